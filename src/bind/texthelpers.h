@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+// Small text, path and HTML helpers shared by the engine and the dialogs.
+// Positions given to and returned by LeastPositive are 1-based, 0 meaning "not found".
+
+QString RemoveExtension(const QString &s);
+QString ExtensionOf(const QString &s);
+QString ParentDirectory(const QString &s); // split at the last "/"
+// r + the rest of s after p when s begins with p (letter case disregarded); otherwise "".
+QString SwapPrefix(const QString &s, const QString &p, const QString &r);
+// Leftmost non-overlapping occurrences of f replaced by r; "" when s or f is empty.
+QString ReplaceAll(const QString &s, const QString &f, const QString &r, Qt::CaseSensitivity cs);
+QString StripTags(QStringView s);
+// The title between "<title>" and "</title>" (letter case disregarded) with CR and LF removed;
+// "" without "<title>"; nullopt when "<title>" has no "</title>" after it.
+std::optional<QString> ReadPageTitle(QStringView s);
+qint32 LeastPositive(qint32 a, qint32 b, qint32 c);
+void MoveLeadingText(QString &a, QString &b, qsizetype n);
+
+// A whole file as text (lossless CP932).
+struct FileText
+{
+    enum class Error { None, CannotOpen, ShortRead };
+    QString text;
+    Error error = Error::None;
+    bool ok() const { return error == Error::None; }
+};
+FileText ReadFileText(const QString &path);

@@ -1,0 +1,23 @@
+#include "clicommands.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    // Both executables share one application name, so both find the same program directory.
+    QCoreApplication::setOrganizationName(QString());
+    QCoreApplication::setApplicationName(QStringLiteral("varnoke"));
+
+    QFile out;
+    QFile err;
+    out.open(stdout, QIODevice::WriteOnly);
+    err.open(stderr, QIODevice::WriteOnly);
+    QStringList args = QCoreApplication::arguments();
+    args.removeFirst();
+    const int status = RunCli(args, out, err);
+    out.flush();
+    err.flush();
+    return status;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+// Lossless conversion between CP932 (Shift-JIS as Windows writes it) and QString.
+//
+// Bytes that are not valid CP932, and valid codes whose character would encode back to
+// other bytes (the duplicate NEC/IBM rows), decode to one escape code point per byte,
+// U+F700 + byte. Nothing else decodes into that range, and the encoder turns every
+// escape back into its byte, so encode(decode(b)) == b for every byte string b.
+namespace Cp932 {
+
+inline constexpr char16_t EscapeBase = 0xF700;
+
+QString decode(QByteArrayView bytes);
+
+// A character that CP932 cannot represent (only typed text can hold one) is written as
+// "?", one per code point, as the Windows conversion writes it.
+QByteArray encode(QStringView text);
+
+// Byte count of encode(text), without building it.
+qsizetype byteLength(QStringView text);
+
+} // namespace Cp932

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "iostatus.h"
+#include "records.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+inline constexpr auto SettingsFileName = "varnoke.ini";
+inline constexpr auto BbsListFileName = "bbs.lst";
+inline constexpr auto TypeListFileName = "type.lst";
+inline constexpr auto BindLogFileName = "bindlog.txt";
+
+// Lines of a list file: a line ends at CR LF or a lone CR; a lone LF stays in the line.
+// The file's final line end adds no empty line.
+QStringList SplitListLines(const QString &text);
+
+// The parsing phases of LoadStores (no defaults applied; see ApplyDefaults).
+void ReadSettingsText(const QString &text, Settings &settings);
+void ReadBbsListText(const QString &text, BbsList &list);
+void ReadTypeListText(const QString &text, BbsTypeList &list);
+
+// File contents, CP932 with CR LF line ends.
+QByteArray SettingsFileBytes(const Settings &settings, double windowTopTwips, double windowLeftTwips);
+QByteArray DefaultSettingsFileBytes(double windowLeftTwips, double windowTopTwips,
+                                    const QString &defaultDirectory);
+QByteArray BbsListFileBytes(const BbsList &list);
+QByteArray TypeListFileBytes(const BbsTypeList &list);
+QByteArray DefaultTypeListFileBytes();
+
+// The writers; dir is the program directory.
+IoStatus WriteSettingsFile(const QString &dir, const Settings &settings, double windowTopTwips,
+                           double windowLeftTwips);
+IoStatus WriteDefaultSettingsFile(const QString &dir, double windowLeftTwips, double windowTopTwips,
+                                  const QString &defaultDirectory);
+IoStatus WriteBbsListFile(const QString &dir, const BbsList &list);
+IoStatus WriteTypeListFile(const QString &dir, const BbsTypeList &list);
+IoStatus WriteDefaultTypeListFile(const QString &dir);
+
+// Reads varnoke.ini, bbs.lst and type.lst from dir, in this order, replacing what the stores
+// held, then applies the defaults. settingsFallback, when not null, stands in for a missing
+// varnoke.ini (the headless command never creates that file).
+IoStatus LoadStores(const QString &dir, Stores &stores, const QByteArray *settingsFallback = nullptr);

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// A list addressed by positions 1..count(), as the rest of the program counts boards and types.
+template <typename T>
+class OneBasedList
+{
+public:
+    qsizetype count() const { return m_items.size(); }
+    bool isEmpty() const { return m_items.isEmpty(); }
+    T &at(qsizetype position) { return m_items[position - 1]; }
+    const T &at(qsizetype position) const { return m_items.at(position - 1); }
+    T &operator[](qsizetype position) { return at(position); }
+    const T &operator[](qsizetype position) const { return at(position); }
+    T &last() { return m_items.last(); }
+    void append(const T &item) { m_items.append(item); }
+    void removeAt(qsizetype position) { m_items.removeAt(position - 1); }
+    void swap(qsizetype a, qsizetype b) { m_items.swapItemsAt(a - 1, b - 1); }
+    void clear() { m_items.clear(); }
+    const QList<T> &items() const { return m_items; }
+    QList<T> &items() { return m_items; }
+    auto begin() { return m_items.begin(); }
+    auto end() { return m_items.end(); }
+    auto begin() const { return m_items.begin(); }
+    auto end() const { return m_items.end(); }
+    bool operator==(const OneBasedList &) const = default;
+
+private:
+    QList<T> m_items;
+};
+
+// One registered board. Line breaks inside texts are CR LF in memory.
+struct BbsRecord
+{
+    QString RegisteredName;
+    QString BbsTitle;
+    QString BbsType;
+    QString InputDirName;
+    QString OutputFileName;
+    QString Comment;
+    QString MakeSerial;
+    QString SerialMode;
+    qint16 SerialArticleSize = 0;
+    qint16 OutputArticleSize = 0;
+    qint32 SerialByteSize = 0;
+    qint32 OutputByteSize = 0;
+    QString SerialNameRule;
+
+    bool operator==(const BbsRecord &) const = default;
+};
+
+// One BBS type: how a board script marks up its pages.
+struct BbsTypeRecord
+{
+    QString TypeName;
+    QStringList ArticleDivision; // 1 above the first article, 2 between, 3 below the last
+    QStringList ArticleKeyWord;
+    QString BqCheck;
+    QString TimeKeyWord;
+    qint16 TimePosition = 0;
+    QString Comment;
+
+    bool operator==(const BbsTypeRecord &) const = default;
+};
+
+struct Settings
+{
+    qint16 SaveWindowPosition = 0;
+    qint16 WindowTop = 0;
+    qint16 WindowLeft = 0;
+    qint16 ShowBindLog = 0;
+    qint16 LogHistory = 0;
+    QString DefaultDirectory;
+    qint16 AutoDelete = 0;
+    qint16 ExtensionPreference = 0;
+    // The common serial settings.
+    QString SerialMode;
+    qint16 SerialArticleSize = 0;
+    qint16 OutputArticleSize = 0;
+    qint16 SerialByteSize = 0;
+    qint16 OutputByteSize = 0;
+    QString SerialNameRule;
+    QString PassWord;
+
+    bool operator==(const Settings &) const = default;
+};
+
+using BbsList = OneBasedList<BbsRecord>;
+using BbsTypeList = OneBasedList<BbsTypeRecord>;
+
+// The three stores; one instance lives for the whole program.
+struct Stores
+{
+    Settings settings;
+    BbsList bbsList;
+    BbsTypeList bbsTypeList;
+};
+
+// The last position whose TypeName equals name exactly, or nullopt.
+std::optional<qsizetype> FindBbsType(const BbsTypeList &types, const QString &name);
+
+// The defaults applied after loading: common serial settings, then boards, then types.
+void ApplyDefaults(Stores &stores);
