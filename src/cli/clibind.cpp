@@ -1,0 +1,1 @@
+#include "clibind.h"
