@@ -1,1 +1,138 @@
 #include "texthelpers.h"
+
+#include "model/cp932.h"
+#include "model/savefile.h"
+
+#include <algorithm>
+#include <array>
+
+QString RemoveExtension(const QString &s)
+{
+    const qsizetype dot = s.lastIndexOf(u'.');
+    return dot < 0 ? s : s.left(dot);
+}
+
+QString ExtensionOf(const QString &s)
+{
+    const qsizetype dot = s.lastIndexOf(u'.');
+    return dot < 0 ? QString() : s.mid(dot);
+}
+
+QString ParentDirectory(const QString &s)
+{
+    const qsizetype slash = s.lastIndexOf(u'/');
+    return slash < 0 ? QString() : s.left(slash);
+}
+
+QString SwapPrefix(const QString &s, const QString &p, const QString &r)
+{
+    if (s.isEmpty() || p.isEmpty() || !s.startsWith(p, Qt::CaseInsensitive))
+        return QString();
+    return r + s.mid(p.size());
+}
+
+QString ReplaceAll(const QString &s, const QString &f, const QString &r, Qt::CaseSensitivity cs)
+{
+    if (s.isEmpty() || f.isEmpty())
+        return QString();
+    qsizetype hit = s.indexOf(f, 0, cs);
+    if (hit < 0)
+        return s;
+
+    // Built in one pass: the searched text is always the original s, so what r inserts is
+    // never searched again, and large pages are not copied once per occurrence.
+    const QStringView source(s);
+    QString result;
+    result.reserve(s.size());
+    qsizetype from = 0;
+    while (hit >= 0) {
+        result += source.sliced(from, hit - from);
+        result += r;
+        from = hit + f.size();
+        hit = s.indexOf(f, from, cs);
+    }
+    result += source.sliced(from);
+    return result;
+}
+
+QString StripTags(QStringView s)
+{
+    QString result(s.size(), Qt::Uninitialized);
+    QChar *out = result.data();
+    bool inTag = false;
+    for (const QChar c : s) {
+        if (inTag) {
+            if (c == u'>')
+                inTag = false;
+        } else if (c == u'<') {
+            inTag = true;
+        } else if (c != u'\b') {
+            *out++ = c;
+        }
+    }
+    result.truncate(out - result.constData());
+    return result;
+}
+
+std::optional<QString> ReadPageTitle(QStringView s)
+{
+    static constexpr QStringView open = u"<title>";
+    static constexpr QStringView close = u"</title>";
+    const qsizetype openAt = s.indexOf(open, 0, Qt::CaseInsensitive);
+    if (openAt < 0)
+        return QString();
+    const qsizetype start = openAt + open.size();
+    const qsizetype closeAt = s.indexOf(close, start, Qt::CaseInsensitive);
+    if (closeAt < 0)
+        return std::nullopt;
+
+    const QStringView title = s.sliced(start, closeAt - start);
+    QString result;
+    result.reserve(title.size());
+    for (const QChar c : title) {
+        if (c != u'\r' && c != u'\n')
+            result += c;
+    }
+    return result;
+}
+
+qint32 LeastPositive(qint32 a, qint32 b, qint32 c)
+{
+    std::array<qint32, 3> v { a, b, c };
+    std::sort(v.begin(), v.end());
+    if (v[0] > 0)
+        return v[0];
+    if (v[1] > 0)
+        return v[1];
+    return v[2];
+}
+
+void MoveLeadingText(QString &a, QString &b, qsizetype n)
+{
+    n = std::max<qsizetype>(n, 0);
+    if (b.size() > n) {
+        a += QStringView(b).first(n);
+        b.remove(0, n); // dropping a prefix of an unshared QString moves no characters
+    } else {
+        a += b;
+        b.clear();
+    }
+}
+
+FileText ReadFileText(const QString &path)
+{
+    const FileBytes read = ReadFileBytes(path);
+    FileText result;
+    switch (read.error) {
+    case FileBytes::Error::None:
+        result.text = Cp932::decode(read.bytes);
+        break;
+    case FileBytes::Error::CannotOpen:
+        result.error = FileText::Error::CannotOpen;
+        break;
+    case FileBytes::Error::ShortRead:
+        result.error = FileText::Error::ShortRead;
+        break;
+    }
+    return result;
+}
