@@ -1,1 +1,252 @@
 #include "mergesort.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <vector>
+
+namespace {
+
+// The duplicate test looks at no more than this many characters of the normalised texts.
+constexpr qsizetype CompareLength = 30;
+
+// The first (at most) 30 characters of the text with tags, backspaces, blanks, CR, LF and TAB
+// removed: the start of the normalised text, built without normalising the whole article.
+// Only U+0020 counts as a blank; an ideographic space is text like any other, so two articles
+// that differ only in it are told apart.
+QString NormalisedPrefix(const QString &text)
+{
+    QString out;
+    out.reserve(CompareLength);
+    bool inTag = false;
+    for (const QChar c : text) {
+        if (inTag) {
+            if (c == u'>')
+                inTag = false;
+            continue;
+        }
+        if (c == u'<') {
+            inTag = true;
+            continue;
+        }
+        if (c == u'\b' || c == u' ' || c == u'\r' || c == u'\n' || c == u'\t')
+            continue;
+        out += c;
+        if (out.size() == CompareLength)
+            break;
+    }
+    return out;
+}
+
+// The first k characters are equal, k being the shorter length (both are at most 30 already).
+bool PrefixesMatch(const QString &a, const QString &b)
+{
+    const qsizetype k = std::min(a.size(), b.size());
+    return QStringView(a).left(k) == QStringView(b).left(k);
+}
+
+// One group of entries with equal DateKey, in index order: the plain loop, restricted to them.
+void RemoveDuplicatesInGroupPlain(QList<ArticleRecord> &articles, const std::vector<qsizetype> &group)
+{
+    std::vector<QString> prefix(group.size());
+    for (size_t g = 0; g < group.size(); ++g)
+        prefix[g] = NormalisedPrefix(articles[group[g]].Text);
+
+    for (size_t gi = 0; gi + 1 < group.size(); ++gi) {
+        for (size_t gj = gi + 1; gj < group.size(); ++gj) {
+            ArticleRecord &a = articles[group[gi]];
+            ArticleRecord &b = articles[group[gj]];
+            if (a.Text.isEmpty() || b.Text.isEmpty())
+                continue;
+            if (!PrefixesMatch(prefix[gi], prefix[gj]))
+                continue;
+            if (b.Text.size() >= a.Text.size()) {
+                a = ArticleRecord();
+                break;
+            }
+            b = ArticleRecord();
+        }
+    }
+}
+
+// The same loop for a large group (many articles with one DateKey), with an index instead of
+// the all-pairs scan. Two prefixes match when one is a prefix of the other, so the partners of
+// entry i are the entries whose prefix is one of the prefixes of i's (byExact), and those whose
+// prefix begins with i's whole prefix (byStart).
+void RemoveDuplicatesInGroupIndexed(QList<ArticleRecord> &articles, const std::vector<qsizetype> &group)
+{
+    const int m = int(group.size());
+    std::vector<QString> prefix(m);
+    std::vector<bool> alive(m);
+    QHash<QString, std::set<int>> byExact;
+    QHash<QString, std::set<int>> byStart;
+    for (int g = 0; g < m; ++g) {
+        alive[g] = !articles[group[g]].Text.isEmpty();
+        if (!alive[g])
+            continue;
+        prefix[g] = NormalisedPrefix(articles[group[g]].Text);
+        byExact[prefix[g]].insert(g);
+        for (qsizetype len = 0; len <= prefix[g].size(); ++len)
+            byStart[prefix[g].left(len)].insert(g);
+    }
+    auto drop = [&](int g) {
+        alive[g] = false;
+        articles[group[g]] = ArticleRecord();
+        byExact[prefix[g]].erase(g);
+        for (qsizetype len = 0; len <= prefix[g].size(); ++len)
+            byStart[prefix[g].left(len)].erase(g);
+    };
+    auto nextPartner = [&](int i) {
+        int best = m;
+        auto consider = [&](const std::set<int> *s) {
+            if (!s)
+                return;
+            auto it = s->upper_bound(i);
+            if (it != s->end())
+                best = std::min(best, *it);
+        };
+        const auto startIt = byStart.constFind(prefix[i]);
+        consider(startIt == byStart.cend() ? nullptr : &*startIt);
+        for (qsizetype len = 0; len <= prefix[i].size(); ++len) {
+            const auto exactIt = byExact.constFind(prefix[i].left(len));
+            consider(exactIt == byExact.cend() ? nullptr : &*exactIt);
+        }
+        return best;
+    };
+
+    for (int i = 0; i + 1 < m; ++i) {
+        if (!alive[i])
+            continue;
+        for (;;) {
+            const int j = nextPartner(i);
+            if (j == m)
+                break;
+            if (articles[group[j]].Text.size() >= articles[group[i]].Text.size()) {
+                drop(i);
+                break;
+            }
+            drop(j);
+        }
+    }
+}
+
+// Fenwick tree over positions 0..n-1 counting marked positions.
+class CountTree
+{
+public:
+    explicit CountTree(qsizetype n) : m_tree(n + 1, 0) {}
+    void add(qsizetype pos, int delta)
+    {
+        for (qsizetype i = pos + 1; i < qsizetype(m_tree.size()); i += i & -i)
+            m_tree[i] += delta;
+    }
+    // Marked positions in 0..pos-1.
+    qsizetype before(qsizetype pos) const
+    {
+        qsizetype sum = 0;
+        for (qsizetype i = pos; i > 0; i -= i & -i)
+            sum += m_tree[i];
+        return sum;
+    }
+    qsizetype between(qsizetype from, qsizetype to) const { return before(to) - before(from); }
+    // The smallest pos with before(pos + 1) == k (k >= 1).
+    qsizetype findKth(qsizetype k) const
+    {
+        qsizetype pos = 0;
+        qsizetype step = 1;
+        while (step * 2 < qsizetype(m_tree.size()))
+            step *= 2;
+        for (; step > 0; step /= 2) {
+            if (pos + step < qsizetype(m_tree.size()) && m_tree[pos + step] < k) {
+                pos += step;
+                k -= m_tree[pos];
+            }
+        }
+        return pos;
+    }
+
+private:
+    std::vector<qsizetype> m_tree;
+};
+
+// Where the exchange procedure leaves the entries of one key. Only the entries with greater
+// keys matter, and only where they stand: walking the list, each entry of the group joins the
+// back of a queue and each greater entry rotates the (non-empty) queue by one. A rotation keeps
+// the cyclic order and moves the front on; a join inserts just before the front. So the insert
+// positions follow from sizes and rotation counts alone, and the final order comes from placing
+// the inserts in reverse into the free slots.
+std::vector<qsizetype> GroupOrder(const std::vector<qsizetype> &positions, const CountTree &greater,
+                                  qsizetype n)
+{
+    const qsizetype m = qsizetype(positions.size());
+    std::vector<qsizetype> insertAt(m);
+    qsizetype front = 0;
+    for (qsizetype t = 0; t < m; ++t) {
+        const qsizetype size = t + 1;
+        insertAt[t] = t == 0 ? 0 : front;
+        front = t == 0 ? 0 : front + 1;
+        const qsizetype next = t + 1 < m ? positions[t + 1] : n;
+        const qsizetype rotations = greater.between(positions[t] + 1, next);
+        front = (front + rotations) % size;
+    }
+    CountTree free(m);
+    for (qsizetype s = 0; s < m; ++s)
+        free.add(s, 1);
+    std::vector<qsizetype> cyclic(m);
+    for (qsizetype t = m - 1; t >= 0; --t) {
+        const qsizetype slot = free.findKth(insertAt[t] + 1);
+        cyclic[slot] = positions[t];
+        free.add(slot, -1);
+    }
+    std::vector<qsizetype> order(m);
+    for (qsizetype s = 0; s < m; ++s)
+        order[s] = cyclic[(front + s) % m];
+    return order;
+}
+
+} // namespace
+
+void RemoveDuplicateArticles(QList<ArticleRecord> &articles)
+{
+    // Only entries with equal DateKey are ever compared, and the decisions within one key depend
+    // only on the entries with that key, in index order.
+    QHash<QString, std::vector<qsizetype>> groups;
+    for (qsizetype i = 0; i < articles.size(); ++i) {
+        if (!articles[i].Text.isEmpty())
+            groups[articles[i].DateKey].push_back(i);
+    }
+    constexpr size_t IndexedFrom = 64;
+    for (const auto &group : std::as_const(groups)) {
+        if (group.size() < 2)
+            continue;
+        if (group.size() < IndexedFrom)
+            RemoveDuplicatesInGroupPlain(articles, group);
+        else
+            RemoveDuplicatesInGroupIndexed(articles, group);
+    }
+}
+
+void SortArticlesNewestFirst(QList<ArticleRecord> &articles)
+{
+    const qsizetype n = articles.size();
+    std::map<QString, std::vector<qsizetype>, std::greater<QString>> groups;
+    for (qsizetype i = 0; i < n; ++i)
+        groups[articles[i].DateKey].push_back(i);
+
+    CountTree greater(n);
+    QList<ArticleRecord> sorted;
+    sorted.reserve(n);
+    for (const auto &[key, positions] : groups) {
+        if (positions.size() == 1) {
+            sorted.append(std::move(articles[positions.front()]));
+        } else {
+            for (const qsizetype pos : GroupOrder(positions, greater, n))
+                sorted.append(std::move(articles[pos]));
+        }
+        for (const qsizetype pos : positions)
+            greater.add(pos, 1);
+    }
+    articles = std::move(sorted);
+}

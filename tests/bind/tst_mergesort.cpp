@@ -1,0 +1,195 @@
+#include <bind/mergesort.h>
+
+#include <QRandomGenerator>
+#include <QTest>
+
+namespace {
+
+// The plain procedures, as the merge has always run them.
+QString Normalise(const QString &text)
+{
+    QString out;
+    bool inTag = false;
+    for (const QChar c : text) {
+        if (c == u'\b')
+            continue;
+        if (inTag) {
+            if (c == u'>')
+                inTag = false;
+            continue;
+        }
+        if (c == u'<') {
+            inTag = true;
+            continue;
+        }
+        if (c == u' ' || c == u'\r' || c == u'\n' || c == u'\t')
+            continue;
+        out += c;
+    }
+    return out;
+}
+
+void PlainRemoveDuplicates(QList<ArticleRecord> &a)
+{
+    const qsizetype n = a.size();
+    for (qsizetype i = 0; i < n - 1; ++i) {
+        for (qsizetype j = i + 1; j < n; ++j) {
+            if (a[i].Text.isEmpty() || a[j].Text.isEmpty() || a[j].DateKey != a[i].DateKey)
+                continue;
+            const QString x = Normalise(a[i].Text);
+            const QString y = Normalise(a[j].Text);
+            const qsizetype k = std::min<qsizetype>(std::min(x.size(), y.size()), 30);
+            if (x.left(k) != y.left(k))
+                continue;
+            if (a[j].Text.size() >= a[i].Text.size()) {
+                a[i] = ArticleRecord();
+                break;
+            }
+            a[j] = ArticleRecord();
+        }
+    }
+}
+
+void PlainSort(QList<ArticleRecord> &a)
+{
+    const qsizetype n = a.size();
+    for (qsizetype i = 0; i < n - 1; ++i)
+        for (qsizetype j = i + 1; j < n; ++j)
+            if (a[i].DateKey < a[j].DateKey)
+                a.swapItemsAt(i, j);
+}
+
+// Random lists with few distinct keys and texts that often share their first characters.
+QList<ArticleRecord> RandomArticles(QRandomGenerator &rng, int n, int keys)
+{
+    static const QStringList pieces = {u"<hr>"_qs, u"a"_qs, u"b"_qs, u" "_qs, u"\r\n"_qs, u"<b>"_qs,
+                                       u"\t"_qs, u"　"_qs, u"c"_qs, u"<"_qs, u">"_qs, u"abcdefghij"_qs};
+    QList<ArticleRecord> list;
+    for (int i = 0; i < n; ++i) {
+        ArticleRecord r;
+        const int choice = rng.bounded(20);
+        if (choice == 0) {
+            list.append(r); // a placeholder
+            continue;
+        }
+        r.DateKey = u"1999010112%1"_qs.arg(rng.bounded(keys), 4, 10, QLatin1Char('0'));
+        const int parts = rng.bounded(12);
+        for (int p = 0; p < parts; ++p)
+            r.Text += pieces[rng.bounded(pieces.size())];
+        if (r.Text.isEmpty())
+            r.Text = u"x"_qs;
+        list.append(r);
+    }
+    return list;
+}
+
+} // namespace
+
+class TestMergeSort : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void duplicates_data();
+    void duplicates();
+    void matchesPlainProcedures_data();
+    void matchesPlainProcedures();
+    void largeGroups();
+};
+
+void TestMergeSort::duplicates_data()
+{
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QStringList>("survivors");
+
+    QTest::newRow("equal length keeps the later copy")
+        << QStringList{u"<hr>abc"_qs, u"<hr>abc"_qs} << QStringList{u"1"_qs, u"1"_qs}
+        << QStringList{QString(), u"<hr>abc"_qs};
+    QTest::newRow("longer raw text survives")
+        << QStringList{u"<hr><b>abc</b>"_qs, u"<hr>abc"_qs} << QStringList{u"1"_qs, u"1"_qs}
+        << QStringList{u"<hr><b>abc</b>"_qs, QString()};
+    QTest::newRow("different keys both stay")
+        << QStringList{u"<hr>abc"_qs, u"<hr>abc"_qs} << QStringList{u"1"_qs, u"2"_qs}
+        << QStringList{u"<hr>abc"_qs, u"<hr>abc"_qs};
+    QTest::newRow("beginnings differ within 30 characters")
+        << QStringList{u"<hr>abc"_qs, u"<hr>abd"_qs} << QStringList{u"1"_qs, u"1"_qs}
+        << QStringList{u"<hr>abc"_qs, u"<hr>abd"_qs};
+    QTest::newRow("only the first 30 normalised characters count")
+        << QStringList{u"<hr>"_qs + QString(30, u'x') + u"1"_qs, u"<hr>"_qs + QString(30, u'x') + u"2"_qs}
+        << QStringList{u"1"_qs, u"1"_qs} << QStringList{QString(), u"<hr>"_qs + QString(30, u'x') + u"2"_qs};
+    QTest::newRow("blanks and line breaks are not compared")
+        << QStringList{u"<hr>a b\r\nc"_qs, u"<hr>abc"_qs} << QStringList{u"1"_qs, u"1"_qs}
+        << QStringList{u"<hr>a b\r\nc"_qs, QString()};
+    QTest::newRow("an ideographic space is compared")
+        << QStringList{u"<hr>a　bc"_qs, u"<hr>abc"_qs} << QStringList{u"1"_qs, u"1"_qs}
+        << QStringList{u"<hr>a　bc"_qs, u"<hr>abc"_qs};
+    QTest::newRow("empty normalised texts are duplicates")
+        << QStringList{u"<hr>"_qs, u"<p>"_qs} << QStringList{u"1"_qs, u"1"_qs}
+        << QStringList{u"<hr>"_qs, QString()};
+}
+
+void TestMergeSort::duplicates()
+{
+    QFETCH(QStringList, texts);
+    QFETCH(QStringList, keys);
+    QFETCH(QStringList, survivors);
+    QList<ArticleRecord> list;
+    for (int i = 0; i < texts.size(); ++i)
+        list.append({keys[i], texts[i]});
+    RemoveDuplicateArticles(list);
+    QStringList got;
+    for (const auto &r : list)
+        got << r.Text;
+    QCOMPARE(got, survivors);
+}
+
+void TestMergeSort::matchesPlainProcedures_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("keys");
+    QTest::newRow("short lists, two keys") << 6 << 2;
+    QTest::newRow("short lists, many keys") << 9 << 6;
+    QTest::newRow("medium lists, few keys") << 40 << 3;
+    QTest::newRow("longer lists") << 120 << 12;
+}
+
+void TestMergeSort::matchesPlainProcedures()
+{
+    QFETCH(int, length);
+    QFETCH(int, keys);
+    QRandomGenerator rng(quint32(length * 131 + keys));
+    for (int round = 0; round < 400; ++round) {
+        const QList<ArticleRecord> input = RandomArticles(rng, rng.bounded(length + 1), keys);
+
+        QList<ArticleRecord> expected = input;
+        PlainRemoveDuplicates(expected);
+        QList<ArticleRecord> got = input;
+        RemoveDuplicateArticles(got);
+        QCOMPARE(got, expected);
+
+        PlainSort(expected);
+        SortArticlesNewestFirst(got);
+        QCOMPARE(got, expected);
+    }
+}
+
+// Groups large enough for the indexed duplicate search, and a sort dominated by equal keys.
+void TestMergeSort::largeGroups()
+{
+    QRandomGenerator rng(7);
+    for (int round = 0; round < 20; ++round) {
+        const QList<ArticleRecord> input = RandomArticles(rng, 300, 2);
+        QList<ArticleRecord> expected = input;
+        PlainRemoveDuplicates(expected);
+        QList<ArticleRecord> got = input;
+        RemoveDuplicateArticles(got);
+        QCOMPARE(got, expected);
+        PlainSort(expected);
+        SortArticlesNewestFirst(got);
+        QCOMPARE(got, expected);
+    }
+}
+
+QTEST_APPLESS_MAIN(TestMergeSort)
+#include "tst_mergesort.moc"
