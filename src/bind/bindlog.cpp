@@ -1,1 +1,63 @@
 #include "bindlog.h"
+
+#include <model/cp932.h>
+#include <model/listfiles.h>
+#include <model/savefile.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+
+} // namespace
+
+QString BindLogDateLine(const QDateTime &when)
+{
+    // The C locale keeps the digits plain whatever the system's language.
+    return QLocale::c().toString(when.toLocalTime(), QStringLiteral("yyyy/MM/dd H:mm:ss"));
+}
+
+IoStatus FinishBind(BindContext &ctx, const Settings &settings, const QString &programDir,
+                    ResultLogViewer *viewer, const QDateTime &now)
+{
+    if (settings.ShowBindLog == 1 && viewer)
+        viewer->showResultLog(ctx.ResultLog);
+
+    ctx.ResultLog.prepend(QLatin1String(BindLogSeparator) + CrLf + BindLogDateLine(now) + CrLf + CrLf);
+    return AppendBindLog(programDir, ctx.ResultLog, settings.LogHistory);
+}
+
+IoStatus AppendBindLog(const QString &programDir, const QString &entry, qint16 logHistory)
+{
+    const QString path = QDir(programDir).filePath(QLatin1String(BindLogFileName));
+
+    QString old;
+    if (QFileInfo::exists(path)) {
+        // Writing over a log that could not be read would lose every stored entry.
+        const FileBytes file = ReadFileBytes(path);
+        if (!file.ok())
+            return IoStatus::failure(QStringLiteral("%1 を読み込めませんでした。").arg(QDir::toNativeSeparators(path)));
+        const QStringList lines = SplitListLines(Cp932::decode(file.bytes));
+        for (const QString &line : lines) {
+            old += line;
+            old += CrLf;
+        }
+    }
+
+    if (!old.isEmpty()) {
+        // A hand-edited LogHistory below 1 keeps only the new entry, as 1 does.
+        const qint16 history = qMax<qint16>(logHistory, 1);
+        const QLatin1String separator(BindLogSeparator);
+        // Each separator found marks one more old entry kept; the one after them starts the cut.
+        qsizetype pos = 0;
+        for (int count = 1; pos >= 0 && count < history; ++count)
+            pos = old.indexOf(separator, pos + 1, Qt::CaseSensitive);
+        if (pos >= 0)
+            old.truncate(pos);
+    }
+
+    return WriteFileAtomically(path, Cp932::encode(entry + old + CrLf));
+}

@@ -1,1 +1,251 @@
 #include "writer.h"
+
+#include "dirlisting.h"
+#include "texthelpers.h"
+
+#include <model/cp932.h>
+#include <model/numbers.h>
+#include <model/savefile.h>
+
+#include <QFileInfo>
+
+#include <limits>
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+
+// The value of one rule character as the rule fields are read: a digit counts, anything else
+// (a missing character too) reads 0.
+int RuleDigit(const QString &rule, qsizetype index)
+{
+    if (index >= rule.size())
+        return 0;
+    const QChar c = rule.at(index);
+    return (c >= u'0' && c <= u'9') ? c.unicode() - u'0' : 0;
+}
+
+QString SerialSeparator(int separatorRule)
+{
+    switch (separatorRule) {
+    case 0:
+        return QStringLiteral("_");
+    case 1:
+        return QStringLiteral("-");
+    case 2:
+        return QStringLiteral(" ");
+    default:
+        return QString();
+    }
+}
+
+QString SerialNumberText(qint64 number, int digitRule)
+{
+    const QString digits = QString::number(number);
+    if (digitRule == 1 && number < 10)
+        return QStringLiteral("0") + digits;
+    if (digitRule == 2 && number < 10)
+        return QStringLiteral("00") + digits;
+    if (digitRule == 2 && number < 100)
+        return QStringLiteral("0") + digits;
+    return digits;
+}
+
+// The value of a serial number written after the stem. Only plain ASCII digits count, so
+// "１２", "+3", "1e2" or "1.5" never move the numbering; a value whose successor would
+// overflow is passed over.
+std::optional<qint64> SerialNumberValue(const QString &rest)
+{
+    if (rest.isEmpty())
+        return std::nullopt;
+    for (const QChar c : rest) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    }
+    bool ok = false;
+    const qint64 value = rest.toLongLong(&ok);
+    if (!ok || value == std::numeric_limits<qint64>::max())
+        return std::nullopt;
+    return value;
+}
+
+void AppendWriteFailure(BindContext &ctx)
+{
+    ctx.appendLine(QStringLiteral("　★ファイルの書き出し中に予期せぬエラーが発生しました。"));
+    ctx.appendLine(QString());
+}
+
+} // namespace
+
+bool WriteOutputAndSerials(BindContext &ctx, BoardBindState &state, const BbsRecord &board,
+                           const BbsTypeRecord &type)
+{
+    QList<ArticleRecord> &articles = state.MergedArticles;
+    qsizetype n = articles.size();
+
+    if (ParseLeadingNumber(board.MakeSerial) == 0)
+        return WriteArticleFile(ctx, state, board, 1, n, type, 0);
+
+    // A serial file that cannot be made leaves its articles in the list: they go into the
+    // output file, no further serial file is tried, and the board reports a failed write.
+    bool allWritten = true;
+
+    if (board.SerialMode.startsWith(u'0')) {
+        // Hand-edited list files can hold limits the dialog never writes. A serial size below
+        // 1 would never end the loop, and an output size below 1 would leave an output file
+        // without articles, which the next bind could not read back.
+        const qint64 serialSize = qMax<qint64>(board.SerialArticleSize, 1);
+        const qint64 outputSize = qMax<qint64>(board.OutputArticleSize, 1);
+        while (n >= serialSize + outputSize) {
+            if (!WriteArticleFile(ctx, state, board, n - serialSize + 1, n, type, 1)) {
+                allWritten = false;
+                break;
+            }
+            n -= serialSize;
+        }
+    } else {
+        // Same guard in KB: at least 1 KB per serial file; a negative output size keeps nothing
+        // more than the loop itself keeps (it never takes the last article).
+        const qint64 serialBytes = qMax<qint64>(board.SerialByteSize, 1) * 1024;
+        const qint64 outputBytes = qMax<qint64>(board.OutputByteSize, 0) * 1024;
+
+        // sizes[i] belongs to articles[i]; both lose the same entries.
+        QList<qint64> sizes;
+        sizes.reserve(n);
+        qint64 total = 0;
+        for (const ArticleRecord &article : std::as_const(articles)) {
+            sizes.append(Cp932::byteLength(article.Text));
+            total += sizes.last();
+        }
+        const auto sizeOf = [&sizes](qsizetype position) { return sizes.at(position - 1); };
+
+        while (total >= serialBytes + outputBytes) {
+            qint64 acc = 0;
+            qsizetype m = n;
+            while (acc <= serialBytes && m >= 1) {
+                acc += sizeOf(m);
+                --m;
+            }
+            if (m == 0)
+                break;
+
+            qsizetype start;
+            if (m + 1 == n) {
+                start = n;
+            } else {
+                const qint64 overshoot = acc - serialBytes;
+                const qint64 shortfall = serialBytes - (acc - sizeOf(m + 1));
+                start = overshoot >= shortfall ? m + 2 : m + 1;
+            }
+
+            if (!WriteArticleFile(ctx, state, board, start, n, type, 1)) {
+                allWritten = false;
+                break;
+            }
+            for (qsizetype i = start; i <= n; ++i)
+                total -= sizeOf(i);
+            articles.remove(start - 1, n - start + 1);
+            sizes.remove(start - 1, n - start + 1);
+            n = start - 1;
+        }
+    }
+
+    if (!WriteArticleFile(ctx, state, board, 1, n, type, 0))
+        allWritten = false;
+    return allWritten;
+}
+
+bool WriteArticleFile(BindContext &ctx, BoardBindState &state, const BbsRecord &board,
+                      qsizetype first, qsizetype last, const BbsTypeRecord &type, int kind)
+{
+    const QString path = kind == 0 ? board.OutputFileName
+                                   : NextSerialFileName(ctx, board.OutputFileName, board.SerialNameRule);
+
+    // A serial file is only ever created: a name already taken (the fallback name used a
+    // second time, a directory, a file the listing does not show) is a failed write.
+    if (kind != 0 && QFileInfo::exists(path)) {
+        AppendWriteFailure(ctx);
+        return false;
+    }
+
+    // The first article of a file opens with the division above the first article. The stored
+    // entry keeps its own division: if this write fails, it is written again mid-list.
+    QString firstText = first <= last ? state.MergedArticles.at(first - 1).Text : QString();
+    const QString between = type.ArticleDivision.value(1);
+    if (!between.isEmpty() && firstText.startsWith(between, Qt::CaseInsensitive))
+        firstText = type.ArticleDivision.value(0) + firstText.mid(between.size());
+
+    // The footer read back from a file ends with the CR LF this writer added; taking it off
+    // keeps line breaks from building up at the end from bind to bind.
+    QString footer = state.PageFooter;
+    if (footer.endsWith(CrLf))
+        footer.chop(2);
+
+    QString text = state.PageHeader;
+    if (first <= last) {
+        text += firstText;
+        for (qsizetype i = first + 1; i <= last; ++i)
+            text += state.MergedArticles.at(i - 1).Text;
+    }
+    text += footer;
+    text += CrLf;
+
+    if (!WriteFileAtomically(path, Cp932::encode(text))) {
+        AppendWriteFailure(ctx);
+        return false;
+    }
+    // Later files of this board see the shortened footer; a write that failed left no file
+    // and so takes nothing off it.
+    state.PageFooter = footer;
+
+    if (kind == 0) {
+        ctx.appendLine(QStringLiteral("　　出力ファイルを更新しました。"));
+        ctx.appendLine(QStringLiteral("　　　　入力ディレクトリ：") + board.InputDirName);
+        ctx.appendLine(QStringLiteral("　　　　出力ファイル名　：") + path);
+        ctx.appendLine(QString());
+    } else {
+        ctx.appendLine(QStringLiteral("　★連番ファイルを新規に作成しました。"));
+        ctx.appendLine(QStringLiteral("　　　　連番ファイル名　：") + path);
+    }
+    return true;
+}
+
+QString NextSerialFileName(BindContext &ctx, const QString &outputFileName, const QString &serialNameRule)
+{
+    const QString dir = ParentDirectory(outputFileName);
+    const qsizetype separatorAt = outputFileName.lastIndexOf(u'/');
+    const QString name = outputFileName.mid(separatorAt + 1);
+    const QString stem = RemoveExtension(name);
+    const QString ext = ExtensionOf(name);
+    // Everything up to and including the last "/" (nothing for a bare file name).
+    const QString dirPrefix = outputFileName.left(separatorAt + 1);
+
+    // A bare file name names no directory to list; a file in the root lists "/".
+    std::optional<QStringList> listed;
+    if (separatorAt >= 0)
+        listed = ListLogFiles(separatorAt == 0 ? QStringLiteral("/") : dir);
+
+    bool anyCandidate = false;
+    qint64 largest = 0;
+    if (listed) {
+        for (const QString &candidate : std::as_const(*listed)) {
+            if (!candidate.startsWith(stem, Qt::CaseSensitive))
+                continue;
+            anyCandidate = true;
+            QString rest = RemoveExtension(candidate.mid(stem.size()));
+            if (rest.startsWith(u'_') || rest.startsWith(u'-') || rest.startsWith(u' '))
+                rest.remove(0, 1);
+            if (const auto value = SerialNumberValue(rest); value && *value > largest)
+                largest = *value;
+        }
+    }
+
+    if (!anyCandidate) {
+        ctx.appendLine(QStringLiteral("　★連番ファイル名の取得に失敗しています。"));
+        return dirPrefix + stem + QStringLiteral("~") + ext;
+    }
+
+    const qint64 number = largest + 1;
+    return dirPrefix + stem + SerialSeparator(RuleDigit(serialNameRule, 1))
+        + SerialNumberText(number, RuleDigit(serialNameRule, 0)) + ext;
+}
