@@ -1,1 +1,212 @@
 #include "cp932.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QtGlobal>
+
+#include <array>
+
+namespace Cp932 {
+namespace {
+
+constexpr char16_t NoChar = 0xFFFF; // a noncharacter: no valid code decodes to it
+constexpr quint16 NoBytes = 0xFFFF; // 0xFF is never a lead byte, so no code reads 0xFFFF
+constexpr char16_t EscapeLast = EscapeBase + 0xFF;
+
+constexpr bool isLead(uchar b)
+{
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+constexpr bool isTrail(uchar b)
+{
+    return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
+}
+
+constexpr bool isEscape(char16_t c)
+{
+    return c >= EscapeBase && c <= EscapeLast;
+}
+
+// Which byte strings are valid CP932 and what they mean, taken from the system's converter
+// once. A code counts as valid only when it decodes without error to one UTF-16 unit that
+// encodes back to exactly that code; everything else is escaped byte by byte, which is
+// what makes the round trip exact.
+struct Tables
+{
+    std::array<char16_t, 256> single {};
+    std::array<char16_t, 65536> pair {}; // index (lead << 8) | trail
+    std::array<quint16, 65536> bytesOf {}; // UTF-16 unit -> byte (< 0x100) or lead << 8 | trail
+
+    Tables()
+    {
+        single.fill(NoChar);
+        pair.fill(NoChar);
+        bytesOf.fill(NoBytes);
+
+        // ASCII is taken as it is: the converter swaps 0x1A, 0x1C and 0x7F about.
+        for (char16_t b = 0; b < 0x80; ++b) {
+            single[b] = b;
+            bytesOf[b] = b;
+        }
+
+        int escapeCollisions = 0;
+        const auto validChar = [&](QByteArrayView code) -> char16_t {
+            QStringDecoder decoder("windows-31j", QStringConverter::Flag::Stateless);
+            if (!decoder.isValid())
+                return NoChar;
+            const QString text = decoder.decode(code);
+            if (decoder.hasError() || text.size() != 1)
+                return NoChar;
+            const char16_t c = text.front().unicode();
+            if (isEscape(c)) {
+                ++escapeCollisions;
+                return NoChar;
+            }
+            // ASCII belongs to the single bytes above; a code that meant an ASCII
+            // character would make two codes share one character.
+            if (c < 0x80 || c == NoChar || QChar::isSurrogate(c))
+                return NoChar;
+            QStringEncoder encoder("windows-31j", QStringConverter::Flag::Stateless);
+            const QByteArray back = encoder.encode(text);
+            if (encoder.hasError() || back != code)
+                return NoChar;
+            return c;
+        };
+
+        for (int b = 0x80; b <= 0xFF; ++b) {
+            if (isLead(uchar(b)))
+                continue;
+            const char code[1] = { char(b) };
+            const char16_t c = validChar(QByteArrayView(code, 1));
+            if (c != NoChar) {
+                single[b] = c;
+                bytesOf[c] = quint16(b);
+            }
+        }
+        for (int lead = 0x81; lead <= 0xFC; ++lead) {
+            if (!isLead(uchar(lead)))
+                continue;
+            for (int trail = 0x40; trail <= 0xFC; ++trail) {
+                if (!isTrail(uchar(trail)))
+                    continue;
+                const char code[2] = { char(lead), char(trail) };
+                const char16_t c = validChar(QByteArrayView(code, 2));
+                if (c != NoChar) {
+                    const quint16 key = quint16(lead << 8 | trail);
+                    pair[key] = c;
+                    bytesOf[c] = key;
+                }
+            }
+        }
+        // The escape range was chosen because the converter never yields it.
+        Q_ASSERT(escapeCollisions == 0);
+        if (pair[0x82A0] != u'\u3042')
+            qWarning("Cp932: the windows-31j converter is missing; non-ASCII bytes stay escaped");
+    }
+};
+
+const Tables &tables()
+{
+    static const Tables t; // built once; C++ makes the first use thread-safe
+    return t;
+}
+
+bool isHighThenLow(QStringView text, qsizetype i)
+{
+    return text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+}
+
+} // namespace
+
+QString decode(QByteArrayView bytes)
+{
+    const Tables &t = tables();
+    // Every byte yields at most one UTF-16 unit.
+    QString result(bytes.size(), Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(result.data());
+    const auto *p = reinterpret_cast<const uchar *>(bytes.data());
+    const uchar *const end = p + bytes.size();
+
+    while (p < end) {
+        while (p < end && *p < 0x80) // pages are mostly ASCII markup
+            *out++ = *p++;
+        if (p == end)
+            break;
+        const uchar b = *p;
+        if (isLead(b)) {
+            if (p + 1 < end && isTrail(p[1])) {
+                const char16_t c = t.pair[b << 8 | p[1]];
+                if (c != NoChar) {
+                    *out++ = c;
+                } else {
+                    *out++ = char16_t(EscapeBase + b);
+                    *out++ = char16_t(EscapeBase + p[1]);
+                }
+                p += 2;
+            } else {
+                // A cut-off or stray lead byte: the byte after it is read afresh, so
+                // markup such as "<" right behind it survives.
+                *out++ = char16_t(EscapeBase + b);
+                ++p;
+            }
+        } else {
+            const char16_t c = t.single[b];
+            *out++ = c != NoChar ? c : char16_t(EscapeBase + b);
+            ++p;
+        }
+    }
+    result.truncate(out - reinterpret_cast<const char16_t *>(result.constData()));
+    return result;
+}
+
+QByteArray encode(QStringView text)
+{
+    const Tables &t = tables();
+    QByteArray result(byteLength(text), Qt::Uninitialized);
+    char *out = result.data();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (isEscape(c)) {
+            *out++ = char(c - EscapeBase);
+            continue;
+        }
+        const quint16 code = t.bytesOf[c];
+        if (code == NoBytes) {
+            *out++ = '?';
+            if (isHighThenLow(text, i))
+                ++i; // one "?" for the whole code point
+        } else if (code < 0x100) {
+            *out++ = char(code);
+        } else {
+            *out++ = char(code >> 8);
+            *out++ = char(code & 0xFF);
+        }
+    }
+    Q_ASSERT(out == result.constData() + result.size());
+    return result;
+}
+
+qsizetype byteLength(QStringView text)
+{
+    const Tables &t = tables();
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (isEscape(c)) {
+            ++n;
+            continue;
+        }
+        const quint16 code = t.bytesOf[c];
+        if (code == NoBytes) {
+            ++n;
+            if (isHighThenLow(text, i))
+                ++i;
+        } else {
+            n += code < 0x100 ? 1 : 2;
+        }
+    }
+    return n;
+}
+
+} // namespace Cp932
