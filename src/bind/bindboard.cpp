@@ -1,1 +1,278 @@
 #include "bindboard.h"
+
+#include "articles.h"
+#include "dirlisting.h"
+#include "mergesort.h"
+#include "postdate.h"
+#include "texthelpers.h"
+#include "writer.h"
+
+#include <model/cp932.h>
+#include <model/numbers.h>
+#include <model/savefile.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+const QString NotUpdated = QStringLiteral("　★出力ファイルは更新されませんでした。");
+
+// Ends a board's bind with the lines of one failure.
+bool Fail(BindContext &ctx, std::initializer_list<const char16_t *> lines)
+{
+    for (const char16_t *line : lines)
+        ctx.appendLine(QString::fromUtf16(line));
+    ctx.appendLine(NotUpdated);
+    ctx.appendLine(QString());
+    return false;
+}
+
+bool UnexpectedError(BindContext &ctx)
+{
+    return Fail(ctx, {u"　★結合操作中に予期せぬエラーが発生しました。"});
+}
+
+void ReadFailureLines(BindContext &ctx)
+{
+    ctx.appendLine(QStringLiteral("　★HTML ログファイルの読み込みに失敗しました。"));
+    ctx.appendLine(QStringLiteral("　　　　失敗ファイル名　：") + ctx.CurrentReadPath);
+}
+
+// The same file on disk, however the two paths are spelt ("dir//log.htm", "./log.htm", links).
+bool SameFile(const QString &a, const QString &b)
+{
+    const QFileInfo fa(a);
+    const QFileInfo fb(b);
+    const QString ca = fa.canonicalFilePath();
+    const QString cb = fb.canonicalFilePath();
+    if (!ca.isEmpty() && !cb.isEmpty())
+        return ca == cb;
+    return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
+}
+
+bool MakesNoSerials(const BbsRecord &board)
+{
+    return ParseLeadingNumber(board.MakeSerial) == 0;
+}
+
+int Span(int base, qint64 done, qint64 total)
+{
+    return base + 5 + int(total > 0 ? 90 * done / total : 0);
+}
+
+struct InputPage
+{
+    QString text;
+    QString path; // collected only when used files are to be deleted
+    bool cutWhole = true;
+};
+
+bool BindBoardSteps(BindContext &ctx, const Stores &stores, qsizetype boardPosition, int ordinal)
+{
+    const BbsRecord &b = stores.bbsList.at(boardPosition);
+    const int base = 100 * (ordinal - 1);
+    const bool autoDelete = stores.settings.AutoDelete == 1;
+
+    ctx.setProgress(base + 1);
+    ctx.appendLine(b.RegisteredName + QStringLiteral(" :"));
+
+    const std::optional<qsizetype> typeIndex = FindBbsType(stores.bbsTypeList, b.BbsType);
+    if (!typeIndex)
+        return Fail(ctx, {u"　★BBS のタイプが選択されていません。",
+                          u"　★「BBS の設定ウィンドウで、BBS のタイプを選択してください。"});
+    const BbsTypeRecord &type = stores.bbsTypeList.at(*typeIndex);
+
+    BoardBindState state;
+    QString outputText;
+    QList<InputPage> inputs;
+
+    // The output file: read it back, or create it (and its directory, one level) empty.
+    const QFileInfo outputInfo(b.OutputFileName);
+    if (outputInfo.exists() && !outputInfo.isDir()) {
+        ctx.CurrentReadPath = b.OutputFileName;
+        const FileText read = ReadFileText(b.OutputFileName);
+        if (read.error == FileText::Error::CannotOpen)
+            return UnexpectedError(ctx);
+        if (read.error == FileText::Error::ShortRead)
+            ReadFailureLines(ctx);
+        else
+            outputText = read.text;
+        if (!outputText.isEmpty()) {
+            const std::optional<QString> title = ReadPageTitle(outputText);
+            if (!title)
+                return UnexpectedError(ctx);
+            if (*title != b.BbsTitle)
+                return Fail(ctx, {u"　★出力ファイルのタイトルが、設定された BBS タイトルと異なります。",
+                                  u"　★[ BBS の設定 ] 画面で出力ファイル名を正しく設定し直すか、",
+                                  u"　★新規に出力ファイル名を指定してください。"});
+        }
+    } else {
+        const QString dir = ParentDirectory(b.OutputFileName);
+        if (!QFileInfo::exists(dir)) {
+            if (dir.isEmpty() || !QDir().mkdir(dir))
+                return UnexpectedError(ctx);
+            ctx.appendLine(QStringLiteral("　★出力ファイル用に、ディレクトリを新規に作成しました。"));
+            ctx.appendLine(QStringLiteral("　      ディレクトリ名  ：") + dir);
+        }
+        if (!WriteFileAtomically(b.OutputFileName, QByteArray()))
+            return UnexpectedError(ctx);
+        ctx.appendLine(QStringLiteral("　★出力ファイルを新規に作成しました。"));
+    }
+
+    // The input directory: every listed file whose page title is the board's.
+    if (!QFileInfo::exists(b.InputDirName))
+        return Fail(ctx, {u"　★入力元ディレクトリが存在しません。[ BBS の設定 ] 画面で正しく設定してください。"});
+    const std::optional<QStringList> names = ListLogFiles(b.InputDirName);
+    if (!names)
+        return UnexpectedError(ctx);
+    if (names->isEmpty())
+        return Fail(ctx, {u"　★入力元ディレクトリ内に、ファイルが存在しませんでした。"});
+    for (qsizetype k = names->size() - 1; k >= 0; --k) {
+        const QString path = b.InputDirName + u'/' + names->at(k);
+        if (SameFile(path, b.OutputFileName) || QFileInfo(path).size() == 0)
+            continue;
+        ctx.CurrentReadPath = path;
+        const FileText read = ReadFileText(path);
+        if (read.error == FileText::Error::CannotOpen)
+            return UnexpectedError(ctx);
+        if (read.error == FileText::Error::ShortRead) {
+            // A page that could not be read whole is neither used nor deleted.
+            ReadFailureLines(ctx);
+            continue;
+        }
+        const std::optional<QString> title = ReadPageTitle(read.text);
+        if (!title)
+            return UnexpectedError(ctx);
+        if (*title == b.BbsTitle)
+            inputs.append({read.text, autoDelete ? path : QString(), true});
+    }
+    if (inputs.isEmpty())
+        return Fail(ctx, {u"　★入力元ディレクトリ内に、指定されたタイトルの", u"　★HTML ログファイルが見つかりませんでした。"});
+    ctx.setProgress(base + 5);
+
+    // Cut the output file, then every page.
+    qint64 outWeight = Cp932::byteLength(outputText);
+    if (outWeight > 10240 && MakesNoSerials(b))
+        outWeight = 10240;
+    qint64 total = outWeight;
+    QList<qint64> inputWeights;
+    for (const InputPage &page : std::as_const(inputs)) {
+        inputWeights.append(Cp932::byteLength(page.text));
+        total += inputWeights.last();
+    }
+    qint64 done = outWeight;
+    if (!outputText.isEmpty()) {
+        const ExtractOutcome outcome = ExtractArticles(ctx, state, outputText, type, b.MakeSerial, 0, outWeight,
+                                                       base + 5, Span(base, outWeight, total));
+        // The articles behind the point where cutting stopped would not reach the new file.
+        if (outcome != ExtractOutcome::Done) {
+            ctx.appendLine(NotUpdated);
+            ctx.appendLine(QString());
+            return false;
+        }
+    }
+    if (state.OutputArticles.isEmpty() && QFileInfo(b.OutputFileName).size() != 0)
+        return Fail(ctx, {u"　★出力ファイルからの記事の読み込みに失敗しました。",
+                          u"　★[ BBS の設定 ] 画面で BBS のタイプを正しく選択してください。",
+                          u"　★あるいは [ BBS タイプの設定 ] 画面での設定を、再確認してください。"});
+    for (qsizetype k = 0; k < inputs.size(); ++k) {
+        const int start = Span(base, done, total);
+        done += inputWeights[k];
+        const int end = Span(base, done, total);
+        const ExtractOutcome outcome =
+            ExtractArticles(ctx, state, inputs[k].text, type, b.MakeSerial, 1, inputWeights[k], start, end);
+        // Its uncut rest would be lost with the file.
+        inputs[k].cutWhole = outcome == ExtractOutcome::Done;
+    }
+    if (state.NewArticles.isEmpty())
+        return Fail(ctx, {u"　★新規の記事が一件も見つかりませんでした。"});
+
+    // Merge, drop duplicates, newest first.
+    state.MergedArticles = state.OutputArticles + state.NewArticles;
+    const QString emptyKey = QString::fromLatin1(EmptyDateKey);
+    for (const ArticleRecord &r : std::as_const(state.MergedArticles)) {
+        if (r.DateKey == emptyKey)
+            return Fail(ctx, {u"　★投稿日時の読み取りに失敗しました。",
+                              u"　★「BBS の設定」ウィンドウで BBS タイプを正しく選択するか、",
+                              u"　★「BBS タイプの設定」ウィンドウで、投稿日時の識別に関する設定を",
+                              u"　★再確認してください。"});
+    }
+    RemoveDuplicateArticles(state.MergedArticles);
+    SortArticlesNewestFirst(state.MergedArticles);
+    const qsizetype cleared = std::count_if(state.MergedArticles.cbegin(), state.MergedArticles.cend(),
+                                            [](const ArticleRecord &r) { return r.Text.isEmpty(); });
+    state.MergedArticles.resize(state.MergedArticles.size() - cleared);
+    if (state.MergedArticles.isEmpty())
+        return Fail(ctx, {u"　★HTML ログファイルを正常に読み込めませんでした。",
+                          u"　★[ BBS の設定 ] ウィンドウで BBS のタイプを正しく選択するか、",
+                          u"　★[ BBS タイプの設定 ] ウィンドウで BBS タイプの設定を正しく行なってください。"});
+
+    const bool written = WriteOutputAndSerials(ctx, state, b, type);
+    if (written) {
+        for (const InputPage &page : std::as_const(inputs)) {
+            if (!page.path.isEmpty() && page.cutWhole && !SameFile(page.path, b.OutputFileName))
+                QFile::remove(page.path);
+        }
+    }
+    ctx.setProgress(base + 100);
+    return written;
+}
+
+} // namespace
+
+bool BindBoard(BindContext &ctx, const Stores &stores, qsizetype boardPosition, int ordinal)
+{
+    try {
+        return BindBoardSteps(ctx, stores, boardPosition, ordinal);
+    } catch (const std::exception &) {
+        return UnexpectedError(ctx);
+    }
+}
+
+BindCommandResult RunBindCommand(BindContext &ctx, const Stores &stores, const QString &programDir,
+                                 QList<qsizetype> selectedPositions, ResultLogViewer *viewer, int lockWaitMs)
+{
+    BindCommandResult result;
+    QLockFile lock(programDir + u'/' + QLatin1String(BindLockFileName));
+    // A bind may run for minutes: only a lock whose process has gone counts as stale.
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(lockWaitMs)) {
+        result.locked = false;
+        return result;
+    }
+
+    std::sort(selectedPositions.begin(), selectedPositions.end());
+    selectedPositions.erase(std::unique(selectedPositions.begin(), selectedPositions.end()),
+                            selectedPositions.end());
+    const int maximum = 100 * int(selectedPositions.size());
+    ctx.ResultLog.clear();
+    if (ctx.progress) {
+        ctx.progress->setRange(0, maximum);
+        ctx.progress->setValue(0);
+    }
+    try {
+        int ordinal = 0;
+        for (const qsizetype position : std::as_const(selectedPositions)) {
+            if (position < 1 || position > stores.bbsList.count())
+                continue;
+            if (!BindBoard(ctx, stores, position, ++ordinal))
+                ++result.failedBoards;
+        }
+    } catch (const std::exception &) {
+        result.commandError = true;
+        ctx.ResultLog += QLatin1String("\r\n");
+        ctx.appendLine(QStringLiteral("　★結合操作中に予期せぬエラーが発生しました。"));
+        ctx.appendLine(QStringLiteral("　★処理を強制的に中断しました。"));
+        ctx.appendLine(QString());
+    }
+    ctx.setProgress(maximum);
+    result.body = ctx.ResultLog;
+    result.log = FinishBind(ctx, stores.settings, programDir, viewer);
+    return result;
+}
