@@ -1,0 +1,256 @@
+#include "model/cp932.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <algorithm>
+
+namespace {
+
+bool isLead(int b)
+{
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+bool isTrail(int b)
+{
+    return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
+}
+
+QString escapes(QByteArrayView bytes)
+{
+    QString s;
+    for (const char b : bytes)
+        s += QChar(char16_t(Cp932::EscapeBase + uchar(b)));
+    return s;
+}
+
+bool holdsEscape(QStringView s)
+{
+    for (const QChar c : s) {
+        if (c.unicode() >= Cp932::EscapeBase && c.unicode() <= Cp932::EscapeBase + 0xFF)
+            return true;
+    }
+    return false;
+}
+
+QByteArray allPairs(int leadFrom, int leadTo)
+{
+    QByteArray bytes;
+    for (int lead = leadFrom; lead <= leadTo; ++lead) {
+        if (!isLead(lead))
+            continue;
+        for (int trail = 0x40; trail <= 0xFC; ++trail) {
+            if (isTrail(trail)) {
+                bytes += char(lead);
+                bytes += char(trail);
+            }
+        }
+    }
+    return bytes;
+}
+
+} // namespace
+
+class TestCp932 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void roundTripRandom();
+    void roundTripAdversarial_data();
+    void roundTripAdversarial();
+    void knownCodes_data();
+    void knownCodes();
+    void invalidBytesBecomeEscapes_data();
+    void invalidBytesBecomeEscapes();
+    void everyCodeIsOneCharOrItsEscapes();
+    void validTextRoundTrips();
+    void realPageHasNoEscapes();
+    void unrepresentable_data();
+    void unrepresentable();
+};
+
+void TestCp932::roundTripRandom()
+{
+    QRandomGenerator rng(932);
+    for (int i = 0; i < 4000; ++i) {
+        const int length = int(rng.bounded(65));
+        QByteArray bytes;
+        for (int k = 0; k < length; ++k) {
+            // Biased towards the lead and trail ranges, where the faults are.
+            switch (rng.bounded(4)) {
+            case 0: bytes += char(rng.bounded(0x80)); break;
+            case 1: bytes += char(rng.bounded(2) ? 0x81 + rng.bounded(0x1F) : 0xE0 + rng.bounded(0x1D)); break;
+            case 2: bytes += char(0x40 + rng.bounded(0xBD)); break;
+            default: bytes += char(rng.bounded(0x100)); break;
+            }
+        }
+        const QString text = Cp932::decode(bytes);
+        QCOMPARE(Cp932::encode(text).toHex(' '), bytes.toHex(' '));
+        QCOMPARE(Cp932::byteLength(text), bytes.size());
+    }
+}
+
+void TestCp932::roundTripAdversarial_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QByteArray everySingle;
+    for (int b = 0; b < 0x100; ++b)
+        everySingle += char(b);
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("lone lead byte at end") << QByteArray("abc\x82");
+    QTest::newRow("lead byte before <") << QByteArray("\x82<br>");
+    QTest::newRow("lead byte before a lead pair") << QByteArray("\x82\x82\xa0");
+    QTest::newRow("two lead bytes at end") << QByteArray("\x81\x81\x81");
+    QTest::newRow("lead + 0x7F") << QByteArray("\x81\x7f");
+    QTest::newRow("every single byte") << everySingle;
+    QByteArray reversed = everySingle;
+    std::reverse(reversed.begin(), reversed.end());
+    QTest::newRow("every single byte reversed") << reversed;
+    QTest::newRow("every lead+trail pair") << allPairs(0x81, 0xFC);
+    QTest::newRow("every pair, read from its trail byte") << allPairs(0x81, 0xFC).mid(1);
+    QTest::newRow("NEC row 13 duplicates") << QByteArray("\x87\x90\x87\x91\x87\x92\x87\x95\x87\x9a\x87\x9b");
+    QTest::newRow("NEC-selected IBM rows") << allPairs(0xED, 0xEE);
+    QTest::newRow("IBM rows") << allPairs(0xFA, 0xFC);
+    QTest::newRow("user-defined area") << allPairs(0xF0, 0xF9);
+    QTest::newRow("undefined rows") << allPairs(0x85, 0x86);
+}
+
+void TestCp932::roundTripAdversarial()
+{
+    QFETCH(QByteArray, bytes);
+    const QString text = Cp932::decode(bytes);
+    QCOMPARE(Cp932::encode(text), bytes);
+    QCOMPARE(Cp932::byteLength(text), bytes.size());
+}
+
+void TestCp932::knownCodes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("hiragana a") << QByteArray("\x82\xa0") << u"あ"_qs;
+    QTest::newRow("half-width kana") << QByteArray("\xb1") << u"ｱ"_qs;
+    QTest::newRow("backslash stays") << QByteArray("\x5c") << u"\\"_qs;
+    QTest::newRow("tilde stays") << QByteArray("\x7e") << u"~"_qs;
+    QTest::newRow("control bytes stay") << QByteArray("\x1a\x1c\x7f") << u"\x1a\x1c\x7f"_qs;
+    QTest::newRow("full-width backslash") << QByteArray("\x81\x5f") << u"＼"_qs;
+    QTest::newRow("wave dash as Windows reads it") << QByteArray("\x81\x60") << u"～"_qs;
+    QTest::newRow("ideographic space and star") << QByteArray("\x81\x40\x81\x9a") << u"　★"_qs;
+    QTest::newRow("NEC special row") << QByteArray("\x87\x40") << u"①"_qs;
+    QTest::newRow("IBM extension") << QByteArray("\xfa\x5c") << u"纊"_qs;
+    QTest::newRow("user-defined area") << QByteArray("\xf0\x40") << u"\ue000"_qs;
+    QTest::newRow("mixed") << QByteArray("<b>\x93\xfa\x96\x7b</b>") << u"<b>日本</b>"_qs;
+}
+
+void TestCp932::knownCodes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(Cp932::decode(bytes), text);
+    QCOMPARE(Cp932::encode(text), bytes);
+}
+
+void TestCp932::invalidBytesBecomeEscapes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("lone lead at end") << QByteArray("a\x82") << "a" + escapes("\x82");
+    QTest::newRow("lead before <") << QByteArray("\x82<") << escapes("\x82") + "<";
+    QTest::newRow("lead before a valid pair") << QByteArray("\x82\x20\x82\xa0") << escapes("\x82") + u" あ"_qs;
+    QTest::newRow("undefined pair") << QByteArray("\x85\x40") << escapes("\x85\x40");
+    QTest::newRow("NEC duplicate of a JIS code") << QByteArray("\x87\x90") << escapes("\x87\x90");
+    QTest::newRow("NEC-selected IBM code") << QByteArray("\xed\x40") << escapes("\xed\x40");
+    QTest::newRow("IBM duplicate of a JIS code") << QByteArray("\xfa\x54") << escapes("\xfa\x54");
+    QTest::newRow("stray single bytes") << QByteArray("\x80\xa0\xfd\xfe\xff") << escapes("\x80\xa0\xfd\xfe\xff");
+}
+
+void TestCp932::invalidBytesBecomeEscapes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(Cp932::decode(bytes), text);
+}
+
+// A valid code decodes to one character outside the escape range; any other code decodes
+// to the escapes of exactly its own bytes.
+void TestCp932::everyCodeIsOneCharOrItsEscapes()
+{
+    QList<QByteArray> codes;
+    for (int b = 0x80; b <= 0xFF; ++b) {
+        if (!isLead(b))
+            codes.append(QByteArray(1, char(b)));
+    }
+    const QByteArray pairs = allPairs(0x81, 0xFC);
+    for (qsizetype i = 0; i < pairs.size(); i += 2)
+        codes.append(pairs.mid(i, 2));
+
+    int validPairs = 0;
+    for (const QByteArray &code : std::as_const(codes)) {
+        const QString text = Cp932::decode(code);
+        if (text.size() == 1 && !holdsEscape(text)) {
+            validPairs += code.size() == 2;
+            QCOMPARE(Cp932::encode(text), code);
+        } else {
+            QCOMPARE(text, escapes(code));
+        }
+    }
+    // JIS X 0208 with the NEC row 13, the IBM rows and the user-defined area: far more than
+    // an empty table, fewer than every pair.
+    QVERIFY2(validPairs > 9000 && validPairs < pairs.size() / 2, qPrintable(QString::number(validPairs)));
+}
+
+void TestCp932::validTextRoundTrips()
+{
+    QString text;
+    for (int b = 0; b < 0x100; ++b) {
+        const QString c = Cp932::decode(QByteArray(1, char(b)));
+        if (!holdsEscape(c))
+            text += c;
+    }
+    const QByteArray pairs = allPairs(0x81, 0xFC);
+    for (qsizetype i = 0; i < pairs.size(); i += 2) {
+        const QString c = Cp932::decode(pairs.mid(i, 2));
+        if (!holdsEscape(c))
+            text += c;
+    }
+    const QByteArray bytes = Cp932::encode(text);
+    QCOMPARE(Cp932::byteLength(text), bytes.size());
+    const QString back = Cp932::decode(bytes);
+    QVERIFY(!holdsEscape(back));
+    QCOMPARE(back, text);
+}
+
+void TestCp932::realPageHasNoEscapes()
+{
+    QFile file(VARNOKE_REAL_PAGES "/board-a/after-post3.html");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const QString text = Cp932::decode(bytes);
+    QVERIFY(!holdsEscape(text));
+    QVERIFY(text.contains(u"<title>あやしいわーるど＠はるな</title>"));
+    QVERIFY(text.contains(u"　投稿日："));
+    QCOMPARE(Cp932::encode(text), bytes);
+}
+
+void TestCp932::unrepresentable_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("emoji is one code point") << u"a😀b"_qs << QByteArray("a?b");
+    QTest::newRow("hangul") << u"한"_qs << QByteArray("?");
+    QTest::newRow("surrogate pair, then a lone low surrogate") << QString(QChar(0xD800)) + QChar(0xDC00) + QChar(0xDC00) << QByteArray("??");
+    QTest::newRow("escape written as its byte") << escapes("\x82") + u"あ"_qs << QByteArray("\x82\x82\xa0");
+}
+
+void TestCp932::unrepresentable()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(Cp932::encode(text), bytes);
+    QCOMPARE(Cp932::byteLength(text), bytes.size());
+}
+
+QTEST_GUILESS_MAIN(TestCp932)
+#include "tst_cp932.moc"
