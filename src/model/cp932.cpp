@@ -9,113 +9,104 @@
 namespace Cp932 {
 namespace {
 
-constexpr char16_t NoChar = 0xFFFF; // a noncharacter: no valid code decodes to it
-constexpr quint16 NoBytes = 0xFFFF; // 0xFF is never a lead byte, so no code reads 0xFFFF
-constexpr char16_t EscapeLast = EscapeBase + 0xFF;
+    constexpr char16_t NoChar = 0xFFFF; // a noncharacter: no valid code decodes to it
+    constexpr quint16 NoBytes = 0xFFFF; // 0xFF is never a lead byte, so no code reads 0xFFFF
+    constexpr char16_t EscapeLast = EscapeBase + 0xFF;
 
-constexpr bool isLead(uchar b)
-{
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
+    constexpr bool isLead(uchar b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
-constexpr bool isTrail(uchar b)
-{
-    return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
-}
+    constexpr bool isTrail(uchar b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
 
-constexpr bool isEscape(char16_t c)
-{
-    return c >= EscapeBase && c <= EscapeLast;
-}
+    constexpr bool isEscape(char16_t c) { return c >= EscapeBase && c <= EscapeLast; }
 
-// Which byte strings are valid CP932 and what they mean, taken from the system's converter
-// once. A code counts as valid only when it decodes without error to one UTF-16 unit that
-// encodes back to exactly that code; everything else is escaped byte by byte, which is
-// what makes the round trip exact.
-struct Tables
-{
-    std::array<char16_t, 256> single {};
-    std::array<char16_t, 65536> pair {}; // index (lead << 8) | trail
-    std::array<quint16, 65536> bytesOf {}; // UTF-16 unit -> byte (< 0x100) or lead << 8 | trail
-
-    Tables()
+    // Which byte strings are valid CP932 and what they mean, taken from the system's converter
+    // once. A code counts as valid only when it decodes without error to one UTF-16 unit that
+    // encodes back to exactly that code; everything else is escaped byte by byte, which is
+    // what makes the round trip exact.
+    struct Tables
     {
-        single.fill(NoChar);
-        pair.fill(NoChar);
-        bytesOf.fill(NoBytes);
+        std::array<char16_t, 256> single {};
+        std::array<char16_t, 65536> pair {}; // index (lead << 8) | trail
+        std::array<quint16, 65536> bytesOf {}; // UTF-16 unit -> byte (< 0x100) or lead << 8 | trail
 
-        // ASCII is taken as it is: the converter swaps 0x1A, 0x1C and 0x7F about.
-        for (char16_t b = 0; b < 0x80; ++b) {
-            single[b] = b;
-            bytesOf[b] = b;
-        }
+        Tables()
+        {
+            single.fill(NoChar);
+            pair.fill(NoChar);
+            bytesOf.fill(NoBytes);
 
-        int escapeCollisions = 0;
-        const auto validChar = [&](QByteArrayView code) -> char16_t {
-            QStringDecoder decoder("windows-31j", QStringConverter::Flag::Stateless);
-            if (!decoder.isValid())
-                return NoChar;
-            const QString text = decoder.decode(code);
-            if (decoder.hasError() || text.size() != 1)
-                return NoChar;
-            const char16_t c = text.front().unicode();
-            if (isEscape(c)) {
-                ++escapeCollisions;
-                return NoChar;
+            // ASCII is taken as it is: the converter swaps 0x1A, 0x1C and 0x7F about.
+            for (char16_t b = 0; b < 0x80; ++b) {
+                single[b] = b;
+                bytesOf[b] = b;
             }
-            // ASCII belongs to the single bytes above; a code that meant an ASCII
-            // character would make two codes share one character.
-            if (c < 0x80 || c == NoChar || QChar::isSurrogate(c))
-                return NoChar;
-            QStringEncoder encoder("windows-31j", QStringConverter::Flag::Stateless);
-            const QByteArray back = encoder.encode(text);
-            if (encoder.hasError() || back != code)
-                return NoChar;
-            return c;
-        };
 
-        for (int b = 0x80; b <= 0xFF; ++b) {
-            if (isLead(uchar(b)))
-                continue;
-            const char code[1] = { char(b) };
-            const char16_t c = validChar(QByteArrayView(code, 1));
-            if (c != NoChar) {
-                single[b] = c;
-                bytesOf[c] = quint16(b);
-            }
-        }
-        for (int lead = 0x81; lead <= 0xFC; ++lead) {
-            if (!isLead(uchar(lead)))
-                continue;
-            for (int trail = 0x40; trail <= 0xFC; ++trail) {
-                if (!isTrail(uchar(trail)))
+            int escapeCollisions = 0;
+            const auto validChar = [&](QByteArrayView code) -> char16_t {
+                QStringDecoder decoder("windows-31j", QStringConverter::Flag::Stateless);
+                if (!decoder.isValid())
+                    return NoChar;
+                const QString text = decoder.decode(code);
+                if (decoder.hasError() || text.size() != 1)
+                    return NoChar;
+                const char16_t c = text.front().unicode();
+                if (isEscape(c)) {
+                    ++escapeCollisions;
+                    return NoChar;
+                }
+                // ASCII belongs to the single bytes above; a code that meant an ASCII
+                // character would make two codes share one character.
+                if (c < 0x80 || c == NoChar || QChar::isSurrogate(c))
+                    return NoChar;
+                QStringEncoder encoder("windows-31j", QStringConverter::Flag::Stateless);
+                const QByteArray back = encoder.encode(text);
+                if (encoder.hasError() || back != code)
+                    return NoChar;
+                return c;
+            };
+
+            for (int b = 0x80; b <= 0xFF; ++b) {
+                if (isLead(uchar(b)))
                     continue;
-                const char code[2] = { char(lead), char(trail) };
-                const char16_t c = validChar(QByteArrayView(code, 2));
+                const char code[1] = { char(b) };
+                const char16_t c = validChar(QByteArrayView(code, 1));
                 if (c != NoChar) {
-                    const quint16 key = quint16(lead << 8 | trail);
-                    pair[key] = c;
-                    bytesOf[c] = key;
+                    single[b] = c;
+                    bytesOf[c] = quint16(b);
                 }
             }
+            for (int lead = 0x81; lead <= 0xFC; ++lead) {
+                if (!isLead(uchar(lead)))
+                    continue;
+                for (int trail = 0x40; trail <= 0xFC; ++trail) {
+                    if (!isTrail(uchar(trail)))
+                        continue;
+                    const char code[2] = { char(lead), char(trail) };
+                    const char16_t c = validChar(QByteArrayView(code, 2));
+                    if (c != NoChar) {
+                        const quint16 key = quint16(lead << 8 | trail);
+                        pair[key] = c;
+                        bytesOf[c] = key;
+                    }
+                }
+            }
+            // The escape range was chosen because the converter never yields it.
+            Q_ASSERT(escapeCollisions == 0);
+            if (pair[0x82A0] != u'\u3042')
+                qWarning("Cp932: the windows-31j converter is missing; non-ASCII bytes stay escaped");
         }
-        // The escape range was chosen because the converter never yields it.
-        Q_ASSERT(escapeCollisions == 0);
-        if (pair[0x82A0] != u'\u3042')
-            qWarning("Cp932: the windows-31j converter is missing; non-ASCII bytes stay escaped");
+    };
+
+    const Tables &tables()
+    {
+        static const Tables t; // built once; C++ makes the first use thread-safe
+        return t;
     }
-};
 
-const Tables &tables()
-{
-    static const Tables t; // built once; C++ makes the first use thread-safe
-    return t;
-}
-
-bool isHighThenLow(QStringView text, qsizetype i)
-{
-    return text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
-}
+    bool isHighThenLow(QStringView text, qsizetype i)
+    {
+        return text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+    }
 
 } // namespace
 

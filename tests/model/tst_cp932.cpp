@@ -8,15 +8,9 @@
 
 namespace {
 
-bool isLead(int b)
-{
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
+bool isLead(int b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
-bool isTrail(int b)
-{
-    return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
-}
+bool isTrail(int b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
 
 QString escapes(QByteArrayView bytes)
 {
@@ -81,10 +75,18 @@ void TestCp932::roundTripRandom()
         for (int k = 0; k < length; ++k) {
             // Biased towards the lead and trail ranges, where the faults are.
             switch (rng.bounded(4)) {
-            case 0: bytes += char(rng.bounded(0x80)); break;
-            case 1: bytes += char(rng.bounded(2) ? 0x81 + rng.bounded(0x1F) : 0xE0 + rng.bounded(0x1D)); break;
-            case 2: bytes += char(0x40 + rng.bounded(0xBD)); break;
-            default: bytes += char(rng.bounded(0x100)); break;
+            case 0:
+                bytes += char(rng.bounded(0x80));
+                break;
+            case 1:
+                bytes += char(rng.bounded(2) ? 0x81 + rng.bounded(0x1F) : 0xE0 + rng.bounded(0x1D));
+                break;
+            case 2:
+                bytes += char(0x40 + rng.bounded(0xBD));
+                break;
+            default:
+                bytes += char(rng.bounded(0x100));
+                break;
             }
         }
         const QString text = Cp932::decode(bytes);
@@ -158,12 +160,14 @@ void TestCp932::invalidBytesBecomeEscapes_data()
     QTest::addColumn<QString>("text");
     QTest::newRow("lone lead at end") << QByteArray("a\x82") << "a" + escapes("\x82");
     QTest::newRow("lead before <") << QByteArray("\x82<") << escapes("\x82") + "<";
-    QTest::newRow("lead before a valid pair") << QByteArray("\x82\x20\x82\xa0") << escapes("\x82") + u" あ"_qs;
+    QTest::newRow("lead before a valid pair")
+        << QByteArray("\x82\x20\x82\xa0") << escapes("\x82") + u" あ"_qs;
     QTest::newRow("undefined pair") << QByteArray("\x85\x40") << escapes("\x85\x40");
     QTest::newRow("NEC duplicate of a JIS code") << QByteArray("\x87\x90") << escapes("\x87\x90");
     QTest::newRow("NEC-selected IBM code") << QByteArray("\xed\x40") << escapes("\xed\x40");
     QTest::newRow("IBM duplicate of a JIS code") << QByteArray("\xfa\x54") << escapes("\xfa\x54");
-    QTest::newRow("stray single bytes") << QByteArray("\x80\xa0\xfd\xfe\xff") << escapes("\x80\xa0\xfd\xfe\xff");
+    QTest::newRow("stray single bytes")
+        << QByteArray("\x80\xa0\xfd\xfe\xff") << escapes("\x80\xa0\xfd\xfe\xff");
 }
 
 void TestCp932::invalidBytesBecomeEscapes()
@@ -240,7 +244,8 @@ void TestCp932::unrepresentable_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("emoji is one code point") << u"a😀b"_qs << QByteArray("a?b");
     QTest::newRow("hangul") << u"한"_qs << QByteArray("?");
-    QTest::newRow("surrogate pair, then a lone low surrogate") << QString(QChar(0xD800)) + QChar(0xDC00) + QChar(0xDC00) << QByteArray("??");
+    QTest::newRow("surrogate pair, then a lone low surrogate")
+        << QString(QChar(0xD800)) + QChar(0xDC00) + QChar(0xDC00) << QByteArray("??");
     QTest::newRow("escape written as its byte") << escapes("\x82") + u"あ"_qs << QByteArray("\x82\x82\xa0");
 }
 

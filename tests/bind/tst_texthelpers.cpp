@@ -1,0 +1,333 @@
+#include "bind/dirlisting.h"
+#include "bind/texthelpers.h"
+#include "model/cp932.h"
+#include "model/savefile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <limits>
+
+#include <sys/stat.h>
+
+namespace {
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+} // namespace
+
+class TestTextHelpers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pathParts_data();
+    void pathParts();
+    void swapPrefix_data();
+    void swapPrefix();
+    void replaceAll_data();
+    void replaceAll();
+    void stripTags_data();
+    void stripTags();
+    void readPageTitle_data();
+    void readPageTitle();
+    void leastPositive_data();
+    void leastPositive();
+    void moveLeadingText_data();
+    void moveLeadingText();
+
+    void readFileText();
+    void readFileTextFailures();
+    void writeFileAtomically();
+
+    void listLogFiles();
+    void listLogFilesUnlistable();
+};
+
+void TestTextHelpers::pathParts_data()
+{
+    QTest::addColumn<QString>("s");
+    QTest::addColumn<QString>("stem");
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QString>("parent");
+    // clang-format off
+    QTest::newRow("file name") << "log_001.htm" << "log_001" << ".htm" << "";
+    QTest::newRow("only a leading dot") << ".htm" << "" << ".htm" << "";
+    QTest::newRow("two dots") << "log.001.html" << "log.001" << ".html" << "";
+    QTest::newRow("no dot") << "README" << "README" << "" << "";
+    QTest::newRow("dot in a directory part") << "/logs.old/page" << "/logs" << ".old/page" << "/logs.old";
+    QTest::newRow("full path") << "/home/u/bbs/log.htm" << "/home/u/bbs/log" << ".htm" << "/home/u/bbs";
+    QTest::newRow("trailing separator") << "/home/u/bbs/" << "/home/u/bbs/" << "" << "/home/u/bbs";
+    QTest::newRow("file in the root") << "/log.htm" << "/log" << ".htm" << "";
+    QTest::newRow("file in a drive's root") << "C:/log.htm" << "C:/log" << ".htm" << "C:";
+    QTest::newRow("empty") << "" << "" << "" << "";
+    // clang-format on
+}
+
+void TestTextHelpers::pathParts()
+{
+    QFETCH(QString, s);
+    QFETCH(QString, stem);
+    QFETCH(QString, extension);
+    QFETCH(QString, parent);
+    QCOMPARE(RemoveExtension(s), stem);
+    QCOMPARE(ExtensionOf(s), extension);
+    QCOMPARE(ParentDirectory(s), parent);
+}
+
+void TestTextHelpers::swapPrefix_data()
+{
+    QTest::addColumn<QString>("s");
+    QTest::addColumn<QString>("p");
+    QTest::addColumn<QString>("r");
+    QTest::addColumn<QString>("expected");
+    // clang-format off
+    QTest::newRow("letter case disregarded") << "<HR>本文" << "<hr>" << "<p>" << "<p>本文";
+    QTest::newRow("whole text is the prefix") << "<hr>" << "<hr>" << "X" << "X";
+    QTest::newRow("empty replacement") << "log_001.htm" << "log_" << "" << "001.htm";
+    QTest::newRow("not a prefix gives empty, not s") << "a<hr>" << "<hr>" << "X" << "";
+    QTest::newRow("prefix longer than s") << "<h" << "<hr>" << "X" << "";
+    QTest::newRow("empty s") << "" << "<hr>" << "X" << "";
+    QTest::newRow("empty prefix") << "abc" << "" << "X" << "";
+    QTest::newRow("no width folding") << "ＡＢ" << "AB" << "X" << "";
+    // clang-format on
+}
+
+void TestTextHelpers::swapPrefix()
+{
+    QFETCH(QString, s);
+    QFETCH(QString, p);
+    QFETCH(QString, r);
+    QFETCH(QString, expected);
+    QCOMPARE(SwapPrefix(s, p, r), expected);
+}
+
+void TestTextHelpers::replaceAll_data()
+{
+    QTest::addColumn<QString>("s");
+    QTest::addColumn<QString>("f");
+    QTest::addColumn<QString>("r");
+    QTest::addColumn<bool>("exact");
+    QTest::addColumn<QString>("expected");
+    // clang-format off
+    QTest::newRow("replacement holds the find text") << "aaa" << "a" << "aa" << true << "aaaaaa";
+    QTest::newRow("replacement wraps the find text") << "abcb" << "b" << "xbx" << true << "axbxcxbx";
+    QTest::newRow("leftmost non-overlapping") << "aaa" << "aa" << "b" << true << "ba";
+    QTest::newRow("replacement completes a new match") << "aab" << "ab" << "a" << true << "aa";
+    QTest::newRow("text compare") << "<BR>x<br>" << "<br>" << "\r\n" << false << "\r\nx\r\n";
+    QTest::newRow("exact compare") << "<BR>x<br>" << "<br>" << "\r\n" << true << "<BR>x\r\n";
+    QTest::newRow("removal") << "a\r\nb\r\n" << "\r\n" << "" << true << "ab";
+    QTest::newRow("no occurrence") << "abc" << "x" << "y" << true << "abc";
+    QTest::newRow("empty s") << "" << "a" << "b" << true << "";
+    QTest::newRow("empty f") << "abc" << "" << "b" << true << "";
+    // clang-format on
+}
+
+void TestTextHelpers::replaceAll()
+{
+    QFETCH(QString, s);
+    QFETCH(QString, f);
+    QFETCH(QString, r);
+    QFETCH(bool, exact);
+    QFETCH(QString, expected);
+    QCOMPARE(ReplaceAll(s, f, r, exact ? Qt::CaseSensitive : Qt::CaseInsensitive), expected);
+}
+
+void TestTextHelpers::stripTags_data()
+{
+    QTest::addColumn<QString>("s");
+    QTest::addColumn<QString>("expected");
+    // clang-format off
+    QTest::newRow("tags") << "<b>太字</b>と<a href=x>リンク</a>" << "太字とリンク";
+    QTest::newRow("unclosed <") << "前<font size=-1 後" << "前";
+    QTest::newRow("> outside a tag stays") << "a>b<i>c</i>>" << "a>bc>";
+    QTest::newRow("< inside a tag") << "a<<b>c" << "ac";
+    QTest::newRow("empty tag") << "a<>b" << "ab";
+    QTest::newRow("backspace removed everywhere") << "a\bb<x\b>c\b" << "abc";
+    QTest::newRow("line breaks stay") << "a<br>\r\nb" << "a\r\nb";
+    QTest::newRow("empty") << "" << "";
+    // clang-format on
+}
+
+void TestTextHelpers::stripTags()
+{
+    QFETCH(QString, s);
+    QFETCH(QString, expected);
+    QCOMPARE(StripTags(s), expected);
+}
+
+void TestTextHelpers::readPageTitle_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("title");
+    // clang-format off
+    QTest::newRow("lower case") << "<html><title>掲示板</title>" << true << "掲示板";
+    QTest::newRow("upper and mixed case") << "<TITLE>掲示板</tItLe>" << true << "掲示板";
+    QTest::newRow("two lines joined with nothing between") << "<title>あやしい\r\nわーるど\r</title>" << true
+                                                           << "あやしいわーるど";
+    QTest::newRow("nothing else changed") << "<title> a &amp; <b>b</b> </title>" << true << " a &amp; <b>b</b> ";
+    QTest::newRow("empty title element") << "<title></title>" << true << "";
+    QTest::newRow("no title") << "<html><body>本文</body>" << true << "";
+    QTest::newRow("closing tag before the opening one") << "</title><title>x</title>" << true << "x";
+    QTest::newRow("title not closed") << "<title>掲示板\r\n<body>" << false << "";
+    QTest::newRow("closing tag only before") << "</title><title>x" << false << "";
+    // clang-format on
+}
+
+void TestTextHelpers::readPageTitle()
+{
+    QFETCH(QString, page);
+    QFETCH(bool, ok);
+    QFETCH(QString, title);
+    const std::optional<QString> read = ReadPageTitle(page);
+    QCOMPARE(read.has_value(), ok);
+    if (ok)
+        QCOMPARE(*read, title);
+}
+
+void TestTextHelpers::leastPositive_data()
+{
+    QTest::addColumn<int>("a");
+    QTest::addColumn<int>("b");
+    QTest::addColumn<int>("c");
+    QTest::addColumn<int>("expected");
+    constexpr int min = std::numeric_limits<qint32>::min();
+    constexpr int max = std::numeric_limits<qint32>::max();
+    // clang-format off
+    QTest::newRow("none found") << 0 << 0 << 0 << 0;
+    QTest::newRow("nearest found") << 0 << 7 << 3 << 3;
+    QTest::newRow("only one found") << 0 << 0 << 12 << 12;
+    QTest::newRow("all found, unsorted") << 9 << 2 << 5 << 2;
+    QTest::newRow("extremes") << min << 0 << max << max;
+    QTest::newRow("none positive gives the largest") << -3 << -1 << -2 << -1;
+    // clang-format on
+}
+
+void TestTextHelpers::leastPositive()
+{
+    QFETCH(int, a);
+    QFETCH(int, b);
+    QFETCH(int, c);
+    QFETCH(int, expected);
+    QCOMPARE(LeastPositive(a, b, c), expected);
+}
+
+void TestTextHelpers::moveLeadingText_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QString>("newA");
+    QTest::addColumn<QString>("newB");
+    // clang-format off
+    QTest::newRow("b longer than n") << "窓" << "abcdef" << 4 << "窓abcd" << "ef";
+    QTest::newRow("b exactly n") << "窓" << "abcd" << 4 << "窓abcd" << "";
+    QTest::newRow("b shorter than n") << "" << "ab" << 1000 << "ab" << "";
+    QTest::newRow("b empty") << "窓" << "" << 1000 << "窓" << "";
+    // clang-format on
+}
+
+void TestTextHelpers::moveLeadingText()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(int, n);
+    QFETCH(QString, newA);
+    QFETCH(QString, newB);
+    const qsizetype aBefore = a.size();
+    const QString shared = b; // b's data is shared: this copy must not change
+    MoveLeadingText(a, b, n);
+    QCOMPARE(a, newA);
+    QCOMPARE(b, newB);
+    QCOMPARE(shared, newA.mid(aBefore) + newB);
+}
+
+void TestTextHelpers::readFileText()
+{
+    // The real page: read whole and its title recognised.
+    const FileText page = ReadFileText(VARNOKE_REAL_PAGES "/board-b/after-post2.html");
+    QVERIFY(page.ok());
+    QCOMPARE(ReadPageTitle(page.text), u"あやしいわーるど＠はいほー"_qs);
+
+    // Line ends untouched and stray bytes kept, so the text writes back as it was read.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray bytes("<title>\x8c\x66\x8e\xa6</title>\r\n\rbody\n\x85\x40 cut\x82");
+    writeBytes(dir.filePath("page.htm"), bytes);
+    const FileText text = ReadFileText(dir.filePath("page.htm"));
+    QVERIFY(text.ok());
+    QVERIFY(text.text.startsWith(u"<title>掲示</title>\r\n\rbody\n"));
+    QCOMPARE(Cp932::encode(text.text), bytes);
+
+    writeBytes(dir.filePath("empty.htm"), QByteArray());
+    const FileText empty = ReadFileText(dir.filePath("empty.htm"));
+    QVERIFY(empty.ok());
+    QVERIFY(empty.text.isEmpty());
+}
+
+void TestTextHelpers::readFileTextFailures()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QCOMPARE(ReadFileText(dir.filePath("missing.htm")).error, FileText::Error::CannotOpen);
+    QVERIFY(QDir(dir.path()).mkdir("sub.htm"));
+    QCOMPARE(ReadFileText(dir.filePath("sub.htm")).error, FileText::Error::CannotOpen);
+}
+
+void TestTextHelpers::writeFileAtomically()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("out.htm");
+    QVERIFY(WriteFileAtomically(path, "first").ok);
+    QVERIFY(WriteFileAtomically(path, "second\r\n").ok);
+    QCOMPARE(ReadFileBytes(path).bytes, QByteArray("second\r\n"));
+
+    const IoStatus noDir = WriteFileAtomically(dir.filePath("missing/out.htm"), "x");
+    QVERIFY(!noDir.ok);
+    QVERIFY(!noDir.message.isEmpty());
+
+    // A directory in the way is refused and left as it was.
+    QVERIFY(QDir(dir.path()).mkdir("taken.htm"));
+    QVERIFY(!WriteFileAtomically(dir.filePath("taken.htm"), "x").ok);
+    QVERIFY(QFileInfo(dir.filePath("taken.htm")).isDir());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { "out.htm" });
+}
+
+void TestTextHelpers::listLogFiles()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const char *name : { "B.htm", "a.htm", "A.htm", "LOG.HTM", "a.Html", "x.CGI", "y.Pl", "a.htmx",
+             "a.txt", "a.pl.bak", "cgi", ".hidden.htm" })
+        writeBytes(dir.filePath(QString::fromLatin1(name)), "x");
+    QVERIFY(QDir(dir.path()).mkdir("d.htm"));
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("f.htm")).constData(), 0600), 0);
+
+    const std::optional<QStringList> names = ListLogFiles(dir.path());
+    QVERIFY(names.has_value());
+    const QStringList expected { "A.htm", "a.htm", "a.Html", "a.htmx", "B.htm", "LOG.HTM", "x.CGI", "y.Pl" };
+    QCOMPARE(*names, expected);
+}
+
+void TestTextHelpers::listLogFilesUnlistable()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QCOMPARE(ListLogFiles(dir.path()), std::optional<QStringList>(QStringList()));
+    QCOMPARE(ListLogFiles(dir.filePath("missing")), std::nullopt);
+    writeBytes(dir.filePath("file.htm"), "x");
+    QCOMPARE(ListLogFiles(dir.filePath("file.htm")), std::nullopt);
+    QCOMPARE(ListLogFiles(QString()), std::nullopt);
+}
+
+QTEST_GUILESS_MAIN(TestTextHelpers)
+#include "tst_texthelpers.moc"
