@@ -1,0 +1,92 @@
+#pragma once
+
+// Small builders for whole-bind tests: boards, the built-in types and saved pages of each type.
+
+#include <model/cp932.h>
+#include <model/listfiles.h>
+#include <model/records.h>
+
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+namespace fixtures {
+
+inline void WriteCp932(const QString &path, const QString &text)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
+    f.write(Cp932::encode(text));
+}
+
+inline QByteArray ReadBytes(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+inline QString ReadCp932(const QString &path)
+{
+    return Cp932::decode(ReadBytes(path));
+}
+
+inline BbsTypeList BuiltInTypes()
+{
+    BbsTypeList types;
+    ReadTypeListText(Cp932::decode(DefaultTypeListFileBytes()), types);
+    return types;
+}
+
+inline BbsRecord Board(const QString &name, const QString &title, const QString &type, const QString &inputDir,
+                       const QString &outputFile)
+{
+    BbsRecord b;
+    b.RegisteredName = name;
+    b.BbsTitle = title;
+    b.BbsType = type;
+    b.InputDirName = inputDir;
+    b.OutputFileName = outputFile;
+    b.MakeSerial = QStringLiteral("0");
+    b.SerialMode = QStringLiteral("00");
+    b.SerialArticleSize = 50;
+    b.OutputArticleSize = 25;
+    b.SerialByteSize = 100;
+    b.OutputByteSize = 50;
+    b.SerialNameRule = QStringLiteral("20");
+    return b;
+}
+
+// One article of a board of the named built-in type, posted on 1999/01/<day> at 12:<minute>:00.
+inline QString Article(const QString &type, int day, int minute, const QString &body)
+{
+    const QString date2 = QStringLiteral("99/01/%1(土)12時%2分00秒").arg(day, 2, 10, QLatin1Char('0')).arg(minute);
+    if (type == QLatin1String("tcup"))
+        return QStringLiteral("<b>%1</b><font size=\"2\">　投稿日：%2</font><blockquote>%3</blockquote>\n")
+            .arg(body, date2, body);
+    if (type == QLatin1String("MiniBBS v8"))
+        return QStringLiteral("<b>%1</b> <i><b>投稿日</b>：%2</i><br>%3\n").arg(body, date2, body);
+    if (type == QLatin1String("わいどねっと"))
+        return QStringLiteral("<b>%1</b><blockquote>%2</blockquote><i>99/01/%3 (Sat) 12:%4:00</i>\r\n")
+            .arg(body, body)
+            .arg(day, 2, 10, QLatin1Char('0'))
+            .arg(minute, 2, 10, QLatin1Char('0'));
+    // "AAA! BBS タイプ A"
+    return QStringLiteral("<b>%1</b><font size=-1>　投稿日：%2</font><blockquote><pre>%3</pre></blockquote>\n")
+        .arg(body, date2, body);
+}
+
+// A saved page: header, the articles (newest first as given) between the type's divisions, footer.
+inline QString Page(const BbsTypeRecord &type, const QString &title, const QStringList &articles)
+{
+    QString page = QStringLiteral("<html><head><title>%1</title></head><body>\n<h1>%1</h1>\n").arg(title);
+    for (qsizetype i = 0; i < articles.size(); ++i)
+        page += (i == 0 ? type.ArticleDivision.value(0) : type.ArticleDivision.value(1)) + articles[i];
+    page += type.ArticleDivision.value(2) + QStringLiteral("\n<p>footer</p></body></html>\n");
+    return page;
+}
+
+} // namespace fixtures
