@@ -1,0 +1,208 @@
+#include "bind/postdate.h"
+
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+class TestPostDate : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readPostDateKey_data();
+    void readPostDateKey();
+    void normalizeDateText_data();
+    void normalizeDateText();
+    void weekdayOfText_data();
+    void weekdayOfText();
+    void yearFromWeekday_data();
+    void yearFromWeekday();
+};
+
+void TestPostDate::readPostDateKey_data()
+{
+    QTest::addColumn<QString>("articleText");
+    QTest::addColumn<QString>("timeKeyWord");
+    QTest::addColumn<int>("timePosition");
+    QTest::addColumn<QString>("key");
+
+    const QString k = u"投稿日："_s;
+    const QString i = u"<i>"_s;
+    const QString empty = u"empty"_s;
+
+    // The forms the board scripts write.
+    QTest::newRow("kanji time with seconds")
+        << u"<b>題</b>投稿日：99/01/23(土)12時34分56秒 本文"_s << k << 0 << u"19990123123456"_s;
+    QTest::newRow("four-digit year, colons")
+        << u"投稿日：1999/1/23（土）12:34:56 本文"_s << k << 0 << u"19990123123456"_s;
+    QTest::newRow("spaces around separators")
+        << u"投稿日： 99 / 01 / 23  12 : 34 本文"_s << k << 0 << u"19990123123400"_s;
+    QTest::newRow("no year, Saturday")
+        << u"投稿日：1月23日(土)12時34分 本文"_s << k << 0 << u"19990123123400"_s;
+    QTest::newRow("no year fits the weekday")
+        << u"投稿日：12/31 Mon 23:59 x"_s << k << 0 << u"20011231235900"_s;
+    QTest::newRow("no year, no weekday") << u"投稿日：12/31 23:59 x"_s << k << 0 << u"1231235900"_s;
+    QTest::newRow("year 00") << u"投稿日：00/02/29(火) 23:59 本文"_s << k << 0 << u"20000229235900"_s;
+    QTest::newRow("29 February on Thursday")
+        << u"投稿日：2/29(木) 1:02 本文"_s << k << 0 << u"19960229010200"_s;
+    QTest::newRow("29 February on Friday") << u"投稿日：2/29(金) 1:02 本文"_s << k << 0 << u"0229010200"_s;
+    QTest::newRow("afternoon read as written")
+        << u"投稿日：1999年1月2日 午後3時4分 本文"_s << k << 0 << u"19990102030400"_s;
+    QTest::newRow("time ends the text") << u"投稿日：99/1/2 12:34"_s << k << 0 << empty;
+    QTest::newRow("six characters from the time")
+        << u"投稿日：99/1/2 12:34x"_s << k << 0 << u"19990102123400"_s;
+    QTest::newRow("time then text") << u"投稿日：99/1/2 12:34 x"_s << k << 0 << u"19990102123400"_s;
+    QTest::newRow("three digits make no anchor")
+        << u"投稿日：No.123/45 99/1/2 12:34 本文"_s << k << 0 << u"19990102123400"_s;
+    QTest::newRow("tag joins day and time") << u"投稿日：99/01/23<br>12:34 本文"_s << k << 0 << empty;
+    QTest::newRow("kanji hour without minute") << u"投稿日：1999/1/23 12時 本文です"_s << k << 0 << empty;
+    QTest::newRow("third colon ignored")
+        << u"投稿日：99/01/23 12:34:56:78 本文"_s << k << 0 << u"19990123123456"_s;
+    QTest::newRow("after the body") << u"題名 本文 <i>99/01/23 (Sat) 12:34:05</i>\r\n"_s << i << 1
+                                    << u"19990123123405"_s;
+    QTest::newRow("after the body, time ends")
+        << u"題名 本文 <i>99/01/23 (Sat) 12:34</i>\r\n"_s << i << 1 << empty;
+    QTest::newRow("last occurrence first")
+        << u"x投稿日：99/01/23 12:34 本文 投稿日：98/12/31 23:59 z"_s << k << 1 << u"19981231235900"_s;
+    QTest::newRow("occurrence at the start") << u"<i>99/01/23 12:34:00</i> 本文"_s << i << 1 << empty;
+
+    // Keyword search.
+    QTest::newRow("empty article") << QString() << k << 0 << empty;
+    QTest::newRow("no keyword") << u"99/01/23 12:34 本文"_s << k << 0 << empty;
+    QTest::newRow("empty keyword") << u"x 99/01/23 12:34 本文"_s << QString() << 0 << empty;
+    QTest::newRow("keyword letter case")
+        << u"<font size=-1>99/01/23 12:34 本文"_s << u"<FONT SIZE=-1>"_s << 0 << u"19990123123400"_s;
+    QTest::newRow("front: next occurrence tried")
+        << u"投稿日：x<y 投稿日：99/1/2 12:34 本文"_s << k << 0 << u"19990102123400"_s;
+    QTest::newRow("front: first readable candidate is final")
+        << u"投稿日：99/1/2 x 投稿日：98/1/2 12:34 本文"_s << k << 0 << empty;
+    QTest::newRow("front: adjacent occurrence skipped") << u"<<99/1/2 12:34 x>"_s << u"<"_s << 0 << empty;
+    QTest::newRow("back: earlier occurrence tried")
+        << u"題 投稿日：99/01/23 12:34 本文 投稿日：なし"_s << k << 1 << u"19990123123400"_s;
+    QTest::newRow("back: earlier one cut at the later") << u"x <i>99/01/23 12:34<i>zz"_s << i << 1 << empty;
+    QTest::newRow("back: any non-zero position")
+        << u"x 投稿日：99/01/23 12:34 本文"_s << k << -1 << u"19990123123400"_s;
+
+    // Year, date and time fields.
+    QTest::newRow("year 96") << u"投稿日：96/1/2 12:34 x"_s << k << 0 << u"19960102123400"_s;
+    QTest::newRow("year 95") << u"投稿日：95/1/2 12:34 x"_s << k << 0 << u"20950102123400"_s;
+    QTest::newRow("year 0100 stays 100")
+        << u"投稿日：0100年1月2日 3時4分 本文です"_s << k << 0 << u"1000102030400"_s;
+    QTest::newRow("kanji date, Sunday")
+        << u"投稿日：12月31日(日)23時59分 x"_s << k << 0 << u"20001231235900"_s;
+    QTest::newRow("long day taken whole")
+        << u"投稿日：99/01/2345 12:34 x"_s << k << 0 << u"1999012345123400"_s;
+    QTest::newRow("time 11 after the date")
+        << u"投稿日：99/01/23 abcdefghi 12:34 x"_s << k << 0 << u"19990123123400"_s;
+    QTest::newRow("time 12 after the date") << u"投稿日：99/01/23 abcdefghij 12:34 x"_s << k << 0 << empty;
+    QTest::newRow("three slashes") << u"投稿日：99/01/23/4 12:34 x"_s << k << 0 << empty;
+    QTest::newRow("minute before hour") << u"投稿日：99/01/23 34分12時 x"_s << k << 0 << empty;
+    QTest::newRow("kanji time without hour mark") << u"投稿日：99/01/23 12分34秒 本文"_s << k << 0 << empty;
+    QTest::newRow("second mark before minute mark")
+        << u"投稿日：99/01/23 12時34秒56分 x"_s << k << 0 << empty;
+    QTest::newRow("full-width date digits") << u"投稿日：９９/１/２ 12:34 本文"_s << k << 0 << empty;
+    QTest::newRow("full-width hour digits") << u"投稿日：99/1/2 １２:34 x"_s << k << 0 << empty;
+}
+
+void TestPostDate::readPostDateKey()
+{
+    QFETCH(QString, articleText);
+    QFETCH(QString, timeKeyWord);
+    QFETCH(int, timePosition);
+    QFETCH(QString, key);
+    QCOMPARE(ReadPostDateKey(articleText, timeKeyWord, qint16(timePosition)), key);
+}
+
+void TestPostDate::normalizeDateText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("holdsDate");
+    QTest::addColumn<QString>("normalized");
+
+    QTest::newRow("tags, line breaks, spaces")
+        << u"<b>\r\n 99 / 1 /\r2</b>\n  12 : 34 本文  "_s << true << u"99/1/2 12:34 本文"_s;
+    QTest::newRow("space kept between words") << u"x 1/2 a  b"_s << true << u"1/2 a b"_s;
+    QTest::newRow("run lengths 3, then 3 behind") << u"123/4 5/678 12/3"_s << true << u"12/3"_s;
+    QTest::newRow("four digits in front") << u"1234年5月"_s << true << u"1234年5月"_s;
+    QTest::newRow("five digits in front") << u"12345年6月7日"_s << true << u"6月7日"_s;
+    QTest::newRow("anchor at the end") << u"x 1/2"_s << true << u"1/2"_s;
+    QTest::newRow("full-width digits") << u"１２/３ 4/5"_s << true << u"4/5"_s;
+    QTest::newRow("ideographic space is no space") << u"99　/ 01/23"_s << true << u"01/23"_s;
+    QTest::newRow("ideographic space not shrunk") << u"1/2 　 　x"_s << true << u"1/2 　 　x"_s;
+    QTest::newRow("unclosed tag") << u"99/1/2 <b 12:34"_s << true << u"99/1/2"_s;
+    QTest::newRow("nothing behind the mark") << u"x 12/"_s << false << QString();
+    QTest::newRow("three digits behind") << u"12/345"_s << false << QString();
+    QTest::newRow("mark at the very start") << u"/12/3"_s << false << QString();
+    QTest::newRow("empty") << QString() << false << QString();
+}
+
+void TestPostDate::normalizeDateText()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, holdsDate);
+    QFETCH(QString, normalized);
+    QCOMPARE(NormalizeDateText(text), holdsDate);
+    if (holdsDate)
+        QCOMPARE(text, normalized);
+}
+
+void TestPostDate::weekdayOfText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("weekday");
+
+    QTest::newRow("Mon") << u"(Mon)"_s << u"月"_s;
+    QTest::newRow("letter case") << u"TUESDAY"_s << u"火"_s;
+    QTest::newRow("Wed") << u"wed"_s << u"水"_s;
+    QTest::newRow("Thursday") << u"Thursday"_s << u"木"_s;
+    QTest::newRow("Fri") << u"Fri."_s << u"金"_s;
+    QTest::newRow("Saturday") << u"Saturday"_s << u"土"_s;
+    QTest::newRow("Sun") << u"sun"_s << u"日"_s;
+    QTest::newRow("kanji") << u"（日）"_s << u"日"_s;
+    QTest::newRow("Monday tested first") << u"火 Mon"_s << u"月"_s;
+    QTest::newRow("kanji Monday first") << u"日月"_s << u"月"_s;
+    QTest::newRow("Thursday before Saturday") << u"Sat Thu"_s << u"木"_s;
+    QTest::newRow("none") << u"(祝)12"_s << QString();
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void TestPostDate::weekdayOfText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, weekday);
+    QCOMPARE(WeekdayOfText(text), weekday);
+}
+
+void TestPostDate::yearFromWeekday_data()
+{
+    QTest::addColumn<QString>("month");
+    QTest::addColumn<QString>("day");
+    QTest::addColumn<QString>("weekday");
+    QTest::addColumn<QString>("year");
+
+    QTest::newRow("23 January, Saturday") << u"01"_s << u"23"_s << u"土"_s << u"1999"_s;
+    QTest::newRow("2 January, Sunday") << u"01"_s << u"02"_s << u"日"_s << u"2000"_s;
+    QTest::newRow("1 January, Monday") << u"1"_s << u"1"_s << u"月"_s << u"1996"_s;
+    QTest::newRow("none fits") << u"12"_s << u"31"_s << u"月"_s << u"2001"_s;
+    QTest::newRow("29 February, Thursday") << u"02"_s << u"29"_s << u"木"_s << u"1996"_s;
+    // 1997 has no 29 February: the search ends there, before 2000 (a Tuesday) is reached.
+    QTest::newRow("29 February, Tuesday") << u"02"_s << u"29"_s << u"火"_s << QString();
+    QTest::newRow("month 13") << u"13"_s << u"01"_s << u"月"_s << QString();
+    QTest::newRow("month 0") << u"00"_s << u"01"_s << u"月"_s << QString();
+    QTest::newRow("30 February") << u"02"_s << u"30"_s << u"月"_s << QString();
+    QTest::newRow("empty month") << QString() << u"01"_s << u"月"_s << QString();
+    QTest::newRow("full-width month") << u"１"_s << u"01"_s << u"月"_s << QString();
+    QTest::newRow("no weekday") << u"01"_s << u"01"_s << u"x"_s << QString();
+}
+
+void TestPostDate::yearFromWeekday()
+{
+    QFETCH(QString, month);
+    QFETCH(QString, day);
+    QFETCH(QString, weekday);
+    QFETCH(QString, year);
+    QCOMPARE(YearFromWeekday(month, day, weekday), year);
+}
+
+QTEST_GUILESS_MAIN(TestPostDate)
+#include "tst_postdate.moc"
