@@ -23,17 +23,19 @@ void ReadTypeListText(const QString &text, BbsTypeList &list);
 
 // File contents, CP932 with CR LF line ends.
 QByteArray SettingsFileBytes(const Settings &settings, double windowTopTwips, double windowLeftTwips);
-QByteArray DefaultSettingsFileBytes(double windowLeftTwips, double windowTopTwips,
-                                    const QString &defaultDirectory);
+QByteArray DefaultSettingsFileBytes(
+    double windowLeftTwips, double windowTopTwips, const QString &defaultDirectory);
 QByteArray BbsListFileBytes(const BbsList &list);
 QByteArray TypeListFileBytes(const BbsTypeList &list);
 QByteArray DefaultTypeListFileBytes();
 
-// The writers; dir is the program directory.
-IoStatus WriteSettingsFile(const QString &dir, const Settings &settings, double windowTopTwips,
-                           double windowLeftTwips);
-IoStatus WriteDefaultSettingsFile(const QString &dir, double windowLeftTwips, double windowTopTwips,
-                                  const QString &defaultDirectory);
+// The writers; dir is the program directory. A failure leaves the previous file whole and
+// its message names the file.
+IoStatus WriteProgramFile(const QString &dir, const QString &name, const QByteArray &bytes);
+IoStatus WriteSettingsFile(
+    const QString &dir, const Settings &settings, double windowTopTwips, double windowLeftTwips);
+IoStatus WriteDefaultSettingsFile(
+    const QString &dir, double windowLeftTwips, double windowTopTwips, const QString &defaultDirectory);
 IoStatus WriteBbsListFile(const QString &dir, const BbsList &list);
 IoStatus WriteTypeListFile(const QString &dir, const BbsTypeList &list);
 IoStatus WriteDefaultTypeListFile(const QString &dir);

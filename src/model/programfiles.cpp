@@ -1,1 +1,89 @@
 #include "programfiles.h"
+
+#include "listfiles.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+namespace {
+
+// Permission bits say little (ACLs, root, read-only mounts): try to create a file there.
+bool directoryWritable(const QString &dir)
+{
+    if (!QFileInfo(dir).isDir())
+        return false;
+    QTemporaryFile probe(dir + QStringLiteral("/.varnoke-write-test-XXXXXX"));
+    return probe.open();
+}
+
+} // namespace
+
+QString DecideProgramDirectoryFor(const QString &exeDir)
+{
+    if (!ProgramFileMissing(exeDir, SettingsFileName) || directoryWritable(exeDir))
+        return exeDir;
+    const QString dataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(dataDir);
+    return dataDir;
+}
+
+QString DecideProgramDirectory()
+{
+    static const QString dir = DecideProgramDirectoryFor(QCoreApplication::applicationDirPath());
+    return dir;
+}
+
+bool ProgramFileMissing(const QString &dir, const QString &name)
+{
+    return !QFileInfo::exists(dir + u'/' + name);
+}
+
+QString FirstStartDefaultDirectory()
+{
+#ifdef Q_OS_WIN
+    const QString japaneseDesktop = QStringLiteral("C:\\WINDOWS\\ﾃﾞｽｸﾄｯﾌﾟ");
+    if (QFileInfo(japaneseDesktop).isDir())
+        return japaneseDesktop;
+#endif
+    // The pickers start here, so it has to exist: the desktop when there is one, else home.
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (!desktop.isEmpty() && QFileInfo(desktop).isDir())
+        return desktop;
+    return QDir::homePath();
+}
+
+IoStatus PrepareProgramFiles(const QString &dir, Stores &stores, const ProgramFilesOptions &options)
+{
+    // A file that cannot be created does not stop the others or the load: the first failure
+    // is reported, and whatever can be read is loaded.
+    IoStatus first = IoStatus::success();
+    const auto keepFirst = [&first](const IoStatus &status) {
+        if (first && !status)
+            first = status;
+    };
+
+    // Without the file (the headless command never creates it, and a failed write leaves
+    // none), the first-start values are loaded in memory.
+    QByteArray settingsFallback;
+    const bool settingsMissing = ProgramFileMissing(dir, SettingsFileName);
+    if (settingsMissing) {
+        const QString defaultDirectory = FirstStartDefaultDirectory();
+        settingsFallback
+            = DefaultSettingsFileBytes(options.windowLeftTwips, options.windowTopTwips, defaultDirectory);
+        if (options.createSettingsFile)
+            keepFirst(WriteDefaultSettingsFile(
+                dir, options.windowLeftTwips, options.windowTopTwips, defaultDirectory));
+    }
+    if (ProgramFileMissing(dir, BbsListFileName))
+        keepFirst(WriteProgramFile(dir, BbsListFileName, QByteArray()));
+    if (ProgramFileMissing(dir, TypeListFileName))
+        keepFirst(WriteDefaultTypeListFile(dir));
+    if (ProgramFileMissing(dir, BindLogFileName))
+        keepFirst(WriteProgramFile(dir, BindLogFileName, QByteArray()));
+
+    keepFirst(LoadStores(dir, stores, settingsMissing ? &settingsFallback : nullptr));
+    return first;
+}

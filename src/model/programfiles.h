@@ -9,6 +9,10 @@
 // varnoke.ini is there or the directory is writable, otherwise the per-user data location.
 QString DecideProgramDirectory();
 
+// The same decision for a given executable directory; creates the per-user data location
+// when it is chosen and missing.
+QString DecideProgramDirectoryFor(const QString &exeDir);
+
 // True when no file of that name exists in dir.
 bool ProgramFileMissing(const QString &dir, const QString &name);
 

@@ -1,1 +1,50 @@
 #include "records.h"
+
+std::optional<qsizetype> FindBbsType(const BbsTypeList &types, const QString &name)
+{
+    for (qsizetype position = types.count(); position >= 1; --position) {
+        if (types.at(position).TypeName.compare(name, Qt::CaseSensitive) == 0)
+            return position;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+void defaultText(QString &field, const QString &value)
+{
+    if (field.isEmpty())
+        field = value;
+}
+
+template <typename Int> void defaultNumber(Int &field, Int value)
+{
+    if (field == 0)
+        field = value;
+}
+
+} // namespace
+
+void ApplyDefaults(Stores &stores)
+{
+    Settings &s = stores.settings;
+    defaultText(s.SerialMode, QStringLiteral("0"));
+    defaultNumber<qint16>(s.SerialArticleSize, 50);
+    defaultNumber<qint16>(s.OutputArticleSize, 25);
+    defaultNumber<qint16>(s.SerialByteSize, 50);
+    defaultNumber<qint16>(s.OutputByteSize, 25);
+    defaultText(s.SerialNameRule, QStringLiteral("20"));
+
+    for (BbsRecord &b : stores.bbsList) {
+        defaultText(b.MakeSerial, QStringLiteral("0"));
+        defaultText(b.SerialMode, QStringLiteral("00"));
+        defaultNumber<qint16>(b.SerialArticleSize, 50);
+        defaultNumber<qint16>(b.OutputArticleSize, 25);
+        defaultNumber<qint32>(b.SerialByteSize, 100);
+        defaultNumber<qint32>(b.OutputByteSize, 50);
+        defaultText(b.SerialNameRule, QStringLiteral("20"));
+    }
+
+    for (BbsTypeRecord &t : stores.bbsTypeList)
+        defaultText(t.BqCheck, QStringLiteral("1"));
+}

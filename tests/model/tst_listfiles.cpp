@@ -1,0 +1,707 @@
+#include <model/cp932.h>
+#include <model/listfiles.h>
+#include <model/numbers.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <limits>
+
+Q_DECLARE_METATYPE(BbsList)
+Q_DECLARE_METATYPE(BbsTypeList)
+Q_DECLARE_METATYPE(BbsTypeRecord)
+Q_DECLARE_METATYPE(Settings)
+
+// Readable failures for record comparisons.
+char *toString(const BbsRecord &b)
+{
+    const QString text = QStringLiteral("[%1] title=%2 type=%3 in=%4 out=%5 comment=%6 make=%7 mode=%8 "
+                                        "sizes=%9/%10/%11/%12 rule=%13")
+                             .arg(b.RegisteredName, b.BbsTitle, b.BbsType, b.InputDirName, b.OutputFileName,
+                                 QString(b.Comment).replace(u"\r"_qs, u"\\r"_qs).replace(u"\n"_qs, u"\\n"_qs),
+                                 b.MakeSerial, b.SerialMode)
+                             .arg(b.SerialArticleSize)
+                             .arg(b.OutputArticleSize)
+                             .arg(b.SerialByteSize)
+                             .arg(b.OutputByteSize)
+                             .arg(b.SerialNameRule);
+    return qstrdup(text.toUtf8().constData());
+}
+
+char *toString(const BbsTypeRecord &t)
+{
+    const auto show = [](QString s) { return s.replace(u"\r"_qs, u"\\r"_qs).replace(u"\n"_qs, u"\\n"_qs); };
+    QStringList divisions;
+    for (const QString &d : t.ArticleDivision)
+        divisions << show(d);
+    QStringList keyWords;
+    for (const QString &k : t.ArticleKeyWord)
+        keyWords << show(k);
+    const QString text
+        = QStringLiteral("[%1] div={%2} key={%3} bq=%4 time=%5 pos=%6 comment=%7")
+              .arg(t.TypeName, divisions.join(u'|'), keyWords.join(u'|'), t.BqCheck, t.TimeKeyWord)
+              .arg(t.TimePosition)
+              .arg(show(t.Comment));
+    return qstrdup(text.toUtf8().constData());
+}
+
+namespace {
+
+// A board as loading leaves it when its file gave only the name: every default applied.
+BbsRecord defaultBoard(const QString &name)
+{
+    BbsRecord b;
+    b.RegisteredName = name;
+    b.MakeSerial = QStringLiteral("0");
+    b.SerialMode = QStringLiteral("00");
+    b.SerialArticleSize = 50;
+    b.OutputArticleSize = 25;
+    b.SerialByteSize = 100;
+    b.OutputByteSize = 50;
+    b.SerialNameRule = QStringLiteral("20");
+    return b;
+}
+
+BbsTypeRecord defaultType(const QString &name)
+{
+    BbsTypeRecord t;
+    t.TypeName = name;
+    t.BqCheck = QStringLiteral("1");
+    return t;
+}
+
+Stores loadText(const QString &settings, const QString &bbs, const QString &types)
+{
+    Stores stores;
+    ReadSettingsText(settings, stores.settings);
+    ReadBbsListText(bbs, stores.bbsList);
+    ReadTypeListText(types, stores.bbsTypeList);
+    ApplyDefaults(stores);
+    return stores;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// The first-start type.lst, byte for byte, in CP932 as written by hand.
+const QByteArray ExpectedDefaultTypeList = [] {
+    const QByteArray comment = "Comment=\x90\xdd\x92\xe8\x8e\x9e\x8a\xfa\x81\x46"
+                               "\n"
+                               "1999/01\r\n";
+    const QByteArray toukoubi = "\x93\x8a\x8d\x65\x93\xfa"; // 投稿日
+    const QByteArray spaceToukoubiColon = "\x81\x40" + toukoubi + "\x81\x46"; // 　投稿日：
+    return "[tcup]\r\n"
+           "ArticleDivision=<hr>\x08<hr>\x08<hr>\x08\r\n"
+           "ArticleKeyWord=<blockquote>\x08\r\n"
+           "BqCheck=0\r\n"
+           "TimeKeyWord=<font size=\"2\">"
+        + spaceToukoubiColon + "\r\n" + "TimePosition=0\r\n" + comment
+        + "[MiniBBS v8]\r\n"
+          "ArticleDivision=<hr size=5>\x08<hr size=5>\x08<hr>\x08\r\n"
+          "ArticleKeyWord=<i><b>"
+        + toukoubi + "</b>\x08\r\n" + "BqCheck=0\r\n" + "TimeKeyWord=<i><b>" + toukoubi + "</b>\r\n"
+        + "TimePosition=0\r\n" + comment
+        + "[AAA! BBS \x83\x5e\x83\x43\x83\x76 A]\r\n" // タイプ
+          "ArticleDivision=<hr>\x08<hr>\x08<hr>\x08\r\n"
+          "ArticleKeyWord=<blockquote>\x08\r\n"
+          "BqCheck=1\r\n"
+          "TimeKeyWord=<font size=-1>"
+        + spaceToukoubiColon + "\r\n" + "TimePosition=0\r\n" + comment
+        + "[\x82\xed\x82\xa2\x82\xc7\x82\xcb\x82\xc1\x82\xc6]\r\n" // わいどねっと
+          "ArticleDivision=<hr size=\"4\">\x08<hr>\x08<hr>\x08\r\n"
+          "ArticleKeyWord=<blockquote>\x08\r\n"
+          "BqCheck=1\r\n"
+          "TimeKeyWord=<i>\r\n"
+          "TimePosition=1\r\n"
+        + comment;
+}();
+
+} // namespace
+
+class TestListFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void splitListLines_data();
+    void splitListLines();
+    void numbers_data();
+    void numbers();
+    void saturation();
+    void formatPosition_data();
+    void formatPosition();
+
+    void defaultTypeListBytes();
+    void defaultTypeListReadsBack();
+    void defaultSettingsBytes();
+
+    void settingsReading_data();
+    void settingsReading();
+    void settingsRoundTrip();
+
+    void bbsLoading_data();
+    void bbsLoading();
+    void bbsRoundTrip();
+
+    void typeLoading_data();
+    void typeLoading();
+    void typeRoundTrip();
+    void typeWriting_data();
+    void typeWriting();
+    void findBbsTypeTakesTheLater();
+
+    void unrepresentableCharacterKeepsTheRest();
+    void loadStoresFromDisk();
+    void unreadableFileLeavesStores();
+    void failedWriteIsReported();
+};
+
+void TestListFiles::splitListLines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("empty") << QString() << QStringList();
+    QTest::newRow("crlf, final end adds nothing") << u"a\r\nb\r\n"_qs << QStringList { "a", "b" };
+    QTest::newRow("no final end") << u"a\r\nb"_qs << QStringList { "a", "b" };
+    QTest::newRow("lone cr ends a line") << u"a\rb\r"_qs << QStringList { "a", "b" };
+    QTest::newRow("lone lf stays") << u"a\nb\r\nc\n"_qs << QStringList { "a\nb", "c\n" };
+    QTest::newRow("blank lines") << u"a\r\n\r\n\r\r\n"_qs << QStringList { "a", "", "", "" };
+    QTest::newRow("cr then crlf") << u"a\r\r\nb"_qs << QStringList { "a", "", "b" };
+}
+
+void TestListFiles::splitListLines()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, lines);
+    QCOMPARE(SplitListLines(text), lines);
+}
+
+void TestListFiles::numbers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("leading"); // ParseLeadingNumber, held in 16 bits
+    QTest::addColumn<int>("whole"); // ParseWholeNumber, held in 16 bits
+    QTest::newRow("plain") << "120" << 120 << 120;
+    QTest::newRow("blanks around") << "  12  " << 12 << 12;
+    QTest::newRow("letters behind") << "150abc" << 150 << 0;
+    QTest::newRow("letters only") << "abc" << 0 << 0;
+    QTest::newRow("empty") << "" << 0 << 0;
+    QTest::newRow("two numbers") << "1 2" << 1 << 0;
+    QTest::newRow("2.5 to even") << "2.5" << 2 << 2;
+    QTest::newRow("3.5 to even") << "3.5" << 4 << 4;
+    QTest::newRow("120.5") << "120.5" << 120 << 120;
+    QTest::newRow("121.5") << "121.5" << 122 << 122;
+    QTest::newRow("-1.5") << "-1.5" << -2 << -2;
+    QTest::newRow("-2.5") << "-2.5" << -2 << -2;
+    QTest::newRow("2.51 up") << "2.51" << 3 << 3;
+    QTest::newRow(".5 counts") << ".5" << 0 << 0;
+    QTest::newRow(".7 counts") << ".7" << 1 << 1;
+    QTest::newRow("trailing point") << "5." << 5 << 5;
+    QTest::newRow("plus sign") << "+7" << 7 << 7;
+    QTest::newRow("sign then blank") << "- 5" << 0 << 0;
+    QTest::newRow("point alone") << "." << 0 << 0;
+    QTest::newRow("no exponent") << "1e3" << 1 << 0;
+    QTest::newRow("ideographic space is no blank") << u"\u30005"_qs << 0 << 0;
+    QTest::newRow("tab is no blank") << "\t5" << 0 << 0;
+    QTest::newRow("full-width digit") << u"\uFF15"_qs << 0 << 0;
+    QTest::newRow("above 16 bits") << "40000" << 32767 << 32767;
+    QTest::newRow("below 16 bits") << "-40000" << -32768 << -32768;
+    QTest::newRow("hundreds of digits") << QString(400, u'9') << 32767 << 32767;
+    QTest::newRow("tiny fraction") << u"0."_qs + QString(400, u'0') + u"1"_qs << 0 << 0;
+}
+
+void TestListFiles::numbers()
+{
+    QFETCH(QString, text);
+    QFETCH(int, leading);
+    QFETCH(int, whole);
+    QCOMPARE(int(SaturateTo16(ParseLeadingNumber(text))), leading);
+    QCOMPARE(int(SaturateTo16(ParseWholeNumber(text))), whole);
+}
+
+void TestListFiles::saturation()
+{
+    QCOMPARE(SaturateTo32(3e9), std::numeric_limits<qint32>::max());
+    QCOMPARE(SaturateTo32(-3e9), std::numeric_limits<qint32>::min());
+    QCOMPARE(SaturateTo32(2147483646.5), 2147483646);
+    QCOMPARE(SaturateTo32(ParseLeadingNumber(QString(400, u'9'))), std::numeric_limits<qint32>::max());
+    QCOMPARE(SaturateTo16(std::nan("")), qint16(0));
+}
+
+void TestListFiles::formatPosition_data()
+{
+    QTest::addColumn<double>("twips");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("half") << 11287.5 << "11287.5";
+    QTest::newRow("negative") << -120.0 << "-120";
+    QTest::newRow("zero") << 0.0 << "0";
+    QTest::newRow("negative zero") << -0.0 << "0";
+    QTest::newRow("negative half") << -7.5 << "-7.5";
+    QTest::newRow("small fraction, no exponent") << 0.00001 << "0.00001";
+    QTest::newRow("beyond 16 bits kept") << 40000.0 << "40000";
+}
+
+void TestListFiles::formatPosition()
+{
+    QFETCH(double, twips);
+    QFETCH(QString, text);
+    QCOMPARE(FormatPosition(twips), text);
+}
+
+void TestListFiles::defaultTypeListBytes()
+{
+    const QByteArray bytes = DefaultTypeListFileBytes();
+    QCOMPARE(bytes, ExpectedDefaultTypeList);
+    QCOMPARE(bytes.count("\r\n"), 28);
+
+    QTemporaryDir dir;
+    QVERIFY(WriteDefaultTypeListFile(dir.path()));
+    QCOMPARE(readFile(dir.filePath(TypeListFileName)), ExpectedDefaultTypeList);
+}
+
+void TestListFiles::defaultTypeListReadsBack()
+{
+    BbsTypeList types;
+    ReadTypeListText(Cp932::decode(ExpectedDefaultTypeList), types);
+    QCOMPARE(types.count(), 4);
+    const QString comment = u"設定時期：\r\n1999/01"_qs;
+    const BbsTypeRecord &tcup = types.at(1);
+    QCOMPARE(tcup.TypeName, u"tcup"_qs);
+    QCOMPARE(tcup.ArticleDivision, (QStringList { "<hr>", "<hr>", "<hr>" }));
+    QCOMPARE(tcup.ArticleKeyWord, QStringList { "<blockquote>" });
+    QCOMPARE(tcup.BqCheck, u"0"_qs);
+    QCOMPARE(tcup.TimeKeyWord, u"<font size=\"2\">\u3000投稿日："_qs);
+    QCOMPARE(tcup.Comment, comment);
+    QCOMPARE(types.at(2).ArticleDivision, (QStringList { "<hr size=5>", "<hr size=5>", "<hr>" }));
+    QCOMPARE(types.at(2).TimeKeyWord, u"<i><b>投稿日</b>"_qs);
+    QCOMPARE(types.at(3).TypeName, u"AAA! BBS タイプ A"_qs);
+    QCOMPARE(types.at(3).BqCheck, u"1"_qs);
+    const BbsTypeRecord &wide = types.at(4);
+    QCOMPARE(wide.TypeName, u"わいどねっと"_qs);
+    QCOMPARE(wide.ArticleDivision, (QStringList { "<hr size=\"4\">", "<hr>", "<hr>" }));
+    QCOMPARE(wide.TimeKeyWord, u"<i>"_qs);
+    QCOMPARE(wide.TimePosition, qint16(1));
+    QCOMPARE(wide.Comment, comment);
+}
+
+void TestListFiles::defaultSettingsBytes()
+{
+    const QByteArray expected = "[Settings]\r\n"
+                                "SaveWindowPosition=1\r\n"
+                                "WindowLeft=11287.5\r\n"
+                                "WindowTop=-120\r\n"
+                                "ShowBindLog=1\r\n"
+                                "LogHistory=10\r\n"
+                                "DefaultDirectory=C:\\WINDOWS\\\xc3\xde\xbd\xb8\xc4\xaf\xcc\xdf\r\n"
+                                "AutoDelete=0\r\n";
+    QCOMPARE(DefaultSettingsFileBytes(11287.5, -120, u"C:\\WINDOWS\\ﾃﾞｽｸﾄｯﾌﾟ"_qs), expected);
+
+    // Read back, the first-start file opens the window at the centred position it names.
+    const Stores stores = loadText(Cp932::decode(expected), {}, {});
+    const Settings &s = stores.settings;
+    QCOMPARE(s.SaveWindowPosition, qint16(1));
+    QCOMPARE(s.WindowLeft, qint16(11288));
+    QCOMPARE(s.WindowTop, qint16(-120));
+    QCOMPARE(s.ShowBindLog, qint16(1));
+    QCOMPARE(s.LogHistory, qint16(10));
+    QCOMPARE(s.DefaultDirectory, u"C:\\WINDOWS\\ﾃﾞｽｸﾄｯﾌﾟ"_qs);
+    QCOMPARE(s.AutoDelete, qint16(0));
+    QCOMPARE(s.SerialMode, u"0"_qs);
+    QCOMPARE(s.SerialByteSize, qint16(50));
+}
+
+void TestListFiles::settingsReading_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<Settings>("expected");
+
+    Settings defaults; // what loading gives for a file that holds only "[Settings]"
+    defaults.SerialMode = u"0"_qs;
+    defaults.SerialArticleSize = 50;
+    defaults.OutputArticleSize = 25;
+    defaults.SerialByteSize = 50;
+    defaults.OutputByteSize = 25;
+    defaults.SerialNameRule = u"20"_qs;
+
+    QTest::newRow("section only") << u"[Settings]\r\n"_qs << defaults;
+    QTest::newRow("empty file") << QString() << defaults;
+
+    Settings s = defaults;
+    s.WindowTop = 120;
+    s.WindowLeft = 122;
+    QTest::newRow("window edges to even") << u"WindowTop=120.5\r\nWindowLeft=121.5\r\n"_qs << s;
+
+    s = defaults;
+    s.LogHistory = 5;
+    s.PassWord = u" sec=ret "_qs;
+    QTest::newRow("later key wins, text kept whole")
+        << u"[Settings]\r\nLogHistory=3\r\nPassWord= sec=ret \r\nLogHistory= 5 \r\n"_qs << s;
+
+    s = defaults;
+    s.AutoDelete = 1;
+    QTest::newRow("whole number with letters reads 0, leading number does not")
+        << u"ShowBindLog=1x\r\nAutoDelete=1x\r\nSaveWindowPosition=yes\r\n"_qs << s;
+
+    s = defaults;
+    s.SerialByteSize = 32767;
+    s.WindowLeft = 32767;
+    QTest::newRow("16-bit saturation") << u"SerialByteSize=100000\r\nWindowLeft=40000.5\r\n"_qs << s;
+
+    s = defaults;
+    QTest::newRow("keys compared exactly at line start")
+        << u"logHistory=4\r\n LogHistory=4\r\nSerialMode=\r\nSerialArticleSize=0\r\n"_qs << s;
+}
+
+void TestListFiles::settingsReading()
+{
+    QFETCH(QString, file);
+    QFETCH(Settings, expected);
+    QCOMPARE(loadText(file, {}, {}).settings, expected);
+}
+
+void TestListFiles::settingsRoundTrip()
+{
+    Settings s;
+    s.SaveWindowPosition = 1;
+    s.WindowTop = 1; // replaced by the position given to the writer
+    s.WindowLeft = 2;
+    s.ShowBindLog = 1;
+    s.LogHistory = 10;
+    s.DefaultDirectory = u"/home/さくら/ログ"_qs;
+    s.AutoDelete = 1;
+    s.ExtensionPreference = 1;
+    s.SerialMode = u"1"_qs;
+    s.SerialArticleSize = 40;
+    s.OutputArticleSize = 20;
+    s.SerialByteSize = 60;
+    s.OutputByteSize = 30;
+    s.SerialNameRule = u"13"_qs;
+    s.PassWord = u"pa=ss word"_qs;
+
+    const QByteArray bytes = SettingsFileBytes(s, 1800.5, -45);
+    const QList<QByteArray> lines = bytes.split('\n');
+    QCOMPARE(lines.size(), 17); // sixteen lines, each ending in CR LF
+    QCOMPARE(lines.at(2), "WindowTop=1800.5\r");
+    QCOMPARE(lines.at(3), "WindowLeft=-45\r");
+    QCOMPARE(lines.at(15), "PassWord=pa=ss word\r");
+
+    Settings expected = s;
+    expected.WindowTop = 1800;
+    expected.WindowLeft = -45;
+    QCOMPARE(loadText(Cp932::decode(bytes), {}, {}).settings, expected);
+}
+
+void TestListFiles::bbsLoading_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<BbsList>("expected");
+
+    BbsList list;
+    QTest::newRow("no sections") << u"BbsTitle=orphan\r\n\r\n"_qs << list;
+
+    list.clear();
+    list.append(defaultBoard(u"a"_qs));
+    list.append(defaultBoard(u"a"_qs));
+    QTest::newRow("sections without keys, same name twice") << u"[a]\r\n[a]\r\n"_qs << list;
+
+    QTest::newRow("stored zeros and empty texts never survive")
+        << u"[a]\r\nMakeSerial=\r\nSerialMode=\r\nSerialArticleSize=0\r\nOutputArticleSize=0\r\n"
+           u"SerialByteSize=0\r\nOutputByteSize=0\r\nSerialNameRule=\r\n[a]\r\n"_qs
+        << list;
+
+    list.clear();
+    BbsRecord b = defaultBoard(u"b"_qs);
+    b.Comment = u"line 1\r\nline 2"_qs;
+    b.MakeSerial = u"1"_qs;
+    QTest::newRow("comment lf becomes crlf, next line read")
+        << u"[b]\r\nComment=line 1\nline 2\r\nMakeSerial=1\r\n"_qs << (list.append(b), list);
+
+    list.clear();
+    b = defaultBoard(u"b"_qs);
+    b.Comment = u"a"_qs;
+    b.MakeSerial = u"1"_qs;
+    QTest::newRow("lone cr ends the comment line")
+        << u"[b]\r\nComment=a\rMakeSerial=1"_qs << (list.append(b), list);
+
+    list.clear();
+    b = defaultBoard(u"c"_qs);
+    b.SerialByteSize = 150;
+    b.SerialArticleSize = 2;
+    b.OutputArticleSize = 4;
+    QTest::newRow("leading numbers, half to even")
+        << u"[c]\r\nSerialByteSize=150KB\r\nOutputByteSize=abc\r\nSerialArticleSize=2.5\r\nOutputArticleSize=3.5\r\n"_qs
+        << (list.append(b), list);
+
+    list.clear();
+    b = defaultBoard(u"d"_qs);
+    b.SerialArticleSize = 32767;
+    b.OutputArticleSize = -32768;
+    b.SerialByteSize = 2147483647;
+    b.OutputByteSize = 70000;
+    QTest::newRow("saturated to the field's width")
+        << u"[d]\r\nSerialArticleSize=99999\r\nOutputArticleSize=-99999\r\n"
+           u"SerialByteSize=99999999999\r\nOutputByteSize=70000\r\n"_qs
+        << (list.append(b), list);
+
+    list.clear();
+    b = defaultBoard(QString());
+    b.BbsTitle = u"kept"_qs;
+    list.append(b);
+    b = defaultBoard(QString());
+    list.append(b);
+    b = defaultBoard(u"x"_qs);
+    list.append(b);
+    QTest::newRow("lone [ and [] give empty names, name loses its last character")
+        << u"[\r\nBbsTitle=kept\r\n[]\r\n[xy\r\n"_qs << list;
+
+    list.clear();
+    b = defaultBoard(u"e"_qs);
+    b.BbsTitle = u"second"_qs;
+    b.BbsType = u"tcup"_qs;
+    QTest::newRow("later key wins, unknown and blank lines skipped")
+        << u"junk\r\n[e]\r\nBbsTitle=first\r\n\r\nColour=red\r\nbbstype=x\r\nBbsType=tcup\r\nBbsTitle=second\r\n\r\n"_qs
+        << (list.append(b), list);
+}
+
+void TestListFiles::bbsLoading()
+{
+    QFETCH(QString, file);
+    QFETCH(BbsList, expected);
+    const BbsList loaded = loadText({}, file, {}).bbsList;
+    QCOMPARE(loaded.count(), expected.count());
+    for (qsizetype i = 1; i <= expected.count(); ++i)
+        QCOMPARE(loaded.at(i), expected.at(i));
+}
+
+void TestListFiles::bbsRoundTrip()
+{
+    BbsList list;
+    BbsRecord b;
+    b.RegisteredName = u"雑談板"_qs;
+    b.BbsTitle = u"雑談 BBS"_qs;
+    b.BbsType = u"AAA! BBS タイプ A"_qs;
+    b.InputDirName = u"/home/u/保存"_qs;
+    b.OutputFileName = u"/home/u/出力/zatsudan.html"_qs;
+    b.Comment = u"一行目\r\n二行目\r\n"_qs;
+    b.MakeSerial = u"1"_qs;
+    b.SerialMode = u"11"_qs;
+    b.SerialArticleSize = 30;
+    b.OutputArticleSize = 10;
+    b.SerialByteSize = 100000;
+    b.OutputByteSize = 2000000;
+    b.SerialNameRule = u"03"_qs;
+    list.append(b);
+    b.RegisteredName = u"雑談板"_qs; // the same name twice stays twice
+    b.Comment.clear();
+    b.SerialByteSize = -5;
+    list.append(b);
+
+    const QByteArray bytes = BbsListFileBytes(list);
+    QCOMPARE(bytes.count("\r\n"), 26);
+    QVERIFY(bytes.contains(
+        "\r\nComment=\x88\xea\x8d\x73\x96\xda\n\x93\xf1\x8d\x73\x96\xda\n\r\nMakeSerial=1\r\n"));
+    QVERIFY(bytes.contains("\r\nSerialByteSize=100000\r\n"));
+    QCOMPARE(loadText({}, Cp932::decode(bytes), {}).bbsList, list);
+    QCOMPARE(BbsListFileBytes(BbsList()), QByteArray());
+}
+
+void TestListFiles::typeLoading_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<BbsTypeList>("expected");
+
+    BbsTypeList list;
+    BbsTypeRecord t = defaultType(u"t"_qs);
+    t.ArticleDivision = QStringList { "<hr>", "", "<hr>" };
+    QTest::newRow("empty entry between two BS")
+        << u"[t]\r\nArticleDivision=<hr>\b\b<hr>\b\r\n"_qs << (list.append(t), list);
+
+    list.clear();
+    t = defaultType(u"t"_qs);
+    t.ArticleKeyWord = QStringList { "<a\r\nb>", "tail" };
+    QTest::newRow("lf in entry, text after the last BS is a last entry")
+        << u"[t]\r\nArticleKeyWord=<a\nb>\btail\r\n"_qs << (list.append(t), list);
+
+    list.clear();
+    t = defaultType(u"t"_qs);
+    t.ArticleDivision = QStringList { "new" };
+    QTest::newRow("a second list line replaces the first")
+        << u"[t]\r\nArticleDivision=a\bb\b\r\nArticleDivision=new\b"_qs << (list.append(t), list);
+
+    list.clear();
+    list.append(defaultType(QString()));
+    list.append(defaultType(QString()));
+    list.append(defaultType(u"x"_qs));
+    QTest::newRow("[] and lone [ give empty names; BqCheck missing or empty reads 1")
+        << u"[]\r\nBqCheck=\r\n[\r\n[x?"_qs << list;
+
+    list.clear();
+    t = defaultType(u"p"_qs);
+    t.TimePosition = 0;
+    list.append(t);
+    t = defaultType(u"q"_qs);
+    t.TimePosition = 2;
+    list.append(t);
+    t = defaultType(u"r"_qs);
+    t.TimePosition = 32767;
+    list.append(t);
+    t = defaultType(u"s"_qs);
+    t.TimePosition = 1;
+    list.append(t);
+    QTest::newRow("TimePosition: letters 0, 2.5 even, saturated, blanks allowed")
+        << u"[p]\r\nTimePosition=after\r\n[q]\r\nTimePosition=2.5\r\n[r]\r\nTimePosition=70000\r\n"
+           u"[s]\r\nTimePosition= 1 \r\n"_qs
+        << list;
+
+    list.clear();
+    t = defaultType(u"u"_qs);
+    t.BqCheck = u"0"_qs;
+    t.TimeKeyWord = u"<i>"_qs;
+    t.Comment = u"a\r\nb"_qs;
+    QTest::newRow("lines before the first section, unknown keys and blank lines skipped")
+        << u"BqCheck=0\r\n\r\n[u]\r\nFoo=1\r\n\r\nBqCheck=0\r\nTimeKeyWord=<i>\r\nComment=a\nb\r\n"_qs
+        << (list.append(t), list);
+}
+
+void TestListFiles::typeLoading()
+{
+    QFETCH(QString, file);
+    QFETCH(BbsTypeList, expected);
+    const BbsTypeList loaded = loadText({}, {}, file).bbsTypeList;
+    QCOMPARE(loaded.count(), expected.count());
+    for (qsizetype i = 1; i <= expected.count(); ++i)
+        QCOMPARE(loaded.at(i), expected.at(i));
+}
+
+void TestListFiles::typeRoundTrip()
+{
+    BbsTypeList list;
+    BbsTypeRecord t;
+    t.TypeName = u"自作 BBS"_qs;
+    t.ArticleDivision = QStringList { "<hr>\r\n<!-- a -->", "", "<hr size=\"1\">" };
+    t.ArticleKeyWord = QStringList { "<b>\u3000名前</b>", "<dl>" };
+    t.BqCheck = u"0"_qs;
+    t.TimeKeyWord = u"日時："_qs;
+    t.TimePosition = -3;
+    t.Comment = u"説明\r\n\r\n終わり"_qs;
+    list.append(t);
+    list.append(defaultType(u"empty lists"_qs));
+
+    const QByteArray bytes = TypeListFileBytes(list);
+    QCOMPARE(bytes.count("\r\n"), 14);
+    QCOMPARE(loadText({}, {}, Cp932::decode(bytes)).bbsTypeList, list);
+    QCOMPARE(TypeListFileBytes(BbsTypeList()), QByteArray());
+}
+
+void TestListFiles::typeWriting_data()
+{
+    QTest::addColumn<BbsTypeRecord>("type");
+    QTest::addColumn<QByteArray>("bytes");
+
+    BbsTypeRecord t;
+    t.TypeName = u"n"_qs;
+    QTest::newRow("empty lists and texts")
+        << t
+        << QByteArray("[n]\r\nArticleDivision=\r\nArticleKeyWord=\r\nBqCheck=\r\n"
+                      "TimeKeyWord=\r\nTimePosition=0\r\nComment=\r\n");
+    t.ArticleDivision = QStringList { "a\rb", "c\r\nd" };
+    t.Comment = u"x\ry\r\nz"_qs;
+    t.TimePosition = -1;
+    QTest::newRow("lone cr dropped, crlf stored as lf")
+        << t
+        << QByteArray("[n]\r\nArticleDivision=ab\x08"
+                      "c\nd\x08\r\nArticleKeyWord=\r\nBqCheck=\r\n"
+                      "TimeKeyWord=\r\nTimePosition=-1\r\nComment=xy\nz\r\n");
+}
+
+void TestListFiles::typeWriting()
+{
+    QFETCH(BbsTypeRecord, type);
+    QFETCH(QByteArray, bytes);
+    BbsTypeList list;
+    list.append(type);
+    QCOMPARE(TypeListFileBytes(list), bytes);
+}
+
+void TestListFiles::findBbsTypeTakesTheLater()
+{
+    BbsTypeList types;
+    ReadTypeListText(u"[a]\r\nBqCheck=0\r\n[b]\r\n[a]\r\nBqCheck=1\r\n"_qs, types);
+    QCOMPARE(FindBbsType(types, u"a"_qs), std::optional<qsizetype>(3));
+    QCOMPARE(FindBbsType(types, u"b"_qs), std::optional<qsizetype>(2));
+    QVERIFY(!FindBbsType(types, u"A"_qs));
+    QVERIFY(!FindBbsType(types, u"a "_qs));
+    QVERIFY(!FindBbsType(BbsTypeList(), QString()));
+}
+
+void TestListFiles::unrepresentableCharacterKeepsTheRest()
+{
+    BbsList list;
+    BbsRecord b = defaultBoard(u"emoji \U0001F600 board"_qs);
+    b.BbsTitle = u"after"_qs;
+    list.append(b);
+    const QByteArray bytes = BbsListFileBytes(list);
+    QVERIFY(bytes.startsWith("[emoji ? board]\r\nBbsTitle=after\r\n"));
+    QVERIFY(bytes.endsWith("SerialNameRule=20\r\n"));
+}
+
+void TestListFiles::loadStoresFromDisk()
+{
+    QTemporaryDir dir;
+    Stores stores;
+    stores.settings.PassWord = u"pw"_qs;
+    BbsRecord b = defaultBoard(u"板"_qs);
+    b.BbsType = u"tcup"_qs;
+    stores.bbsList.append(b);
+    QVERIFY(WriteSettingsFile(dir.path(), stores.settings, 10, 20));
+    QVERIFY(WriteBbsListFile(dir.path(), stores.bbsList));
+    QVERIFY(WriteDefaultTypeListFile(dir.path()));
+
+    Stores loaded;
+    loaded.bbsList.append(defaultBoard(u"stale"_qs)); // replaced, not added to
+    QVERIFY(LoadStores(dir.path(), loaded));
+    QCOMPARE(loaded.settings.PassWord, u"pw"_qs);
+    QCOMPARE(loaded.settings.WindowTop, qint16(10));
+    QCOMPARE(loaded.settings.SerialNameRule, u"20"_qs);
+    QCOMPARE(loaded.bbsList, stores.bbsList);
+    QCOMPARE(loaded.bbsTypeList.count(), 4);
+
+    // A missing settings file takes the fallback's values.
+    QVERIFY(QFile::remove(dir.filePath(SettingsFileName)));
+    const QByteArray fallback = DefaultSettingsFileBytes(1, 2, u"/d"_qs);
+    QVERIFY(LoadStores(dir.path(), loaded, &fallback));
+    QCOMPARE(loaded.settings.LogHistory, qint16(10));
+    QCOMPARE(loaded.settings.DefaultDirectory, u"/d"_qs);
+}
+
+void TestListFiles::unreadableFileLeavesStores()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(BbsListFileName)); // exists, but cannot be read as a file
+    Stores stores;
+    stores.bbsList.append(defaultBoard(u"kept"_qs));
+    const IoStatus status = LoadStores(dir.path(), stores);
+    QVERIFY(!status);
+    QVERIFY(status.message.contains(BbsListFileName));
+    QCOMPARE(stores.bbsList.count(), 1);
+    QCOMPARE(stores.bbsList.at(1).RegisteredName, u"kept"_qs);
+}
+
+void TestListFiles::failedWriteIsReported()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(TypeListFileName));
+    const IoStatus status = WriteTypeListFile(dir.path(), BbsTypeList());
+    QVERIFY(!status);
+    QVERIFY(status.message.contains(TypeListFileName));
+    QVERIFY(!WriteSettingsFile(dir.filePath(u"missing"_qs), Settings(), 0, 0));
+}
+
+QTEST_GUILESS_MAIN(TestListFiles)
+#include "tst_listfiles.moc"
