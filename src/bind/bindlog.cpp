@@ -21,7 +21,7 @@ QString BindLogDateLine(const QDateTime &when)
 }
 
 IoStatus FinishBind(BindContext &ctx, const Settings &settings, const QString &programDir,
-                    ResultLogViewer *viewer, const QDateTime &now)
+    ResultLogViewer *viewer, const QDateTime &now)
 {
     if (settings.ShowBindLog == 1 && viewer)
         viewer->showResultLog(ctx.ResultLog);
@@ -39,7 +39,8 @@ IoStatus AppendBindLog(const QString &programDir, const QString &entry, qint16 l
         // Writing over a log that could not be read would lose every stored entry.
         const FileBytes file = ReadFileBytes(path);
         if (!file.ok())
-            return IoStatus::failure(QStringLiteral("%1 を読み込めませんでした。").arg(QDir::toNativeSeparators(path)));
+            return IoStatus::failure(
+                QStringLiteral("%1 を読み込めませんでした。").arg(QDir::toNativeSeparators(path)));
         const QStringList lines = SplitListLines(Cp932::decode(file.bytes));
         for (const QString &line : lines) {
             old += line;

@@ -77,8 +77,8 @@ void AppendWriteFailure(BindContext &ctx)
 
 } // namespace
 
-bool WriteOutputAndSerials(BindContext &ctx, BoardBindState &state, const BbsRecord &board,
-                           const BbsTypeRecord &type)
+bool WriteOutputAndSerials(
+    BindContext &ctx, BoardBindState &state, const BbsRecord &board, const BbsTypeRecord &type)
 {
     QList<ArticleRecord> &articles = state.MergedArticles;
     qsizetype n = articles.size();
@@ -155,8 +155,8 @@ bool WriteOutputAndSerials(BindContext &ctx, BoardBindState &state, const BbsRec
     return allWritten;
 }
 
-bool WriteArticleFile(BindContext &ctx, BoardBindState &state, const BbsRecord &board,
-                      qsizetype first, qsizetype last, const BbsTypeRecord &type, int kind)
+bool WriteArticleFile(BindContext &ctx, BoardBindState &state, const BbsRecord &board, qsizetype first,
+    qsizetype last, const BbsTypeRecord &type, int kind)
 {
     const QString path = kind == 0 ? board.OutputFileName
                                    : NextSerialFileName(ctx, board.OutputFileName, board.SerialNameRule);

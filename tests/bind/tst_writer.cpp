@@ -1,0 +1,489 @@
+#include <bind/writer.h>
+#include <model/cp932.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString Top = QStringLiteral("<!--top-->");
+const QString Between = QStringLiteral("<hr>");
+
+BbsTypeRecord TestType()
+{
+    BbsTypeRecord type;
+    type.TypeName = QStringLiteral("test");
+    type.ArticleDivision = { Top, Between, QStringLiteral("<!--end-->") };
+    return type;
+}
+
+// Article number i (1 newest) whose Text is padded to exactly bytes CP932 bytes; the padding
+// is double-byte so that a count in characters would come out wrong.
+ArticleRecord Article(int i, qint64 bytes = 0)
+{
+    QString text = Between + QStringLiteral("art%1.").arg(i);
+    qint64 size = Cp932::byteLength(text);
+    while (size + 2 <= bytes) {
+        text += QStringLiteral("あ");
+        size += 2;
+    }
+    if (size < bytes)
+        text += u'x';
+    return { QStringLiteral("2024%1").arg(1000000000 - i, 10, 10, QLatin1Char('0')), text };
+}
+
+QList<ArticleRecord> Articles(int n)
+{
+    QList<ArticleRecord> list;
+    for (int i = 1; i <= n; ++i)
+        list.append(Article(i));
+    return list;
+}
+
+QString ReadText(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("<unreadable>");
+    return Cp932::decode(file.readAll());
+}
+
+// The article numbers in a written file, in file order.
+QList<int> ArticleNumbers(const QString &path)
+{
+    QList<int> numbers;
+    static const QRegularExpression re(QStringLiteral("art(\\d+)\\."));
+    for (auto it = re.globalMatch(ReadText(path)); it.hasNext();)
+        numbers.append(it.next().captured(1).toInt());
+    return numbers;
+}
+
+QList<int> Range(int first, int last)
+{
+    QList<int> list;
+    for (int i = first; i <= last; ++i)
+        list.append(i);
+    return list;
+}
+
+QStringList FileNames(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+void Touch(const QString &path, const QByteArray &bytes = "x")
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+const QString WriteFailure
+    = QStringLiteral("　★ファイルの書き出し中に予期せぬエラーが発生しました。\r\n\r\n");
+const QString NameFailure = QStringLiteral("　★連番ファイル名の取得に失敗しています。\r\n");
+
+} // namespace
+
+class TestWriter : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    BbsRecord m_board;
+    BoardBindState m_state;
+    BindContext m_ctx;
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    // Every article of 1..n lands in exactly one file written, none twice.
+    void verifyEachArticleOnce(int n)
+    {
+        QList<int> all;
+        for (const QString &name : FileNames(m_dir.path()))
+            all += ArticleNumbers(path(name));
+        std::sort(all.begin(), all.end());
+        QCOMPARE(all, Range(1, n));
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        QDir(m_dir.path()).removeRecursively();
+        QDir().mkpath(m_dir.path());
+        Touch(path("log.htm"), QByteArray()); // a bind creates the output file before writing
+        m_board = BbsRecord();
+        m_board.InputDirName = QStringLiteral("/in");
+        m_board.OutputFileName = path(QStringLiteral("log.htm"));
+        m_board.MakeSerial = QStringLiteral("1");
+        m_board.SerialMode = QStringLiteral("00");
+        m_board.SerialArticleSize = 50;
+        m_board.OutputArticleSize = 25;
+        m_board.SerialByteSize = 1;
+        m_board.OutputByteSize = 1;
+        m_board.SerialNameRule = QStringLiteral("20");
+        m_state = BoardBindState();
+        m_state.PageHeader = QStringLiteral("<html><title>板</title>\r\n");
+        m_state.PageFooter = QStringLiteral("<!--end--></html>\r\n");
+        m_ctx = BindContext();
+    }
+
+    void articlesMode_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QStringList>("serialNames");
+        QTest::addColumn<QList<QList<int>>>("serialArticles");
+        QTest::addColumn<QList<int>>("outputArticles");
+
+        QTest::newRow("74: none") << 74 << QStringList() << QList<QList<int>>() << Range(1, 74);
+        QTest::newRow("75: one") << 75 << QStringList { "log_001.htm" } << QList<QList<int>> { Range(26, 75) }
+                                 << Range(1, 25);
+        QTest::newRow("130: two, oldest first")
+            << 130 << QStringList { "log_001.htm", "log_002.htm" }
+            << QList<QList<int>> { Range(81, 130), Range(31, 80) } << Range(1, 30);
+    }
+
+    void articlesMode()
+    {
+        QFETCH(int, n);
+        QFETCH(QStringList, serialNames);
+        QFETCH(QList<QList<int>>, serialArticles);
+        QFETCH(QList<int>, outputArticles);
+
+        m_state.MergedArticles = Articles(n);
+        QVERIFY(WriteOutputAndSerials(m_ctx, m_state, m_board, TestType()));
+
+        QCOMPARE(FileNames(m_dir.path()), QStringList { "log.htm" } + serialNames);
+        for (qsizetype i = 0; i < serialNames.size(); ++i) {
+            QCOMPARE(ArticleNumbers(path(serialNames[i])), serialArticles[i]);
+            // Each file opens with the top division; the rest keep theirs.
+            const QString text = ReadText(path(serialNames[i]));
+            QVERIFY(
+                text.contains(m_state.PageHeader + Top + QStringLiteral("art%1.").arg(serialArticles[i][0])));
+            QCOMPARE(text.count(Top), 1);
+        }
+        QCOMPARE(ArticleNumbers(m_board.OutputFileName), outputArticles);
+        QVERIFY(ReadText(m_board.OutputFileName).startsWith(m_state.PageHeader + Top + "art1."));
+
+        QString expectedLog;
+        for (const QString &name : serialNames)
+            expectedLog
+                += QStringLiteral("　★連番ファイルを新規に作成しました。\r\n　　　　連番ファイル名　：%1\r\n")
+                       .arg(path(name));
+        expectedLog += QStringLiteral("　　出力ファイルを更新しました。\r\n　　　　入力ディレクトリ：/in\r\n"
+                                      "　　　　出力ファイル名　：%1\r\n\r\n")
+                           .arg(m_board.OutputFileName);
+        QCOMPARE(m_ctx.ResultLog, expectedLog);
+    }
+
+    void withoutSerialsOnlyTheOutputFile()
+    {
+        m_board.MakeSerial = QStringLiteral("0");
+        m_board.SerialArticleSize = 1;
+        m_board.OutputArticleSize = 1;
+        m_state.MergedArticles = Articles(300);
+        QVERIFY(WriteOutputAndSerials(m_ctx, m_state, m_board, TestType()));
+        QCOMPARE(FileNames(m_dir.path()), QStringList { "log.htm" });
+        QCOMPARE(ArticleNumbers(m_board.OutputFileName), Range(1, 300));
+    }
+
+    void kbMode_data()
+    {
+        QTest::addColumn<int>("serialKb");
+        QTest::addColumn<int>("outputKb");
+        QTest::addColumn<QList<qint64>>("sizes"); // newest first
+        QTest::addColumn<QList<QList<int>>>("serialArticles");
+        QTest::addColumn<QList<int>>("outputArticles");
+
+        QTest::newRow("big article alone") << 2 << 1 << QList<qint64> { 100, 100, 100, 3000 }
+                                           << QList<QList<int>> { { 4 } } << QList<int> { 1, 2, 3 };
+        // Taking article 3 overshoots 1024 by 424, leaving it out falls short by 424: left out.
+        QTest::newRow("tie leaves it out") << 1 << 1 << QList<qint64> { 500, 500, 848, 600 }
+                                           << QList<QList<int>> { { 4 } } << QList<int> { 1, 2, 3 };
+        QTest::newRow("overshoot smaller takes it") << 1 << 1 << QList<qint64> { 500, 500, 700, 600 }
+                                                    << QList<QList<int>> { { 3, 4 } } << QList<int> { 1, 2 };
+        QTest::newRow("all needed: no serial")
+            << 1 << 1 << QList<qint64> { 1100, 1000 } << QList<QList<int>>() << QList<int> { 1, 2 };
+        QTest::newRow("below the limit")
+            << 1 << 1 << QList<qint64> { 1000, 1047 } << QList<QList<int>>() << QList<int> { 1, 2 };
+        QTest::newRow("several chunks") << 1 << 1 << QList<qint64> { 600, 600, 600, 600, 600, 600, 600 }
+                                        << QList<QList<int>> { { 6, 7 }, { 4, 5 } } << QList<int> { 1, 2, 3 };
+    }
+
+    void kbMode()
+    {
+        QFETCH(int, serialKb);
+        QFETCH(int, outputKb);
+        QFETCH(QList<qint64>, sizes);
+        QFETCH(QList<QList<int>>, serialArticles);
+        QFETCH(QList<int>, outputArticles);
+
+        m_board.SerialMode = QStringLiteral("10");
+        m_board.SerialByteSize = serialKb;
+        m_board.OutputByteSize = outputKb;
+        for (qsizetype i = 0; i < sizes.size(); ++i)
+            m_state.MergedArticles.append(Article(int(i + 1), sizes[i]));
+        QCOMPARE(Cp932::byteLength(m_state.MergedArticles.last().Text), sizes.last());
+
+        QVERIFY(WriteOutputAndSerials(m_ctx, m_state, m_board, TestType()));
+
+        QCOMPARE(FileNames(m_dir.path()).size(), serialArticles.size() + 1);
+        for (qsizetype i = 0; i < serialArticles.size(); ++i)
+            QCOMPARE(ArticleNumbers(path(QStringLiteral("log_%1.htm").arg(i + 1, 3, 10, QLatin1Char('0')))),
+                serialArticles[i]);
+        QCOMPARE(ArticleNumbers(m_board.OutputFileName), outputArticles);
+    }
+
+    // Limits a hand-edited list file may hold: the roll-over ends and loses nothing.
+    void limitsBelowOne_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("serial");
+        QTest::addColumn<int>("output");
+        QTest::newRow("articles 0/0") << "00" << 0 << 0;
+        QTest::newRow("articles -3/-1") << "00" << -3 << -1;
+        QTest::newRow("KB 0/0") << "10" << 0 << 0;
+        QTest::newRow("KB -2/-5") << "10" << -2 << -5;
+    }
+
+    void limitsBelowOne()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, serial);
+        QFETCH(int, output);
+        m_board.SerialMode = mode;
+        m_board.SerialArticleSize = qint16(serial);
+        m_board.OutputArticleSize = qint16(output);
+        m_board.SerialByteSize = serial;
+        m_board.OutputByteSize = output;
+        for (int i = 1; i <= 6; ++i)
+            m_state.MergedArticles.append(Article(i, 700));
+
+        QVERIFY(WriteOutputAndSerials(m_ctx, m_state, m_board, TestType()));
+        verifyEachArticleOnce(6);
+        QVERIFY(!ArticleNumbers(m_board.OutputFileName).isEmpty());
+        QVERIFY(QFile::exists(path("log_001.htm")));
+    }
+
+    void serialNames_data()
+    {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QStringList>("existing");
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("nameFailure");
+
+        const QStringList none;
+        QTest::newRow("first") << "log.htm" << none << "20"
+                               << "log_001.htm" << false;
+        QTest::newRow("after 009") << "log.htm" << QStringList { "log_009.htm" } << "20"
+                                   << "log_010.htm" << false;
+        QTest::newRow("after 099") << "log.htm" << QStringList { "log_099.htm" } << "20"
+                                   << "log_100.htm" << false;
+        QTest::newRow("rule 03") << "log.htm" << QStringList { "log_009.htm" } << "03"
+                                 << "log10.htm" << false;
+        QTest::newRow("rule 00") << "log.htm" << none << "00"
+                                 << "log_1.htm" << false;
+        QTest::newRow("rule 11") << "log.htm" << QStringList { "log_4.htm" } << "11"
+                                 << "log-05.htm" << false;
+        QTest::newRow("rule 12, mixed old rules")
+            << "log.htm" << QStringList { "log-005.htm", "log 7.html", "log3.cgi" } << "12"
+            << "log 08.htm" << false;
+        QTest::newRow("rule digits outside the tables") << "log.htm" << none << "94"
+                                                        << "log1.htm" << false;
+        QTest::newRow("rule not digits") << "log.htm" << none << "x?"
+                                         << "log_1.htm" << false;
+        QTest::newRow("rule empty") << "log.htm" << none << ""
+                                    << "log_1.htm" << false;
+        QTest::newRow("not numbers") << "log.htm"
+                                     << QStringList { "logbook.htm", "log_old.htm", "log_12a.htm",
+                                            "log_１２.htm", "log_+5.htm", "log_1.5.htm", "log__6.htm",
+                                            "log_ 7.htm", "log_-8.htm" }
+                                     << "20"
+                                     << "log_001.htm" << false;
+        QTest::newRow("stem is exact") << "log.htm" << QStringList { "LOG_005.htm" } << "20"
+                                       << "log_001.htm" << false;
+        QTest::newRow("unlisted extension") << "log.htm" << QStringList { "log_050.txt" } << "20"
+                                            << "log_001.htm" << false;
+        QTest::newRow("too big to count")
+            << "log.htm"
+            << QStringList { "log_99999999999999999999.htm", "log_9223372036854775807.htm", "log_004.htm" }
+            << "20"
+            << "log_005.htm" << false;
+        QTest::newRow("output outside the pattern, serials inside")
+            << "log.dat" << QStringList { "log_003.htm" } << "20"
+            << "log_004.dat" << false;
+        QTest::newRow("output outside the pattern alone") << "log.dat" << none << "20"
+                                                          << "log~.dat" << true;
+        QTest::newRow("no extension") << "log" << QStringList { "log_002.htm" } << "20"
+                                      << "log_003" << false;
+    }
+
+    void serialNames()
+    {
+        QFETCH(QString, output);
+        QFETCH(QStringList, existing);
+        QFETCH(QString, rule);
+        QFETCH(QString, expected);
+        QFETCH(bool, nameFailure);
+
+        QFile::remove(path("log.htm"));
+        Touch(path(output));
+        for (const QString &name : existing)
+            Touch(path(name));
+        QCOMPARE(NextSerialFileName(m_ctx, path(output), rule), path(expected));
+        QCOMPARE(m_ctx.ResultLog, nameFailure ? NameFailure : QString());
+    }
+
+    void serialNameWithoutListing_data()
+    {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("bare file name") << "log.htm"
+                                        << "log~.htm";
+        QTest::newRow("missing directory") << "/nonexistent-varnoke-dir/log.htm"
+                                           << "/nonexistent-varnoke-dir/log~.htm";
+    }
+
+    void serialNameWithoutListing()
+    {
+        QFETCH(QString, output);
+        QFETCH(QString, expected);
+        QCOMPARE(NextSerialFileName(m_ctx, output, QStringLiteral("20")), expected);
+        QCOMPARE(m_ctx.ResultLog, NameFailure);
+    }
+
+    // The footer read back from a written file ends with the CR LF the writer added; writing it
+    // again must give the same bytes, not one more line break.
+    void footerLineBreakDoesNotBuildUp()
+    {
+        m_state.MergedArticles = Articles(3);
+        QVERIFY(WriteArticleFile(m_ctx, m_state, m_board, 1, 3, TestType(), 0));
+        QFile file(m_board.OutputFileName);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray written = file.readAll();
+        file.close();
+        QVERIFY(written.endsWith("<!--end--></html>\r\n"));
+        QVERIFY(!written.endsWith("\r\n\r\n"));
+        QCOMPARE(m_state.PageFooter, QStringLiteral("<!--end--></html>"));
+
+        // As the next bind reads it: the footer is the text after the last article.
+        const QString text = Cp932::decode(written);
+        m_state.PageFooter = text.mid(text.indexOf(QStringLiteral("<!--end-->")));
+        QVERIFY(m_state.PageFooter.endsWith(QStringLiteral("\r\n")));
+        QVERIFY(WriteArticleFile(m_ctx, m_state, m_board, 1, 3, TestType(), 0));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), written);
+    }
+
+    // The first article's division is swapped in the file only (letter case disregarded); an
+    // article that does not begin with it is written as it is.
+    void firstArticleDivision_data()
+    {
+        QTest::addColumn<QString>("firstText");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("between division") << "<hr>art1."
+                                          << "<!--top-->art1.";
+        QTest::newRow("other letter case") << "<HR>art1."
+                                           << "<!--top-->art1.";
+        QTest::newRow("no division") << "<p>art1."
+                                     << "<p>art1.";
+    }
+
+    void firstArticleDivision()
+    {
+        QFETCH(QString, firstText);
+        QFETCH(QString, written);
+        m_state.MergedArticles = { { QStringLiteral("20240102030405"), firstText }, Article(2) };
+        QVERIFY(WriteArticleFile(m_ctx, m_state, m_board, 1, 2, TestType(), 0));
+        QCOMPARE(ReadText(m_board.OutputFileName),
+            m_state.PageHeader + written + Article(2).Text + m_state.PageFooter + QStringLiteral("\r\n"));
+        QCOMPARE(m_state.MergedArticles.first().Text, firstText);
+    }
+
+    // A serial name that is taken must not be written over; its articles stay in the output
+    // file and the board reports a failed write.
+    void serialNameTakenKeepsArticles()
+    {
+        QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("log_001.htm"))); // not listed: not a plain file
+        Touch(path("log_001.htm/keep.txt"));
+        m_state.MergedArticles = Articles(130);
+
+        QVERIFY(!WriteOutputAndSerials(m_ctx, m_state, m_board, TestType()));
+        QCOMPARE(ArticleNumbers(m_board.OutputFileName), Range(1, 130));
+        QCOMPARE(FileNames(m_dir.path()), (QStringList { "log.htm", "log_001.htm" }));
+        QCOMPARE(FileNames(path("log_001.htm")), QStringList { "keep.txt" });
+        QVERIFY(
+            m_ctx.ResultLog.startsWith(WriteFailure + QStringLiteral("　　出力ファイルを更新しました。")));
+    }
+
+    void fallbackNameUsedTwice()
+    {
+        QFile::remove(path("log.htm"));
+        m_board.OutputFileName = path("log.dat");
+        Touch(m_board.OutputFileName, QByteArray());
+        m_state.MergedArticles = Articles(130);
+
+        QVERIFY(!WriteOutputAndSerials(m_ctx, m_state, m_board, TestType()));
+        QCOMPARE(ArticleNumbers(path("log~.dat")), Range(81, 130));
+        QCOMPARE(ArticleNumbers(m_board.OutputFileName), Range(1, 80));
+        QCOMPARE(m_ctx.ResultLog.count(NameFailure), 2);
+        QCOMPARE(m_ctx.ResultLog.count(WriteFailure), 1);
+        verifyEachArticleOnce(130);
+    }
+
+    void kbSerialFailureKeepsArticles()
+    {
+        m_board.SerialMode = QStringLiteral("10");
+        QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("log_001.htm")));
+        for (int i = 1; i <= 7; ++i)
+            m_state.MergedArticles.append(Article(i, 600));
+
+        QVERIFY(!WriteOutputAndSerials(m_ctx, m_state, m_board, TestType()));
+        QCOMPARE(ArticleNumbers(m_board.OutputFileName), Range(1, 7));
+    }
+
+    void outputWriteFailure_data()
+    {
+        QTest::addColumn<QString>("output");
+        QTest::newRow("directory at the path") << "taken.htm";
+        QTest::newRow("missing directory") << "missing/log.htm";
+    }
+
+    void outputWriteFailure()
+    {
+        QFETCH(QString, output);
+        QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("taken.htm")));
+        m_board.OutputFileName = path(output);
+        m_board.MakeSerial = QStringLiteral("0");
+        const QString footer = m_state.PageFooter;
+        m_state.MergedArticles = Articles(3);
+
+        QVERIFY(!WriteOutputAndSerials(m_ctx, m_state, m_board, TestType()));
+        QCOMPARE(m_ctx.ResultLog, WriteFailure);
+        QCOMPARE(m_state.PageFooter, footer);
+        QCOMPARE(FileNames(m_dir.path()), (QStringList { "log.htm", "taken.htm" }));
+    }
+
+    // A board whose serial files are written while its output file cannot be: the serial files
+    // stand, the result is still a failure.
+    void outputFailsAfterSerials()
+    {
+        m_state.MergedArticles = Articles(75);
+        const QString output = m_board.OutputFileName;
+        QFile::remove(output);
+        QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("log.htm")));
+        Touch(path("log.html")); // listed, so the serial is numbered from the stem
+        QVERIFY(!WriteOutputAndSerials(m_ctx, m_state, m_board, TestType()));
+        QCOMPARE(ArticleNumbers(path("log_001.htm")), Range(26, 75));
+        QVERIFY(m_ctx.ResultLog.endsWith(WriteFailure));
+        QVERIFY(QFileInfo(output).isDir());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWriter)
+#include "tst_writer.moc"
