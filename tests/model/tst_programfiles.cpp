@@ -1,0 +1,186 @@
+#include <model/listfiles.h>
+#include <model/programfiles.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+ProgramFilesOptions windowOptions(bool createSettingsFile)
+{
+    ProgramFilesOptions options;
+    options.createSettingsFile = createSettingsFile;
+    options.windowLeftTwips = 11287.5;
+    options.windowTopTwips = 4567.5;
+    return options;
+}
+
+} // namespace
+
+class TestProgramFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void firstStartCreatesTheFourFiles();
+    void existingFilesAreLeftAlone();
+    void headlessNeverCreatesTheSettingsFile();
+    void failuresAreReported();
+    void firstStartDefaultDirectoryExists();
+    void programDirectory_data();
+    void programDirectory();
+};
+
+void TestProgramFiles::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QString());
+    QCoreApplication::setApplicationName(QStringLiteral("varnoke"));
+}
+
+void TestProgramFiles::firstStartCreatesTheFourFiles()
+{
+    QTemporaryDir dir;
+    Stores stores;
+    QVERIFY(PrepareProgramFiles(dir.path(), stores, windowOptions(true)));
+
+    QCOMPARE(readFile(dir.filePath(SettingsFileName)),
+        DefaultSettingsFileBytes(11287.5, 4567.5, FirstStartDefaultDirectory()));
+    QCOMPARE(readFile(dir.filePath(BbsListFileName)), QByteArray());
+    QCOMPARE(readFile(dir.filePath(TypeListFileName)), DefaultTypeListFileBytes());
+    QCOMPARE(readFile(dir.filePath(BindLogFileName)), QByteArray());
+
+    // Loaded after creation: the window opens at the centred edges, to the even twip.
+    QCOMPARE(stores.settings.SaveWindowPosition, qint16(1));
+    QCOMPARE(stores.settings.WindowLeft, qint16(11288));
+    QCOMPARE(stores.settings.WindowTop, qint16(4568));
+    QCOMPARE(stores.settings.SerialByteSize, qint16(50));
+    QVERIFY(stores.bbsList.isEmpty());
+    QCOMPARE(stores.bbsTypeList.count(), 4);
+    QCOMPARE(stores.bbsTypeList.at(4).TypeName, QStringLiteral("わいどねっと"));
+}
+
+void TestProgramFiles::existingFilesAreLeftAlone()
+{
+    QTemporaryDir dir;
+    const QByteArray settings = "[Settings]\r\nLogHistory=3\r\n";
+    const QByteArray boards = "[one]\r\nBbsType=mine\r\n";
+    QVERIFY(writeFile(dir.filePath(SettingsFileName), settings));
+    QVERIFY(writeFile(dir.filePath(BbsListFileName), boards));
+    QVERIFY(writeFile(dir.filePath(TypeListFileName), QByteArray())); // empty, not missing
+
+    Stores stores;
+    QVERIFY(PrepareProgramFiles(dir.path(), stores, windowOptions(true)));
+    QCOMPARE(readFile(dir.filePath(SettingsFileName)), settings);
+    QCOMPARE(readFile(dir.filePath(BbsListFileName)), boards);
+    QCOMPARE(readFile(dir.filePath(TypeListFileName)), QByteArray());
+    QVERIFY(QFileInfo::exists(dir.filePath(BindLogFileName)));
+    QCOMPARE(stores.settings.LogHistory, qint16(3));
+    QCOMPARE(stores.bbsList.count(), 1);
+    QCOMPARE(stores.bbsList.at(1).BbsType, QStringLiteral("mine"));
+    QVERIFY(stores.bbsTypeList.isEmpty());
+}
+
+void TestProgramFiles::headlessNeverCreatesTheSettingsFile()
+{
+    QTemporaryDir dir;
+    Stores stores;
+    QVERIFY(PrepareProgramFiles(dir.path(), stores, windowOptions(false)));
+    QVERIFY(ProgramFileMissing(dir.path(), SettingsFileName));
+    QVERIFY(!ProgramFileMissing(dir.path(), BbsListFileName));
+    QVERIFY(!ProgramFileMissing(dir.path(), TypeListFileName));
+    QVERIFY(!ProgramFileMissing(dir.path(), BindLogFileName));
+    // The first-start values, in memory only.
+    QCOMPARE(stores.settings.SaveWindowPosition, qint16(1));
+    QCOMPARE(stores.settings.ShowBindLog, qint16(1));
+    QCOMPARE(stores.settings.LogHistory, qint16(10));
+    QCOMPARE(stores.settings.DefaultDirectory, FirstStartDefaultDirectory());
+    QCOMPARE(stores.bbsTypeList.count(), 4);
+}
+
+void TestProgramFiles::failuresAreReported()
+{
+    // A directory where a file should be: it cannot be read, and the other files still come.
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(TypeListFileName));
+    Stores stores;
+    IoStatus status = PrepareProgramFiles(dir.path(), stores, windowOptions(true));
+    QVERIFY(!status);
+    QVERIFY(status.message.contains(TypeListFileName));
+    QVERIFY(!ProgramFileMissing(dir.path(), SettingsFileName));
+    QVERIFY(!ProgramFileMissing(dir.path(), BindLogFileName));
+
+    // Nothing can be created in a directory that does not exist; the first failure is named.
+    status = PrepareProgramFiles(dir.filePath(QStringLiteral("gone")), stores, windowOptions(true));
+    QVERIFY(!status);
+    QVERIFY(status.message.contains(SettingsFileName));
+}
+
+void TestProgramFiles::firstStartDefaultDirectoryExists()
+{
+    const QString dir = FirstStartDefaultDirectory();
+    QVERIFY(!dir.isEmpty());
+    QVERIFY(QFileInfo(dir).isDir());
+}
+
+void TestProgramFiles::programDirectory_data()
+{
+    QTest::addColumn<QString>("setup"); // "writable", "missing" or "settings, read-only"
+    QTest::addColumn<bool>("ownDirectory");
+    QTest::newRow("writable directory") << "writable" << true;
+    QTest::newRow("settings there, directory read-only") << "settings, read-only" << true;
+    QTest::newRow("directory not writable (absent)") << "missing" << false;
+}
+
+void TestProgramFiles::programDirectory()
+{
+    QFETCH(QString, setup);
+    QFETCH(bool, ownDirectory);
+
+    QTemporaryDir root;
+    QString exeDir = root.filePath(QStringLiteral("bin"));
+    if (setup != u"missing") {
+        QVERIFY(QDir().mkpath(exeDir));
+        if (setup == u"settings, read-only") {
+            QVERIFY(writeFile(exeDir + QStringLiteral("/varnoke.ini"), "[Settings]\r\n"));
+            QVERIFY(QFile::setPermissions(exeDir, QFile::ReadOwner | QFile::ExeOwner));
+        }
+    }
+
+    const QString dataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir(dataDir).removeRecursively();
+    const QString decided = DecideProgramDirectoryFor(exeDir);
+    QFile::setPermissions(exeDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    if (ownDirectory) {
+        QCOMPARE(decided, exeDir);
+        QVERIFY(QDir(exeDir)
+                    .entryList(QDir::Files | QDir::Hidden)
+                    .filter(QStringLiteral("write-test"))
+                    .isEmpty());
+    } else {
+        QCOMPARE(decided, dataDir);
+        QVERIFY(decided.endsWith(QStringLiteral("/varnoke")));
+        QVERIFY(QFileInfo(decided).isDir()); // created when missing
+    }
+}
+
+QTEST_GUILESS_MAIN(TestProgramFiles)
+#include "tst_programfiles.moc"
