@@ -109,7 +109,7 @@ std::optional<int> digitsValue(const QString &text)
     return value;
 }
 
-// Steps 3 and 4: the key from a text that begins with the first digit of its date.
+// The key read from a text that begins with the first digit of its date.
 QString readKey(QStringView d)
 {
     const QStringView h = d.first(qMin<qsizetype>(11, d.size()));
