@@ -199,7 +199,7 @@ QString readKey(QStringView d)
     return year + *month + *day + *hour + *minute + *second;
 }
 
-// Start of the last digit in t that has a date separator and then another digit behind it, or -1.
+// Index of the last digit in t that has a date separator and then another digit behind it, or -1.
 // Normalising only removes characters or turns line breaks into spaces, so a candidate that
 // begins behind this digit can hold no date anchor.
 qsizetype lastPossibleDateStart(QStringView t)
