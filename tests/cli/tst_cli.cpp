@@ -1,0 +1,165 @@
+#include <cli/clicommands.h>
+#include <model/listfiles.h>
+#include <model/programfiles.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct CliRun
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+class TestCli : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void list_data();
+    void list();
+    void listPreparesAFreshHome();
+    void usageErrors_data();
+    void usageErrors();
+
+private:
+    // Runs the command with "<home>" in an argument replaced by the test's program directory.
+    CliRun run(QStringList args);
+
+    std::unique_ptr<QTemporaryDir> m_home;
+};
+
+void TestCli::init()
+{
+    m_home = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_home->isValid());
+}
+
+CliRun TestCli::run(QStringList args)
+{
+    for (QString &arg : args)
+        arg.replace(QStringLiteral("<home>"), m_home->path());
+    QBuffer out;
+    QBuffer err;
+    out.open(QIODevice::WriteOnly);
+    err.open(QIODevice::WriteOnly);
+    CliRun result;
+    result.status = RunCli(args, out, err);
+    result.out = QString::fromUtf8(out.data());
+    result.err = QString::fromUtf8(err.data());
+    return result;
+}
+
+void TestCli::list_data()
+{
+    QTest::addColumn<QByteArray>("bbsList"); // bbs.lst in CP932; null: a directory stands in its place
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("errContains");
+
+    // 雑談板 twice (names need not be unique), then a board with no type yet.
+    const QByteArray boards = "[\x8e\x47\x92\x6b\x94\xc2]\r\nBbsType=tcup\r\nComment=a\nb\r\n"
+                              "[\x8e\x47\x92\x6b\x94\xc2]\r\nBbsType=AAA! BBS \x83\x5e\x83\x43\x83\x76 A\r\n"
+                              "[plain]\r\n";
+    const QString listed = QStringLiteral("1\t雑談板\ttcup\n2\t雑談板\tAAA! BBS タイプ A\n3\tplain\t\n");
+
+    QTest::newRow("boards in list order")
+        << boards << QStringList { "list", "--home", "<home>" } << 0 << listed << QString();
+    QTest::newRow("--home=DIR") << boards << QStringList { "list", "--home=<home>" } << 0 << listed
+                                << QString();
+    QTest::newRow("no boards") << QByteArray("") << QStringList { "list", "--home", "<home>" } << 0
+                               << QString() << QString();
+    QTest::newRow("later --home wins")
+        << boards << QStringList { "list", "--home", "/nonexistent", "--home", "<home>" } << 0 << listed
+        << QString();
+    QTest::newRow("bbs.lst unreadable") << QByteArray() << QStringList { "list", "--home", "<home>" } << 1
+                                        << QString() << QStringLiteral("bbs.lst");
+}
+
+void TestCli::list()
+{
+    QFETCH(QByteArray, bbsList);
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, errContains);
+
+    if (bbsList.isNull())
+        QVERIFY(QDir(m_home->path()).mkdir(BbsListFileName));
+    else
+        QVERIFY(writeFile(m_home->filePath(BbsListFileName), bbsList));
+
+    const CliRun result = run(args);
+    QCOMPARE(result.status, status);
+    QCOMPARE(result.out, out);
+    if (errContains.isEmpty())
+        QCOMPARE(result.err, QString());
+    else
+        QVERIFY2(result.err.contains(errContains), qPrintable(result.err));
+}
+
+void TestCli::listPreparesAFreshHome()
+{
+    const CliRun result = run({ "list", "--home", "<home>" });
+    QCOMPARE(result.status, 0);
+    QCOMPARE(result.out, QString());
+    QVERIFY(ProgramFileMissing(m_home->path(), SettingsFileName)); // left to the window's first start
+    QCOMPARE(QFileInfo(m_home->filePath(BbsListFileName)).size(), 0);
+    QCOMPARE(QFileInfo(m_home->filePath(BindLogFileName)).size(), 0);
+    QFile types(m_home->filePath(TypeListFileName));
+    QVERIFY(types.open(QIODevice::ReadOnly));
+    QCOMPARE(types.readAll(), DefaultTypeListFileBytes());
+}
+
+void TestCli::usageErrors_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("errContains");
+
+    QTest::newRow("no command") << QStringList() << QStringLiteral("usage:");
+    QTest::newRow("unknown command") << QStringList { "lsit" } << QStringLiteral("lsit");
+    QTest::newRow("list: unknown option") << QStringList { "list", "--all" } << QStringLiteral("--all");
+    QTest::newRow("list: stray argument") << QStringList { "list", "extra" } << QStringLiteral("extra");
+    QTest::newRow("list: --home without DIR") << QStringList { "list", "--home" } << QStringLiteral("--home");
+    QTest::newRow("list: DIR missing")
+        << QStringList { "list", "--home", "<home>/nope" } << QStringLiteral("not a directory");
+    QTest::newRow("list: DIR is a file")
+        << QStringList { "list", "--home", "<home>/file.txt" } << QStringLiteral("not a directory");
+    QTest::newRow("list: DIR empty") << QStringList { "list", "--home=" }
+                                     << QStringLiteral("not a directory");
+}
+
+void TestCli::usageErrors()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, errContains);
+    QVERIFY(writeFile(m_home->filePath(QStringLiteral("file.txt")), "x"));
+
+    const CliRun result = run(args);
+    QCOMPARE(result.status, 2);
+    QCOMPARE(result.out, QString());
+    QVERIFY2(result.err.contains(errContains), qPrintable(result.err));
+    QVERIFY(result.err.endsWith(u'\n'));
+    // Nothing was prepared in the home when the command was refused.
+    QVERIFY(ProgramFileMissing(m_home->path(), BbsListFileName));
+}
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "tst_cli.moc"
