@@ -2,8 +2,10 @@
 
 #include <bind/bindboard.h>
 #include <bind/bindlog.h>
+#include <bind/texthelpers.h>
 
 #include <model/listfiles.h>
+#include <model/savefile.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -78,10 +80,10 @@ QStringList Bodies(const QString &output)
     QStringList found;
     qsizetype from = 0;
     for (;;) {
-        const qsizetype at = output.indexOf(u"<b>"_qs, from);
+        const qsizetype at = output.indexOf(u"<u>"_qs, from);
         if (at < 0)
             return found;
-        const qsizetype end = output.indexOf(u"</b>"_qs, at);
+        const qsizetype end = output.indexOf(u"</u>"_qs, at);
         found << output.mid(at + 3, end - at - 3);
         from = end;
     }
@@ -114,7 +116,7 @@ void TestBindBoard::realPages_data()
 {
     QTest::addColumn<QString>("board");
     QTest::addColumn<QString>("title");
-    QTest::newRow("board-a") << u"board-a"_qs << u"あやしいわーるど＠しゃべるなよ"_qs;
+    QTest::newRow("board-a") << u"board-a"_qs << u"あやしいわーるど＠はるな"_qs;
     QTest::newRow("board-b") << u"board-b"_qs << u"あやしいわーるど＠はいほー"_qs;
 }
 
@@ -166,9 +168,9 @@ void TestBindBoard::everyBuiltInType()
     home.savePage(u"p1.htm"_qs, type, {Article(type, 3, 30, u"c"_qs), Article(type, 2, 20, u"b"_qs),
                                         Article(type, 1, 10, u"a"_qs)});
     bool ok = false;
-    home.bind(&ok);
-    QVERIFY(ok);
-    QCOMPARE(Bodies(home.output()), (QStringList{u"c"_qs, u"c"_qs, u"b"_qs, u"b"_qs, u"a"_qs, u"a"_qs}));
+    const QString log = home.bind(&ok);
+    QVERIFY2(ok, qPrintable(log));
+    QCOMPARE(Bodies(home.output()), (QStringList{u"c"_qs, u"b"_qs, u"a"_qs}));
 
     QFile::remove(home.path(u"in/p1.htm"_qs));
     home.savePage(u"p2.htm"_qs, type, {Article(type, 5, 50, u"e"_qs), Article(type, 4, 40, u"d"_qs),
@@ -176,11 +178,10 @@ void TestBindBoard::everyBuiltInType()
     QCOMPARE(home.bind(&ok), u"板 :\r\n"_qs + SuccessLines(home));
     QVERIFY(ok);
     const QString out = home.output();
-    QCOMPARE(Bodies(out), (QStringList{u"e"_qs, u"e"_qs, u"d"_qs, u"d"_qs, u"c"_qs, u"c"_qs, u"b"_qs,
-                                       u"b"_qs, u"a"_qs, u"a"_qs}));
+    QCOMPARE(Bodies(out), (QStringList{u"e"_qs, u"d"_qs, u"c"_qs, u"b"_qs, u"a"_qs}));
     // The first article opens with the division above the first article, once.
     const BbsTypeRecord &t = home.type(type);
-    QVERIFY(out.indexOf(t.ArticleDivision[0]) < out.indexOf(u"<b>e</b>"_qs));
+    QVERIFY(out.indexOf(t.ArticleDivision[0]) < out.indexOf(u"<u>e</u>"_qs));
     QCOMPARE(out.count(u"footer"_qs), 1);
     QVERIFY(out.endsWith(u"</body></html>\n\r\n"_qs));
 }
@@ -285,7 +286,7 @@ void TestBindBoard::autoDelete()
     QVERIFY(!QFileInfo::exists(home.path(u"in/p2.htm"_qs)));
     QVERIFY(QFileInfo::exists(home.path(u"in/other.htm"_qs)));
     QCOMPARE(Bodies(ReadCp932(home.path(u"in/log.htm"_qs))),
-             (QStringList{u"b"_qs, u"b"_qs, u"a"_qs, u"a"_qs}));
+             (QStringList{u"b"_qs, u"a"_qs}));
 
     // The output file alone in the directory: it is not an input, so no page is found.
     const QString log = home.bind(&ok);
@@ -326,13 +327,15 @@ void TestBindBoard::pageCutFailureIsNotDeleted()
     home.stores.settings.AutoDelete = 1;
     home.addBoard(Aaa);
     home.savePage(u"good.htm"_qs, Aaa, {Article(Aaa, 2, 20, u"b"_qs)});
+    // An extra "</blockquote>" in the last article leaves the quotation scan nowhere to go.
     WriteCp932(home.path(u"in/bad.htm"_qs),
                Page(home.type(Aaa), u"T"_qs,
-                    {Article(Aaa, 1, 10, u"a"_qs), u"<b>y</b></blockquote><blockquote>"_qs,
-                     Article(Aaa, 1, 5, u"lost"_qs)}));
+                    {Article(Aaa, 1, 10, u"a"_qs),
+                     u"<u>y</u><font size=-1>　投稿日：99/01/01(金)12時00分00秒</font>"
+                     u"<blockquote>y</blockquote></blockquote>"_qs}));
     bool ok = false;
     const QString log = home.bind(&ok);
-    QVERIFY(ok);
+    QVERIFY2(ok, qPrintable(log));
     QVERIFY(log.contains(u"　★入力ファイルからの記事の切り出し中に、エラーが発生しています。"_qs));
     QVERIFY(!QFileInfo::exists(home.path(u"in/good.htm"_qs)));
     QVERIFY(QFileInfo::exists(home.path(u"in/bad.htm"_qs)));
@@ -353,8 +356,8 @@ void TestBindBoard::serialRollOver()
     QVERIFY(log.contains(u"　★連番ファイルを新規に作成しました。\r\n　　　　連番ファイル名　："_qs
                          + home.path(u"out/log_001.htm"_qs)));
     QCOMPARE(Bodies(ReadCp932(home.path(u"out/log_001.htm"_qs))),
-             (QStringList{u"b"_qs, u"b"_qs, u"a"_qs, u"a"_qs}));
-    QCOMPARE(Bodies(home.output()), (QStringList{u"e"_qs, u"e"_qs, u"d"_qs, u"d"_qs, u"c"_qs, u"c"_qs}));
+             (QStringList{u"b"_qs, u"a"_qs}));
+    QCOMPARE(Bodies(home.output()), (QStringList{u"e"_qs, u"d"_qs, u"c"_qs}));
 }
 
 // The command binds the selected boards in list order, a failing board does not stop the next,

@@ -146,8 +146,9 @@ void TestCliBind::failingBoardGivesStatusOne()
     QFile::remove(home.path(u"b/p.htm"_qs));
     const Run run = home.bind({u"--all"_qs});
     QCOMPARE(run.status, 1);
+    // The output file just created is the only listed file, and it is no input.
     QVERIFY(run.out.contains(u"乙 :\r\n　★出力ファイルを新規に作成しました。\r\n"
-                             u"　★入力元ディレクトリ内に、ファイルが存在しませんでした。\r\n"_qs));
+                             u"　★入力元ディレクトリ内に、指定されたタイトルの\r\n"_qs));
     QCOMPARE(run.out.count(u"　　出力ファイルを更新しました。"_qs), 2);
 }
 

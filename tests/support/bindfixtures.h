@@ -60,22 +60,23 @@ inline BbsRecord Board(const QString &name, const QString &title, const QString 
     return b;
 }
 
-// One article of a board of the named built-in type, posted on 1999/01/<day> at 12:<minute>:00.
+// One article of a board of the named built-in type, posted on 1999/01/<day> at 12:<minute>:00,
+// its title between <u> and </u>.
 inline QString Article(const QString &type, int day, int minute, const QString &body)
 {
     const QString date2 = QStringLiteral("99/01/%1(土)12時%2分00秒").arg(day, 2, 10, QLatin1Char('0')).arg(minute);
-    if (type == QLatin1String("tcup"))
-        return QStringLiteral("<b>%1</b><font size=\"2\">　投稿日：%2</font><blockquote>%3</blockquote>\n")
+    if (type == u"tcup"_qs)
+        return QStringLiteral("<u>%1</u><font size=\"2\">　投稿日：%2</font><blockquote>%3</blockquote>\n")
             .arg(body, date2, body);
-    if (type == QLatin1String("MiniBBS v8"))
-        return QStringLiteral("<b>%1</b> <i><b>投稿日</b>：%2</i><br>%3\n").arg(body, date2, body);
-    if (type == QLatin1String("わいどねっと"))
-        return QStringLiteral("<b>%1</b><blockquote>%2</blockquote><i>99/01/%3 (Sat) 12:%4:00</i>\r\n")
+    if (type == u"MiniBBS v8"_qs)
+        return QStringLiteral("<u>%1</u> <i><b>投稿日</b>：%2</i><br>%3\n").arg(body, date2, body);
+    if (type == u"わいどねっと"_qs)
+        return QStringLiteral("<u>%1</u><blockquote>%2</blockquote><i>99/01/%3 (Sat) 12:%4:00</i>\r\n")
             .arg(body, body)
             .arg(day, 2, 10, QLatin1Char('0'))
             .arg(minute, 2, 10, QLatin1Char('0'));
     // "AAA! BBS タイプ A"
-    return QStringLiteral("<b>%1</b><font size=-1>　投稿日：%2</font><blockquote><pre>%3</pre></blockquote>\n")
+    return QStringLiteral("<u>%1</u><font size=-1>　投稿日：%2</font><blockquote><pre>%3</pre></blockquote>\n")
         .arg(body, date2, body);
 }
 
