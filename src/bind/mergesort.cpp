@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <map>
-#include <set>
 #include <vector>
 
 namespace {
@@ -73,61 +72,70 @@ void RemoveDuplicatesInGroupPlain(QList<ArticleRecord> &articles, const std::vec
 
 // The same loop for a large group (many articles with one DateKey), with an index instead of
 // the all-pairs scan. Two prefixes match when one is a prefix of the other, so the partners of
-// entry i are the entries whose prefix is one of the prefixes of i's (byExact), and those whose
-// prefix begins with i's whole prefix (byStart).
+// entry i are the entries whose prefix is one of the prefixes of i's ("exact" lists), and those
+// whose prefix begins with i's whole prefix ("start" lists). Each list holds group positions in
+// rising order; as i only rises and entries only drop out, a cursor per list never goes back.
 void RemoveDuplicatesInGroupIndexed(QList<ArticleRecord> &articles, const std::vector<qsizetype> &group)
 {
+    struct Candidates
+    {
+        std::vector<int> members;
+        size_t cursor = 0;
+    };
     const int m = int(group.size());
     std::vector<QString> prefix(m);
     std::vector<bool> alive(m);
-    QHash<QString, std::set<int>> byExact;
-    QHash<QString, std::set<int>> byStart;
     for (int g = 0; g < m; ++g) {
         alive[g] = !articles[group[g]].Text.isEmpty();
+        if (alive[g])
+            prefix[g] = NormalisedPrefix(articles[group[g]].Text);
+    }
+    // The views point into prefix, which no longer changes.
+    QHash<QStringView, Candidates> exact;
+    QHash<QStringView, Candidates> start;
+    for (int g = 0; g < m; ++g) {
         if (!alive[g])
             continue;
-        prefix[g] = NormalisedPrefix(articles[group[g]].Text);
-        byExact[prefix[g]].insert(g);
-        for (qsizetype len = 0; len <= prefix[g].size(); ++len)
-            byStart[prefix[g].left(len)].insert(g);
+        const QStringView p(prefix[g]);
+        exact[p].members.push_back(g);
+        for (qsizetype len = 0; len <= p.size(); ++len)
+            start[p.left(len)].members.push_back(g);
     }
-    auto drop = [&](int g) {
-        alive[g] = false;
-        articles[group[g]] = ArticleRecord();
-        byExact[prefix[g]].erase(g);
-        for (qsizetype len = 0; len <= prefix[g].size(); ++len)
-            byStart[prefix[g].left(len)].erase(g);
-    };
-    auto nextPartner = [&](int i) {
-        int best = m;
-        auto consider = [&](const std::set<int> *s) {
-            if (!s)
-                return;
-            auto it = s->upper_bound(i);
-            if (it != s->end())
-                best = std::min(best, *it);
-        };
-        const auto startIt = byStart.constFind(prefix[i]);
-        consider(startIt == byStart.cend() ? nullptr : &*startIt);
-        for (qsizetype len = 0; len <= prefix[i].size(); ++len) {
-            const auto exactIt = byExact.constFind(prefix[i].left(len));
-            consider(exactIt == byExact.cend() ? nullptr : &*exactIt);
+    // The lists entry g searches, looked up once.
+    auto listsOf = [&](int g) {
+        std::vector<Candidates *> lists;
+        const QStringView p(prefix[g]);
+        lists.push_back(&start[p]);
+        for (qsizetype len = 0; len <= p.size(); ++len) {
+            const auto it = exact.find(p.left(len));
+            if (it != exact.end())
+                lists.push_back(&*it);
         }
-        return best;
+        return lists;
     };
 
     for (int i = 0; i + 1 < m; ++i) {
         if (!alive[i])
             continue;
+        const std::vector<Candidates *> lists = listsOf(i);
         for (;;) {
-            const int j = nextPartner(i);
+            int j = m;
+            for (Candidates *c : lists) {
+                while (c->cursor < c->members.size()
+                       && (c->members[c->cursor] <= i || !alive[c->members[c->cursor]]))
+                    ++c->cursor;
+                if (c->cursor < c->members.size())
+                    j = std::min(j, c->members[c->cursor]);
+            }
             if (j == m)
                 break;
             if (articles[group[j]].Text.size() >= articles[group[i]].Text.size()) {
-                drop(i);
+                alive[i] = false;
+                articles[group[i]] = ArticleRecord();
                 break;
             }
-            drop(j);
+            alive[j] = false;
+            articles[group[j]] = ArticleRecord();
         }
     }
 }
