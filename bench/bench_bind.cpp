@@ -116,8 +116,11 @@ void RebindLargeOutput(qint16 serialArticles, qint16 outputArticles, const char 
     bench.board().OutputArticleSize = outputArticles;
     QString articles;
     qint64 k = 200000;
-    while (Cp932::byteLength(articles) < 20 * 1024 * 1024)
-        articles += Article(k--);
+    for (qint64 bytes = 0; bytes < 20 * 1024 * 1024;) {
+        const QString article = Article(k--);
+        bytes += Cp932::byteLength(article);
+        articles += article;
+    }
     WriteFileAtomically(bench.board().OutputFileName, Cp932::encode(Page(articles)));
     bench.writePage(u"new.htm"_qs, Page(Article(200001) + Article(200000)));
     QString log;
