@@ -23,9 +23,9 @@
 
 namespace {
 
-constexpr qsizetype WindowChars = 1000;  // the first window, and every extension of it
+constexpr qsizetype WindowChars = 1000; // the first window, and every extension of it
 constexpr qsizetype TopUpAtOrBelow = 500; // a part starting with this little left tops it up
-constexpr int LastQuotationPass = 100;    // passes are counted from 0; one more overflows
+constexpr int LastQuotationPass = 100; // passes are counted from 0; one more overflows
 constexpr qsizetype ReadBackArticles = 10;
 
 const QString QuoteTagTail = QStringLiteral("blockquote>");
@@ -43,7 +43,8 @@ void AppendErrorLines(BindContext &ctx)
 {
     ctx.appendLine(QStringLiteral("　★入力ファイルからの記事の切り出し中に、エラーが発生しています。"));
     ctx.appendLine(QStringLiteral("　★[ BBS の設定 ] ウィンドウで BBS のタイプを正しく選択するか、あるいは"));
-    ctx.appendLine(QStringLiteral("　★[ BBS タイプの設定 ] ウィンドウで、BBS タイプの設定を正しく行なってください。"));
+    ctx.appendLine(
+        QStringLiteral("　★[ BBS タイプの設定 ] ウィンドウで、BBS タイプの設定を正しく行なってください。"));
 }
 
 // Where one needle begins in the page, letter case disregarded, as far as the window reaches:
@@ -53,7 +54,9 @@ class Occurrences
 {
 public:
     Occurrences(QStringView page, const QString &needle)
-        : m_page(page), m_matcher(needle, Qt::CaseInsensitive), m_length(needle.size())
+        : m_page(page)
+        , m_matcher(needle, Qt::CaseInsensitive)
+        , m_length(needle.size())
     {
     }
 
@@ -100,9 +103,16 @@ class ArticleCutter
 {
 public:
     ArticleCutter(BindContext &ctx, BoardBindState &state, const QString &pageText, const BbsTypeRecord &type,
-                  const QString &makeSerial, int source, qint64 weightBytes, int progressStart, int progressEnd)
-        : m_ctx(ctx), m_state(state), m_page(pageText), m_type(type), m_makeSerial(makeSerial),
-          m_source(source), m_weight(weightBytes), m_progressStart(progressStart), m_progressEnd(progressEnd)
+        const QString &makeSerial, int source, qint64 weightBytes, int progressStart, int progressEnd)
+        : m_ctx(ctx)
+        , m_state(state)
+        , m_page(pageText)
+        , m_type(type)
+        , m_makeSerial(makeSerial)
+        , m_source(source)
+        , m_weight(weightBytes)
+        , m_progressStart(progressStart)
+        , m_progressEnd(progressEnd)
     {
     }
 
@@ -137,8 +147,8 @@ private:
     // One list per distinct non-empty division text; the search sets refer to them by index.
     std::vector<Occurrences> m_divisionTexts;
     std::vector<std::size_t> m_setBeforeFirst; // D1, D2, D3
-    std::vector<std::size_t> m_setAfterFirst;  // D2, D3
-    std::vector<Occurrences> m_quoteTags;      // "blockquote>", when quotations are checked
+    std::vector<std::size_t> m_setAfterFirst; // D2, D3
+    std::vector<Occurrences> m_quoteTags; // "blockquote>", when quotations are checked
 
     qsizetype m_found = 0;
     qint64 m_consumed = 0;
@@ -174,8 +184,7 @@ qsizetype ArticleCutter::FindNextDivision(qsizetype after) const
 bool ArticleCutter::quoteTagAt(qsizetype position, const QString &tag) const
 {
     const qsizetype start = position - (tag.size() - QuoteTagTail.size());
-    return start >= m_windowStart
-        && m_page.sliced(start, tag.size()).compare(tag, Qt::CaseInsensitive) == 0;
+    return start >= m_windowStart && m_page.sliced(start, tag.size()).compare(tag, Qt::CaseInsensitive) == 0;
 }
 
 // Moves end past division texts that stand inside quoted bodies. Ends with end -1 when the
@@ -226,9 +235,8 @@ ArticleCutter::ScanEnd ArticleCutter::quotationScan(qsizetype &end)
 // every part; a type without keywords makes every part an article.
 bool ArticleCutter::isArticle(QStringView part) const
 {
-    return std::all_of(m_type.ArticleKeyWord.begin(), m_type.ArticleKeyWord.end(), [part](const QString &k) {
-        return k.isEmpty() || part.contains(k, Qt::CaseInsensitive);
-    });
+    return std::all_of(m_type.ArticleKeyWord.begin(), m_type.ArticleKeyWord.end(),
+        [part](const QString &k) { return k.isEmpty() || part.contains(k, Qt::CaseInsensitive); });
 }
 
 void ArticleCutter::showProgress()
@@ -260,7 +268,7 @@ ExtractOutcome ArticleCutter::run()
         return ExtractOutcome::Error;
     }
     // An empty division text (a hand-edited type list) never ends a part.
-    std::array<qsizetype, 3> listOf = {-1, -1, -1};
+    std::array<qsizetype, 3> listOf = { -1, -1, -1 };
     for (int d = 0; d < 3; ++d) {
         if (divisions[d].isEmpty())
             continue;
@@ -371,9 +379,10 @@ ExtractOutcome ArticleCutter::run()
 } // namespace
 
 ExtractOutcome ExtractArticles(BindContext &ctx, BoardBindState &state, const QString &pageText,
-                               const BbsTypeRecord &type, const QString &makeSerial, int source,
-                               qint64 weightBytes, int progressStart, int progressEnd)
+    const BbsTypeRecord &type, const QString &makeSerial, int source, qint64 weightBytes, int progressStart,
+    int progressEnd)
 {
-    return ArticleCutter(ctx, state, pageText, type, makeSerial, source, weightBytes, progressStart, progressEnd)
+    return ArticleCutter(
+        ctx, state, pageText, type, makeSerial, source, weightBytes, progressStart, progressEnd)
         .run();
 }

@@ -1,0 +1,1001 @@
+// Article cutting: the cutter against a literal, slow rendering of the same procedure on many
+// random pages, a table of page shapes, the quotation-scan limits, the read-back stops and
+// the real saved pages.
+
+#include <bind/articles.h>
+#include <bind/postdate.h>
+#include <bind/texthelpers.h>
+#include <model/cp932.h>
+#include <model/numbers.h>
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+
+Q_DECLARE_METATYPE(BbsTypeRecord)
+Q_DECLARE_METATYPE(ArticleRecord)
+Q_DECLARE_METATYPE(ExtractOutcome)
+
+namespace {
+
+const QString Hr = QStringLiteral("<hr>");
+const QString Empty = QString::fromLatin1(EmptyDateKey);
+
+QStringList OverflowLines()
+{
+    return { QStringLiteral("　★入力ファイルの分析中に、処理がオーバーフローしました。"),
+        QStringLiteral("　★入力ファイルの HTML 記述が、文法的に誤っている可能性があります。"),
+        QStringLiteral("　★この入力ファイルを扱えません。") };
+}
+
+QStringList ErrorLines()
+{
+    return { QStringLiteral("　★入力ファイルからの記事の切り出し中に、エラーが発生しています。"),
+        QStringLiteral("　★[ BBS の設定 ] ウィンドウで BBS のタイプを正しく選択するか、あるいは"),
+        QStringLiteral("　★[ BBS タイプの設定 ] ウィンドウで、BBS タイプの設定を正しく行なってください。") };
+}
+
+QString Log(const QStringList &lines)
+{
+    QString log;
+    for (const QString &line : lines)
+        log += line + QStringLiteral("\r\n");
+    return log;
+}
+
+BbsTypeRecord Type(const QStringList &divisions, const QStringList &keywords, const QString &bqCheck,
+    const QString &timeKeyWord = QStringLiteral("投稿日："), qint16 timePosition = 0)
+{
+    BbsTypeRecord t;
+    t.TypeName = QStringLiteral("test");
+    t.ArticleDivision = divisions;
+    t.ArticleKeyWord = keywords;
+    t.BqCheck = bqCheck;
+    t.TimeKeyWord = timeKeyWord;
+    t.TimePosition = timePosition;
+    return t;
+}
+
+// Three "<hr>" divisions, the date keyword as the only keyword.
+BbsTypeRecord HrType(const QString &bqCheck = QStringLiteral("1"))
+{
+    return Type({ Hr, Hr, Hr }, { QStringLiteral("投稿日：") }, bqCheck);
+}
+
+// A readable date whose key ends in the given minute and second.
+QString Date(int minute, int second = 0)
+{
+    return QStringLiteral("投稿日：99/01/23(土)12時%1分%2秒 x")
+        .arg(minute, 2, 10, QChar(u'0'))
+        .arg(second, 2, 10, QChar(u'0'));
+}
+
+QString Key(int minute, int second = 0)
+{
+    return QStringLiteral("1999012312%1%2").arg(minute, 2, 10, QChar(u'0')).arg(second, 2, 10, QChar(u'0'));
+}
+
+ArticleRecord Rec(const QString &key, const QString &text) { return ArticleRecord { key, text }; }
+
+class RecordingProgress : public BindProgress
+{
+public:
+    QList<int> values;
+    void setRange(int, int) override { }
+    void setValue(int value) override { values.append(value); }
+};
+
+// One board's bind state with its log and progress, for calling either implementation.
+struct Bind
+{
+    BindContext ctx;
+    BoardBindState state;
+    RecordingProgress progress;
+    QList<ExtractOutcome> outcomes;
+
+    Bind() { ctx.progress = &progress; }
+    Bind(const Bind &) = delete;
+};
+
+using ExtractFunction = ExtractOutcome (*)(BindContext &, BoardBindState &, const QString &,
+    const BbsTypeRecord &, const QString &, int, qint64, int, int);
+
+// ---------------------------------------------------------------------------------------------
+// The procedure as literally as it reads: the window and the rest are texts of their own, the
+// window is searched from its front on every try and the rest copied on every move. Quadratic,
+// and only run on small pages; positions are 1-based, 0 meaning none.
+namespace literal {
+
+    qsizetype InStr(qsizetype start, const QString &s, const QString &find)
+    {
+        if (find.isEmpty())
+            return 0; // an empty division text never matches
+        const qsizetype at = s.indexOf(find, start - 1, Qt::CaseInsensitive);
+        return at < 0 ? 0 : at + 1;
+    }
+
+    void MoveLeading(QString &a, QString &b, qsizetype n)
+    {
+        if (b.size() > n) {
+            a += b.left(n);
+            b = b.mid(n);
+        } else {
+            a += b;
+            b.clear();
+        }
+    }
+
+    qsizetype FindNextDivision(const QString &window, qsizetype from, qsizetype found, const QStringList &d)
+    {
+        const qsizetype p1 = found == 0 ? InStr(from + 1, window, d[0]) : 0;
+        const qsizetype p2 = InStr(from + 1, window, d[1]);
+        const qsizetype p3 = InStr(from + 1, window, d[2]);
+        qsizetype best = 0;
+        for (qsizetype p : { p1, p2, p3 }) {
+            if (p > 0 && (best == 0 || p < best))
+                best = p;
+        }
+        return best;
+    }
+
+    ExtractOutcome Extract(BindContext &ctx, BoardBindState &state, const QString &pageText,
+        const BbsTypeRecord &y, const QString &makeSerial, int source, qint64 weightBytes, int progressStart,
+        int progressEnd)
+    {
+        if (y.ArticleDivision.size() < 3) {
+            for (const QString &line : ErrorLines())
+                ctx.appendLine(line);
+            return ExtractOutcome::Error;
+        }
+        const QStringList &d = y.ArticleDivision;
+        const QString tag = QStringLiteral("blockquote>");
+        QList<ArticleRecord> &list = source == 0 ? state.OutputArticles : state.NewArticles;
+
+        ctx.setProgress(progressStart);
+        QString window, rest;
+        if (pageText.size() > 1000) {
+            window = pageText.left(1000);
+            rest = pageText.mid(1000);
+        } else {
+            window = pageText;
+        }
+        qsizetype found = 0;
+        bool seen = false;
+        QString lead, tail;
+        qint64 consumed = 0;
+
+        for (;;) {
+            if (!rest.isEmpty() && window.size() <= 500)
+                MoveLeading(window, rest, 1000);
+            qsizetype e;
+            for (;;) {
+                e = FindNextDivision(window, 1, found, d);
+                if (e > 0 && y.BqCheck == QStringLiteral("1")) {
+                    qsizetype q = InStr(1, window, tag);
+                    qsizetype depth = 0;
+                    int passes = 0;
+                    for (;;) {
+                        if (passes > 100) {
+                            for (const QString &line : OverflowLines())
+                                ctx.appendLine(line);
+                            return ExtractOutcome::Overflow;
+                        }
+                        if (depth == 0 && !(q > 0 && e > 0 && q <= e))
+                            break;
+                        if (depth != 0 && q == 0) {
+                            for (const QString &line : ErrorLines())
+                                ctx.appendLine(line);
+                            return ExtractOutcome::Error;
+                        }
+                        if (q - 1 >= 1
+                            && window.mid(q - 2, 12).compare(
+                                   QStringLiteral("<blockquote>"), Qt::CaseInsensitive)
+                                == 0)
+                            ++depth;
+                        else if (q - 2 >= 1
+                            && window.mid(q - 3, 13).compare(
+                                   QStringLiteral("</blockquote>"), Qt::CaseInsensitive)
+                                == 0)
+                            --depth;
+                        e = FindNextDivision(window, q, found, d);
+                        qsizetype qNext = InStr(q + 1, window, tag);
+                        if (depth >= 1 && (e == 0 || qNext == 0)) {
+                            MoveLeading(window, rest, 1000);
+                            if (qNext == 0) {
+                                qNext = InStr(q + 1, window, tag);
+                                while (qNext == 0 && !rest.isEmpty()) {
+                                    MoveLeading(window, rest, 1000);
+                                    qNext = InStr(q + 1, window, tag);
+                                }
+                            }
+                        }
+                        q = qNext;
+                        ++passes;
+                    }
+                }
+                if (e > 0)
+                    break;
+                if (rest.isEmpty()) {
+                    e = window.size() + 1;
+                    break;
+                }
+                MoveLeading(window, rest, 1000);
+            }
+
+            QString part = window.left(e - 1);
+            bool article = true;
+            for (const QString &k : y.ArticleKeyWord)
+                article = article && (k.isEmpty() || part.contains(k, Qt::CaseInsensitive));
+            if (article) {
+                list.append(ArticleRecord());
+                ++found;
+                if (found == 1)
+                    part = SwapPrefix(part, d[0], d[1]);
+                const QString key = ReadPostDateKey(part, y.TimeKeyWord, y.TimePosition);
+                bool stop = false;
+                if (source == 0) {
+                    const double v = ParseLeadingNumber(makeSerial);
+                    if (v != 1 && (v != 0 || found > 10)) {
+                        tail = window;
+                        stop = true;
+                    }
+                } else if (!state.OutputArticles.isEmpty()) {
+                    const qsizetype n = state.OutputArticles.size();
+                    const QString r = state.OutputArticles[(n <= 10 ? n : 10) - 1].DateKey;
+                    stop = key.compare(r, Qt::CaseSensitive) < 0;
+                }
+                if (stop)
+                    break;
+                list.last().DateKey = key;
+                list.last().Text = part;
+                seen = true;
+            } else if (seen) {
+                tail += part;
+            } else {
+                lead += part;
+            }
+            consumed += Cp932::byteLength(part);
+            if (consumed > weightBytes)
+                consumed = weightBytes;
+            ctx.setProgress(progressStart
+                + int(std::floor(double(consumed) * (progressEnd - progressStart) / double(weightBytes))));
+            if (e > window.size())
+                break;
+            window = window.mid(e - 1);
+        }
+        tail += rest;
+        if (state.PageHeader.isEmpty())
+            state.PageHeader = lead;
+        if (state.PageFooter.isEmpty())
+            state.PageFooter = tail;
+        ctx.setProgress(progressEnd);
+        return ExtractOutcome::Done;
+    }
+
+} // namespace literal
+
+// ---------------------------------------------------------------------------------------------
+
+QString Show(const QString &s)
+{
+    QString shown = s.left(120);
+    shown.replace(u'\r', QStringLiteral("\\r")).replace(u'\n', QStringLiteral("\\n"));
+    return s.size() > 120 ? shown + QStringLiteral("…(%1 chars)").arg(s.size()) : shown;
+}
+
+QString CompareLists(const char *name, const QList<ArticleRecord> &a, const QList<ArticleRecord> &b)
+{
+    if (a.size() != b.size())
+        return QStringLiteral("%1: %2 records, literal %3")
+            .arg(QLatin1String(name))
+            .arg(a.size())
+            .arg(b.size());
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (!(a[i] == b[i]))
+            return QStringLiteral("%1[%2]: (%3, %4) vs literal (%5, %6)")
+                .arg(QLatin1String(name))
+                .arg(i)
+                .arg(a[i].DateKey, Show(a[i].Text), b[i].DateKey, Show(b[i].Text));
+    }
+    return {};
+}
+
+// The first way in which two binds differ, or "" when they agree in everything.
+QString Difference(const Bind &fast, const Bind &slow)
+{
+    if (fast.outcomes != slow.outcomes)
+        return QStringLiteral("outcomes differ");
+    QString d = CompareLists("OutputArticles", fast.state.OutputArticles, slow.state.OutputArticles);
+    if (d.isEmpty())
+        d = CompareLists("NewArticles", fast.state.NewArticles, slow.state.NewArticles);
+    if (!d.isEmpty())
+        return d;
+    if (fast.state.PageHeader != slow.state.PageHeader)
+        return QStringLiteral("PageHeader %1 vs %2")
+            .arg(Show(fast.state.PageHeader), Show(slow.state.PageHeader));
+    if (fast.state.PageFooter != slow.state.PageFooter)
+        return QStringLiteral("PageFooter %1 vs %2")
+            .arg(Show(fast.state.PageFooter), Show(slow.state.PageFooter));
+    if (fast.ctx.ResultLog != slow.ctx.ResultLog)
+        return QStringLiteral("ResultLog %1 vs %2").arg(Show(fast.ctx.ResultLog), Show(slow.ctx.ResultLog));
+    if (fast.progress.values != slow.progress.values)
+        return QStringLiteral("progress values differ (%1 vs %2 settings)")
+            .arg(fast.progress.values.size())
+            .arg(slow.progress.values.size());
+    return {};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Random pages: division texts, quotation tags, keywords and dates in random case and order,
+// amid filler of random lengths, so that parts, tags and texts fall across the window's edges.
+
+QString RandomCase(QRandomGenerator &rng, QString s)
+{
+    for (QChar &c : s) {
+        if (c.isLetter() && c.unicode() < 128 && rng.bounded(3) == 0)
+            c = c.isUpper() ? c.toLower() : c.toUpper();
+    }
+    return s;
+}
+
+QString Filler(QRandomGenerator &rng, qsizetype length)
+{
+    static const QString alphabet = QStringLiteral("abcehklqrtu <>/=\r\n日本語ｱ投稿");
+    QString s;
+    s.reserve(length);
+    for (qsizetype i = 0; i < length; ++i)
+        s += alphabet.at(rng.bounded(int(alphabet.size())));
+    return s;
+}
+
+QString RandomDate(QRandomGenerator &rng)
+{
+    if (rng.bounded(12) == 0)
+        return QStringLiteral("投稿日：そのうち");
+    return QStringLiteral("投稿日：%1/%2/%3(土)%4時%5分%6秒 x")
+        .arg(98 + rng.bounded(2))
+        .arg(1 + rng.bounded(12), 2, 10, QChar(u'0'))
+        .arg(1 + rng.bounded(28), 2, 10, QChar(u'0'))
+        .arg(rng.bounded(24), 2, 10, QChar(u'0'))
+        .arg(rng.bounded(60), 2, 10, QChar(u'0'))
+        .arg(rng.bounded(60), 2, 10, QChar(u'0'));
+}
+
+QString RandomDivision(QRandomGenerator &rng, const BbsTypeRecord &type)
+{
+    const QStringList &d = type.ArticleDivision;
+    return RandomCase(rng, d.isEmpty() || rng.bounded(5) == 0 ? Hr : d.at(rng.bounded(int(d.size()))));
+}
+
+QString RandomPiece(QRandomGenerator &rng, const BbsTypeRecord &type)
+{
+    static const QStringList strayTags = { QStringLiteral("<blockquote>"), QStringLiteral("</blockquote>"),
+        QStringLiteral("blockquote>"), QStringLiteral("x/blockquote>"), QStringLiteral("<<blockquote>"),
+        QStringLiteral("<//blockquote>") };
+    const int roll = rng.bounded(100);
+    if (roll < 18)
+        return RandomDivision(rng, type);
+    if (roll < 22)
+        return RandomCase(rng, strayTags.at(rng.bounded(int(strayTags.size()))));
+    if (roll < 30) {
+        // A quotation, now and then nested, with divisions inside.
+        QString q = RandomCase(rng, QStringLiteral("<blockquote>")) + Filler(rng, rng.bounded(60));
+        if (rng.bounded(3) == 0)
+            q += QStringLiteral("<blockquote>") + RandomDivision(rng, type) + QStringLiteral("</blockquote>");
+        if (rng.bounded(2) == 0)
+            q += RandomDivision(rng, type) + Filler(rng, rng.bounded(60));
+        return q + RandomCase(rng, QStringLiteral("</blockquote>"));
+    }
+    if (roll < 42) {
+        const QStringList &k = type.ArticleKeyWord;
+        return k.isEmpty() ? QStringLiteral("kw") : RandomCase(rng, k.at(rng.bounded(int(k.size()))));
+    }
+    if (roll < 54)
+        return RandomDate(rng);
+    if (roll < 86)
+        return Filler(rng, 1 + rng.bounded(40));
+    if (roll < 95)
+        return Filler(rng, 100 + rng.bounded(1100));
+    if (roll < 98) {
+        // Enough tags in one part to bring the quotation scan near its pass limit: a bare tag
+        // costs one pass, a quotation two.
+        QString run;
+        const int target = 92 + rng.bounded(18);
+        for (int passes = 0; passes < target;) {
+            if (rng.bounded(2) == 0) {
+                run += QStringLiteral("blockquote> ");
+                passes += 1;
+            } else {
+                run += QStringLiteral("<blockquote>")
+                    + (rng.bounded(3) == 0 ? RandomDivision(rng, type) : QString())
+                    + QStringLiteral("</blockquote>");
+                passes += 2;
+            }
+        }
+        return run;
+    }
+    // A long quotation with divisions inside, nested at random.
+    const int depth = 1 + rng.bounded(3);
+    QString q;
+    for (int i = 0; i < depth; ++i)
+        q += QStringLiteral("<blockquote>") + Filler(rng, rng.bounded(900)) + Hr;
+    q += Filler(rng, rng.bounded(2500));
+    for (int i = 0; i < depth; ++i)
+        q += QStringLiteral("</blockquote>") + Filler(rng, rng.bounded(300));
+    return q;
+}
+
+QString RandomPage(QRandomGenerator &rng, const BbsTypeRecord &type, qsizetype sizeLimit)
+{
+    const qsizetype target = 1 + rng.bounded(int(sizeLimit));
+    QString page;
+    while (page.size() < target)
+        page += RandomPiece(rng, type);
+    return page;
+}
+
+BbsTypeRecord RandomType(QRandomGenerator &rng)
+{
+    const QString bq = rng.bounded(4) == 0 ? QStringLiteral("0") : QStringLiteral("1");
+    const QString kw = QStringLiteral("投稿日：");
+    switch (rng.bounded(10)) {
+    case 0:
+    case 1:
+        return Type({ Hr, Hr, Hr }, { kw }, bq);
+    case 2:
+        return Type(
+            { QStringLiteral("<dl>"), Hr, QStringLiteral("</dl>") }, { kw, QStringLiteral("kw") }, bq);
+    case 3:
+        return Type({ QStringLiteral("<hr>\r\n"), QStringLiteral("<HR>\r\n"), QStringLiteral("<hr size=5>") },
+            { QStringLiteral("<blockquote>") }, bq);
+    case 4:
+        return Type({ Hr, QStringLiteral("<HR>"), Hr }, {}, bq);
+    case 5:
+        return Type({ QString(), Hr, QString() }, { QString(), kw }, bq);
+    case 6:
+        // Texts that occur inside the quotation tag, overlap themselves or are very short.
+        return Type({ Hr, QStringLiteral("quote>"), QStringLiteral("==") }, { kw }, bq);
+    case 7:
+        return Type({ QStringLiteral("<"), QStringLiteral("r>"), Hr }, { kw }, bq, kw, 1);
+    case 8:
+        // Parts that begin inside a closing quotation tag.
+        return Type({ Hr, QStringLiteral("/blockquote>"), Hr }, { kw }, bq);
+    default:
+        switch (rng.bounded(3)) {
+        case 0:
+            return Type({ Hr, Hr }, { kw }, bq);
+        case 1:
+            return Type({ Hr, Hr, Hr, QStringLiteral("<p>") }, { kw }, bq);
+        default:
+            return Type({ Hr, QStringLiteral("blockquote>"), Hr }, { kw }, bq); // a division where a tag ends
+        }
+    }
+}
+
+// A bind of random pages: maybe the output file first, then input pages, on one state.
+void RunRandomBind(quint32 seed, qsizetype sizeLimit)
+{
+    QRandomGenerator rng(seed);
+    const BbsTypeRecord type = RandomType(rng);
+    static const QStringList serials
+        = { QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QString(), QStringLiteral("1x") };
+    const QString makeSerial = serials.at(rng.bounded(int(serials.size())));
+
+    Bind fast, slow;
+    if (rng.bounded(4) == 0) {
+        // Read-back records as an earlier output file left them, in random order.
+        const int n = rng.bounded(14);
+        for (int i = 0; i < n; ++i) {
+            const ArticleRecord r
+                = Rec(ReadPostDateKey(RandomDate(rng), QStringLiteral("投稿日："), 0), QStringLiteral("t"));
+            fast.state.OutputArticles.append(r);
+            slow.state.OutputArticles.append(r);
+        }
+    }
+    const int calls = 1 + rng.bounded(3);
+    for (int c = 0; c < calls; ++c) {
+        const int source = (c == 0 && rng.bounded(2) == 0) ? 0 : 1;
+        const QString page = RandomPage(rng, type, sizeLimit);
+        qint64 weight = Cp932::byteLength(page);
+        if (rng.bounded(4) == 0)
+            weight = 1 + rng.bounded(int(weight)); // a capped weight, as for a long output file
+        const int start = rng.bounded(500);
+        const int end = rng.bounded(8) == 0 ? start - rng.bounded(50) : start + rng.bounded(120);
+        fast.outcomes.append(
+            ExtractArticles(fast.ctx, fast.state, page, type, makeSerial, source, weight, start, end));
+        slow.outcomes.append(
+            literal::Extract(slow.ctx, slow.state, page, type, makeSerial, source, weight, start, end));
+        const QString difference = Difference(fast, slow);
+        if (!difference.isEmpty())
+            QFAIL(qPrintable(QStringLiteral("seed %1, call %2: %3").arg(seed).arg(c).arg(difference)));
+    }
+}
+
+QString ReadRealPage(const QString &name)
+{
+    QFile f(QString::fromUtf8(VARNOKE_REAL_PAGES) + u'/' + name);
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("missing real page %s", qPrintable(name));
+    return Cp932::decode(f.readAll());
+}
+
+// The built-in type that the real pages were saved from.
+BbsTypeRecord RealPageType()
+{
+    return Type({ Hr, Hr, Hr }, { QStringLiteral("<blockquote>") }, QStringLiteral("1"),
+        QStringLiteral("<font size=-1>　投稿日："), 0);
+}
+
+} // namespace
+
+class TestArticles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void matchesLiteralProcedure_data();
+    void matchesLiteralProcedure();
+    void cutsPage_data();
+    void cutsPage();
+    void quotationPassLimit_data();
+    void quotationPassLimit();
+    void negativeDepthDoesNotGrowWindow();
+    void stoppedInputPageLeavesWindowOut_data();
+    void stoppedInputPageLeavesWindowOut();
+    void readBackOfOutputFile_data();
+    void readBackOfOutputFile();
+    void failureKeepsRecordsAndLaterPageSetsHeader();
+    void progressFollowsConsumedBytes();
+    void countsBeyondSixteenBits();
+    void realPages_data();
+    void realPages();
+    void realPagesBind();
+};
+
+void TestArticles::matchesLiteralProcedure_data()
+{
+    QTest::addColumn<quint32>("firstSeed");
+    QTest::addColumn<int>("binds");
+    QTest::addColumn<int>("sizeLimit");
+    QTest::newRow("pages within one window") << 1u << 1500 << 1000;
+    QTest::newRow("pages over a few windows") << 100000u << 1500 << 6000;
+    QTest::newRow("long pages") << 200000u << 60 << 40000;
+}
+
+void TestArticles::matchesLiteralProcedure()
+{
+    QFETCH(quint32, firstSeed);
+    QFETCH(int, binds);
+    QFETCH(int, sizeLimit);
+    for (int i = 0; i < binds; ++i) {
+        RunRandomBind(firstSeed + quint32(i), sizeLimit);
+        if (QTest::currentTestFailed())
+            return;
+    }
+}
+
+void TestArticles::cutsPage_data()
+{
+    QTest::addColumn<BbsTypeRecord>("type");
+    QTest::addColumn<QList<ArticleRecord>>("preload"); // OutputArticles before the call
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QList<ArticleRecord>>("records"); // the list the call fills
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QString>("footer");
+    QTest::addColumn<ExtractOutcome>("outcome");
+    QTest::addColumn<QString>("log");
+
+    const BbsTypeRecord dl = Type({ QStringLiteral("<dl>"), Hr, QStringLiteral("</dl>") },
+        { QStringLiteral("投稿日："), QStringLiteral("kw") }, QStringLiteral("0"));
+    const QString a1 = Hr + Date(1) + QStringLiteral("kw one");
+    const QString a2 = Hr + Date(2) + QStringLiteral("kw two");
+    const QString a3 = Hr + Date(3) + QStringLiteral("kw three");
+    const QList<ArticleRecord> none;
+    const auto done = ExtractOutcome::Done;
+
+    QTest::newRow("no division, every keyword: one article that lost its text")
+        << HrType() << none << Date(1) << QList { Rec(Empty, QString()) } << QString() << QString() << done
+        << QString();
+    QTest::newRow("no division, a keyword missing: all of it is the header")
+        << HrType() << none << QStringLiteral("no articles here") << none
+        << QStringLiteral("no articles here") << QString() << done << QString();
+    QTest::newRow("equal divisions: parts before the first article are lead")
+        << HrType() << none << QStringLiteral("head<hr>menu") + a1 + a2 + QStringLiteral("<HR>foot")
+        << QList { Rec(Key(1), a1), Rec(Key(2), a2) } << QStringLiteral("head<hr>menu")
+        << QStringLiteral("<HR>foot") << done << QString();
+    QTest::newRow("the first article's opening division is stored as the type writes it")
+        << HrType() << none << QStringLiteral("head<HR>") + Date(1) + QStringLiteral("<Hr>foot")
+        << QList { Rec(Key(1), Hr + Date(1)) } << QStringLiteral("head") << QStringLiteral("<Hr>foot") << done
+        << QString();
+    QTest::newRow("a part without every keyword after the first article goes behind all articles")
+        << HrType() << none
+        << QStringLiteral("head") + a1 + QStringLiteral("<hr>note") + a2 + QStringLiteral("<hr>foot")
+        << QList { Rec(Key(1), a1), Rec(Key(2), a2) } << QStringLiteral("head")
+        << QStringLiteral("<hr>note<hr>foot") << done << QString();
+    QTest::newRow("D1 differs: the header ends at the earliest division, only the first article ends at D1")
+        << dl << none
+        << QStringLiteral("head<hr>x<dl>") + Date(1) + QStringLiteral("kw<hr>") + Date(2)
+            + QStringLiteral("kw<dl>more</dl>foot")
+        << QList { Rec(Key(1), Hr + Date(1) + QStringLiteral("kw")),
+               Rec(Key(2), Hr + Date(2) + QStringLiteral("kw<dl>more")) }
+        << QStringLiteral("head<hr>x") << QStringLiteral("</dl>foot") << done << QString();
+    QTest::newRow("D1 differs: a first article opened by D2 loses its text")
+        << dl << none
+        << QStringLiteral("head<hr>") + Date(1) + QStringLiteral("kw<hr>") + Date(2)
+            + QStringLiteral("kw</dl>")
+        << QList { Rec(Empty, QString()), Rec(Key(2), Hr + Date(2) + QStringLiteral("kw")) }
+        << QStringLiteral("head") << QStringLiteral("</dl>") << done << QString();
+    QTest::newRow("division texts with line breaks")
+        << Type({ QStringLiteral("<hr>\r\n"), QStringLiteral("<hr>\r\n"), QStringLiteral("<hr size=5>") },
+               { QStringLiteral("投稿日：") }, QStringLiteral("0"))
+        << none << QStringLiteral("a<hr>b<hr>\r\n") + Date(1) + QStringLiteral("<hr>x<hr size=5>end")
+        << QList { Rec(Key(1), QStringLiteral("<hr>\r\n") + Date(1) + QStringLiteral("<hr>x")) }
+        << QStringLiteral("a<hr>b") << QStringLiteral("<hr size=5>end") << done << QString();
+
+    const QString quoted = Hr + Date(1)
+        + QStringLiteral("<BLOCKQUOTE>q<hr><blockquote>qq<hr></BlockQuote>x<hr></blockquote>y");
+    QTest::newRow("quotation check: divisions inside nested quotations stay in the article")
+        << HrType(QStringLiteral("1")) << none << quoted + a2
+        << QList { Rec(Key(1), quoted), Rec(Key(2), a2) } << QString() << QString() << done << QString();
+    QTest::newRow("no quotation check: the first division ends the article")
+        << HrType(QStringLiteral("0")) << none << quoted + a2
+        << QList { Rec(Key(1), Hr + Date(1) + QStringLiteral("<BLOCKQUOTE>q")), Rec(Key(2), a2) } << QString()
+        << QStringLiteral("<hr><blockquote>qq<hr></BlockQuote>x<hr></blockquote>y") << done << QString();
+    const QString bare
+        = Hr + Date(1) + QStringLiteral("<blockquote>a/blockquote>b<hr>cblockquote>d</blockquote>e");
+    QTest::newRow("a tag not opened by < or </ changes nothing")
+        << HrType() << none << bare + a2 << QList { Rec(Key(1), bare), Rec(Key(2), a2) } << QString()
+        << QString() << done << QString();
+    const QString longQuote = Hr + Date(1) + QStringLiteral("<blockquote>")
+        + (QString(290, u'x') + Hr).repeated(10) + QStringLiteral("</blockquote>");
+    QTest::newRow("a quotation closed two windows further on")
+        << HrType() << none << longQuote + a2 << QList { Rec(Key(1), longQuote), Rec(Key(2), a2) }
+        << QString() << QString() << done << QString();
+    QTest::newRow("an extra closing tag ends the call with the error lines")
+        << HrType() << none << a1 + Hr + Date(2) + QStringLiteral("</blockquote>x") + a3
+        << QList { Rec(Key(1), a1) } << QString() << QString() << ExtractOutcome::Error << Log(ErrorLines());
+    QTest::newRow("a quotation never closed ends the call with the error lines")
+        << HrType() << none << a1 + Hr + Date(2) + QStringLiteral("<blockquote>x") + QString(3000, u'y') + a3
+        << QList { Rec(Key(1), a1) } << QString() << QString() << ExtractOutcome::Error << Log(ErrorLines());
+
+    const QString slash = QStringLiteral("/blockquote>");
+    QTest::newRow("a closing tag begun in front of the part does not count")
+        << Type({ slash, slash, slash }, { QStringLiteral("投稿日：") }, QStringLiteral("1")) << none
+        << QStringLiteral("head<") + slash + Date(1) + QStringLiteral("x<") + slash + Date(2)
+        << QList { Rec(Key(1), slash + Date(1) + QStringLiteral("x<")), Rec(Key(2), slash + Date(2)) }
+        << QStringLiteral("head<") << QString() << done << QString();
+    QTest::newRow("fewer than three division texts give the error lines")
+        << Type({ Hr, Hr }, { QStringLiteral("投稿日：") }, QStringLiteral("1")) << none << a1 << none
+        << QString() << QString() << ExtractOutcome::Error << Log(ErrorLines());
+    QTest::newRow("empty division texts never match, an empty keyword is in every part")
+        << Type({ QString(), Hr, QString() }, { QString(), QStringLiteral("投稿日：") }, QStringLiteral("1"))
+        << none << QStringLiteral("head") + a1 + a2 << QList { Rec(Empty, QString()), Rec(Key(2), a2) }
+        << QStringLiteral("head") << QString() << done << QString();
+    QTest::newRow("no keywords: every part is an article")
+        << Type({ Hr, Hr, Hr }, {}, QStringLiteral("0")) << none << QStringLiteral("head") + a1
+        << QList { Rec(Empty, QString()), Rec(Key(1), a1) } << QString() << QString() << done << QString();
+
+    const QList<ArticleRecord> outputFile
+        = { Rec(Key(5), QStringLiteral("a")), Rec(Key(3), QStringLiteral("b")) };
+    QTest::newRow("input page: articles down to the reference key, which is kept")
+        << HrType() << outputFile
+        << QStringLiteral("head") + Hr + Date(4) + Hr + Date(3) + Hr + Date(2) + QStringLiteral("<hr>foot")
+        << QList { Rec(Key(4), Hr + Date(4)), Rec(Key(3), Hr + Date(3)), Rec(QString(), QString()) }
+        << QStringLiteral("head") << QString() << done << QString();
+    QTest::newRow("input page older than the reference: one placeholder")
+        << HrType() << outputFile << QStringLiteral("head") + a2 + a1 + QStringLiteral("<hr>foot")
+        << QList { Rec(QString(), QString()) } << QStringLiteral("head") << QString() << done << QString();
+    QList<ArticleRecord> twelve;
+    for (int i = 0; i < 12; ++i)
+        twelve.append(Rec(Key(50 - i), QStringLiteral("t")));
+    QTest::newRow("input page against a long output file: the tenth record is the reference")
+        << HrType() << twelve << Hr + Date(41) + Hr + Date(40) + Hr + Date(39)
+        << QList { Rec(Key(41), Hr + Date(41)), Rec(QString(), QString()) } << QString() << QString() << done
+        << QString();
+}
+
+void TestArticles::cutsPage()
+{
+    QFETCH(BbsTypeRecord, type);
+    QFETCH(QList<ArticleRecord>, preload);
+    QFETCH(QString, page);
+    QFETCH(QList<ArticleRecord>, records);
+    QFETCH(QString, header);
+    QFETCH(QString, footer);
+    QFETCH(ExtractOutcome, outcome);
+    QFETCH(QString, log);
+
+    Bind fast, slow;
+    fast.state.OutputArticles = slow.state.OutputArticles = preload;
+    const qint64 weight = Cp932::byteLength(page);
+    fast.outcomes.append(
+        ExtractArticles(fast.ctx, fast.state, page, type, QStringLiteral("1"), 1, weight, 0, 90));
+    slow.outcomes.append(
+        literal::Extract(slow.ctx, slow.state, page, type, QStringLiteral("1"), 1, weight, 0, 90));
+
+    QCOMPARE(fast.outcomes.first(), outcome);
+    QCOMPARE(fast.state.NewArticles, records);
+    QCOMPARE(fast.state.PageHeader, header);
+    QCOMPARE(fast.state.PageFooter, footer);
+    QCOMPARE(fast.ctx.ResultLog, log);
+    QCOMPARE(Difference(fast, slow), QString());
+}
+
+// Tags that leave the depth at 0 still cost a pass each: with 100 in front of the division
+// the scan ends, with 101 it is about to make its 102nd pass and overflows, though it would
+// end there.
+void TestArticles::quotationPassLimit_data()
+{
+    QTest::addColumn<int>("tags");
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<ExtractOutcome>("outcome");
+    QTest::newRow("100 bare tags") << 100 << QStringLiteral("blockquote> ") << ExtractOutcome::Done;
+    QTest::newRow("101 bare tags") << 101 << QStringLiteral("blockquote> ") << ExtractOutcome::Overflow;
+    QTest::newRow("50 quotations opened and closed")
+        << 50 << QStringLiteral("<blockquote></blockquote>") << ExtractOutcome::Done;
+    QTest::newRow("51 quotations opened and closed")
+        << 51 << QStringLiteral("<BlockQuote></blockquote>") << ExtractOutcome::Overflow;
+}
+
+void TestArticles::quotationPassLimit()
+{
+    QFETCH(int, tags);
+    QFETCH(QString, tag);
+    QFETCH(ExtractOutcome, outcome);
+
+    const QString first = Hr + Date(2) + QStringLiteral("body");
+    const QString crowded = Hr + Date(1) + tag.repeated(tags);
+    Bind b;
+    b.state.PageHeader = QStringLiteral("kept");
+    const QString page = first + crowded + Hr + Date(0);
+    QCOMPARE(
+        ExtractArticles(b.ctx, b.state, page, HrType(), QStringLiteral("1"), 1, page.size(), 0, 90), outcome);
+    if (outcome == ExtractOutcome::Done) {
+        QCOMPARE(b.state.NewArticles,
+            (QList { Rec(Key(2), first), Rec(Key(1), crowded), Rec(Key(0), Hr + Date(0)) }));
+        QVERIFY(b.ctx.ResultLog.isEmpty());
+    } else {
+        QCOMPARE(b.state.NewArticles, QList { Rec(Key(2), first) });
+        QCOMPARE(b.ctx.ResultLog, Log(OverflowLines()));
+        QCOMPARE(b.progress.values.last(), int(90 * Cp932::byteLength(first) / page.size()));
+    }
+}
+
+// A negative depth never grows the window: with the next tag 1500 characters on, out of reach,
+// the call fails; with the same tag inside the window the scan goes on.
+void TestArticles::negativeDepthDoesNotGrowWindow()
+{
+    for (const int gap : { 1500, 300 }) {
+        const QString first = Hr + Date(1) + QStringLiteral("</blockquote>") + Hr + Date(2)
+            + QString(gap, u'x') + QStringLiteral("<blockquote>");
+        const QString page = first + Hr + Date(3);
+        Bind b;
+        const ExtractOutcome outcome
+            = ExtractArticles(b.ctx, b.state, page, HrType(), QStringLiteral("1"), 1, page.size(), 0, 90);
+        if (gap > 1000) {
+            QCOMPARE(outcome, ExtractOutcome::Error);
+            QCOMPARE(b.ctx.ResultLog, Log(ErrorLines()));
+            QVERIFY(b.state.NewArticles.isEmpty());
+        } else {
+            QCOMPARE(outcome, ExtractOutcome::Done);
+            QCOMPARE(b.state.NewArticles, (QList { Rec(Key(1), first), Rec(Key(3), Hr + Date(3)) }));
+        }
+    }
+}
+
+// The scan of an input page stops at an old article; the footer then holds what was gathered
+// and the page behind the window, but not the window itself. Where the window ends depends on
+// its top-ups (a part that starts with 500 characters or fewer left) and growth.
+void TestArticles::stoppedInputPageLeavesWindowOut_data()
+{
+    QTest::addColumn<int>("freshLength");
+    QTest::addColumn<int>("oldLength");
+    QTest::addColumn<int>("windowEnd");
+    QTest::newRow("grown until the old article fits") << 130 << 3030 << 4000;
+    QTest::newRow("topped up with 500 characters left") << 492 << 130 << 2000;
+    QTest::newRow("not topped up with 501 left") << 491 << 130 << 1000;
+}
+
+void TestArticles::stoppedInputPageLeavesWindowOut()
+{
+    QFETCH(int, freshLength);
+    QFETCH(int, oldLength);
+    QFETCH(int, windowEnd);
+
+    const QString fresh = Hr + Date(30) + QString(freshLength - 30, u'n');
+    const QString old = Hr + Date(10) + QString(oldLength - 30, u'o');
+    const QString page
+        = fresh + QStringLiteral("<hr>note") + old + QStringLiteral("<hr>foot") + QString(3000, u'f');
+    Bind b;
+    b.state.OutputArticles = { Rec(Key(20), QStringLiteral("x")) };
+    QCOMPARE(ExtractArticles(b.ctx, b.state, page, HrType(), QStringLiteral("1"), 1, page.size(), 0, 90),
+        ExtractOutcome::Done);
+    QCOMPARE(b.state.NewArticles, (QList { Rec(Key(30), fresh), Rec(QString(), QString()) }));
+    QCOMPARE(b.state.PageFooter, QStringLiteral("<hr>note") + page.mid(windowEnd));
+}
+
+void TestArticles::readBackOfOutputFile_data()
+{
+    QTest::addColumn<QString>("makeSerial");
+    QTest::addColumn<int>("read");
+    QTest::newRow("no serial files: ten and a placeholder") << QStringLiteral("0") << 10;
+    QTest::newRow("an empty flag reads 0") << QString() << 10;
+    QTest::newRow("serial files: all") << QStringLiteral("1") << 20;
+    QTest::newRow("a leading 1 reads 1") << QStringLiteral("1 ") << 20;
+    QTest::newRow("another value stops at the first") << QStringLiteral("2") << 0;
+}
+
+void TestArticles::readBackOfOutputFile()
+{
+    QFETCH(QString, makeSerial);
+    QFETCH(int, read);
+
+    QStringList articles;
+    for (int i = 0; i < 20; ++i)
+        articles.append(Hr + Date(59 - i) + QString(200, u'b'));
+    const QString page = QStringLiteral("head") + articles.join(QString()) + QStringLiteral("<hr>foot");
+    Bind b;
+    QCOMPARE(ExtractArticles(b.ctx, b.state, page, HrType(), makeSerial, 0, page.size(), 5, 50),
+        ExtractOutcome::Done);
+    QList<ArticleRecord> expected;
+    for (int i = 0; i < read; ++i)
+        expected.append(Rec(Key(59 - i), articles[i]));
+    if (read < 20) {
+        expected.append(Rec(QString(), QString()));
+        QCOMPARE(b.state.PageFooter, articles.mid(read).join(QString()) + QStringLiteral("<hr>foot"));
+    } else {
+        QCOMPARE(b.state.PageFooter, QStringLiteral("<hr>foot"));
+    }
+    QCOMPARE(b.state.OutputArticles, expected);
+    QCOMPARE(b.state.PageHeader, QStringLiteral("head"));
+    QVERIFY(b.state.NewArticles.isEmpty());
+}
+
+void TestArticles::failureKeepsRecordsAndLaterPageSetsHeader()
+{
+    Bind b;
+    const QString good = Hr + Date(2);
+    const QString broken
+        = QStringLiteral("head") + good + Hr + Date(1) + QStringLiteral("<blockquote>open<hr>x");
+    QCOMPARE(ExtractArticles(b.ctx, b.state, broken, HrType(), QStringLiteral("1"), 1, broken.size(), 0, 40),
+        ExtractOutcome::Error);
+    QCOMPARE(b.state.NewArticles, QList { Rec(Key(2), good) });
+    QVERIFY(b.state.PageHeader.isEmpty());
+    QVERIFY(b.state.PageFooter.isEmpty());
+    QCOMPARE(b.progress.values.last(),
+        int(40 * Cp932::byteLength(QString(QStringLiteral("head") + good)) / broken.size()));
+
+    const QString next = QStringLiteral("top") + Hr + Date(3) + QStringLiteral("<hr>bottom");
+    QCOMPARE(ExtractArticles(b.ctx, b.state, next, HrType(), QStringLiteral("1"), 1, next.size(), 40, 90),
+        ExtractOutcome::Done);
+    QCOMPARE(b.state.NewArticles, (QList { Rec(Key(2), good), Rec(Key(3), Hr + Date(3)) }));
+    QCOMPARE(b.state.PageHeader, QStringLiteral("top"));
+    QCOMPARE(b.state.PageFooter, QStringLiteral("<hr>bottom"));
+    QCOMPARE(b.ctx.ResultLog, Log(ErrorLines()));
+    QCOMPARE(b.progress.values.last(), 90);
+}
+
+// One value on entry, one per part from the bytes taken so far (capped at the weight), and the
+// end value on return; byte counts are those of the CP932 form.
+void TestArticles::progressFollowsConsumedBytes()
+{
+    const QString page
+        = QStringLiteral("頭") + Hr + Date(1) + QStringLiteral("<hr>末尾"); // parts of 2, 38 and 8 bytes
+    QCOMPARE(Cp932::byteLength(QString(Hr + Date(1))), qsizetype(38));
+
+    Bind b;
+    QCOMPARE(ExtractArticles(b.ctx, b.state, page, HrType(), QStringLiteral("1"), 1, 40, 100, 200),
+        ExtractOutcome::Done);
+    QCOMPARE(b.progress.values, (QList<int> { 100, 105, 200, 200, 200 }));
+
+    // Rounded down also when the span runs backwards: 2 bytes of 100 over -10 give -1.
+    Bind falling;
+    QCOMPARE(ExtractArticles(falling.ctx, falling.state, page, HrType(), QStringLiteral("1"), 1, 100, 50, 40),
+        ExtractOutcome::Done);
+    QCOMPARE(falling.progress.values, (QList<int> { 50, 49, 46, 45, 40 }));
+}
+
+// More articles than a 16-bit counter holds are cut like any others.
+void TestArticles::countsBeyondSixteenBits()
+{
+    const int n = 40000;
+    const QString article = Hr + Date(7, 8);
+    const QString page = article.repeated(n);
+    Bind b;
+    QCOMPARE(ExtractArticles(b.ctx, b.state, page, HrType(QStringLiteral("0")), QStringLiteral("1"), 0,
+                 Cp932::byteLength(page), 0, 90),
+        ExtractOutcome::Done);
+    QCOMPARE(b.state.OutputArticles.size(), qsizetype(n));
+    QCOMPARE(b.state.OutputArticles.last(), Rec(Key(7, 8), article));
+    QCOMPARE(b.progress.values.size(), n + 2);
+    QCOMPARE(b.progress.values.at(n), 90);
+}
+
+void TestArticles::realPages_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("headerEnd"); // the header's last characters
+    QTest::addColumn<QString>("footerStart");
+    const QString formEnd = QStringLiteral("<input type=submit value=\"投稿／リロード\">\n</form>\n");
+    QTest::newRow("board-a after three posts")
+        << QStringLiteral("board-a/after-post3.html")
+        << QStringList { QStringLiteral("19981220104621"), QStringLiteral("19981220104619"),
+               QStringLiteral("19981220104617") }
+        << formEnd << QStringLiteral("<hr><p>");
+    QTest::newRow("board-b after three posts")
+        << QStringLiteral("board-b/after-post3.html")
+        << QStringList { QStringLiteral("19981220104641"), QStringLiteral("19981220104639"),
+               QStringLiteral("19981220104637") }
+        << formEnd << QStringLiteral("<hr><p>");
+    QTest::newRow("board-a past log, oldest first")
+        << QStringLiteral("board-a/pastlog-1261220.html")
+        << QStringList { QStringLiteral("19981220104617"), QStringLiteral("19981220104619"),
+               QStringLiteral("19981220104621") }
+        << QStringLiteral("alink=\"#ff0000\">\n") << QStringLiteral("<hr>");
+}
+
+void TestArticles::realPages()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, keys);
+    QFETCH(QString, headerEnd);
+    QFETCH(QString, footerStart);
+
+    const QString page = ReadRealPage(file);
+    Bind fast, slow;
+    const qint64 weight = Cp932::byteLength(page);
+    fast.outcomes.append(
+        ExtractArticles(fast.ctx, fast.state, page, RealPageType(), QStringLiteral("0"), 1, weight, 5, 95));
+    slow.outcomes.append(
+        literal::Extract(slow.ctx, slow.state, page, RealPageType(), QStringLiteral("0"), 1, weight, 5, 95));
+    QCOMPARE(fast.outcomes.first(), ExtractOutcome::Done);
+
+    QStringList read;
+    QString joined = fast.state.PageHeader;
+    for (const ArticleRecord &r : std::as_const(fast.state.NewArticles)) {
+        read.append(r.DateKey);
+        QVERIFY(r.Text.startsWith(Hr));
+        QVERIFY(r.Text.contains(QStringLiteral("</blockquote>")));
+        joined += r.Text;
+    }
+    QCOMPARE(read, keys);
+    QVERIFY2(fast.state.PageHeader.endsWith(headerEnd), qPrintable(Show(fast.state.PageHeader.right(60))));
+    QVERIFY(fast.state.PageFooter.startsWith(footerStart));
+    // The header's own "<hr>" stays in it, and nothing of the page is lost.
+    QCOMPARE(joined + fast.state.PageFooter, page);
+    QCOMPARE(Difference(fast, slow), QString());
+}
+
+// The output file written after two posts read back, then the page after the third: the two
+// articles it already holds are read again (the oldest has the reference key), the new one
+// comes first.
+void TestArticles::realPagesBind()
+{
+    const QString output = ReadRealPage(QStringLiteral("board-a/after-post2.html"));
+    const QString input = ReadRealPage(QStringLiteral("board-a/after-post3.html"));
+    Bind b;
+    QCOMPARE(ExtractArticles(b.ctx, b.state, output, RealPageType(), QStringLiteral("0"), 0,
+                 Cp932::byteLength(output), 5, 50),
+        ExtractOutcome::Done);
+    QCOMPARE(b.state.OutputArticles.size(), qsizetype(2));
+    QCOMPARE(b.state.OutputArticles.last().DateKey, QStringLiteral("19981220104617"));
+    const QString header = b.state.PageHeader;
+    QCOMPARE(ExtractArticles(b.ctx, b.state, input, RealPageType(), QStringLiteral("0"), 1,
+                 Cp932::byteLength(input), 50, 95),
+        ExtractOutcome::Done);
+    QStringList keys;
+    for (const ArticleRecord &r : std::as_const(b.state.NewArticles))
+        keys.append(r.DateKey);
+    QCOMPARE(keys,
+        (QStringList { QStringLiteral("19981220104621"), QStringLiteral("19981220104619"),
+            QStringLiteral("19981220104617") }));
+    QCOMPARE(b.state.PageHeader, header);
+    QVERIFY(b.ctx.ResultLog.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestArticles)
+#include "tst_articles.moc"
