@@ -13,13 +13,15 @@
 #include <deque>
 #include <vector>
 
-// The cutter walks the page through a window of at most a few thousand characters: a part
-// ends at the first division text that lies wholly inside the window, so a division or a
-// quotation tag that straddles the window's end only counts once the window has grown. Those
-// window effects decide where parts end and what a stopped scan leaves in the footer, so they
-// are kept exactly. The window is only a pair of positions into the page, and every text is
-// searched once: the occurrences of each division text and of "blockquote>" are collected as
-// the window's end moves on, and all later searches are look-ups in those lists.
+// The cutter walks the page through a window that starts at 1000 characters, is topped up
+// and grown 1000 at a time and loses each part from its front. A part ends at the first
+// division text that lies wholly inside the window, so a division or a quotation tag that
+// straddles the window's end only counts once the window has grown. Those window effects
+// decide where parts end, when a quotation scan fails and what a stopped scan leaves in the
+// footer, so they are kept exactly. The window is only a pair of positions into the page, and
+// every text is searched once: the occurrences of each division text and of "blockquote>"
+// are collected as the window's end moves on, and all later searches are look-ups in those
+// lists. Cutting a page therefore takes time in proportion to its length.
 
 namespace {
 
