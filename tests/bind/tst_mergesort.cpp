@@ -83,6 +83,20 @@ QList<ArticleRecord> RandomArticles(QRandomGenerator &rng, int n, int keys)
     return list;
 }
 
+// Both steps against the plain loops, one after the other as the merge runs them.
+void CompareWithPlain(const QList<ArticleRecord> &input)
+{
+    QList<ArticleRecord> expected = input;
+    PlainRemoveDuplicates(expected);
+    QList<ArticleRecord> got = input;
+    RemoveDuplicateArticles(got);
+    QCOMPARE(got, expected);
+
+    PlainSort(expected);
+    SortArticlesNewestFirst(got);
+    QCOMPARE(got, expected);
+}
+
 } // namespace
 
 class TestMergeSort : public QObject
@@ -159,36 +173,16 @@ void TestMergeSort::matchesPlainProcedures()
     QFETCH(int, length);
     QFETCH(int, keys);
     QRandomGenerator rng(quint32(length * 131 + keys));
-    for (int round = 0; round < 400; ++round) {
-        const QList<ArticleRecord> input = RandomArticles(rng, rng.bounded(length + 1), keys);
-
-        QList<ArticleRecord> expected = input;
-        PlainRemoveDuplicates(expected);
-        QList<ArticleRecord> got = input;
-        RemoveDuplicateArticles(got);
-        QCOMPARE(got, expected);
-
-        PlainSort(expected);
-        SortArticlesNewestFirst(got);
-        QCOMPARE(got, expected);
-    }
+    for (int round = 0; round < 400 && !QTest::currentTestFailed(); ++round)
+        CompareWithPlain(RandomArticles(rng, rng.bounded(length + 1), keys));
 }
 
 // Groups large enough for the indexed duplicate search, and a sort dominated by equal keys.
 void TestMergeSort::largeGroups()
 {
     QRandomGenerator rng(7);
-    for (int round = 0; round < 20; ++round) {
-        const QList<ArticleRecord> input = RandomArticles(rng, 300, 2);
-        QList<ArticleRecord> expected = input;
-        PlainRemoveDuplicates(expected);
-        QList<ArticleRecord> got = input;
-        RemoveDuplicateArticles(got);
-        QCOMPARE(got, expected);
-        PlainSort(expected);
-        SortArticlesNewestFirst(got);
-        QCOMPARE(got, expected);
-    }
+    for (int round = 0; round < 20 && !QTest::currentTestFailed(); ++round)
+        CompareWithPlain(RandomArticles(rng, 300, 2));
 }
 
 QTEST_APPLESS_MAIN(TestMergeSort)
