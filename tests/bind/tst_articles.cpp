@@ -2,6 +2,8 @@
 // random pages, a table of page shapes, the quotation-scan limits, the read-back stops and
 // the real saved pages.
 
+#include "../support/testfiles.h"
+
 #include <bind/articles.h>
 #include <bind/postdate.h>
 #include <bind/texthelpers.h>
@@ -516,10 +518,10 @@ void RunRandomBind(quint32 seed, qsizetype sizeLimit)
 
 QString ReadRealPage(const QString &name)
 {
-    QFile f(QString::fromUtf8(VARNOKE_REAL_PAGES) + u'/' + name);
-    if (!f.open(QIODevice::ReadOnly))
+    const QString path = QString::fromUtf8(VARNOKE_REAL_PAGES) + u'/' + name;
+    if (!QFile::exists(path))
         qFatal("missing real page %s", qPrintable(name));
-    return Cp932::decode(f.readAll());
+    return fixtures::ReadCp932(path);
 }
 
 // The built-in type that the real pages were saved from.

@@ -1,3 +1,5 @@
+#include "../support/testfiles.h"
+
 #include <bind/bindlog.h>
 #include <model/cp932.h>
 
@@ -42,18 +44,8 @@ private:
 
     QString logPath() const { return m_dir.filePath(QStringLiteral("bindlog.txt")); }
 
-    QByteArray readLog() const
-    {
-        QFile file(logPath());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-    }
-
-    void writeLog(const QByteArray &bytes) const
-    {
-        QFile file(logPath());
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
+    QByteArray readLog() const { return fixtures::ReadBytes(logPath()); }
+    void writeLog(const QByteArray &bytes) const { QVERIFY(fixtures::WriteBytes(logPath(), bytes)); }
 
 private slots:
     void init()

@@ -1,3 +1,5 @@
+#include "../support/testfiles.h"
+
 #include "bind/dirlisting.h"
 #include "bind/texthelpers.h"
 #include "model/cp932.h"
@@ -11,17 +13,6 @@
 #include <limits>
 
 #include <sys/stat.h>
-
-namespace {
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-} // namespace
 
 class TestTextHelpers : public QObject
 {
@@ -261,13 +252,13 @@ void TestTextHelpers::readFileText()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QByteArray bytes("<title>\x8c\x66\x8e\xa6</title>\r\n\rbody\n\x85\x40 cut\x82");
-    writeBytes(dir.filePath("page.htm"), bytes);
+    QVERIFY(fixtures::WriteBytes(dir.filePath("page.htm"), bytes));
     const FileText text = ReadFileText(dir.filePath("page.htm"));
     QVERIFY(text.ok());
     QVERIFY(text.text.startsWith(u"<title>掲示</title>\r\n\rbody\n"));
     QCOMPARE(Cp932::encode(text.text), bytes);
 
-    writeBytes(dir.filePath("empty.htm"), QByteArray());
+    QVERIFY(fixtures::WriteBytes(dir.filePath("empty.htm"), QByteArray()));
     const FileText empty = ReadFileText(dir.filePath("empty.htm"));
     QVERIFY(empty.ok());
     QVERIFY(empty.text.isEmpty());
@@ -308,7 +299,7 @@ void TestTextHelpers::listLogFiles()
     QVERIFY(dir.isValid());
     for (const char *name : { "B.htm", "a.htm", "A.htm", "LOG.HTM", "a.Html", "x.CGI", "y.Pl", "a.htmx",
              "a.txt", "a.pl.bak", "cgi", ".hidden.htm" })
-        writeBytes(dir.filePath(QString::fromLatin1(name)), "x");
+        QVERIFY(fixtures::WriteBytes(dir.filePath(QString::fromLatin1(name)), "x"));
     QVERIFY(QDir(dir.path()).mkdir("d.htm"));
     QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("f.htm")).constData(), 0600), 0);
 
@@ -324,7 +315,7 @@ void TestTextHelpers::listLogFilesUnlistable()
     QVERIFY(dir.isValid());
     QCOMPARE(ListLogFiles(dir.path()), std::optional<QStringList>(QStringList()));
     QCOMPARE(ListLogFiles(dir.filePath("missing")), std::nullopt);
-    writeBytes(dir.filePath("file.htm"), "x");
+    QVERIFY(fixtures::WriteBytes(dir.filePath("file.htm"), "x"));
     QCOMPARE(ListLogFiles(dir.filePath("file.htm")), std::nullopt);
     QCOMPARE(ListLogFiles(QString()), std::nullopt);
 }

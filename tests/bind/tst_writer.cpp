@@ -1,3 +1,5 @@
+#include "../support/testfiles.h"
+
 #include <bind/writer.h>
 #include <model/cp932.h>
 
@@ -6,6 +8,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+using fixtures::DefaultBoard;
+using fixtures::ReadCp932;
+using fixtures::WriteBytes;
 
 namespace {
 
@@ -43,20 +49,12 @@ QList<ArticleRecord> Articles(int n)
     return list;
 }
 
-QString ReadText(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("<unreadable>");
-    return Cp932::decode(file.readAll());
-}
-
 // The article numbers in a written file, in file order.
 QList<int> ArticleNumbers(const QString &path)
 {
     QList<int> numbers;
     static const QRegularExpression re(QStringLiteral("art(\\d+)\\."));
-    for (auto it = re.globalMatch(ReadText(path)); it.hasNext();)
+    for (auto it = re.globalMatch(ReadCp932(path)); it.hasNext();)
         numbers.append(it.next().captured(1).toInt());
     return numbers;
 }
@@ -72,13 +70,6 @@ QList<int> Range(int first, int last)
 QStringList FileNames(const QString &dir)
 {
     return QDir(dir).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-void Touch(const QString &path, const QByteArray &bytes = "x")
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 const QString WriteFailure
@@ -115,17 +106,13 @@ private slots:
         QVERIFY(m_dir.isValid());
         QDir(m_dir.path()).removeRecursively();
         QDir().mkpath(m_dir.path());
-        Touch(path("log.htm"), QByteArray()); // a bind creates the output file before writing
-        m_board = BbsRecord();
+        QVERIFY(WriteBytes(path("log.htm"), QByteArray())); // a bind creates the output file before writing
+        m_board = DefaultBoard(QString());
         m_board.InputDirName = QStringLiteral("/in");
         m_board.OutputFileName = path(QStringLiteral("log.htm"));
         m_board.MakeSerial = QStringLiteral("1");
-        m_board.SerialMode = QStringLiteral("00");
-        m_board.SerialArticleSize = 50;
-        m_board.OutputArticleSize = 25;
         m_board.SerialByteSize = 1;
         m_board.OutputByteSize = 1;
-        m_board.SerialNameRule = QStringLiteral("20");
         m_state = BoardBindState();
         m_state.PageHeader = QStringLiteral("<html><title>板</title>\r\n");
         m_state.PageFooter = QStringLiteral("<!--end--></html>\r\n");
@@ -161,13 +148,13 @@ private slots:
         for (qsizetype i = 0; i < serialNames.size(); ++i) {
             QCOMPARE(ArticleNumbers(path(serialNames[i])), serialArticles[i]);
             // Each file opens with the top division; the rest keep theirs.
-            const QString text = ReadText(path(serialNames[i]));
+            const QString text = ReadCp932(path(serialNames[i]));
             QVERIFY(
                 text.contains(m_state.PageHeader + Top + QStringLiteral("art%1.").arg(serialArticles[i][0])));
             QCOMPARE(text.count(Top), 1);
         }
         QCOMPARE(ArticleNumbers(m_board.OutputFileName), outputArticles);
-        QVERIFY(ReadText(m_board.OutputFileName).startsWith(m_state.PageHeader + Top + "art1."));
+        QVERIFY(ReadCp932(m_board.OutputFileName).startsWith(m_state.PageHeader + Top + "art1."));
 
         QString expectedLog;
         for (const QString &name : serialNames)
@@ -332,9 +319,9 @@ private slots:
         QFETCH(bool, nameFailure);
 
         QFile::remove(path("log.htm"));
-        Touch(path(output));
+        QVERIFY(WriteBytes(path(output), "x"));
         for (const QString &name : existing)
-            Touch(path(name));
+            QVERIFY(WriteBytes(path(name), "x"));
         QCOMPARE(NextSerialFileName(m_ctx, path(output), rule), path(expected));
         QCOMPARE(m_ctx.ResultLog, nameFailure ? NameFailure : QString());
     }
@@ -400,7 +387,7 @@ private slots:
         QFETCH(QString, written);
         m_state.MergedArticles = { { QStringLiteral("20240102030405"), firstText }, Article(2) };
         QVERIFY(WriteArticleFile(m_ctx, m_state, m_board, 1, 2, TestType(), 0));
-        QCOMPARE(ReadText(m_board.OutputFileName),
+        QCOMPARE(ReadCp932(m_board.OutputFileName),
             m_state.PageHeader + written + Article(2).Text + m_state.PageFooter + QStringLiteral("\r\n"));
         QCOMPARE(m_state.MergedArticles.first().Text, firstText);
     }
@@ -410,7 +397,7 @@ private slots:
     void serialNameTakenKeepsArticles()
     {
         QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("log_001.htm"))); // not listed: not a plain file
-        Touch(path("log_001.htm/keep.txt"));
+        QVERIFY(WriteBytes(path("log_001.htm/keep.txt"), "x"));
         m_state.MergedArticles = Articles(130);
 
         QVERIFY(!WriteOutputAndSerials(m_ctx, m_state, m_board, TestType()));
@@ -425,7 +412,7 @@ private slots:
     {
         QFile::remove(path("log.htm"));
         m_board.OutputFileName = path("log.dat");
-        Touch(m_board.OutputFileName, QByteArray());
+        QVERIFY(WriteBytes(m_board.OutputFileName, QByteArray()));
         m_state.MergedArticles = Articles(130);
 
         QVERIFY(!WriteOutputAndSerials(m_ctx, m_state, m_board, TestType()));
@@ -477,7 +464,7 @@ private slots:
         const QString output = m_board.OutputFileName;
         QFile::remove(output);
         QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("log.htm")));
-        Touch(path("log.html")); // listed, so the serial is numbered from the stem
+        QVERIFY(WriteBytes(path("log.html"), "x")); // listed, so the serial is numbered from the stem
         QVERIFY(!WriteOutputAndSerials(m_ctx, m_state, m_board, TestType()));
         QCOMPARE(ArticleNumbers(path("log_001.htm")), Range(26, 75));
         QVERIFY(m_ctx.ResultLog.endsWith(WriteFailure));

@@ -1,3 +1,5 @@
+#include "../support/testfiles.h"
+
 #include <cli/clicommands.h>
 #include <model/listfiles.h>
 #include <model/programfiles.h>
@@ -9,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using fixtures::WriteBytes;
+
 namespace {
 
 struct CliRun
@@ -17,12 +21,6 @@ struct CliRun
     QString out;
     QString err;
 };
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 } // namespace
 
@@ -104,7 +102,7 @@ void TestCli::list()
     if (bbsList.isNull())
         QVERIFY(QDir(m_home->path()).mkdir(BbsListFileName));
     else
-        QVERIFY(writeFile(m_home->filePath(BbsListFileName), bbsList));
+        QVERIFY(WriteBytes(m_home->filePath(BbsListFileName), bbsList));
 
     const CliRun result = run(args);
     QCOMPARE(result.status, status);
@@ -150,7 +148,7 @@ void TestCli::usageErrors()
 {
     QFETCH(QStringList, args);
     QFETCH(QString, errContains);
-    QVERIFY(writeFile(m_home->filePath(QStringLiteral("file.txt")), "x"));
+    QVERIFY(WriteBytes(m_home->filePath(QStringLiteral("file.txt")), "x"));
 
     const CliRun result = run(args);
     QCOMPARE(result.status, 2);

@@ -1,3 +1,5 @@
+#include "../support/testfiles.h"
+
 #include <model/cp932.h>
 #include <model/listfiles.h>
 #include <model/numbers.h>
@@ -48,22 +50,10 @@ char *toString(const BbsTypeRecord &t)
     return qstrdup(text.toUtf8().constData());
 }
 
-namespace {
+using fixtures::DefaultBoard;
+using fixtures::ReadBytes;
 
-// A board as loading leaves it when its file gave only the name: every default applied.
-BbsRecord defaultBoard(const QString &name)
-{
-    BbsRecord b;
-    b.RegisteredName = name;
-    b.MakeSerial = QStringLiteral("0");
-    b.SerialMode = QStringLiteral("00");
-    b.SerialArticleSize = 50;
-    b.OutputArticleSize = 25;
-    b.SerialByteSize = 100;
-    b.OutputByteSize = 50;
-    b.SerialNameRule = QStringLiteral("20");
-    return b;
-}
+namespace {
 
 BbsTypeRecord defaultType(const QString &name)
 {
@@ -81,12 +71,6 @@ Stores loadText(const QString &settings, const QString &bbs, const QString &type
     ReadTypeListText(types, stores.bbsTypeList);
     ApplyDefaults(stores);
     return stores;
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
 // The first-start type.lst, byte for byte, in CP932 as written by hand.
@@ -262,7 +246,7 @@ void TestListFiles::defaultTypeListBytes()
 
     QTemporaryDir dir;
     QVERIFY(WriteDefaultTypeListFile(dir.path()));
-    QCOMPARE(readFile(dir.filePath(TypeListFileName)), ExpectedDefaultTypeList);
+    QCOMPARE(ReadBytes(dir.filePath(TypeListFileName)), ExpectedDefaultTypeList);
 }
 
 void TestListFiles::defaultTypeListReadsBack()
@@ -406,8 +390,8 @@ void TestListFiles::bbsLoading_data()
     QTest::newRow("no sections") << u"BbsTitle=orphan\r\n\r\n"_qs << list;
 
     list.clear();
-    list.append(defaultBoard(u"a"_qs));
-    list.append(defaultBoard(u"a"_qs));
+    list.append(DefaultBoard(u"a"_qs));
+    list.append(DefaultBoard(u"a"_qs));
     QTest::newRow("sections without keys, same name twice") << u"[a]\r\n[a]\r\n"_qs << list;
 
     QTest::newRow("stored zeros and empty texts never survive")
@@ -416,21 +400,21 @@ void TestListFiles::bbsLoading_data()
         << list;
 
     list.clear();
-    BbsRecord b = defaultBoard(u"b"_qs);
+    BbsRecord b = DefaultBoard(u"b"_qs);
     b.Comment = u"line 1\r\nline 2"_qs;
     b.MakeSerial = u"1"_qs;
     QTest::newRow("comment lf becomes crlf, next line read")
         << u"[b]\r\nComment=line 1\nline 2\r\nMakeSerial=1\r\n"_qs << (list.append(b), list);
 
     list.clear();
-    b = defaultBoard(u"b"_qs);
+    b = DefaultBoard(u"b"_qs);
     b.Comment = u"a"_qs;
     b.MakeSerial = u"1"_qs;
     QTest::newRow("lone cr ends the comment line")
         << u"[b]\r\nComment=a\rMakeSerial=1"_qs << (list.append(b), list);
 
     list.clear();
-    b = defaultBoard(u"c"_qs);
+    b = DefaultBoard(u"c"_qs);
     b.SerialByteSize = 150;
     b.SerialArticleSize = 2;
     b.OutputArticleSize = 4;
@@ -439,7 +423,7 @@ void TestListFiles::bbsLoading_data()
         << (list.append(b), list);
 
     list.clear();
-    b = defaultBoard(u"d"_qs);
+    b = DefaultBoard(u"d"_qs);
     b.SerialArticleSize = 32767;
     b.OutputArticleSize = -32768;
     b.SerialByteSize = 2147483647;
@@ -450,18 +434,18 @@ void TestListFiles::bbsLoading_data()
         << (list.append(b), list);
 
     list.clear();
-    b = defaultBoard(QString());
+    b = DefaultBoard(QString());
     b.BbsTitle = u"kept"_qs;
     list.append(b);
-    b = defaultBoard(QString());
+    b = DefaultBoard(QString());
     list.append(b);
-    b = defaultBoard(u"x"_qs);
+    b = DefaultBoard(u"x"_qs);
     list.append(b);
     QTest::newRow("lone [ and [] give empty names, name loses its last character")
         << u"[\r\nBbsTitle=kept\r\n[]\r\n[xy\r\n"_qs << list;
 
     list.clear();
-    b = defaultBoard(u"e"_qs);
+    b = DefaultBoard(u"e"_qs);
     b.BbsTitle = u"second"_qs;
     b.BbsType = u"tcup"_qs;
     QTest::newRow("later key wins, unknown and blank lines skipped")
@@ -643,7 +627,7 @@ void TestListFiles::findBbsTypeTakesTheLater()
 void TestListFiles::unrepresentableCharacterKeepsTheRest()
 {
     BbsList list;
-    BbsRecord b = defaultBoard(u"emoji \U0001F600 board"_qs);
+    BbsRecord b = DefaultBoard(u"emoji \U0001F600 board"_qs);
     b.BbsTitle = u"after"_qs;
     list.append(b);
     const QByteArray bytes = BbsListFileBytes(list);
@@ -656,7 +640,7 @@ void TestListFiles::loadStoresFromDisk()
     QTemporaryDir dir;
     Stores stores;
     stores.settings.PassWord = u"pw"_qs;
-    BbsRecord b = defaultBoard(u"板"_qs);
+    BbsRecord b = DefaultBoard(u"板"_qs);
     b.BbsType = u"tcup"_qs;
     stores.bbsList.append(b);
     QVERIFY(WriteSettingsFile(dir.path(), stores.settings, 10, 20));
@@ -664,7 +648,7 @@ void TestListFiles::loadStoresFromDisk()
     QVERIFY(WriteDefaultTypeListFile(dir.path()));
 
     Stores loaded;
-    loaded.bbsList.append(defaultBoard(u"stale"_qs)); // replaced, not added to
+    loaded.bbsList.append(DefaultBoard(u"stale"_qs)); // replaced, not added to
     QVERIFY(LoadStores(dir.path(), loaded));
     QCOMPARE(loaded.settings.PassWord, u"pw"_qs);
     QCOMPARE(loaded.settings.WindowTop, qint16(10));
@@ -685,7 +669,7 @@ void TestListFiles::unreadableFileLeavesStores()
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(BbsListFileName)); // exists, but cannot be read as a file
     Stores stores;
-    stores.bbsList.append(defaultBoard(u"kept"_qs));
+    stores.bbsList.append(DefaultBoard(u"kept"_qs));
     const IoStatus status = LoadStores(dir.path(), stores);
     QVERIFY(!status);
     QVERIFY(status.message.contains(BbsListFileName));

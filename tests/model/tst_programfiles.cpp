@@ -1,3 +1,5 @@
+#include "../support/testfiles.h"
+
 #include <model/listfiles.h>
 #include <model/programfiles.h>
 
@@ -8,19 +10,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using fixtures::ReadBytes;
+using fixtures::WriteBytes;
+
 namespace {
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
+// Files that must exist empty are read with this marker for a missing one.
+const QByteArray Unreadable = "<unreadable>";
 
 ProgramFilesOptions windowOptions(bool createSettingsFile)
 {
@@ -61,11 +57,11 @@ void TestProgramFiles::firstStartCreatesTheFourFiles()
     Stores stores;
     QVERIFY(PrepareProgramFiles(dir.path(), stores, windowOptions(true)));
 
-    QCOMPARE(readFile(dir.filePath(SettingsFileName)),
+    QCOMPARE(ReadBytes(dir.filePath(SettingsFileName)),
         DefaultSettingsFileBytes(11287.5, 4567.5, FirstStartDefaultDirectory()));
-    QCOMPARE(readFile(dir.filePath(BbsListFileName)), QByteArray());
-    QCOMPARE(readFile(dir.filePath(TypeListFileName)), DefaultTypeListFileBytes());
-    QCOMPARE(readFile(dir.filePath(BindLogFileName)), QByteArray());
+    QCOMPARE(ReadBytes(dir.filePath(BbsListFileName), Unreadable), QByteArray());
+    QCOMPARE(ReadBytes(dir.filePath(TypeListFileName)), DefaultTypeListFileBytes());
+    QCOMPARE(ReadBytes(dir.filePath(BindLogFileName), Unreadable), QByteArray());
 
     // Loaded after creation: the window opens at the centred edges, to the even twip.
     QCOMPARE(stores.settings.SaveWindowPosition, qint16(1));
@@ -82,15 +78,15 @@ void TestProgramFiles::existingFilesAreLeftAlone()
     QTemporaryDir dir;
     const QByteArray settings = "[Settings]\r\nLogHistory=3\r\n";
     const QByteArray boards = "[one]\r\nBbsType=mine\r\n";
-    QVERIFY(writeFile(dir.filePath(SettingsFileName), settings));
-    QVERIFY(writeFile(dir.filePath(BbsListFileName), boards));
-    QVERIFY(writeFile(dir.filePath(TypeListFileName), QByteArray())); // empty, not missing
+    QVERIFY(WriteBytes(dir.filePath(SettingsFileName), settings));
+    QVERIFY(WriteBytes(dir.filePath(BbsListFileName), boards));
+    QVERIFY(WriteBytes(dir.filePath(TypeListFileName), QByteArray())); // empty, not missing
 
     Stores stores;
     QVERIFY(PrepareProgramFiles(dir.path(), stores, windowOptions(true)));
-    QCOMPARE(readFile(dir.filePath(SettingsFileName)), settings);
-    QCOMPARE(readFile(dir.filePath(BbsListFileName)), boards);
-    QCOMPARE(readFile(dir.filePath(TypeListFileName)), QByteArray());
+    QCOMPARE(ReadBytes(dir.filePath(SettingsFileName)), settings);
+    QCOMPARE(ReadBytes(dir.filePath(BbsListFileName)), boards);
+    QCOMPARE(ReadBytes(dir.filePath(TypeListFileName), Unreadable), QByteArray());
     QVERIFY(QFileInfo::exists(dir.filePath(BindLogFileName)));
     QCOMPARE(stores.settings.LogHistory, qint16(3));
     QCOMPARE(stores.bbsList.count(), 1);
@@ -159,7 +155,7 @@ void TestProgramFiles::programDirectory()
     if (setup != u"missing") {
         QVERIFY(QDir().mkpath(exeDir));
         if (setup == u"settings, read-only") {
-            QVERIFY(writeFile(exeDir + QStringLiteral("/varnoke.ini"), "[Settings]\r\n"));
+            QVERIFY(WriteBytes(exeDir + QStringLiteral("/varnoke.ini"), "[Settings]\r\n"));
             QVERIFY(QFile::setPermissions(exeDir, QFile::ReadOwner | QFile::ExeOwner));
         }
     }

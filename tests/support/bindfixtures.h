@@ -2,37 +2,16 @@
 
 // Small builders for whole-bind tests: boards, the built-in types and saved pages of each type.
 
+#include "testfiles.h"
+
 #include <model/cp932.h>
 #include <model/listfiles.h>
 #include <model/records.h>
 
-#include <QDir>
-#include <QFile>
 #include <QString>
 #include <QStringList>
 
 namespace fixtures {
-
-inline void WriteCp932(const QString &path, const QString &text)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(path));
-    f.write(Cp932::encode(text));
-}
-
-inline QByteArray ReadBytes(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
-
-inline QString ReadCp932(const QString &path)
-{
-    return Cp932::decode(ReadBytes(path));
-}
 
 inline BbsTypeList BuiltInTypes()
 {
@@ -44,19 +23,11 @@ inline BbsTypeList BuiltInTypes()
 inline BbsRecord Board(const QString &name, const QString &title, const QString &type, const QString &inputDir,
                        const QString &outputFile)
 {
-    BbsRecord b;
-    b.RegisteredName = name;
+    BbsRecord b = DefaultBoard(name);
     b.BbsTitle = title;
     b.BbsType = type;
     b.InputDirName = inputDir;
     b.OutputFileName = outputFile;
-    b.MakeSerial = QStringLiteral("0");
-    b.SerialMode = QStringLiteral("00");
-    b.SerialArticleSize = 50;
-    b.OutputArticleSize = 25;
-    b.SerialByteSize = 100;
-    b.OutputByteSize = 50;
-    b.SerialNameRule = QStringLiteral("20");
     return b;
 }
 

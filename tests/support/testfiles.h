@@ -1,0 +1,53 @@
+#pragma once
+
+// Small file and record helpers shared by the tests.
+
+#include <model/cp932.h>
+#include <model/records.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+namespace fixtures {
+
+// The whole file, or ifUnreadable when it cannot be read. Where a file is expected to be empty,
+// pass a marker so that a missing file does not pass for an empty one.
+inline QByteArray ReadBytes(const QString &path, const QByteArray &ifUnreadable = QByteArray())
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : ifUnreadable;
+}
+
+inline QString ReadCp932(const QString &path) { return Cp932::decode(ReadBytes(path)); }
+
+// True when the file was created (or emptied) and every byte written.
+[[nodiscard]] inline bool WriteBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// For builders that cannot report a failure: a set-up file that cannot be written stops the run.
+inline void WriteCp932(const QString &path, const QString &text)
+{
+    if (!WriteBytes(path, Cp932::encode(text)))
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+// A board as loading leaves it when its file gave only the name: every default applied.
+inline BbsRecord DefaultBoard(const QString &name)
+{
+    BbsRecord b;
+    b.RegisteredName = name;
+    b.MakeSerial = QStringLiteral("0");
+    b.SerialMode = QStringLiteral("00");
+    b.SerialArticleSize = 50;
+    b.OutputArticleSize = 25;
+    b.SerialByteSize = 100;
+    b.OutputByteSize = 50;
+    b.SerialNameRule = QStringLiteral("20");
+    return b;
+}
+
+} // namespace fixtures
