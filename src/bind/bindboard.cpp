@@ -171,11 +171,8 @@ bool BindBoardSteps(BindContext &ctx, const Stores &stores, qsizetype boardPosit
         const ExtractOutcome outcome = ExtractArticles(ctx, state, outputText, type, b.MakeSerial, 0, outWeight,
                                                        base + 5, Span(base, outWeight, total));
         // The articles behind the point where cutting stopped would not reach the new file.
-        if (outcome != ExtractOutcome::Done) {
-            ctx.appendLine(NotUpdated);
-            ctx.appendLine(QString());
-            return false;
-        }
+        if (outcome != ExtractOutcome::Done)
+            return Fail(ctx, {}); // the cutter has written its own lines
     }
     if (state.OutputArticles.isEmpty() && QFileInfo(b.OutputFileName).size() != 0)
         return Fail(ctx, {u"　★出力ファイルからの記事の読み込みに失敗しました。",
@@ -216,7 +213,7 @@ bool BindBoardSteps(BindContext &ctx, const Stores &stores, qsizetype boardPosit
     const bool written = WriteOutputAndSerials(ctx, state, b, type);
     if (written) {
         for (const InputPage &page : std::as_const(inputs)) {
-            if (!page.path.isEmpty() && page.cutWhole && !SameFile(page.path, b.OutputFileName))
+            if (!page.path.isEmpty() && page.cutWhole) // the output file was never taken as a page
                 QFile::remove(page.path);
         }
     }
