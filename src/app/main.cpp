@@ -1,30 +1,26 @@
 #include <model/programfiles.h>
+#include <ui/appcontext.h>
 #include <ui/mainwindow.h>
+#include <ui/pickers.h>
+#include <ui/prompts.h>
 
 #include <QApplication>
-#include <QMessageBox>
-#include <QScreen>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 namespace {
 
-// The main window's designed size, in twips.
-constexpr double MainWindowWidthTwips = 6225;
-constexpr double MainWindowHeightTwips = 3225;
-
-// The edges of the main window centred on the primary screen, for the first-start settings.
-ProgramFilesOptions centredWindowOptions()
+// Until the picker dialogs exist, nothing is picked.
+class NoPickers final : public Pickers
 {
-    ProgramFilesOptions options;
-    options.createSettingsFile = true;
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect geometry = screen->geometry();
-        const double widthTwips = geometry.width() * 1440.0 / screen->logicalDotsPerInchX();
-        const double heightTwips = geometry.height() * 1440.0 / screen->logicalDotsPerInchY();
-        options.windowLeftTwips = (widthTwips - MainWindowWidthTwips) / 2;
-        options.windowTopTwips = (heightTwips - MainWindowHeightTwips) / 2;
+public:
+    std::optional<QString> pickDirectory(QWidget *, const QString &, const QString &) override { return {}; }
+    std::optional<QString> pickFile(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return {};
     }
-    return options;
-}
+};
 
 } // namespace
 
@@ -34,18 +30,23 @@ int main(int argc, char *argv[])
     // Both executables share one application name, so both find the same program directory.
     QCoreApplication::setOrganizationName(QString());
     QCoreApplication::setApplicationName(QStringLiteral("varnoke"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("varnoke"));
+
+    // Qt's own buttons and boxes speak Japanese like the rest of the program.
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTranslator);
 
     // The stores live from start-up to shut-down.
     Stores stores;
-    const QString programDirectory = DecideProgramDirectory();
-    if (const IoStatus status = PrepareProgramFiles(programDirectory, stores, centredWindowOptions());
-        !status) {
-        QMessageBox box(
-            QMessageBox::NoIcon, QStringLiteral("Varnoke for Web BBS"), status.message, QMessageBox::Ok);
-        box.exec();
-    }
+    StoreFiles files(DecideProgramDirectory(), stores);
+    DialogState state;
+    WidgetPrompts prompts;
+    NoPickers pickers;
 
-    MainWindow window;
+    MainWindow window(AppContext { stores, files, state, prompts, pickers });
+    window.startUp();
     window.show();
     return app.exec();
 }

@@ -1,8 +1,505 @@
 #include "mainwindow.h"
 
-MainWindow::MainWindow(QWidget *parent)
+#include "aboutbox.h"
+#include "bindrunner.h"
+#include "formgeometry.h"
+#include "logic/mainlistlogic.h"
+#include "logic/placement.h"
+#include "logic/resultlogtext.h"
+#include "programicon.h"
+#include "prompts.h"
+#include "resultlogwindow.h"
+
+#include <bind/bindboard.h>
+#include <model/listfiles.h>
+#include <model/programfiles.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSessionManager>
+#include <QVBoxLayout>
+
+namespace {
+
+// The window's designed size, in twips.
+constexpr double WindowWidthTwips = 6225;
+constexpr double WindowHeightTwips = 3225;
+
+QPushButton *MakeButton(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setAutoDefault(false);
+    return button;
+}
+
+QAction *MakeAction(QMenu *menu, const char *name, const QString &caption)
+{
+    QAction *action = menu->addAction(caption);
+    action->setObjectName(QLatin1String(name));
+    return action;
+}
+
+} // namespace
+
+MainWindow::MainWindow(AppContext context, QWidget *parent)
     : QMainWindow(parent)
+    , m_context(context)
 {
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QStringLiteral("Varnoke for Web BBS"));
+    setWindowTitle(QString::fromUtf8(ProgramTitle));
+    setWindowIcon(ProgramIcon());
+    setFont(FormFont());
+    // Fixed size: no resizing, minimising or maximising.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
+    m_context.mainList = this;
+    m_context.files.setWindowPositionSource([this] { return positionTwips(); });
+
+    buildControls();
+    buildMenus();
+    enterEmptyListState();
+
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &MainWindow::commitData, Qt::DirectConnection);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { shutDown(false); });
+}
+
+void MainWindow::buildControls()
+{
+    auto *central = new QWidget(this);
+    central->setObjectName(QStringLiteral("centralWidget"));
+    setCentralWidget(central);
+
+    m_listLabel = new QLabel(QStringLiteral("登録されている BBS (&L)"), central);
+    m_listLabel->setObjectName(QStringLiteral("lblRegisteredBBS"));
+    m_list = new QListWidget(central);
+    m_list->setObjectName(QStringLiteral("lstRegisteredBBS"));
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_listLabel->setBuddy(m_list);
+
+    m_bind = MakeButton(central, "cmdBind", QStringLiteral("結  合 (&B)"));
+    m_setting = MakeButton(central, "cmdBbsSetting", QStringLiteral("設定変更 (&S)"));
+    m_up = MakeButton(central, "cmdUp", QStringLiteral("↑"));
+    m_down = MakeButton(central, "cmdDown", QStringLiteral("↓"));
+    m_delete = MakeButton(central, "cmdDelete", QStringLiteral("削  除 (D)"));
+    m_new = MakeButton(central, "cmdNew", QStringLiteral("新規登録 (&N)"));
+    m_exit = MakeButton(central, "cmdExit", QStringLiteral("終 了 (&Q)"));
+    m_up->setAccessibleName(QStringLiteral("上へ移動"));
+    m_down->setAccessibleName(QStringLiteral("下へ移動"));
+
+    m_progress = new QProgressBar(central);
+    m_progress->setObjectName(QStringLiteral("ProgBar_1"));
+    m_progress->setTextVisible(false);
+    // The bar's row stays reserved, so that showing it does not squeeze the list.
+    QSizePolicy policy = m_progress->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    m_progress->setSizePolicy(policy);
+    m_progress->hide();
+
+    auto *arrows = new QHBoxLayout;
+    arrows->setSpacing(4);
+    arrows->addWidget(m_up);
+    arrows->addWidget(m_down);
+    auto *buttons = new QVBoxLayout;
+    buttons->setSpacing(4);
+    buttons->addWidget(m_bind);
+    buttons->addWidget(m_setting);
+    buttons->addLayout(arrows);
+    buttons->addWidget(m_delete);
+    buttons->addWidget(m_new);
+    buttons->addWidget(m_exit);
+    buttons->addStretch();
+
+    auto *grid = new QGridLayout(central);
+    grid->setContentsMargins(Twips(this, 120), Twips(this, 90), Twips(this, 120), Twips(this, 90));
+    grid->setHorizontalSpacing(Twips(this, 120));
+    grid->setVerticalSpacing(4);
+    grid->addWidget(m_listLabel, 0, 0);
+    grid->addWidget(m_list, 1, 0, 2, 1);
+    grid->addLayout(buttons, 1, 1);
+    grid->addWidget(m_progress, 3, 0, 1, 2);
+    grid->setColumnStretch(0, 1);
+    grid->setRowStretch(2, 1);
+
+    connect(m_list, &QListWidget::itemSelectionChanged, this, &MainWindow::selectionChanged);
+    connect(m_list, &QListWidget::currentRowChanged, this, &MainWindow::currentChanged);
+    connect(m_list, &QListWidget::itemDoubleClicked, this, &MainWindow::changeSettings);
+    connect(m_bind, &QPushButton::clicked, this, &MainWindow::bind);
+    connect(m_setting, &QPushButton::clicked, this, &MainWindow::changeSettings);
+    connect(m_up, &QPushButton::clicked, this, &MainWindow::moveUp);
+    connect(m_down, &QPushButton::clicked, this, &MainWindow::moveDown);
+    connect(m_delete, &QPushButton::clicked, this, &MainWindow::deleteBoards);
+    connect(m_new, &QPushButton::clicked, this, &MainWindow::newRegistration);
+    connect(m_exit, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void MainWindow::buildMenus()
+{
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("menuBar"));
+
+    QMenu *file = bar->addMenu(QStringLiteral("ファイル(&F)"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    connect(MakeAction(file, "mnuExit", QStringLiteral("終了(&Q)")), &QAction::triggered, this, &QWidget::close);
+
+    m_listMenu = bar->addMenu(QStringLiteral("リスト項目(&L)"));
+    m_listMenu->setObjectName(QStringLiteral("mnuListItem"));
+    m_bindAction = MakeAction(m_listMenu, "mnuBind", QStringLiteral("結合(&B)"));
+    m_listMenu->addSeparator();
+    m_settingAction = MakeAction(m_listMenu, "mnuBbsSetting", QStringLiteral("設定変更(&S)"));
+    m_deleteAction = MakeAction(m_listMenu, "mnuDelete", QStringLiteral("削除(&D)"));
+    QAction *newAction = MakeAction(m_listMenu, "mnuNew", QStringLiteral("新規登録(&N)"));
+    connect(m_bindAction, &QAction::triggered, this, &MainWindow::bind);
+    connect(m_settingAction, &QAction::triggered, this, &MainWindow::changeSettings);
+    connect(m_deleteAction, &QAction::triggered, this, &MainWindow::deleteBoards);
+    connect(newAction, &QAction::triggered, this, &MainWindow::newRegistration);
+    // Settings change works on one board: its item is on only while exactly one is selected.
+    connect(m_listMenu, &QMenu::aboutToShow, this, [this] {
+        m_settingAction->setEnabled(m_list->selectedItems().size() == 1);
+    });
+
+    QMenu *options = bar->addMenu(QStringLiteral("オプション(&O)"));
+    options->setObjectName(QStringLiteral("mnuOption"));
+    connect(MakeAction(options, "mnuBindLog", QStringLiteral("最近の結合操作ログ(&L)")), &QAction::triggered, this,
+            &MainWindow::showStoredLog);
+    connect(MakeAction(options, "mnuEnvironment", QStringLiteral("環境設定(&E)")), &QAction::triggered, this,
+            &MainWindow::environmentSettings);
+
+    QMenu *help = bar->addMenu(QStringLiteral("ヘルプ(&H)"));
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    connect(MakeAction(help, "mnuManual", QStringLiteral("取扱説明書(&M)")), &QAction::triggered, this,
+            &MainWindow::showManual);
+    connect(MakeAction(help, "mnuAbout", QStringLiteral("About(&A)")), &QAction::triggered, this,
+            &MainWindow::showAbout);
+}
+
+void MainWindow::startUp()
+{
+    // The designed size, grown where the installed font needs more so that nothing is cut off.
+    setFixedSize(TwipsSize(this, WindowWidthTwips, WindowHeightTwips).expandedTo(minimumSizeHint()));
+
+    ProgramFilesOptions options;
+    options.createSettingsFile = true;
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const int tpp = TwipsPerPixel(screen->logicalDotsPerInchY());
+        const QPoint centred = CentreOnScreen(screen->availableGeometry(), frameGeometry().size());
+        options.windowLeftTwips = PixelsToTwips(centred.x(), tpp);
+        options.windowTopTwips = PixelsToTwips(centred.y(), tpp);
+    }
+    Stores &stores = m_context.stores;
+    const QString &dir = m_context.files.programDirectory();
+    if (const IoStatus status = PrepareProgramFiles(dir, stores, options); !status) {
+        // Whatever could not be read stays on disk as it is: none of it is written back.
+        for (const char *name : { SettingsFileName, BbsListFileName, TypeListFileName })
+            m_context.files.protect(QLatin1String(name));
+        m_context.prompts.showMessage(this, status.message);
+    }
+    place();
+    fillList();
+}
+
+void MainWindow::place()
+{
+    const Settings &settings = m_context.stores.settings;
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    if (!primary)
+        return;
+    const QSize frame = frameGeometry().size();
+    if (settings.SaveWindowPosition == 1) {
+        const int tpp = TwipsPerPixel(primary->logicalDotsPerInchY());
+        const QPoint stored(TwipsToPixels(settings.WindowLeft, tpp), TwipsToPixels(settings.WindowTop, tpp));
+        QList<QRect> screens;
+        for (const QScreen *screen : QGuiApplication::screens())
+            screens << screen->availableGeometry();
+        // A position on a monitor since unplugged would hide the program: centre it instead.
+        if (PositionIsVisible(QRect(stored, frame), screens)) {
+            move(stored);
+            return;
+        }
+    }
+    move(CentreOnScreen(primary->availableGeometry(), frame));
+}
+
+QPointF MainWindow::positionTwips() const
+{
+    const int tpp = TwipsPerPixelOf(this);
+    const QPoint topLeft = pos();
+    return { PixelsToTwips(topLeft.x(), tpp), PixelsToTwips(topLeft.y(), tpp) };
+}
+
+void MainWindow::fillList()
+{
+    const QSignalBlocker blocker(m_list);
+    m_list->clear();
+    for (const BbsRecord &board : std::as_const(m_context.stores.bbsList))
+        m_list->addItem(board.RegisteredName);
+}
+
+void MainWindow::setEnabling(const ListCommandEnabling &e)
+{
+    m_bind->setEnabled(e.bind);
+    m_bindAction->setEnabled(e.bind);
+    m_setting->setEnabled(e.setting);
+    m_settingAction->setEnabled(e.setting);
+    m_delete->setEnabled(e.remove);
+    m_deleteAction->setEnabled(e.remove);
+    m_up->setEnabled(e.up);
+    m_down->setEnabled(e.down);
+}
+
+void MainWindow::enterEmptyListState()
+{
+    m_emptyListState = true;
+    setEnabling({});
+}
+
+void MainWindow::selectionChanged()
+{
+    m_emptyListState = m_list->count() == 0;
+    setEnabling(EnablingForSelection(m_list->currentRow(), m_list->count()));
+}
+
+void MainWindow::currentChanged()
+{
+    // Moving the focus item alone (Ctrl+arrows) changes what ↑ and ↓ can do.
+    if (!m_emptyListState)
+        setEnabling(EnablingForSelection(m_list->currentRow(), m_list->count()));
+}
+
+void MainWindow::selectOnly(int row)
+{
+    m_list->clearSelection();
+    m_list->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+    selectionChanged();
+}
+
+int MainWindow::currentRow() const
+{
+    return m_list->currentRow();
+}
+
+void MainWindow::renameRow(int row, const QString &name)
+{
+    if (QListWidgetItem *item = m_list->item(row))
+        item->setText(name);
+}
+
+void MainWindow::makeCurrent(int row)
+{
+    selectOnly(row);
+}
+
+void MainWindow::appendRow(const QString &name)
+{
+    m_list->addItem(name);
+    selectOnly(m_list->count() - 1);
+}
+
+void MainWindow::removeLastRow()
+{
+    {
+        const QSignalBlocker blocker(m_list);
+        delete m_list->takeItem(m_list->count() - 1);
+    }
+    if (m_list->count() == 0)
+        enterEmptyListState();
+    else
+        selectionChanged();
+}
+
+void MainWindow::changeSettings()
+{
+    switch (ChooseSettingsChange(int(m_list->selectedItems().size()))) {
+    case SettingsChangeChoice::NoneSelected:
+        m_context.prompts.showMessage(this, QString::fromUtf8(NoBoardSelectedMessage));
+        return;
+    case SettingsChangeChoice::SeveralSelected:
+        m_context.prompts.showMessage(this, QString::fromUtf8(SelectOneBoardMessage));
+        return;
+    case SettingsChangeChoice::Open:
+        break;
+    }
+    m_context.state.NewRegistrationMode = false;
+    // The BBS settings dialog opens here on the current item's board.
+}
+
+void MainWindow::deleteBoards()
+{
+    if (!m_context.prompts.askOkCancel(this, QString::fromUtf8(DeleteQuestion), QString::fromUtf8(DeleteCaption)))
+        return;
+    const int remembered = m_list->currentRow();
+    QList<int> rows;
+    for (const QListWidgetItem *item : m_list->selectedItems())
+        rows << m_list->row(item);
+    RemoveBoards(m_context.stores.bbsList, rows);
+    fillList();
+    const int row = RowAfterDelete(remembered, m_list->count());
+    if (row < 0)
+        enterEmptyListState();
+    else
+        selectOnly(row);
+    if (const IoStatus status = m_context.files.writeBbsList(); !status)
+        m_context.prompts.showMessage(this, status.message);
+}
+
+void MainWindow::moveUp()
+{
+    const int row = MoveBoardUp(m_context.stores.bbsList, m_list->currentRow());
+    if (row < 0)
+        return;
+    fillList();
+    selectOnly(row);
+}
+
+void MainWindow::moveDown()
+{
+    const int row = MoveBoardDown(m_context.stores.bbsList, m_list->currentRow());
+    if (row < 0)
+        return;
+    fillList();
+    selectOnly(row);
+}
+
+void MainWindow::newRegistration()
+{
+    // The new-registration dialog opens here.
+}
+
+void MainWindow::environmentSettings()
+{
+    // The environment settings dialog opens here.
+}
+
+void MainWindow::bind()
+{
+    if (m_binding)
+        return;
+    QList<qsizetype> positions;
+    for (const QListWidgetItem *item : m_list->selectedItems())
+        positions << m_list->row(item) + 1;
+
+    m_binding = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool cursorShown = true;
+    m_progress->show();
+    const BindCommandResult result = BindRunner::run(
+        m_context.stores, m_context.files.programDirectory(), positions, this, m_progress,
+        [this, &cursorShown](const QString &log) {
+            // The pointer is back to normal while the log window is open.
+            if (cursorShown) {
+                QApplication::restoreOverrideCursor();
+                cursorShown = false;
+            }
+            showResultLog(log);
+        });
+    if (cursorShown)
+        QApplication::restoreOverrideCursor();
+    m_progress->hide();
+    m_binding = false;
+    reportBindOutcome(result);
+}
+
+void MainWindow::reportBindOutcome(const BindCommandResult &result)
+{
+    if (!result.locked) {
+        m_context.prompts.showMessage(this, QString::fromUtf8(BindLockedMessage));
+        return;
+    }
+    if (result.commandError)
+        m_context.prompts.showMessage(this, QStringLiteral("結合操作中に予期せぬエラーが発生しました。\r\n"
+                                                           "処理を強制的に中断しました。"));
+    if (!result.log)
+        m_context.prompts.showMessage(this, QStringLiteral("結合操作ログを保存できませんでした。\r\n") + result.log.message);
+}
+
+void MainWindow::showResultLog(const QString &text)
+{
+    m_context.state.LogWindowFromMenu = 0;
+    ResultLogWindow window(ResultLogWindowText(false, text, m_context.files.programDirectory()), this);
+    window.exec();
+}
+
+void MainWindow::showStoredLog()
+{
+    m_context.state.LogWindowFromMenu = 1;
+    ResultLogWindow window(ResultLogWindowText(true, QString(), m_context.files.programDirectory()), this);
+    window.exec();
+}
+
+void MainWindow::showManual()
+{
+    const QString path = QDir(m_context.files.programDirectory()).filePath(QLatin1String(ManualFileName));
+    if (!QFileInfo(path).isFile()) {
+        m_context.prompts.showMessage(this, QString::fromUtf8(ManualMissingMessage), MessageIcon::Exclamation);
+        return;
+    }
+    m_context.prompts.openInViewer(path);
+}
+
+void MainWindow::showAbout()
+{
+    AboutBox box(this);
+    box.exec();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    // The bind reads the stores and writes the board's files: it ends before the program does.
+    if (m_binding) {
+        event->ignore();
+        return;
+    }
+    shutDown(true);
+    event->accept();
+}
+
+void MainWindow::commitData(QSessionManager &manager)
+{
+    if (m_binding) {
+        manager.cancel();
+        return;
+    }
+    // The session may yet be cancelled by another program, so this is not the last write.
+    writeStoreFiles(manager.allowsInteraction());
+    if (manager.allowsInteraction())
+        manager.release();
+}
+
+void MainWindow::shutDown(bool interactive)
+{
+    if (m_shutDownDone || m_binding)
+        return;
+    m_shutDownDone = true;
+    writeStoreFiles(interactive);
+}
+
+void MainWindow::writeStoreFiles(bool interactive)
+{
+    QList<IoStatus> statuses;
+    statuses << m_context.files.writeSettings();
+    statuses << m_context.files.writeBbsList();
+    statuses << m_context.files.writeTypeList();
+    if (interactive)
+        reportFailures(statuses);
+}
+
+void MainWindow::reportFailures(const QList<IoStatus> &statuses)
+{
+    QStringList messages;
+    for (const IoStatus &status : statuses) {
+        if (!status)
+            messages << status.message;
+    }
+    if (!messages.isEmpty())
+        m_context.prompts.showMessage(this, messages.join(QStringLiteral("\r\n")));
 }

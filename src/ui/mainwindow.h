@@ -1,12 +1,99 @@
 #pragma once
 
-#include <QMainWindow>
+#include "appcontext.h"
+#include "mainlist.h"
 
-class MainWindow final : public QMainWindow
+#include <model/iostatus.h>
+
+#include <QMainWindow>
+#include <QPointF>
+
+class QAction;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QSessionManager;
+struct BindCommandResult;
+struct ListCommandEnabling;
+
+// frmMain: the list of registered boards and every command. Closing it ends the program.
+class MainWindow final : public QMainWindow, public MainList
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MainWindow)
 
 public:
-    explicit MainWindow(QWidget *parent = nullptr);
+    explicit MainWindow(AppContext context, QWidget *parent = nullptr);
+
+    // Creates the missing program files, loads the stores, places the window and fills the
+    // list. Call once, before show().
+    void startUp();
+
+    // The window's top-left corner in twips, as varnoke.ini stores it.
+    QPointF positionTwips() const;
+
+    bool isBinding() const { return m_binding; }
+
+    // MainList
+    QWidget *mainWindow() override { return this; }
+    int currentRow() const override;
+    void renameRow(int row, const QString &name) override;
+    void makeCurrent(int row) override;
+    void appendRow(const QString &name) override;
+    void removeLastRow() override;
+
+public slots:
+    void bind();
+    void changeSettings();
+    void deleteBoards();
+    void moveUp();
+    void moveDown();
+    void newRegistration();
+    void showStoredLog();
+    void environmentSettings();
+    void showManual();
+    void showAbout();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    void place();
+    void fillList();
+    void selectOnly(int row);
+    void setEnabling(const ListCommandEnabling &enabling);
+    void enterEmptyListState();
+    void selectionChanged();
+    void currentChanged();
+    void showResultLog(const QString &text);
+    void reportBindOutcome(const BindCommandResult &result);
+    // Writes varnoke.ini, bbs.lst and type.lst in this order, once; failures are told in
+    // one message when the user can still be asked.
+    void shutDown(bool interactive);
+    void writeStoreFiles(bool interactive);
+    void commitData(QSessionManager &manager);
+    void reportFailures(const QList<IoStatus> &statuses);
+
+    AppContext m_context;
+    QLabel *m_listLabel = nullptr;
+    QListWidget *m_list = nullptr;
+    QPushButton *m_bind = nullptr;
+    QPushButton *m_setting = nullptr;
+    QPushButton *m_up = nullptr;
+    QPushButton *m_down = nullptr;
+    QPushButton *m_delete = nullptr;
+    QPushButton *m_new = nullptr;
+    QPushButton *m_exit = nullptr;
+    QProgressBar *m_progress = nullptr;
+    QMenu *m_listMenu = nullptr;
+    QAction *m_bindAction = nullptr;
+    QAction *m_settingAction = nullptr;
+    QAction *m_deleteAction = nullptr;
+    bool m_emptyListState = true;
+    bool m_binding = false;
+    bool m_shutDownDone = false;
 };

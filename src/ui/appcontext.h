@@ -1,0 +1,22 @@
+#pragma once
+
+#include "logic/dialogstate.h"
+#include "logic/storefiles.h"
+
+#include <model/records.h>
+
+class MainList;
+class Pickers;
+class Prompts;
+
+// What every window gets through its constructor: the stores with their files, the shared
+// dialog state, the message boxes and pickers, and the main window's list.
+struct AppContext
+{
+    Stores &stores;
+    StoreFiles &files;
+    DialogState &state;
+    Prompts &prompts;
+    Pickers &pickers;
+    MainList *mainList = nullptr;
+};

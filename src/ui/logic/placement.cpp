@@ -1,0 +1,59 @@
+#include "placement.h"
+
+#include <QList>
+
+#include <cmath>
+
+int TwipsPerPixel(double logicalDpi)
+{
+    if (logicalDpi <= 0)
+        return 15;
+    return qMax(1, int(std::lround(TwipsPerInch / logicalDpi)));
+}
+
+int TwipsToPixels(double twips, int twipsPerPixel)
+{
+    return int(std::lround(twips / twipsPerPixel));
+}
+
+double PixelsToTwips(int pixels, int twipsPerPixel)
+{
+    return double(pixels) * twipsPerPixel;
+}
+
+QPoint PlaceBelowRightOf(QPoint openerTopLeft, QSize dialogSize, const QRect &screen, int twipsPerPixel)
+{
+    int top = openerTopLeft.y() + TwipsToPixels(DialogOffsetDownTwips, twipsPerPixel);
+    int left = openerTopLeft.x() + TwipsToPixels(DialogOffsetRightTwips, twipsPerPixel);
+    const int screenBottom = screen.y() + screen.height();
+    const int screenRight = screen.x() + screen.width();
+    if (top + dialogSize.height() > screenBottom)
+        top = screenBottom - dialogSize.height();
+    if (left + dialogSize.width() > screenRight)
+        left = screenRight - dialogSize.width();
+    return { left, top };
+}
+
+QPoint CentreOn(const QRect &opener, QSize box)
+{
+    return { opener.x() + (opener.width() - box.width()) / 2, opener.y() + (opener.height() - box.height()) / 2 };
+}
+
+QPoint CentreOnScreen(const QRect &screen, QSize window)
+{
+    return CentreOn(screen, window);
+}
+
+bool PositionIsVisible(const QRect &window, const QList<QRect> &screens)
+{
+    // The strip along the top where the title bar lies; a little of it must show.
+    constexpr int TitleStrip = 20;
+    constexpr int MinimumVisible = 40;
+    const QRect strip(window.x(), window.y(), window.width(), TitleStrip);
+    for (const QRect &screen : screens) {
+        const QRect shown = strip.intersected(screen);
+        if (shown.width() >= qMin(MinimumVisible, window.width()) && shown.height() > 0)
+            return true;
+    }
+    return false;
+}

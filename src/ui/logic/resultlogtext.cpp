@@ -1,0 +1,40 @@
+#include "resultlogtext.h"
+
+#include <bind/texthelpers.h>
+#include <model/cp932.h>
+#include <model/listfiles.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+QString LeadingCp932Bytes(const QString &text, qsizetype maxBytes)
+{
+    if (Cp932::byteLength(text) <= maxBytes)
+        return text;
+    qsizetype bytes = 0;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype step = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const qsizetype width = Cp932::byteLength(QStringView(text).mid(i, step));
+        if (bytes + width > maxBytes)
+            break;
+        bytes += width;
+        i += step;
+    }
+    return text.left(i);
+}
+
+QString ResultLogWindowText(bool fromMenu, const QString &resultLog, const QString &programDirectory)
+{
+    if (!fromMenu)
+        return resultLog;
+    const QString path = QDir(programDirectory).filePath(QLatin1String(BindLogFileName));
+    if (!QFileInfo(path).isFile())
+        return QString::fromUtf8(LogReadFailedText);
+    const FileText file = ReadFileText(path);
+    if (!file.ok())
+        return QString::fromUtf8(LogReadFailedText);
+    if (file.text.isEmpty())
+        return QString::fromUtf8(NoLogRecordedText);
+    return LeadingCp932Bytes(file.text, ResultLogWindowByteCap);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+inline constexpr auto ProgramTitle = "Varnoke for Web BBS";
+
+enum class MessageIcon { None, Exclamation };
+
+// Every message box and every hand-over to the desktop goes through here, so that tests
+// answer them instead of blocking. An empty caption means the program's title.
+class Prompts
+{
+public:
+    virtual ~Prompts() = default;
+    virtual void showMessage(QWidget *parent, const QString &text, MessageIcon icon = MessageIcon::None,
+                             const QString &caption = QString())
+        = 0;
+    // OK and Cancel; true for OK.
+    virtual bool askOkCancel(QWidget *parent, const QString &text, const QString &caption = QString()) = 0;
+    // Opens the file in the desktop's viewer without waiting for it; false when none started.
+    virtual bool openInViewer(const QString &path) = 0;
+};
+
+// The real boxes: QMessageBox with the program's title, no icon unless asked for.
+class WidgetPrompts final : public Prompts
+{
+public:
+    void showMessage(QWidget *parent, const QString &text, MessageIcon icon, const QString &caption) override;
+    bool askOkCancel(QWidget *parent, const QString &text, const QString &caption) override;
+    bool openInViewer(const QString &path) override;
+};

@@ -1,0 +1,56 @@
+#pragma once
+
+// A program directory in a temporary folder with the stores, shared dialog state and fakes
+// that every window test needs.
+
+#include "fakeprompts.h"
+
+#include <ui/appcontext.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+struct UiHarness
+{
+    QTemporaryDir home;
+    Stores stores;
+    StoreFiles files { home.path(), stores };
+    DialogState state;
+    FakePrompts prompts;
+    FakePickers pickers;
+
+    AppContext context(MainList *mainList = nullptr)
+    {
+        return AppContext { stores, files, state, prompts, pickers, mainList };
+    }
+
+    QString path(const QString &name) const { return home.filePath(name); }
+};
+
+// Runs action on the next modal window that opens (the log window after a bind, say), then
+// lets the test go on: for windows opened with exec() inside the code under test.
+inline void OnNextModal(std::function<void(QWidget *)> action)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            action(modal);
+        }
+    });
+    timer->start();
+}
+
+// Clicks the named button of a window.
+inline void ClickButton(QWidget *window, const char *name)
+{
+    if (auto *button = window->findChild<QPushButton *>(QLatin1String(name)))
+        button->click();
+}
