@@ -10,6 +10,7 @@
 
 namespace {
 
+#ifdef Q_OS_WIN
 // Permission bits say little (ACLs, root, read-only mounts): try to create a file there.
 bool directoryWritable(const QString &dir)
 {
@@ -18,13 +19,21 @@ bool directoryWritable(const QString &dir)
     QTemporaryFile probe(dir + QStringLiteral("/.varnoke-write-test-XXXXXX"));
     return probe.open();
 }
+#endif
 
 } // namespace
 
 QString DecideProgramDirectoryFor(const QString &exeDir)
 {
-    if (!ProgramFileMissing(exeDir, SettingsFileName) || directoryWritable(exeDir))
+    // A varnoke.ini beside the executable makes a portable copy. On Windows a writable
+    // program folder is one too, as users there expect; elsewhere the executable's directory
+    // is a build or an installation, and cleaning or upgrading it must not take the boards.
+    if (!ProgramFileMissing(exeDir, SettingsFileName))
         return exeDir;
+#ifdef Q_OS_WIN
+    if (directoryWritable(exeDir))
+        return exeDir;
+#endif
     const QString dataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QDir().mkpath(dataDir);
     return dataDir;

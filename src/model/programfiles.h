@@ -6,7 +6,8 @@
 #include <QString>
 
 // The program directory, decided once at start: the executable's own directory when
-// varnoke.ini is there or the directory is writable, otherwise the per-user data location.
+// varnoke.ini is there (on Windows also when the directory is writable), otherwise the
+// per-user data location.
 QString DecideProgramDirectory();
 
 // The same decision for a given executable directory; creates the per-user data location

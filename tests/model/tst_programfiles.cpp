@@ -140,7 +140,12 @@ void TestProgramFiles::programDirectory_data()
 {
     QTest::addColumn<QString>("setup"); // "writable", "missing" or "settings, read-only"
     QTest::addColumn<bool>("ownDirectory");
+#ifdef Q_OS_WIN
     QTest::newRow("writable directory") << "writable" << true;
+#else
+    // A build or installation directory is no place for the user's boards.
+    QTest::newRow("writable directory without settings") << "writable" << false;
+#endif
     QTest::newRow("settings there, directory read-only") << "settings, read-only" << true;
     QTest::newRow("directory not writable (absent)") << "missing" << false;
 }
