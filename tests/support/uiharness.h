@@ -33,13 +33,15 @@ struct UiHarness
 };
 
 // Runs action on the next modal window that opens (the log window after a bind, say), then
-// lets the test go on: for windows opened with exec() inside the code under test.
+// lets the test go on: for windows opened with exec() inside the code under test. A modal
+// window already open when this is called does not count.
 inline void OnNextModal(std::function<void(QWidget *)> action)
 {
     auto *timer = new QTimer;
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
+    QWidget *already = QApplication::activeModalWidget();
+    QObject::connect(timer, &QTimer::timeout, [timer, action, already] {
+        if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != already) {
             timer->stop();
             timer->deleteLater();
             action(modal);

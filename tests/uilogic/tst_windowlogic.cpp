@@ -1,0 +1,226 @@
+// The main window's plain logic: placement, the list commands, the log window's text.
+
+#include <ui/logic/mainlistlogic.h>
+#include <ui/logic/placement.h>
+#include <ui/logic/resultlogtext.h>
+#include <ui/logic/textchecks.h>
+
+#include "../support/testfiles.h"
+
+#include <model/cp932.h>
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace fixtures;
+
+class TestWindowLogic : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void twipsPerPixel_data();
+    void twipsPerPixel();
+    void placement_data();
+    void placement();
+    void centring();
+    void storedPositionVisible_data();
+    void storedPositionVisible();
+    void enabling();
+    void removeBoards();
+    void rowAfterDelete_data();
+    void rowAfterDelete();
+    void moveBoards();
+    void leadingBytes_data();
+    void leadingBytes();
+    void logWindowText();
+    void textChecks();
+};
+
+void TestWindowLogic::twipsPerPixel_data()
+{
+    QTest::addColumn<double>("dpi");
+    QTest::addColumn<int>("twips");
+    QTest::newRow("96 dpi") << 96.0 << 15;
+    QTest::newRow("144 dpi") << 144.0 << 10;
+    QTest::newRow("120 dpi") << 120.0 << 12;
+    QTest::newRow("192 dpi rounds 7.5 up") << 192.0 << 8;
+}
+
+void TestWindowLogic::twipsPerPixel()
+{
+    QFETCH(double, dpi);
+    QFETCH(int, twips);
+    QCOMPARE(TwipsPerPixel(dpi), twips);
+}
+
+void TestWindowLogic::placement_data()
+{
+    QTest::addColumn<QPoint>("opener");
+    QTest::addColumn<QSize>("dialog");
+    QTest::addColumn<int>("twipsPerPixel");
+    QTest::addColumn<QPoint>("expected");
+    const QRect screen(0, 0, 1280, 800);
+    Q_UNUSED(screen);
+    // 600 and 800 twips: 40 and 53 pixels at 96 dpi, 60 and 80 at 144 dpi.
+    QTest::newRow("below and right at 96 dpi") << QPoint(100, 100) << QSize(300, 200) << 15 << QPoint(153, 140);
+    QTest::newRow("below and right at 144 dpi") << QPoint(100, 100) << QSize(300, 200) << 10 << QPoint(180, 160);
+    QTest::newRow("pulled up to the bottom edge") << QPoint(100, 700) << QSize(300, 200) << 15 << QPoint(153, 600);
+    QTest::newRow("pulled left to the right edge") << QPoint(1100, 100) << QSize(300, 200) << 15 << QPoint(980, 140);
+    QTest::newRow("both, in the corner") << QPoint(1200, 780) << QSize(300, 200) << 15 << QPoint(980, 600);
+    // Only bottom and right are corrected: a dialog taller than the screen starts above it.
+    QTest::newRow("taller than the screen") << QPoint(0, 0) << QSize(300, 900) << 15 << QPoint(53, -100);
+}
+
+void TestWindowLogic::placement()
+{
+    QFETCH(QPoint, opener);
+    QFETCH(QSize, dialog);
+    QFETCH(int, twipsPerPixel);
+    QFETCH(QPoint, expected);
+    QCOMPARE(PlaceBelowRightOf(opener, dialog, QRect(0, 0, 1280, 800), twipsPerPixel), expected);
+    // A second screen to the right: its own edges count.
+    QCOMPARE(PlaceBelowRightOf(opener + QPoint(1280, 0), dialog, QRect(1280, 0, 1280, 800), twipsPerPixel),
+             expected + QPoint(1280, 0));
+}
+
+void TestWindowLogic::centring()
+{
+    QCOMPARE(CentreOn(QRect(100, 100, 400, 300), QSize(200, 100)), QPoint(200, 200));
+    QCOMPARE(CentreOnScreen(QRect(0, 0, 1280, 800), QSize(415, 215)), QPoint(432, 292));
+}
+
+void TestWindowLogic::storedPositionVisible_data()
+{
+    QTest::addColumn<QRect>("window");
+    QTest::addColumn<bool>("visible");
+    QTest::newRow("on the screen") << QRect(100, 100, 400, 200) << true;
+    QTest::newRow("partly off the right edge") << QRect(1200, 100, 400, 200) << true;
+    QTest::newRow("on a monitor since unplugged") << QRect(1400, 100, 400, 200) << false;
+    QTest::newRow("title bar above the screen") << QRect(100, -300, 400, 200) << false;
+    QTest::newRow("below the screen") << QRect(100, 900, 400, 200) << false;
+}
+
+void TestWindowLogic::storedPositionVisible()
+{
+    QFETCH(QRect, window);
+    QFETCH(bool, visible);
+    QCOMPARE(PositionIsVisible(window, { QRect(0, 0, 1280, 800) }), visible);
+}
+
+void TestWindowLogic::enabling()
+{
+    QCOMPARE(EnablingForSelection(0, 0), ListCommandEnabling {});
+    const ListCommandEnabling first = EnablingForSelection(0, 3);
+    QVERIFY(first.bind && first.setting && first.remove && !first.up && first.down);
+    const ListCommandEnabling middle = EnablingForSelection(1, 3);
+    QVERIFY(middle.up && middle.down);
+    const ListCommandEnabling last = EnablingForSelection(2, 3);
+    QVERIFY(last.up && !last.down);
+    const ListCommandEnabling only = EnablingForSelection(0, 1);
+    QVERIFY(only.bind && !only.up && !only.down);
+    QCOMPARE(ChooseSettingsChange(0), SettingsChangeChoice::NoneSelected);
+    QCOMPARE(ChooseSettingsChange(1), SettingsChangeChoice::Open);
+    QCOMPARE(ChooseSettingsChange(2), SettingsChangeChoice::SeveralSelected);
+}
+
+void TestWindowLogic::removeBoards()
+{
+    BbsList list;
+    for (const char *name : { "A", "", "C", "D" })
+        list.append(DefaultBoard(QString::fromUtf8(name)));
+    // A board whose name was empty before and is not selected stays.
+    RemoveBoards(list, { 3, 0, 3 });
+    QCOMPARE(list.count(), 2);
+    QCOMPARE(list.at(1).RegisteredName, QString());
+    QCOMPARE(list.at(2).RegisteredName, QStringLiteral("C"));
+    RemoveBoards(list, {});
+    QCOMPARE(list.count(), 2);
+}
+
+void TestWindowLogic::rowAfterDelete_data()
+{
+    QTest::addColumn<int>("remembered");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("row");
+    QTest::newRow("the remembered row still exists") << 1 << 3 << 1;
+    QTest::newRow("the last row was deleted") << 3 << 3 << 2;
+    QTest::newRow("every row deleted") << 0 << 0 << -1;
+    QTest::newRow("no current row") << -1 << 2 << 1;
+}
+
+void TestWindowLogic::rowAfterDelete()
+{
+    QFETCH(int, remembered);
+    QFETCH(int, count);
+    QFETCH(int, row);
+    QCOMPARE(RowAfterDelete(remembered, count), row);
+}
+
+void TestWindowLogic::moveBoards()
+{
+    BbsList list;
+    for (const char *name : { "A", "B", "C" })
+        list.append(DefaultBoard(QString::fromUtf8(name)));
+    QCOMPARE(MoveBoardUp(list, 1), 0);
+    QCOMPARE(list.at(1).RegisteredName, QStringLiteral("B"));
+    QCOMPARE(list.at(2).RegisteredName, QStringLiteral("A"));
+    QCOMPARE(MoveBoardUp(list, 0), -1);
+    QCOMPARE(MoveBoardDown(list, 1), 2);
+    QCOMPARE(list.at(3).RegisteredName, QStringLiteral("A"));
+    QCOMPARE(MoveBoardDown(list, 2), -1);
+}
+
+void TestWindowLogic::leadingBytes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("cap");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("short text whole") << QStringLiteral("abc") << 5 << QStringLiteral("abc");
+    QTest::newRow("single-byte cut") << QStringLiteral("abcdef") << 4 << QStringLiteral("abcd");
+    QTest::newRow("double-byte character fits exactly") << QStringLiteral("aあい") << 3 << QStringLiteral("aあ");
+    QTest::newRow("double-byte character cut in half is left out") << QStringLiteral("aあい") << 4
+                                                                    << QStringLiteral("aあ");
+    QTest::newRow("half-width kana count one") << QStringLiteral("ｱｲｳ") << 2 << QStringLiteral("ｱｲ");
+}
+
+void TestWindowLogic::leadingBytes()
+{
+    QFETCH(QString, text);
+    QFETCH(int, cap);
+    QFETCH(QString, shown);
+    QCOMPARE(LeadingCp932Bytes(text, cap), shown);
+}
+
+void TestWindowLogic::logWindowText()
+{
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("bindlog.txt"));
+    QCOMPARE(ResultLogWindowText(false, QStringLiteral("board :\r\n"), dir.path()), QStringLiteral("board :\r\n"));
+    QCOMPARE(ResultLogWindowText(true, QString(), dir.path()), QString::fromUtf8(LogReadFailedText));
+    QVERIFY(WriteBytes(log, QByteArray()));
+    QCOMPARE(ResultLogWindowText(true, QString(), dir.path()), QString::fromUtf8(NoLogRecordedText));
+    // Over the cap: the first 32768 bytes, never half a character.
+    const QString big = QStringLiteral("a") + QString(20000, QChar(u'あ'));
+    QVERIFY(WriteBytes(log, Cp932::encode(big)));
+    const QString shown = ResultLogWindowText(true, QString(), dir.path());
+    QCOMPARE(Cp932::byteLength(shown), 32767);
+    QVERIFY(big.startsWith(shown));
+}
+
+void TestWindowLogic::textChecks()
+{
+    QVERIFY(!RefuseUnstorable(QStringLiteral("日本語の板①"), QStringLiteral("登録名")));
+    const auto refused = RefuseUnstorable(QStringLiteral("/home/josé/logs"), QStringLiteral("出力ファイル名"));
+    QVERIFY(refused);
+    QVERIFY(refused->contains(QStringLiteral("「出力ファイル名」")));
+    QVERIFY(RefuseLineBreak(QStringLiteral("a\nb"), QStringLiteral("登録名")));
+    QVERIFY(RefuseLineBreak(QStringLiteral("a\rb"), QStringLiteral("登録名")));
+    QVERIFY(!RefuseLineBreak(QStringLiteral("[a]"), QStringLiteral("登録名")));
+    QVERIFY(RefuseBackspace(QStringLiteral("<hr>\b"), QStringLiteral("記事間の区切り")));
+    QCOMPARE(BoxTextToRecord(QStringLiteral("a\nb\r\nc")), QStringLiteral("a\r\nb\r\nc"));
+    QCOMPARE(RecordTextToBox(QStringLiteral("a\r\nb")), QStringLiteral("a\nb"));
+}
+
+QTEST_GUILESS_MAIN(TestWindowLogic)
+#include "tst_windowlogic.moc"
