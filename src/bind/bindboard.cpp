@@ -9,6 +9,7 @@
 
 #include <model/cp932.h>
 #include <model/numbers.h>
+#include <model/readfile.h>
 #include <model/savefile.h>
 
 #include <QDir>
@@ -97,9 +98,9 @@ bool BindBoardSteps(BindContext &ctx, const Stores &stores, qsizetype boardPosit
     if (outputInfo.exists() && !outputInfo.isDir()) {
         ctx.CurrentReadPath = b.OutputFileName;
         const FileText read = ReadFileText(b.OutputFileName);
-        if (read.error == FileText::Error::CannotOpen)
+        if (read.status.code == IoStatus::Code::CannotOpen)
             return UnexpectedError(ctx);
-        if (read.error == FileText::Error::ShortRead)
+        if (read.status.code == IoStatus::Code::ShortRead)
             ReadFailureLines(ctx);
         else
             outputText = read.text;
@@ -139,9 +140,9 @@ bool BindBoardSteps(BindContext &ctx, const Stores &stores, qsizetype boardPosit
             continue;
         ctx.CurrentReadPath = path;
         const FileText read = ReadFileText(path);
-        if (read.error == FileText::Error::CannotOpen)
+        if (read.status.code == IoStatus::Code::CannotOpen)
             return UnexpectedError(ctx);
-        if (read.error == FileText::Error::ShortRead) {
+        if (read.status.code == IoStatus::Code::ShortRead) {
             // A page that could not be read whole is neither used nor deleted.
             ReadFailureLines(ctx);
             continue;

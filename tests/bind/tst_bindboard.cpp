@@ -379,7 +379,7 @@ void TestBindBoard::command()
     const BindCommandResult result = RunBindCommand(ctx, home.stores, home.tmp.path(), {2, 1}, nullptr);
     QVERIFY(result.locked);
     QCOMPARE(result.failedBoards, 1);
-    QVERIFY(result.log.ok);
+    QVERIFY(result.log);
     QVERIFY(result.body.startsWith(u"板 :\r\n　★BBS のタイプが選択されていません。"_qs));
     QVERIFY(result.body.contains(u"\r\n\r\n二 :\r\n"_qs));
     QCOMPARE(progress.range, qMakePair(0, 200));
@@ -416,7 +416,7 @@ void TestBindBoard::unwritableLogIsReported()
     BindContext ctx;
     const BindCommandResult result = RunBindCommand(ctx, home.stores, home.tmp.path(), {1}, nullptr);
     QCOMPARE(result.failedBoards, 0);
-    QVERIFY(!result.log.ok);
+    QVERIFY(!result.log);
     QVERIFY(!result.log.message.isEmpty());
 }
 
