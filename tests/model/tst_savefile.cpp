@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -14,6 +15,7 @@ class TestSaveFile : public QObject
 
 private slots:
     void writeFileAtomically();
+    void commitFailureIsReported();
 };
 
 void TestSaveFile::writeFileAtomically()
@@ -35,6 +37,26 @@ void TestSaveFile::writeFileAtomically()
     QVERIFY(!WriteFileAtomically(dir.filePath("taken.htm"), "x"));
     QVERIFY(QFileInfo(dir.filePath("taken.htm")).isDir());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { "out.htm" });
+}
+
+// The file only takes its final name in commit(): a commit that fails has written nothing.
+void TestSaveFile::commitFailureIsReported()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = fixtures::UncommittablePath(dir.path(), u"out.htm"_qs);
+    {
+        // The situation still fails where it is meant to: the open succeeds, the commit does not.
+        QSaveFile probe(path);
+        QVERIFY(probe.open(QIODevice::WriteOnly));
+        QVERIFY(!probe.commit());
+    }
+
+    const IoStatus status = WriteFileAtomically(path, "x");
+    QCOMPARE(status.code, IoStatus::Code::CannotWrite);
+    QVERIFY(status.message.startsWith(path + u" を書き込めませんでした（"_qs));
+    QCOMPARE(QDir(dir.filePath("out.htm.target")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList { "keep" });
 }
 
 QTEST_GUILESS_MAIN(TestSaveFile)
