@@ -2,7 +2,7 @@
 
 #include "articles.h"
 #include "dirlisting.h"
-#include "mergesort.h"
+#include "dedupsort.h"
 #include "postdate.h"
 #include "texthelpers.h"
 #include "writer.h"

@@ -1,11 +1,11 @@
-#include <bind/mergesort.h>
+#include <bind/dedupsort.h>
 
 #include <QRandomGenerator>
 #include <QTest>
 
 namespace {
 
-// The plain procedures, as the merge has always run them.
+// The plain all-pairs loops, whose results the fast versions must give exactly.
 QString Normalise(const QString &text)
 {
     QString out;
@@ -99,19 +99,19 @@ void CompareWithPlain(const QList<ArticleRecord> &input)
 
 } // namespace
 
-class TestMergeSort : public QObject
+class TestDedupSort : public QObject
 {
     Q_OBJECT
 
 private slots:
     void duplicates_data();
     void duplicates();
-    void matchesPlainProcedures_data();
-    void matchesPlainProcedures();
+    void matchesPlainLoops_data();
+    void matchesPlainLoops();
     void largeGroups();
 };
 
-void TestMergeSort::duplicates_data()
+void TestDedupSort::duplicates_data()
 {
     QTest::addColumn<QStringList>("texts");
     QTest::addColumn<QStringList>("keys");
@@ -143,7 +143,7 @@ void TestMergeSort::duplicates_data()
         << QStringList{u"<hr>"_qs, QString()};
 }
 
-void TestMergeSort::duplicates()
+void TestDedupSort::duplicates()
 {
     QFETCH(QStringList, texts);
     QFETCH(QStringList, keys);
@@ -158,7 +158,7 @@ void TestMergeSort::duplicates()
     QCOMPARE(got, survivors);
 }
 
-void TestMergeSort::matchesPlainProcedures_data()
+void TestDedupSort::matchesPlainLoops_data()
 {
     QTest::addColumn<int>("length");
     QTest::addColumn<int>("keys");
@@ -168,7 +168,7 @@ void TestMergeSort::matchesPlainProcedures_data()
     QTest::newRow("longer lists") << 120 << 12;
 }
 
-void TestMergeSort::matchesPlainProcedures()
+void TestDedupSort::matchesPlainLoops()
 {
     QFETCH(int, length);
     QFETCH(int, keys);
@@ -178,12 +178,12 @@ void TestMergeSort::matchesPlainProcedures()
 }
 
 // Groups large enough for the indexed duplicate search, and a sort dominated by equal keys.
-void TestMergeSort::largeGroups()
+void TestDedupSort::largeGroups()
 {
     QRandomGenerator rng(7);
     for (int round = 0; round < 20 && !QTest::currentTestFailed(); ++round)
         CompareWithPlain(RandomArticles(rng, 300, 2));
 }
 
-QTEST_APPLESS_MAIN(TestMergeSort)
-#include "tst_mergesort.moc"
+QTEST_APPLESS_MAIN(TestDedupSort)
+#include "tst_dedupsort.moc"
