@@ -38,5 +38,5 @@ FileBytes ReadFileBytes(const QString &path)
 FileText ReadFileText(const QString &path)
 {
     FileBytes read = ReadFileBytes(path);
-    return {Cp932::decode(read.bytes), std::move(read.status)};
+    return { Cp932::decode(read.bytes), std::move(read.status) };
 }

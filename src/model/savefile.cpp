@@ -6,8 +6,8 @@ namespace {
 
 IoStatus writeFailure(const QString &path, const QString &reason)
 {
-    return IoStatus::failure(IoStatus::Code::CannotWrite,
-                             QStringLiteral("%1 を書き込めませんでした（%2）。").arg(path, reason));
+    return IoStatus::failure(
+        IoStatus::Code::CannotWrite, QStringLiteral("%1 を書き込めませんでした（%2）。").arg(path, reason));
 }
 
 } // namespace

@@ -349,7 +349,7 @@ private slots:
     void footerLineBreakDoesNotBuildUp()
     {
         m_state.MergedArticles = Articles(3);
-        QVERIFY(WriteArticleFile(m_ctx, m_state, m_board, 1, 3, TestType(), 0));
+        QVERIFY(WriteArticleFile(m_ctx, m_state, m_board, 1, 3, TestType(), ArticleFileKind::Output));
         QFile file(m_board.OutputFileName);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray written = file.readAll();
@@ -362,7 +362,7 @@ private slots:
         const QString text = Cp932::decode(written);
         m_state.PageFooter = text.mid(text.indexOf(QStringLiteral("<!--end-->")));
         QVERIFY(m_state.PageFooter.endsWith(QStringLiteral("\r\n")));
-        QVERIFY(WriteArticleFile(m_ctx, m_state, m_board, 1, 3, TestType(), 0));
+        QVERIFY(WriteArticleFile(m_ctx, m_state, m_board, 1, 3, TestType(), ArticleFileKind::Output));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), written);
     }
@@ -386,7 +386,7 @@ private slots:
         QFETCH(QString, firstText);
         QFETCH(QString, written);
         m_state.MergedArticles = { { QStringLiteral("20240102030405"), firstText }, Article(2) };
-        QVERIFY(WriteArticleFile(m_ctx, m_state, m_board, 1, 2, TestType(), 0));
+        QVERIFY(WriteArticleFile(m_ctx, m_state, m_board, 1, 2, TestType(), ArticleFileKind::Output));
         QCOMPARE(ReadCp932(m_board.OutputFileName),
             m_state.PageHeader + written + Article(2).Text + m_state.PageFooter + QStringLiteral("\r\n"));
         QCOMPARE(m_state.MergedArticles.first().Text, firstText);

@@ -56,7 +56,7 @@ void TestSaveFile::commitFailureIsReported()
     QCOMPARE(status.code, IoStatus::Code::CannotWrite);
     QVERIFY(status.message.startsWith(path + u" を書き込めませんでした（"_qs));
     QCOMPARE(QDir(dir.filePath("out.htm.target")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-             QStringList { "keep" });
+        QStringList { "keep" });
 }
 
 QTEST_GUILESS_MAIN(TestSaveFile)

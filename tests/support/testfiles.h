@@ -42,11 +42,12 @@ inline void WriteCp932(const QString &path, const QString &text)
 // chain itself, writes its temporary file beside the directory, and the rename onto it fails.
 inline QString UncommittablePath(const QString &dir, const QString &name)
 {
-    QString target = dir + QStringLiteral("/") + name + QStringLiteral(".target");
+    const QString path = dir + u'/' + name;
+    QString target = path + QStringLiteral(".target");
     if (!QDir().mkpath(target + QStringLiteral("/keep")))
         qFatal("cannot make %s", qPrintable(target));
     for (int i = 1; i <= 60; ++i) {
-        const QString link = i == 60 ? dir + u'/' + name : dir + u'/' + name + QStringLiteral(".link%1").arg(i);
+        const QString link = i < 60 ? path + QStringLiteral(".link%1").arg(i) : path;
         if (!QFile::link(target, link))
             qFatal("cannot make %s", qPrintable(link));
         target = link;
