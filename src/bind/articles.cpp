@@ -18,10 +18,12 @@
 // division text that lies wholly inside the window, so a division or a quotation tag that
 // straddles the window's end only counts once the window has grown. Those window effects
 // decide where parts end, when a quotation scan fails and what a stopped scan leaves in the
-// footer, so they are kept exactly. The window is only a pair of positions into the page, and
-// every text is searched once: the occurrences of each division text and of "blockquote>"
-// are collected as the window's end moves on, and all later searches are look-ups in those
-// lists. Cutting a page therefore takes time in proportion to its length.
+// footer: they are part of what a bind writes, so the cutter keeps every one of them
+// (tests/bind/tst_articles.cpp checks it against a plain windowed cutter). The window is only
+// a pair of positions into the page, and every text is searched once: the occurrences of each
+// division text and of "blockquote>" are collected as the window's end moves on, and all later
+// searches are look-ups in those lists. Cutting a page therefore takes time in proportion to
+// its length.
 
 namespace {
 

@@ -15,7 +15,7 @@ namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
 
-// The value of one rule character as the rule fields are read: a digit counts, anything else
+// The value of one character of SerialNameRule: a digit counts, anything else
 // (a missing character too) reads 0.
 int RuleDigit(const QString &rule, qsizetype index)
 {

@@ -1,4 +1,4 @@
-// Article cutting: the cutter against a literal, slow rendering of the same procedure on many
+// Article cutting: the cutter against a plain, slow version of the same windowed cut on many
 // random pages, a table of page shapes, the quotation-scan limits, the read-back stops and
 // the real saved pages.
 
@@ -103,10 +103,11 @@ struct Bind
 };
 
 // ---------------------------------------------------------------------------------------------
-// The procedure as literally as it reads: the window and the rest are texts of their own, the
-// window is searched from its front on every try and the rest copied on every move. Quadratic,
-// and only run on small pages; positions are 1-based, 0 meaning none.
-namespace literal {
+// The plain cutter: the same windowed cut written the simple way. The window and the rest of the
+// page are strings of their own, the window is searched from its front on every try and the rest
+// copied on every move. Quadratic, so only run on small pages; positions are 1-based, 0 meaning
+// none.
+namespace plain {
 
     qsizetype InStr(qsizetype start, const QString &s, const QString &find)
     {
@@ -275,7 +276,7 @@ namespace literal {
         return ExtractOutcome::Done;
     }
 
-} // namespace literal
+} // namespace plain
 
 // ---------------------------------------------------------------------------------------------
 
@@ -289,13 +290,13 @@ QString Show(const QString &s)
 QString CompareLists(const char *name, const QList<ArticleRecord> &a, const QList<ArticleRecord> &b)
 {
     if (a.size() != b.size())
-        return QStringLiteral("%1: %2 records, literal %3")
+        return QStringLiteral("%1: %2 records, plain %3")
             .arg(QLatin1String(name))
             .arg(a.size())
             .arg(b.size());
     for (qsizetype i = 0; i < a.size(); ++i) {
         if (!(a[i] == b[i]))
-            return QStringLiteral("%1[%2]: (%3, %4) vs literal (%5, %6)")
+            return QStringLiteral("%1[%2]: (%3, %4) vs plain (%5, %6)")
                 .arg(QLatin1String(name))
                 .arg(i)
                 .arg(a[i].DateKey, Show(a[i].Text), b[i].DateKey, Show(b[i].Text));
@@ -508,7 +509,7 @@ void RunRandomBind(quint32 seed, qsizetype sizeLimit)
         fast.outcomes.append(
             ExtractArticles(fast.ctx, fast.state, page, type, makeSerial, source, weight, start, end));
         slow.outcomes.append(
-            literal::Extract(slow.ctx, slow.state, page, type, makeSerial, source, weight, start, end));
+            plain::Extract(slow.ctx, slow.state, page, type, makeSerial, source, weight, start, end));
         const QString difference = Difference(fast, slow);
         if (!difference.isEmpty())
             QFAIL(qPrintable(QStringLiteral("seed %1, call %2: %3").arg(seed).arg(c).arg(difference)));
@@ -537,8 +538,8 @@ class TestArticles : public QObject
     Q_OBJECT
 
 private slots:
-    void matchesLiteralProcedure_data();
-    void matchesLiteralProcedure();
+    void matchesPlainCutter_data();
+    void matchesPlainCutter();
     void cutsPage_data();
     void cutsPage();
     void quotationPassLimit_data();
@@ -556,7 +557,7 @@ private slots:
     void realPagesBind();
 };
 
-void TestArticles::matchesLiteralProcedure_data()
+void TestArticles::matchesPlainCutter_data()
 {
     QTest::addColumn<quint32>("firstSeed");
     QTest::addColumn<int>("binds");
@@ -566,7 +567,7 @@ void TestArticles::matchesLiteralProcedure_data()
     QTest::newRow("long pages") << 200000u << 60 << 40000;
 }
 
-void TestArticles::matchesLiteralProcedure()
+void TestArticles::matchesPlainCutter()
 {
     QFETCH(quint32, firstSeed);
     QFETCH(int, binds);
@@ -714,7 +715,7 @@ void TestArticles::cutsPage()
     const qint64 weight = Cp932::byteLength(page);
     fast.outcomes.append(ExtractArticles(
         fast.ctx, fast.state, page, type, QStringLiteral("1"), ArticleSource::InputPage, weight, 0, 90));
-    slow.outcomes.append(literal::Extract(
+    slow.outcomes.append(plain::Extract(
         slow.ctx, slow.state, page, type, QStringLiteral("1"), ArticleSource::InputPage, weight, 0, 90));
 
     QCOMPARE(fast.outcomes.first(), outcome);
@@ -958,7 +959,7 @@ void TestArticles::realPages()
     const qint64 weight = Cp932::byteLength(page);
     fast.outcomes.append(ExtractArticles(fast.ctx, fast.state, page, RealPageType(), QStringLiteral("0"),
         ArticleSource::InputPage, weight, 5, 95));
-    slow.outcomes.append(literal::Extract(slow.ctx, slow.state, page, RealPageType(), QStringLiteral("0"),
+    slow.outcomes.append(plain::Extract(slow.ctx, slow.state, page, RealPageType(), QStringLiteral("0"),
         ArticleSource::InputPage, weight, 5, 95));
     QCOMPARE(fast.outcomes.first(), ExtractOutcome::Done);
 

@@ -191,31 +191,31 @@ void TestBindBoard::failures_data()
     QTest::addColumn<QString>("scenario");
     QTest::addColumn<QStringList>("lines");
 
-    QTest::newRow("F1 no such type") << u"F1"_qs
+    QTest::newRow("type name matches no type exactly") << u"noType"_qs
         << QStringList{u"　★BBS のタイプが選択されていません。"_qs,
                        u"　★「BBS の設定ウィンドウで、BBS のタイプを選択してください。"_qs};
-    QTest::newRow("F2 output title differs") << u"F2"_qs
+    QTest::newRow("title differs from the output file's") << u"otherTitle"_qs
         << QStringList{u"　★出力ファイルのタイトルが、設定された BBS タイトルと異なります。"_qs,
                        u"　★[ BBS の設定 ] 画面で出力ファイル名を正しく設定し直すか、"_qs,
                        u"　★新規に出力ファイル名を指定してください。"_qs};
-    QTest::newRow("F3 no input directory") << u"F3"_qs
+    QTest::newRow("input directory missing") << u"noInputDir"_qs
         << QStringList{u"　★出力ファイルを新規に作成しました。"_qs,
                        u"　★入力元ディレクトリが存在しません。[ BBS の設定 ] 画面で正しく設定してください。"_qs};
-    QTest::newRow("F4 no listed file") << u"F4"_qs
+    QTest::newRow("no listed file in the input directory") << u"noListedFile"_qs
         << QStringList{u"　★出力ファイルを新規に作成しました。"_qs,
                        u"　★入力元ディレクトリ内に、ファイルが存在しませんでした。"_qs};
-    QTest::newRow("F5 no page with the title") << u"F5"_qs
+    QTest::newRow("no page with the board's title") << u"noPageWithTitle"_qs
         << QStringList{u"　★出力ファイルを新規に作成しました。"_qs,
                        u"　★入力元ディレクトリ内に、指定されたタイトルの"_qs,
                        u"　★HTML ログファイルが見つかりませんでした。"_qs};
-    QTest::newRow("F6 output file without articles") << u"F6"_qs
+    QTest::newRow("output file without articles") << u"outputWithoutArticles"_qs
         << QStringList{u"　★出力ファイルからの記事の読み込みに失敗しました。"_qs,
                        u"　★[ BBS の設定 ] 画面で BBS のタイプを正しく選択してください。"_qs,
                        u"　★あるいは [ BBS タイプの設定 ] 画面での設定を、再確認してください。"_qs};
-    QTest::newRow("F7 pages without articles") << u"F7"_qs
+    QTest::newRow("pages without articles") << u"noNewArticles"_qs
         << QStringList{u"　★出力ファイルを新規に作成しました。"_qs,
                        u"　★新規の記事が一件も見つかりませんでした。"_qs};
-    QTest::newRow("F8 unreadable date") << u"F8"_qs
+    QTest::newRow("post date unreadable") << u"unreadableDate"_qs
         << QStringList{u"　★出力ファイルを新規に作成しました。"_qs, u"　★投稿日時の読み取りに失敗しました。"_qs,
                        u"　★「BBS の設定」ウィンドウで BBS タイプを正しく選択するか、"_qs,
                        u"　★「BBS タイプの設定」ウィンドウで、投稿日時の識別に関する設定を"_qs,
@@ -235,21 +235,21 @@ void TestBindBoard::failures()
     BbsRecord &b = home.addBoard(Aaa);
     home.savePage(u"p.htm"_qs, Aaa, {Article(Aaa, 1, 10, u"a"_qs)});
     QByteArray outputBefore;
-    if (scenario == u"F1") {
+    if (scenario == u"noType") {
         b.BbsType = u"aaa! bbs タイプ a"_qs; // names compare exactly
-    } else if (scenario == u"F2") {
+    } else if (scenario == u"otherTitle") {
         WriteCp932(b.OutputFileName, Page(home.type(Aaa), u"other"_qs, {Article(Aaa, 1, 10, u"a"_qs)}));
-    } else if (scenario == u"F3") {
+    } else if (scenario == u"noInputDir") {
         b.InputDirName = home.path(u"missing"_qs);
-    } else if (scenario == u"F4") {
+    } else if (scenario == u"noListedFile") {
         QFile::rename(home.path(u"in/p.htm"_qs), home.path(u"in/p.txt"_qs));
-    } else if (scenario == u"F5") {
+    } else if (scenario == u"noPageWithTitle") {
         home.savePage(u"p.htm"_qs, Aaa, {Article(Aaa, 1, 10, u"a"_qs)}, u"t"_qs); // case differs
-    } else if (scenario == u"F6") {
+    } else if (scenario == u"outputWithoutArticles") {
         WriteCp932(b.OutputFileName, u"<html><title>T</title>no articles here</html>"_qs);
-    } else if (scenario == u"F7") {
+    } else if (scenario == u"noNewArticles") {
         WriteCp932(home.path(u"in/p.htm"_qs), u"<html><title>T</title><hr>no keyword<hr></html>"_qs);
-    } else if (scenario == u"F8") {
+    } else if (scenario == u"unreadableDate") {
         WriteCp932(home.path(u"in/p.htm"_qs),
                    Page(home.type(Aaa), u"T"_qs, {u"<b>x</b><blockquote>no date</blockquote>"_qs}));
     } else if (scenario == u"unexpected") {
@@ -264,7 +264,7 @@ void TestBindBoard::failures()
     QVERIFY(!ok);
     QCOMPARE(log, u"板 :\r\n"_qs + (lines + QStringList{NotUpdated, QString()}).join(u"\r\n"_qs) + u"\r\n"_qs);
     QCOMPARE(ReadBytes(b.OutputFileName), outputBefore);
-    QVERIFY(QFileInfo::exists(home.path(u"in/p.htm"_qs)) || scenario == u"F4");
+    QVERIFY(QFileInfo::exists(home.path(u"in/p.htm"_qs)) || scenario == u"noListedFile");
 }
 
 // Only the used pages go, and only after the output file was written; the output file lying in
