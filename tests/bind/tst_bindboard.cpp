@@ -103,6 +103,9 @@ private slots:
     void failures_data();
     void failures();
     void autoDelete();
+    void failedWriteDeletesNoPage_data();
+    void failedWriteDeletesNoPage();
+    void createsOutputDirectory();
     void outputFileCutFailureWritesNothing();
     void pageCutFailureIsNotDeleted();
     void serialRollOver();
@@ -198,6 +201,10 @@ void TestBindBoard::failures_data()
         << QStringList{u"　★出力ファイルのタイトルが、設定された BBS タイトルと異なります。"_qs,
                        u"　★[ BBS の設定 ] 画面で出力ファイル名を正しく設定し直すか、"_qs,
                        u"　★新規に出力ファイル名を指定してください。"_qs};
+    QTest::newRow("title differs from the output file's only in letter case") << u"titleCase"_qs
+        << QStringList{u"　★出力ファイルのタイトルが、設定された BBS タイトルと異なります。"_qs,
+                       u"　★[ BBS の設定 ] 画面で出力ファイル名を正しく設定し直すか、"_qs,
+                       u"　★新規に出力ファイル名を指定してください。"_qs};
     QTest::newRow("input directory missing") << u"noInputDir"_qs
         << QStringList{u"　★出力ファイルを新規に作成しました。"_qs,
                        u"　★入力元ディレクトリが存在しません。[ BBS の設定 ] 画面で正しく設定してください。"_qs};
@@ -239,6 +246,8 @@ void TestBindBoard::failures()
         b.BbsType = u"aaa! bbs タイプ a"_qs; // names compare exactly
     } else if (scenario == u"otherTitle") {
         WriteCp932(b.OutputFileName, Page(home.type(Aaa), u"other"_qs, {Article(Aaa, 1, 10, u"a"_qs)}));
+    } else if (scenario == u"titleCase") {
+        WriteCp932(b.OutputFileName, Page(home.type(Aaa), u"t"_qs, {Article(Aaa, 1, 10, u"a"_qs)}));
     } else if (scenario == u"noInputDir") {
         b.InputDirName = home.path(u"missing"_qs);
     } else if (scenario == u"noListedFile") {
@@ -293,6 +302,62 @@ void TestBindBoard::autoDelete()
     QVERIFY(!ok);
     QVERIFY(log.contains(u"　★入力元ディレクトリ内に、指定されたタイトルの"_qs));
     QVERIFY(QFileInfo::exists(home.path(u"in/log.htm"_qs)));
+}
+
+// A page is deleted only once its articles are in a file: a write that fails, even after the
+// output file itself was written, leaves every page where it was.
+void TestBindBoard::failedWriteDeletesNoPage_data()
+{
+    QTest::addColumn<QString>("scenario");
+    QTest::addColumn<bool>("outputUpdated");
+    QTest::newRow("serial file name taken by a directory") << u"serial"_qs << true;
+    QTest::newRow("output file cannot be committed") << u"commit"_qs << false;
+}
+
+void TestBindBoard::failedWriteDeletesNoPage()
+{
+    QFETCH(QString, scenario);
+    QFETCH(bool, outputUpdated);
+    Home home;
+    home.stores.settings.AutoDelete = 1;
+    BbsRecord &b = home.addBoard(Aaa);
+    if (scenario == u"serial") {
+        b.MakeSerial = u"1"_qs;
+        b.SerialArticleSize = 1;
+        b.OutputArticleSize = 1;
+        QVERIFY(QDir().mkpath(home.path(u"out/log_001.htm/keep"_qs)));
+    } else {
+        b.OutputFileName = UncommittablePath(home.path(u"out"_qs), u"log.htm"_qs);
+    }
+    home.savePage(u"p1.htm"_qs, Aaa, {Article(Aaa, 2, 20, u"b"_qs)});
+    home.savePage(u"p2.htm"_qs, Aaa, {Article(Aaa, 1, 10, u"a"_qs)});
+
+    bool ok = true;
+    const QString log = home.bind(&ok);
+    QVERIFY(!ok);
+    QCOMPARE(log.contains(u"　　出力ファイルを更新しました。"_qs), outputUpdated);
+    if (outputUpdated)
+        QCOMPARE(Bodies(home.output()), (QStringList{u"b"_qs, u"a"_qs}));
+    QVERIFY(QFileInfo::exists(home.path(u"in/p1.htm"_qs)));
+    QVERIFY(QFileInfo::exists(home.path(u"in/p2.htm"_qs)));
+}
+
+// The output file's directory is made when it is missing (one level), and the log says so.
+void TestBindBoard::createsOutputDirectory()
+{
+    Home home;
+    BbsRecord &b = home.addBoard(Aaa);
+    b.OutputFileName = home.path(u"new/log.htm"_qs);
+    home.savePage(u"p.htm"_qs, Aaa, {Article(Aaa, 1, 10, u"a"_qs)});
+
+    bool ok = false;
+    QCOMPARE(home.bind(&ok),
+             u"板 :\r\n　★出力ファイル用に、ディレクトリを新規に作成しました。\r\n　      ディレクトリ名  ："_qs
+                 + home.path(u"new"_qs) + u"\r\n　★出力ファイルを新規に作成しました。\r\n"_qs
+                 + u"　　出力ファイルを更新しました。\r\n　　　　入力ディレクトリ："_qs + home.path(u"in"_qs)
+                 + u"\r\n　　　　出力ファイル名　："_qs + b.OutputFileName + u"\r\n\r\n"_qs);
+    QVERIFY(ok);
+    QCOMPARE(Bodies(ReadCp932(b.OutputFileName)), QStringList{u"a"_qs});
 }
 
 // When cutting the existing output file fails part-way, writing it would lose every article
