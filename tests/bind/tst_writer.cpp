@@ -193,6 +193,9 @@ private slots:
                                            << QList<QList<int>> { { 4 } } << QList<int> { 1, 2, 3 };
         QTest::newRow("overshoot smaller takes it") << 1 << 1 << QList<qint64> { 500, 500, 700, 600 }
                                                     << QList<QList<int>> { { 3, 4 } } << QList<int> { 1, 2 };
+        // The oldest article alone is exactly 1 KB, so the next is taken too, and that empties the list.
+        QTest::newRow("oldest exactly the serial size: no serial")
+            << 1 << 1 << QList<qint64> { 1100, 1024 } << QList<QList<int>>() << QList<int> { 1, 2 };
         QTest::newRow("all needed: no serial")
             << 1 << 1 << QList<qint64> { 1100, 1000 } << QList<QList<int>>() << QList<int> { 1, 2 };
         QTest::newRow("below the limit")
