@@ -132,6 +132,10 @@ void TestDedupSort::duplicates_data()
     QTest::newRow("only the first 30 normalised characters count")
         << QStringList{u"<hr>"_qs + QString(30, u'x') + u"1"_qs, u"<hr>"_qs + QString(30, u'x') + u"2"_qs}
         << QStringList{u"1"_qs, u"1"_qs} << QStringList{QString(), u"<hr>"_qs + QString(30, u'x') + u"2"_qs};
+    QTest::newRow("a difference in the 30th normalised character counts")
+        << QStringList{u"<hr>"_qs + QString(29, u'x') + u"1"_qs, u"<hr>"_qs + QString(29, u'x') + u"2"_qs}
+        << QStringList{u"1"_qs, u"1"_qs}
+        << QStringList{u"<hr>"_qs + QString(29, u'x') + u"1"_qs, u"<hr>"_qs + QString(29, u'x') + u"2"_qs};
     QTest::newRow("blanks and line breaks are not compared")
         << QStringList{u"<hr>a b\r\nc"_qs, u"<hr>abc"_qs} << QStringList{u"1"_qs, u"1"_qs}
         << QStringList{u"<hr>a b\r\nc"_qs, QString()};
