@@ -3,7 +3,7 @@
 // The pages are generated into a temporary directory; nothing outside it is touched.
 
 #include <bind/bindboard.h>
-#include <bind/mergesort.h>
+#include <bind/dedupsort.h>
 
 #include <model/cp932.h>
 #include <model/listfiles.h>

@@ -125,7 +125,8 @@ void Run(const char *kind, qint64 megabytes, const std::function<QString(qint64)
         BoardBindState state;
         QElapsedTimer timer;
         timer.start();
-        outcome = ExtractArticles(ctx, state, page, type, QStringLiteral("1"), 1, bytes, 0, 100);
+        outcome = ExtractArticles(
+            ctx, state, page, type, QStringLiteral("1"), ArticleSource::InputPage, bytes, 0, 100);
         const double ms = double(timer.nsecsElapsed()) / 1e6;
         best = r == 0 ? ms : std::min(best, ms);
         articles = state.NewArticles.size();

@@ -18,10 +18,12 @@
 // division text that lies wholly inside the window, so a division or a quotation tag that
 // straddles the window's end only counts once the window has grown. Those window effects
 // decide where parts end, when a quotation scan fails and what a stopped scan leaves in the
-// footer, so they are kept exactly. The window is only a pair of positions into the page, and
-// every text is searched once: the occurrences of each division text and of "blockquote>"
-// are collected as the window's end moves on, and all later searches are look-ups in those
-// lists. Cutting a page therefore takes time in proportion to its length.
+// footer: they are part of what a bind writes, so the cutter keeps every one of them
+// (tests/bind/tst_articles.cpp checks it against a plain windowed cutter). The window is only
+// a pair of positions into the page, and every text is searched once: the occurrences of each
+// division text and of "blockquote>" are collected as the window's end moves on, and all later
+// searches are look-ups in those lists. Cutting a page therefore takes time in proportion to
+// its length.
 
 namespace {
 
@@ -105,7 +107,8 @@ class ArticleCutter
 {
 public:
     ArticleCutter(BindContext &ctx, BoardBindState &state, const QString &pageText, const BbsTypeRecord &type,
-        const QString &makeSerial, int source, qint64 weightBytes, int progressStart, int progressEnd)
+        const QString &makeSerial, ArticleSource source, qint64 weightBytes, int progressStart,
+        int progressEnd)
         : m_ctx(ctx)
         , m_state(state)
         , m_page(pageText)
@@ -137,7 +140,7 @@ private:
     QStringView m_page;
     const BbsTypeRecord &m_type;
     QString m_makeSerial;
-    int m_source;
+    ArticleSource m_source;
     qint64 m_weight;
     int m_progressStart;
     int m_progressEnd;
@@ -298,12 +301,12 @@ ExtractOutcome ArticleCutter::run()
     if (m_type.BqCheck == u"1")
         m_quoteTags.emplace_back(m_page, QuoteTagTail);
 
-    // Any source but 0 is an input page.
-    QList<ArticleRecord> &articles = m_source == 0 ? m_state.OutputArticles : m_state.NewArticles;
+    const bool outputFile = m_source == ArticleSource::OutputFile;
+    QList<ArticleRecord> &articles = outputFile ? m_state.OutputArticles : m_state.NewArticles;
     const double serialValue = ParseLeadingNumber(m_makeSerial);
     const bool readAllOutput = serialValue == 1;
     const bool readTenOutput = serialValue == 0;
-    const bool haveReference = m_source != 0 && !m_state.OutputArticles.isEmpty();
+    const bool haveReference = !outputFile && !m_state.OutputArticles.isEmpty();
     const QString reference = haveReference
         ? m_state.OutputArticles.at(std::min(m_state.OutputArticles.size(), ReadBackArticles) - 1).DateKey
         : QString();
@@ -345,7 +348,7 @@ ExtractOutcome ArticleCutter::run()
             articles.append(ArticleRecord());
             ++m_found;
             // A stop leaves the record just appended as a placeholder.
-            if (m_source == 0 && !readAllOutput && (!readTenOutput || m_found > ReadBackArticles)) {
+            if (outputFile && !readAllOutput && (!readTenOutput || m_found > ReadBackArticles)) {
                 m_tail = m_page.sliced(m_windowStart, m_windowEnd - m_windowStart).toString();
                 break;
             }
@@ -381,8 +384,8 @@ ExtractOutcome ArticleCutter::run()
 } // namespace
 
 ExtractOutcome ExtractArticles(BindContext &ctx, BoardBindState &state, const QString &pageText,
-    const BbsTypeRecord &type, const QString &makeSerial, int source, qint64 weightBytes, int progressStart,
-    int progressEnd)
+    const BbsTypeRecord &type, const QString &makeSerial, ArticleSource source, qint64 weightBytes,
+    int progressStart, int progressEnd)
 {
     return ArticleCutter(
         ctx, state, pageText, type, makeSerial, source, weightBytes, progressStart, progressEnd)

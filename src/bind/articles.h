@@ -30,9 +30,13 @@ struct BoardBindState
 // How a call of ExtractArticles ended.
 enum class ExtractOutcome { Done, Overflow, Error };
 
-// Cuts pageText into articles by the type's divisions and keywords. source 0: the existing
-// output file (articles to OutputArticles; makeSerial is the board's MakeSerial); source 1:
-// an input page (to NewArticles). Overflow and error lines go to ctx.ResultLog.
+// The text ExtractArticles cuts: the board's existing output file, read back (its articles go to
+// OutputArticles, and makeSerial, the board's MakeSerial, says how many are read), or a saved
+// input page (its articles go to NewArticles).
+enum class ArticleSource { OutputFile, InputPage };
+
+// Cuts pageText into articles by the type's divisions and keywords. Overflow and error lines go
+// to ctx.ResultLog.
 ExtractOutcome ExtractArticles(BindContext &ctx, BoardBindState &state, const QString &pageText,
-                               const BbsTypeRecord &type, const QString &makeSerial, int source,
+                               const BbsTypeRecord &type, const QString &makeSerial, ArticleSource source,
                                qint64 weightBytes, int progressStart, int progressEnd);

@@ -2,13 +2,14 @@
 
 #include "articles.h"
 #include "dirlisting.h"
-#include "mergesort.h"
+#include "dedupsort.h"
 #include "postdate.h"
 #include "texthelpers.h"
 #include "writer.h"
 
 #include <model/cp932.h>
 #include <model/numbers.h>
+#include <model/readfile.h>
 #include <model/savefile.h>
 
 #include <QDir>
@@ -22,6 +23,21 @@
 namespace {
 
 const QString NotUpdated = QStringLiteral("　★出力ファイルは更新されませんでした。");
+
+// Each selected board moves the progress bar by BoardSteps; within a board's share the bar stands
+// at StartedStep once its name is in the log, at PagesReadStep once the output file and the pages
+// are read, moves through CuttingSteps while they are cut (in proportion to their bytes), and
+// stands at BoardSteps when the board is done.
+constexpr int BoardSteps = 100;
+constexpr int StartedStep = 1;
+constexpr int PagesReadStep = 5;
+constexpr int CuttingSteps = 90;
+
+// Without serial files only the newest articles of the output file are cut and the rest is
+// copied through. Counted whole, a long output file would take most of the bar though it is
+// hardly read, leaving the pages, where the time goes, a sliver; it counts for at most this many
+// bytes.
+constexpr qint64 ReadBackWeightCap = 10240;
 
 // Ends a board's bind with the lines of one failure.
 bool Fail(BindContext &ctx, std::initializer_list<const char16_t *> lines)
@@ -61,9 +77,10 @@ bool MakesNoSerials(const BbsRecord &board)
     return ParseLeadingNumber(board.MakeSerial) == 0;
 }
 
-int Span(int base, qint64 done, qint64 total)
+// Where the bar stands once done of total bytes are cut.
+int CuttingProgress(int base, qint64 done, qint64 total)
 {
-    return base + 5 + int(total > 0 ? 90 * done / total : 0);
+    return base + PagesReadStep + int(total > 0 ? CuttingSteps * done / total : 0);
 }
 
 struct InputPage
@@ -76,10 +93,10 @@ struct InputPage
 bool BindBoardSteps(BindContext &ctx, const Stores &stores, qsizetype boardPosition, int ordinal)
 {
     const BbsRecord &b = stores.bbsList.at(boardPosition);
-    const int base = 100 * (ordinal - 1);
+    const int base = BoardSteps * (ordinal - 1);
     const bool autoDelete = stores.settings.AutoDelete == 1;
 
-    ctx.setProgress(base + 1);
+    ctx.setProgress(base + StartedStep);
     ctx.appendLine(b.RegisteredName + QStringLiteral(" :"));
 
     const std::optional<qsizetype> typeIndex = FindBbsType(stores.bbsTypeList, b.BbsType);
@@ -97,9 +114,9 @@ bool BindBoardSteps(BindContext &ctx, const Stores &stores, qsizetype boardPosit
     if (outputInfo.exists() && !outputInfo.isDir()) {
         ctx.CurrentReadPath = b.OutputFileName;
         const FileText read = ReadFileText(b.OutputFileName);
-        if (read.error == FileText::Error::CannotOpen)
+        if (read.status.code == IoStatus::Code::CannotOpen)
             return UnexpectedError(ctx);
-        if (read.error == FileText::Error::ShortRead)
+        if (read.status.code == IoStatus::Code::ShortRead)
             ReadFailureLines(ctx);
         else
             outputText = read.text;
@@ -139,9 +156,9 @@ bool BindBoardSteps(BindContext &ctx, const Stores &stores, qsizetype boardPosit
             continue;
         ctx.CurrentReadPath = path;
         const FileText read = ReadFileText(path);
-        if (read.error == FileText::Error::CannotOpen)
+        if (read.status.code == IoStatus::Code::CannotOpen)
             return UnexpectedError(ctx);
-        if (read.error == FileText::Error::ShortRead) {
+        if (read.status.code == IoStatus::Code::ShortRead) {
             // A page that could not be read whole is neither used nor deleted.
             ReadFailureLines(ctx);
             continue;
@@ -154,12 +171,12 @@ bool BindBoardSteps(BindContext &ctx, const Stores &stores, qsizetype boardPosit
     }
     if (inputs.isEmpty())
         return Fail(ctx, {u"　★入力元ディレクトリ内に、指定されたタイトルの", u"　★HTML ログファイルが見つかりませんでした。"});
-    ctx.setProgress(base + 5);
+    ctx.setProgress(base + PagesReadStep);
 
     // Cut the output file, then every page.
     qint64 outWeight = Cp932::byteLength(outputText);
-    if (outWeight > 10240 && MakesNoSerials(b))
-        outWeight = 10240;
+    if (outWeight > ReadBackWeightCap && MakesNoSerials(b))
+        outWeight = ReadBackWeightCap;
     qint64 total = outWeight;
     QList<qint64> inputWeights;
     for (const InputPage &page : std::as_const(inputs)) {
@@ -168,8 +185,9 @@ bool BindBoardSteps(BindContext &ctx, const Stores &stores, qsizetype boardPosit
     }
     qint64 done = outWeight;
     if (!outputText.isEmpty()) {
-        const ExtractOutcome outcome = ExtractArticles(ctx, state, outputText, type, b.MakeSerial, 0, outWeight,
-                                                       base + 5, Span(base, outWeight, total));
+        const ExtractOutcome outcome
+            = ExtractArticles(ctx, state, outputText, type, b.MakeSerial, ArticleSource::OutputFile, outWeight,
+                              base + PagesReadStep, CuttingProgress(base, outWeight, total));
         // The articles behind the point where cutting stopped would not reach the new file.
         if (outcome != ExtractOutcome::Done)
             return Fail(ctx, {}); // the cutter has written its own lines
@@ -179,11 +197,12 @@ bool BindBoardSteps(BindContext &ctx, const Stores &stores, qsizetype boardPosit
                           u"　★[ BBS の設定 ] 画面で BBS のタイプを正しく選択してください。",
                           u"　★あるいは [ BBS タイプの設定 ] 画面での設定を、再確認してください。"});
     for (qsizetype k = 0; k < inputs.size(); ++k) {
-        const int start = Span(base, done, total);
+        const int start = CuttingProgress(base, done, total);
         done += inputWeights[k];
-        const int end = Span(base, done, total);
+        const int end = CuttingProgress(base, done, total);
         const ExtractOutcome outcome =
-            ExtractArticles(ctx, state, inputs[k].text, type, b.MakeSerial, 1, inputWeights[k], start, end);
+            ExtractArticles(ctx, state, inputs[k].text, type, b.MakeSerial, ArticleSource::InputPage,
+                            inputWeights[k], start, end);
         // Its uncut rest would be lost with the file.
         inputs[k].cutWhole = outcome == ExtractOutcome::Done;
     }
@@ -217,7 +236,7 @@ bool BindBoardSteps(BindContext &ctx, const Stores &stores, qsizetype boardPosit
                 QFile::remove(page.path);
         }
     }
-    ctx.setProgress(base + 100);
+    ctx.setProgress(base + BoardSteps);
     return written;
 }
 
@@ -247,7 +266,7 @@ BindCommandResult RunBindCommand(BindContext &ctx, const Stores &stores, const Q
     std::sort(selectedPositions.begin(), selectedPositions.end());
     selectedPositions.erase(std::unique(selectedPositions.begin(), selectedPositions.end()),
                             selectedPositions.end());
-    const int maximum = 100 * int(selectedPositions.size());
+    const int maximum = BoardSteps * int(selectedPositions.size());
     ctx.ResultLog.clear();
     if (ctx.progress) {
         ctx.progress->setRange(0, maximum);

@@ -11,6 +11,8 @@
 // What a bind says when another bind holds the program directory's lock.
 inline constexpr auto BindLockedMessage = "別の結合操作が実行中のため、結合を開始できませんでした。";
 inline constexpr auto BindLockFileName = "varnoke.lock";
+// How long a bind waits for one already running before it gives up.
+inline constexpr int BindLockWaitMs = 5000;
 
 // Binds the board at boardPosition (1-based); ordinal counts the selected boards from 1.
 // Reports only through ctx.ResultLog. True when every file of the board was written.
@@ -30,4 +32,4 @@ struct BindCommandResult
 // waits lockWaitMs, then gives up without touching anything.
 BindCommandResult RunBindCommand(BindContext &ctx, const Stores &stores, const QString &programDir,
                                  QList<qsizetype> selectedPositions, ResultLogViewer *viewer,
-                                 int lockWaitMs = 5000);
+                                 int lockWaitMs = BindLockWaitMs);

@@ -2,6 +2,7 @@
 
 #include <model/cp932.h>
 #include <model/listfiles.h>
+#include <model/readfile.h>
 #include <model/savefile.h>
 
 #include <QDir>
@@ -37,11 +38,10 @@ IoStatus AppendBindLog(const QString &programDir, const QString &entry, qint16 l
     QString old;
     if (QFileInfo::exists(path)) {
         // Writing over a log that could not be read would lose every stored entry.
-        const FileBytes file = ReadFileBytes(path);
-        if (!file.ok())
-            return IoStatus::failure(
-                QStringLiteral("%1 を読み込めませんでした。").arg(QDir::toNativeSeparators(path)));
-        const QStringList lines = SplitListLines(Cp932::decode(file.bytes));
+        const FileText file = ReadFileText(path);
+        if (!file.status)
+            return file.status;
+        const QStringList lines = SplitListLines(file.text);
         for (const QString &line : lines) {
             old += line;
             old += CrLf;

@@ -1,8 +1,5 @@
 #include "texthelpers.h"
 
-#include "model/cp932.h"
-#include "model/savefile.h"
-
 #include <algorithm>
 #include <array>
 
@@ -117,22 +114,4 @@ void MoveLeadingText(QString &a, QString &b, qsizetype n)
         a += b;
         b.clear();
     }
-}
-
-FileText ReadFileText(const QString &path)
-{
-    const FileBytes read = ReadFileBytes(path);
-    FileText result;
-    switch (read.error) {
-    case FileBytes::Error::None:
-        result.text = Cp932::decode(read.bytes);
-        break;
-    case FileBytes::Error::CannotOpen:
-        result.error = FileText::Error::CannotOpen;
-        break;
-    case FileBytes::Error::ShortRead:
-        result.error = FileText::Error::ShortRead;
-        break;
-    }
-    return result;
 }

@@ -21,13 +21,3 @@ QString StripTags(QStringView s);
 std::optional<QString> ReadPageTitle(QStringView s);
 qint32 LeastPositive(qint32 a, qint32 b, qint32 c);
 void MoveLeadingText(QString &a, QString &b, qsizetype n);
-
-// A whole file as text (lossless CP932).
-struct FileText
-{
-    enum class Error { None, CannotOpen, ShortRead };
-    QString text;
-    Error error = Error::None;
-    bool ok() const { return error == Error::None; }
-};
-FileText ReadFileText(const QString &path);

@@ -15,7 +15,7 @@ namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
 
-// The value of one rule character as the rule fields are read: a digit counts, anything else
+// The value of one character of SerialNameRule: a digit counts, anything else
 // (a missing character too) reads 0.
 int RuleDigit(const QString &rule, qsizetype index)
 {
@@ -84,7 +84,7 @@ bool WriteOutputAndSerials(
     qsizetype n = articles.size();
 
     if (ParseLeadingNumber(board.MakeSerial) == 0)
-        return WriteArticleFile(ctx, state, board, 1, n, type, 0);
+        return WriteArticleFile(ctx, state, board, 1, n, type, ArticleFileKind::Output);
 
     // A serial file that cannot be made leaves its articles in the list: they go into the
     // output file, no further serial file is tried, and the board reports a failed write.
@@ -97,7 +97,7 @@ bool WriteOutputAndSerials(
         const qint64 serialSize = qMax<qint64>(board.SerialArticleSize, 1);
         const qint64 outputSize = qMax<qint64>(board.OutputArticleSize, 1);
         while (n >= serialSize + outputSize) {
-            if (!WriteArticleFile(ctx, state, board, n - serialSize + 1, n, type, 1)) {
+            if (!WriteArticleFile(ctx, state, board, n - serialSize + 1, n, type, ArticleFileKind::Serial)) {
                 allWritten = false;
                 break;
             }
@@ -138,7 +138,7 @@ bool WriteOutputAndSerials(
                 start = overshoot >= shortfall ? m + 2 : m + 1;
             }
 
-            if (!WriteArticleFile(ctx, state, board, start, n, type, 1)) {
+            if (!WriteArticleFile(ctx, state, board, start, n, type, ArticleFileKind::Serial)) {
                 allWritten = false;
                 break;
             }
@@ -150,20 +150,21 @@ bool WriteOutputAndSerials(
         }
     }
 
-    if (!WriteArticleFile(ctx, state, board, 1, n, type, 0))
+    if (!WriteArticleFile(ctx, state, board, 1, n, type, ArticleFileKind::Output))
         allWritten = false;
     return allWritten;
 }
 
 bool WriteArticleFile(BindContext &ctx, BoardBindState &state, const BbsRecord &board, qsizetype first,
-    qsizetype last, const BbsTypeRecord &type, int kind)
+    qsizetype last, const BbsTypeRecord &type, ArticleFileKind kind)
 {
-    const QString path = kind == 0 ? board.OutputFileName
-                                   : NextSerialFileName(ctx, board.OutputFileName, board.SerialNameRule);
+    const bool output = kind == ArticleFileKind::Output;
+    const QString path
+        = output ? board.OutputFileName : NextSerialFileName(ctx, board.OutputFileName, board.SerialNameRule);
 
     // A serial file is only ever created: a name already taken (the fallback name used a
     // second time, a directory, a file the listing does not show) is a failed write.
-    if (kind != 0 && QFileInfo::exists(path)) {
+    if (!output && QFileInfo::exists(path)) {
         AppendWriteFailure(ctx);
         return false;
     }
@@ -198,7 +199,7 @@ bool WriteArticleFile(BindContext &ctx, BoardBindState &state, const BbsRecord &
     // and so takes nothing off it.
     state.PageFooter = footer;
 
-    if (kind == 0) {
+    if (output) {
         ctx.appendLine(QStringLiteral("　　出力ファイルを更新しました。"));
         ctx.appendLine(QStringLiteral("　　　　入力ディレクトリ：") + board.InputDirName);
         ctx.appendLine(QStringLiteral("　　　　出力ファイル名　：") + path);

@@ -10,10 +10,15 @@
 bool WriteOutputAndSerials(BindContext &ctx, BoardBindState &state, const BbsRecord &board,
                            const BbsTypeRecord &type);
 
-// Writes entries first..last (1-based) of state.MergedArticles; kind 0 the output file,
-// kind 1 a new serial file.
-bool WriteArticleFile(BindContext &ctx, BoardBindState &state, const BbsRecord &board,
-                      qsizetype first, qsizetype last, const BbsTypeRecord &type, int kind);
+// The file WriteArticleFile writes: the board's output file (replaced), or its next serial file
+// (always a new file).
+enum class ArticleFileKind { Output, Serial };
 
-// The full path for the next serial file of outputFileName by the rule.
+// Writes entries first..last (1-based) of state.MergedArticles into a file of that kind.
+bool WriteArticleFile(BindContext &ctx, BoardBindState &state, const BbsRecord &board,
+                      qsizetype first, qsizetype last, const BbsTypeRecord &type, ArticleFileKind kind);
+
+// The full path for the next serial file of outputFileName: one more than the largest number
+// already used, written as serialNameRule says (its first character the digits, its second the
+// separator).
 QString NextSerialFileName(BindContext &ctx, const QString &outputFileName, const QString &serialNameRule);

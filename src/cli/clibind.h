@@ -1,7 +1,9 @@
 #pragma once
 
-#include <QIODevice>
-#include <QStringList>
+#include "cliargs.h"
 
-// `varnoke-cli bind [--home DIR] (--all | NAME...)`; args are those after "bind".
-int RunCliBind(const QStringList &args, QIODevice &out, QIODevice &err);
+#include <QIODevice>
+
+// `varnoke-cli bind [--home DIR] (--all | NAME...)`. A bind already running is waited for
+// lockWaitMs before the command gives up.
+int RunCliBind(const CliArgs &args, QIODevice &out, QIODevice &err, int lockWaitMs);

@@ -1,13 +1,7 @@
 #include "clicommands.h"
 
+#include "cliargs.h"
 #include "clibind.h"
-
-#include <model/programfiles.h>
-
-#include <QDir>
-#include <QFileInfo>
-
-#include <optional>
 
 namespace {
 
@@ -27,27 +21,18 @@ int usageError(QIODevice &err, const QString &message)
     return 2;
 }
 
-int runList(const QStringList &args, QIODevice &out, QIODevice &err)
+int runList(const CliArgs &args, QIODevice &out, QIODevice &err)
 {
-    std::optional<QString> home;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString &arg = args[i];
-        if (arg == u"--home") {
-            if (i + 1 >= args.size())
-                return usageError(err, QStringLiteral("--home needs a directory"));
-            home = args[++i];
-        } else if (arg.startsWith(u"--home=")) {
-            home = arg.sliced(7);
-        } else if (arg.startsWith(u'-')) {
-            return usageError(err, QStringLiteral("list: unknown option \"%1\"").arg(arg));
-        } else {
-            return usageError(err, QStringLiteral("list: unexpected argument \"%1\"").arg(arg));
-        }
-    }
+    if (!args.problem.isEmpty())
+        return usageError(err, QStringLiteral("list: ") + args.problem);
+    if (args.all)
+        return usageError(err, QStringLiteral("list: unknown option \"--all\""));
+    if (!args.names.isEmpty())
+        return usageError(err, QStringLiteral("list: unexpected argument \"%1\"").arg(args.names.first()));
 
     QString dir;
     Stores stores;
-    if (const int status = OpenCliHome(home ? &*home : nullptr, dir, stores, err); status != 0)
+    if (const int status = OpenCliHome(args, dir, stores, err); status != 0)
         return status;
 
     QString text;
@@ -61,36 +46,15 @@ int runList(const QStringList &args, QIODevice &out, QIODevice &err)
 
 } // namespace
 
-void WriteUtf8(QIODevice &device, const QString &text) { device.write(text.toUtf8()); }
-
-int OpenCliHome(const QString *home, QString &dir, Stores &stores, QIODevice &err)
-{
-    const QString chosen = home ? *home : DecideProgramDirectory();
-    if (chosen.isEmpty() || !QFileInfo(chosen).isDir()) {
-        WriteUtf8(err, QStringLiteral("varnoke-cli: not a directory: \"%1\"\n").arg(chosen));
-        return 2;
-    }
-    dir = QDir(chosen).absolutePath();
-
-    ProgramFilesOptions options;
-    options.createSettingsFile = false;
-    if (const IoStatus status = PrepareProgramFiles(dir, stores, options); !status) {
-        WriteUtf8(err, QStringLiteral("varnoke-cli: %1\n").arg(status.message));
-        return 1;
-    }
-    return 0;
-}
-
-int RunCli(const QStringList &args, QIODevice &out, QIODevice &err)
+int RunCli(const QStringList &args, QIODevice &out, QIODevice &err, int lockWaitMs)
 {
     if (args.isEmpty())
         return usageError(err, QStringLiteral("no command given"));
     const QString &command = args.first();
-    const QStringList rest = args.mid(1);
     if (command == u"list")
-        return runList(rest, out, err);
+        return runList(ParseCliArgs(args.mid(1)), out, err);
     if (command == u"bind")
-        return RunCliBind(rest, out, err);
+        return RunCliBind(ParseCliArgs(args.mid(1)), out, err, lockWaitMs);
     if (command == u"help" || command == u"--help" || command == u"-h") {
         WriteUtf8(out, Usage);
         return 0;

@@ -2,6 +2,7 @@
 
 #include "cp932.h"
 #include "numbers.h"
+#include "readfile.h"
 #include "savefile.h"
 
 #include <QFileInfo>
@@ -125,15 +126,9 @@ IoStatus readListFile(const QString &path, QString &text, const QByteArray *fall
         text = fallback ? Cp932::decode(*fallback) : QString();
         return IoStatus::success();
     }
-    const FileBytes file = ReadFileBytes(path);
-    if (!file.ok()) {
-        const QString reason = file.error == FileBytes::Error::ShortRead
-            ? QStringLiteral("ファイルの途中までしか読めませんでした")
-            : QStringLiteral("ファイルを開けませんでした");
-        return IoStatus::failure(QStringLiteral("%1 を読み込めませんでした（%2）。").arg(path, reason));
-    }
-    text = Cp932::decode(file.bytes);
-    return IoStatus::success();
+    FileText file = ReadFileText(path);
+    text = std::move(file.text);
+    return file.status;
 }
 
 } // namespace
@@ -325,11 +320,7 @@ QByteArray DefaultTypeListFileBytes()
 
 IoStatus WriteProgramFile(const QString &dir, const QString &name, const QByteArray &bytes)
 {
-    const QString path = filePath(dir, name);
-    IoStatus status = WriteFileAtomically(path, bytes);
-    if (!status)
-        status.message = QStringLiteral("%1 を書き込めませんでした（%2）。").arg(path, status.message);
-    return status;
+    return WriteFileAtomically(filePath(dir, name), bytes);
 }
 
 IoStatus WriteSettingsFile(

@@ -1,38 +1,29 @@
 #include "savefile.h"
 
-#include <QFile>
 #include <QSaveFile>
+
+namespace {
+
+IoStatus writeFailure(const QString &path, const QString &reason)
+{
+    return IoStatus::failure(
+        IoStatus::Code::CannotWrite, QStringLiteral("%1 を書き込めませんでした（%2）。").arg(path, reason));
+}
+
+} // namespace
 
 IoStatus WriteFileAtomically(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return IoStatus::failure(file.errorString());
+        return writeFailure(path, file.errorString());
     if (file.write(bytes) != bytes.size() || !file.flush()) {
-        const QString message = file.errorString();
+        const QString reason = file.errorString();
         file.cancelWriting();
-        return IoStatus::failure(message);
+        return writeFailure(path, reason);
     }
+    // The rename onto the final name happens here; until it succeeds nothing has been written.
     if (!file.commit())
-        return IoStatus::failure(file.errorString());
+        return writeFailure(path, file.errorString());
     return IoStatus::success();
-}
-
-FileBytes ReadFileBytes(const QString &path)
-{
-    FileBytes result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = FileBytes::Error::CannotOpen;
-        return result;
-    }
-    const qint64 length = file.size();
-    if (length > 0) {
-        result.bytes = file.read(length);
-        if (result.bytes.size() < length) {
-            result.bytes.clear();
-            result.error = FileBytes::Error::ShortRead;
-        }
-    }
-    return result;
 }

@@ -1,4 +1,4 @@
-// Article cutting: the cutter against a literal, slow rendering of the same procedure on many
+// Article cutting: the cutter against a plain, slow version of the same windowed cut on many
 // random pages, a table of page shapes, the quotation-scan limits, the read-back stops and
 // the real saved pages.
 
@@ -102,14 +102,12 @@ struct Bind
     Bind(const Bind &) = delete;
 };
 
-using ExtractFunction = ExtractOutcome (*)(BindContext &, BoardBindState &, const QString &,
-    const BbsTypeRecord &, const QString &, int, qint64, int, int);
-
 // ---------------------------------------------------------------------------------------------
-// The procedure as literally as it reads: the window and the rest are texts of their own, the
-// window is searched from its front on every try and the rest copied on every move. Quadratic,
-// and only run on small pages; positions are 1-based, 0 meaning none.
-namespace literal {
+// The plain cutter: the same windowed cut written the simple way. The window and the rest of the
+// page are strings of their own, the window is searched from its front on every try and the rest
+// copied on every move. Quadratic, so only run on small pages; positions are 1-based, 0 meaning
+// none.
+namespace plain {
 
     qsizetype InStr(qsizetype start, const QString &s, const QString &find)
     {
@@ -144,8 +142,8 @@ namespace literal {
     }
 
     ExtractOutcome Extract(BindContext &ctx, BoardBindState &state, const QString &pageText,
-        const BbsTypeRecord &y, const QString &makeSerial, int source, qint64 weightBytes, int progressStart,
-        int progressEnd)
+        const BbsTypeRecord &y, const QString &makeSerial, ArticleSource source, qint64 weightBytes,
+        int progressStart, int progressEnd)
     {
         if (y.ArticleDivision.size() < 3) {
             for (const QString &line : ErrorLines())
@@ -154,7 +152,8 @@ namespace literal {
         }
         const QStringList &d = y.ArticleDivision;
         const QString tag = QStringLiteral("blockquote>");
-        QList<ArticleRecord> &list = source == 0 ? state.OutputArticles : state.NewArticles;
+        QList<ArticleRecord> &list
+            = source == ArticleSource::OutputFile ? state.OutputArticles : state.NewArticles;
 
         ctx.setProgress(progressStart);
         QString window, rest;
@@ -238,7 +237,7 @@ namespace literal {
                     part = SwapPrefix(part, d[0], d[1]);
                 const QString key = ReadPostDateKey(part, y.TimeKeyWord, y.TimePosition);
                 bool stop = false;
-                if (source == 0) {
+                if (source == ArticleSource::OutputFile) {
                     const double v = ParseLeadingNumber(makeSerial);
                     if (v != 1 && (v != 0 || found > 10)) {
                         tail = window;
@@ -277,7 +276,7 @@ namespace literal {
         return ExtractOutcome::Done;
     }
 
-} // namespace literal
+} // namespace plain
 
 // ---------------------------------------------------------------------------------------------
 
@@ -291,13 +290,13 @@ QString Show(const QString &s)
 QString CompareLists(const char *name, const QList<ArticleRecord> &a, const QList<ArticleRecord> &b)
 {
     if (a.size() != b.size())
-        return QStringLiteral("%1: %2 records, literal %3")
+        return QStringLiteral("%1: %2 records, plain %3")
             .arg(QLatin1String(name))
             .arg(a.size())
             .arg(b.size());
     for (qsizetype i = 0; i < a.size(); ++i) {
         if (!(a[i] == b[i]))
-            return QStringLiteral("%1[%2]: (%3, %4) vs literal (%5, %6)")
+            return QStringLiteral("%1[%2]: (%3, %4) vs plain (%5, %6)")
                 .arg(QLatin1String(name))
                 .arg(i)
                 .arg(a[i].DateKey, Show(a[i].Text), b[i].DateKey, Show(b[i].Text));
@@ -499,7 +498,8 @@ void RunRandomBind(quint32 seed, qsizetype sizeLimit)
     }
     const int calls = 1 + rng.bounded(3);
     for (int c = 0; c < calls; ++c) {
-        const int source = (c == 0 && rng.bounded(2) == 0) ? 0 : 1;
+        const ArticleSource source
+            = (c == 0 && rng.bounded(2) == 0) ? ArticleSource::OutputFile : ArticleSource::InputPage;
         const QString page = RandomPage(rng, type, sizeLimit);
         qint64 weight = Cp932::byteLength(page);
         if (rng.bounded(4) == 0)
@@ -509,7 +509,7 @@ void RunRandomBind(quint32 seed, qsizetype sizeLimit)
         fast.outcomes.append(
             ExtractArticles(fast.ctx, fast.state, page, type, makeSerial, source, weight, start, end));
         slow.outcomes.append(
-            literal::Extract(slow.ctx, slow.state, page, type, makeSerial, source, weight, start, end));
+            plain::Extract(slow.ctx, slow.state, page, type, makeSerial, source, weight, start, end));
         const QString difference = Difference(fast, slow);
         if (!difference.isEmpty())
             QFAIL(qPrintable(QStringLiteral("seed %1, call %2: %3").arg(seed).arg(c).arg(difference)));
@@ -538,8 +538,8 @@ class TestArticles : public QObject
     Q_OBJECT
 
 private slots:
-    void matchesLiteralProcedure_data();
-    void matchesLiteralProcedure();
+    void matchesPlainCutter_data();
+    void matchesPlainCutter();
     void cutsPage_data();
     void cutsPage();
     void quotationPassLimit_data();
@@ -557,7 +557,7 @@ private slots:
     void realPagesBind();
 };
 
-void TestArticles::matchesLiteralProcedure_data()
+void TestArticles::matchesPlainCutter_data()
 {
     QTest::addColumn<quint32>("firstSeed");
     QTest::addColumn<int>("binds");
@@ -567,7 +567,7 @@ void TestArticles::matchesLiteralProcedure_data()
     QTest::newRow("long pages") << 200000u << 60 << 40000;
 }
 
-void TestArticles::matchesLiteralProcedure()
+void TestArticles::matchesPlainCutter()
 {
     QFETCH(quint32, firstSeed);
     QFETCH(int, binds);
@@ -713,10 +713,10 @@ void TestArticles::cutsPage()
     Bind fast, slow;
     fast.state.OutputArticles = slow.state.OutputArticles = preload;
     const qint64 weight = Cp932::byteLength(page);
-    fast.outcomes.append(
-        ExtractArticles(fast.ctx, fast.state, page, type, QStringLiteral("1"), 1, weight, 0, 90));
-    slow.outcomes.append(
-        literal::Extract(slow.ctx, slow.state, page, type, QStringLiteral("1"), 1, weight, 0, 90));
+    fast.outcomes.append(ExtractArticles(
+        fast.ctx, fast.state, page, type, QStringLiteral("1"), ArticleSource::InputPage, weight, 0, 90));
+    slow.outcomes.append(plain::Extract(
+        slow.ctx, slow.state, page, type, QStringLiteral("1"), ArticleSource::InputPage, weight, 0, 90));
 
     QCOMPARE(fast.outcomes.first(), outcome);
     QCOMPARE(fast.state.NewArticles, records);
@@ -753,8 +753,9 @@ void TestArticles::quotationPassLimit()
     Bind b;
     b.state.PageHeader = QStringLiteral("kept");
     const QString page = first + crowded + Hr + Date(0);
-    QCOMPARE(
-        ExtractArticles(b.ctx, b.state, page, HrType(), QStringLiteral("1"), 1, page.size(), 0, 90), outcome);
+    QCOMPARE(ExtractArticles(b.ctx, b.state, page, HrType(), QStringLiteral("1"), ArticleSource::InputPage,
+                 page.size(), 0, 90),
+        outcome);
     if (outcome == ExtractOutcome::Done) {
         QCOMPARE(b.state.NewArticles,
             (QList { Rec(Key(2), first), Rec(Key(1), crowded), Rec(Key(0), Hr + Date(0)) }));
@@ -775,8 +776,8 @@ void TestArticles::negativeDepthDoesNotGrowWindow()
             + QString(gap, u'x') + QStringLiteral("<blockquote>");
         const QString page = first + Hr + Date(3);
         Bind b;
-        const ExtractOutcome outcome
-            = ExtractArticles(b.ctx, b.state, page, HrType(), QStringLiteral("1"), 1, page.size(), 0, 90);
+        const ExtractOutcome outcome = ExtractArticles(b.ctx, b.state, page, HrType(), QStringLiteral("1"),
+            ArticleSource::InputPage, page.size(), 0, 90);
         if (gap > 1000) {
             QCOMPARE(outcome, ExtractOutcome::Error);
             QCOMPARE(b.ctx.ResultLog, Log(ErrorLines()));
@@ -813,7 +814,8 @@ void TestArticles::stoppedInputPageLeavesWindowOut()
         = fresh + QStringLiteral("<hr>note") + old + QStringLiteral("<hr>foot") + QString(3000, u'f');
     Bind b;
     b.state.OutputArticles = { Rec(Key(20), QStringLiteral("x")) };
-    QCOMPARE(ExtractArticles(b.ctx, b.state, page, HrType(), QStringLiteral("1"), 1, page.size(), 0, 90),
+    QCOMPARE(ExtractArticles(b.ctx, b.state, page, HrType(), QStringLiteral("1"), ArticleSource::InputPage,
+                 page.size(), 0, 90),
         ExtractOutcome::Done);
     QCOMPARE(b.state.NewArticles, (QList { Rec(Key(30), fresh), Rec(QString(), QString()) }));
     QCOMPARE(b.state.PageFooter, QStringLiteral("<hr>note") + page.mid(windowEnd));
@@ -840,7 +842,8 @@ void TestArticles::readBackOfOutputFile()
         articles.append(Hr + Date(59 - i) + QString(200, u'b'));
     const QString page = QStringLiteral("head") + articles.join(QString()) + QStringLiteral("<hr>foot");
     Bind b;
-    QCOMPARE(ExtractArticles(b.ctx, b.state, page, HrType(), makeSerial, 0, page.size(), 5, 50),
+    QCOMPARE(ExtractArticles(
+                 b.ctx, b.state, page, HrType(), makeSerial, ArticleSource::OutputFile, page.size(), 5, 50),
         ExtractOutcome::Done);
     QList<ArticleRecord> expected;
     for (int i = 0; i < read; ++i)
@@ -862,7 +865,8 @@ void TestArticles::failureKeepsRecordsAndLaterPageSetsHeader()
     const QString good = Hr + Date(2);
     const QString broken
         = QStringLiteral("head") + good + Hr + Date(1) + QStringLiteral("<blockquote>open<hr>x");
-    QCOMPARE(ExtractArticles(b.ctx, b.state, broken, HrType(), QStringLiteral("1"), 1, broken.size(), 0, 40),
+    QCOMPARE(ExtractArticles(b.ctx, b.state, broken, HrType(), QStringLiteral("1"), ArticleSource::InputPage,
+                 broken.size(), 0, 40),
         ExtractOutcome::Error);
     QCOMPARE(b.state.NewArticles, QList { Rec(Key(2), good) });
     QVERIFY(b.state.PageHeader.isEmpty());
@@ -871,7 +875,8 @@ void TestArticles::failureKeepsRecordsAndLaterPageSetsHeader()
         int(40 * Cp932::byteLength(QString(QStringLiteral("head") + good)) / broken.size()));
 
     const QString next = QStringLiteral("top") + Hr + Date(3) + QStringLiteral("<hr>bottom");
-    QCOMPARE(ExtractArticles(b.ctx, b.state, next, HrType(), QStringLiteral("1"), 1, next.size(), 40, 90),
+    QCOMPARE(ExtractArticles(b.ctx, b.state, next, HrType(), QStringLiteral("1"), ArticleSource::InputPage,
+                 next.size(), 40, 90),
         ExtractOutcome::Done);
     QCOMPARE(b.state.NewArticles, (QList { Rec(Key(2), good), Rec(Key(3), Hr + Date(3)) }));
     QCOMPARE(b.state.PageHeader, QStringLiteral("top"));
@@ -889,13 +894,15 @@ void TestArticles::progressFollowsConsumedBytes()
     QCOMPARE(Cp932::byteLength(QString(Hr + Date(1))), qsizetype(38));
 
     Bind b;
-    QCOMPARE(ExtractArticles(b.ctx, b.state, page, HrType(), QStringLiteral("1"), 1, 40, 100, 200),
+    QCOMPARE(ExtractArticles(
+                 b.ctx, b.state, page, HrType(), QStringLiteral("1"), ArticleSource::InputPage, 40, 100, 200),
         ExtractOutcome::Done);
     QCOMPARE(b.progress.values, (QList<int> { 100, 105, 200, 200, 200 }));
 
     // Rounded down also when the span runs backwards: 2 bytes of 100 over -10 give -1.
     Bind falling;
-    QCOMPARE(ExtractArticles(falling.ctx, falling.state, page, HrType(), QStringLiteral("1"), 1, 100, 50, 40),
+    QCOMPARE(ExtractArticles(falling.ctx, falling.state, page, HrType(), QStringLiteral("1"),
+                 ArticleSource::InputPage, 100, 50, 40),
         ExtractOutcome::Done);
     QCOMPARE(falling.progress.values, (QList<int> { 50, 49, 46, 45, 40 }));
 }
@@ -907,8 +914,8 @@ void TestArticles::countsBeyondSixteenBits()
     const QString article = Hr + Date(7, 8);
     const QString page = article.repeated(n);
     Bind b;
-    QCOMPARE(ExtractArticles(b.ctx, b.state, page, HrType(QStringLiteral("0")), QStringLiteral("1"), 0,
-                 Cp932::byteLength(page), 0, 90),
+    QCOMPARE(ExtractArticles(b.ctx, b.state, page, HrType(QStringLiteral("0")), QStringLiteral("1"),
+                 ArticleSource::OutputFile, Cp932::byteLength(page), 0, 90),
         ExtractOutcome::Done);
     QCOMPARE(b.state.OutputArticles.size(), qsizetype(n));
     QCOMPARE(b.state.OutputArticles.last(), Rec(Key(7, 8), article));
@@ -950,10 +957,10 @@ void TestArticles::realPages()
     const QString page = ReadRealPage(file);
     Bind fast, slow;
     const qint64 weight = Cp932::byteLength(page);
-    fast.outcomes.append(
-        ExtractArticles(fast.ctx, fast.state, page, RealPageType(), QStringLiteral("0"), 1, weight, 5, 95));
-    slow.outcomes.append(
-        literal::Extract(slow.ctx, slow.state, page, RealPageType(), QStringLiteral("0"), 1, weight, 5, 95));
+    fast.outcomes.append(ExtractArticles(fast.ctx, fast.state, page, RealPageType(), QStringLiteral("0"),
+        ArticleSource::InputPage, weight, 5, 95));
+    slow.outcomes.append(plain::Extract(slow.ctx, slow.state, page, RealPageType(), QStringLiteral("0"),
+        ArticleSource::InputPage, weight, 5, 95));
     QCOMPARE(fast.outcomes.first(), ExtractOutcome::Done);
 
     QStringList read;
@@ -980,14 +987,14 @@ void TestArticles::realPagesBind()
     const QString output = ReadRealPage(QStringLiteral("board-a/after-post2.html"));
     const QString input = ReadRealPage(QStringLiteral("board-a/after-post3.html"));
     Bind b;
-    QCOMPARE(ExtractArticles(b.ctx, b.state, output, RealPageType(), QStringLiteral("0"), 0,
-                 Cp932::byteLength(output), 5, 50),
+    QCOMPARE(ExtractArticles(b.ctx, b.state, output, RealPageType(), QStringLiteral("0"),
+                 ArticleSource::OutputFile, Cp932::byteLength(output), 5, 50),
         ExtractOutcome::Done);
     QCOMPARE(b.state.OutputArticles.size(), qsizetype(2));
     QCOMPARE(b.state.OutputArticles.last().DateKey, QStringLiteral("19981220104617"));
     const QString header = b.state.PageHeader;
-    QCOMPARE(ExtractArticles(b.ctx, b.state, input, RealPageType(), QStringLiteral("0"), 1,
-                 Cp932::byteLength(input), 50, 95),
+    QCOMPARE(ExtractArticles(b.ctx, b.state, input, RealPageType(), QStringLiteral("0"),
+                 ArticleSource::InputPage, Cp932::byteLength(input), 50, 95),
         ExtractOutcome::Done);
     QStringList keys;
     for (const ArticleRecord &r : std::as_const(b.state.NewArticles))

@@ -103,6 +103,9 @@ private slots:
     void failures_data();
     void failures();
     void autoDelete();
+    void failedWriteDeletesNoPage_data();
+    void failedWriteDeletesNoPage();
+    void createsOutputDirectory();
     void outputFileCutFailureWritesNothing();
     void pageCutFailureIsNotDeleted();
     void serialRollOver();
@@ -191,31 +194,35 @@ void TestBindBoard::failures_data()
     QTest::addColumn<QString>("scenario");
     QTest::addColumn<QStringList>("lines");
 
-    QTest::newRow("F1 no such type") << u"F1"_qs
+    QTest::newRow("type name matches no type exactly") << u"noType"_qs
         << QStringList{u"　★BBS のタイプが選択されていません。"_qs,
                        u"　★「BBS の設定ウィンドウで、BBS のタイプを選択してください。"_qs};
-    QTest::newRow("F2 output title differs") << u"F2"_qs
+    QTest::newRow("title differs from the output file's") << u"otherTitle"_qs
         << QStringList{u"　★出力ファイルのタイトルが、設定された BBS タイトルと異なります。"_qs,
                        u"　★[ BBS の設定 ] 画面で出力ファイル名を正しく設定し直すか、"_qs,
                        u"　★新規に出力ファイル名を指定してください。"_qs};
-    QTest::newRow("F3 no input directory") << u"F3"_qs
+    QTest::newRow("title differs from the output file's only in letter case") << u"titleCase"_qs
+        << QStringList{u"　★出力ファイルのタイトルが、設定された BBS タイトルと異なります。"_qs,
+                       u"　★[ BBS の設定 ] 画面で出力ファイル名を正しく設定し直すか、"_qs,
+                       u"　★新規に出力ファイル名を指定してください。"_qs};
+    QTest::newRow("input directory missing") << u"noInputDir"_qs
         << QStringList{u"　★出力ファイルを新規に作成しました。"_qs,
                        u"　★入力元ディレクトリが存在しません。[ BBS の設定 ] 画面で正しく設定してください。"_qs};
-    QTest::newRow("F4 no listed file") << u"F4"_qs
+    QTest::newRow("no listed file in the input directory") << u"noListedFile"_qs
         << QStringList{u"　★出力ファイルを新規に作成しました。"_qs,
                        u"　★入力元ディレクトリ内に、ファイルが存在しませんでした。"_qs};
-    QTest::newRow("F5 no page with the title") << u"F5"_qs
+    QTest::newRow("no page with the board's title") << u"noPageWithTitle"_qs
         << QStringList{u"　★出力ファイルを新規に作成しました。"_qs,
                        u"　★入力元ディレクトリ内に、指定されたタイトルの"_qs,
                        u"　★HTML ログファイルが見つかりませんでした。"_qs};
-    QTest::newRow("F6 output file without articles") << u"F6"_qs
+    QTest::newRow("output file without articles") << u"outputWithoutArticles"_qs
         << QStringList{u"　★出力ファイルからの記事の読み込みに失敗しました。"_qs,
                        u"　★[ BBS の設定 ] 画面で BBS のタイプを正しく選択してください。"_qs,
                        u"　★あるいは [ BBS タイプの設定 ] 画面での設定を、再確認してください。"_qs};
-    QTest::newRow("F7 pages without articles") << u"F7"_qs
+    QTest::newRow("pages without articles") << u"noNewArticles"_qs
         << QStringList{u"　★出力ファイルを新規に作成しました。"_qs,
                        u"　★新規の記事が一件も見つかりませんでした。"_qs};
-    QTest::newRow("F8 unreadable date") << u"F8"_qs
+    QTest::newRow("post date unreadable") << u"unreadableDate"_qs
         << QStringList{u"　★出力ファイルを新規に作成しました。"_qs, u"　★投稿日時の読み取りに失敗しました。"_qs,
                        u"　★「BBS の設定」ウィンドウで BBS タイプを正しく選択するか、"_qs,
                        u"　★「BBS タイプの設定」ウィンドウで、投稿日時の識別に関する設定を"_qs,
@@ -235,21 +242,23 @@ void TestBindBoard::failures()
     BbsRecord &b = home.addBoard(Aaa);
     home.savePage(u"p.htm"_qs, Aaa, {Article(Aaa, 1, 10, u"a"_qs)});
     QByteArray outputBefore;
-    if (scenario == u"F1") {
+    if (scenario == u"noType") {
         b.BbsType = u"aaa! bbs タイプ a"_qs; // names compare exactly
-    } else if (scenario == u"F2") {
+    } else if (scenario == u"otherTitle") {
         WriteCp932(b.OutputFileName, Page(home.type(Aaa), u"other"_qs, {Article(Aaa, 1, 10, u"a"_qs)}));
-    } else if (scenario == u"F3") {
+    } else if (scenario == u"titleCase") {
+        WriteCp932(b.OutputFileName, Page(home.type(Aaa), u"t"_qs, {Article(Aaa, 1, 10, u"a"_qs)}));
+    } else if (scenario == u"noInputDir") {
         b.InputDirName = home.path(u"missing"_qs);
-    } else if (scenario == u"F4") {
+    } else if (scenario == u"noListedFile") {
         QFile::rename(home.path(u"in/p.htm"_qs), home.path(u"in/p.txt"_qs));
-    } else if (scenario == u"F5") {
+    } else if (scenario == u"noPageWithTitle") {
         home.savePage(u"p.htm"_qs, Aaa, {Article(Aaa, 1, 10, u"a"_qs)}, u"t"_qs); // case differs
-    } else if (scenario == u"F6") {
+    } else if (scenario == u"outputWithoutArticles") {
         WriteCp932(b.OutputFileName, u"<html><title>T</title>no articles here</html>"_qs);
-    } else if (scenario == u"F7") {
+    } else if (scenario == u"noNewArticles") {
         WriteCp932(home.path(u"in/p.htm"_qs), u"<html><title>T</title><hr>no keyword<hr></html>"_qs);
-    } else if (scenario == u"F8") {
+    } else if (scenario == u"unreadableDate") {
         WriteCp932(home.path(u"in/p.htm"_qs),
                    Page(home.type(Aaa), u"T"_qs, {u"<b>x</b><blockquote>no date</blockquote>"_qs}));
     } else if (scenario == u"unexpected") {
@@ -264,7 +273,7 @@ void TestBindBoard::failures()
     QVERIFY(!ok);
     QCOMPARE(log, u"板 :\r\n"_qs + (lines + QStringList{NotUpdated, QString()}).join(u"\r\n"_qs) + u"\r\n"_qs);
     QCOMPARE(ReadBytes(b.OutputFileName), outputBefore);
-    QVERIFY(QFileInfo::exists(home.path(u"in/p.htm"_qs)) || scenario == u"F4");
+    QVERIFY(QFileInfo::exists(home.path(u"in/p.htm"_qs)) || scenario == u"noListedFile");
 }
 
 // Only the used pages go, and only after the output file was written; the output file lying in
@@ -293,6 +302,62 @@ void TestBindBoard::autoDelete()
     QVERIFY(!ok);
     QVERIFY(log.contains(u"　★入力元ディレクトリ内に、指定されたタイトルの"_qs));
     QVERIFY(QFileInfo::exists(home.path(u"in/log.htm"_qs)));
+}
+
+// A page is deleted only once its articles are in a file: a write that fails, even after the
+// output file itself was written, leaves every page where it was.
+void TestBindBoard::failedWriteDeletesNoPage_data()
+{
+    QTest::addColumn<QString>("scenario");
+    QTest::addColumn<bool>("outputUpdated");
+    QTest::newRow("serial file name taken by a directory") << u"serial"_qs << true;
+    QTest::newRow("output file cannot be committed") << u"commit"_qs << false;
+}
+
+void TestBindBoard::failedWriteDeletesNoPage()
+{
+    QFETCH(QString, scenario);
+    QFETCH(bool, outputUpdated);
+    Home home;
+    home.stores.settings.AutoDelete = 1;
+    BbsRecord &b = home.addBoard(Aaa);
+    if (scenario == u"serial") {
+        b.MakeSerial = u"1"_qs;
+        b.SerialArticleSize = 1;
+        b.OutputArticleSize = 1;
+        QVERIFY(QDir().mkpath(home.path(u"out/log_001.htm/keep"_qs)));
+    } else {
+        b.OutputFileName = UncommittablePath(home.path(u"out"_qs), u"log.htm"_qs);
+    }
+    home.savePage(u"p1.htm"_qs, Aaa, {Article(Aaa, 2, 20, u"b"_qs)});
+    home.savePage(u"p2.htm"_qs, Aaa, {Article(Aaa, 1, 10, u"a"_qs)});
+
+    bool ok = true;
+    const QString log = home.bind(&ok);
+    QVERIFY(!ok);
+    QCOMPARE(log.contains(u"　　出力ファイルを更新しました。"_qs), outputUpdated);
+    if (outputUpdated)
+        QCOMPARE(Bodies(home.output()), (QStringList{u"b"_qs, u"a"_qs}));
+    QVERIFY(QFileInfo::exists(home.path(u"in/p1.htm"_qs)));
+    QVERIFY(QFileInfo::exists(home.path(u"in/p2.htm"_qs)));
+}
+
+// The output file's directory is made when it is missing (one level), and the log says so.
+void TestBindBoard::createsOutputDirectory()
+{
+    Home home;
+    BbsRecord &b = home.addBoard(Aaa);
+    b.OutputFileName = home.path(u"new/log.htm"_qs);
+    home.savePage(u"p.htm"_qs, Aaa, {Article(Aaa, 1, 10, u"a"_qs)});
+
+    bool ok = false;
+    QCOMPARE(home.bind(&ok),
+             u"板 :\r\n　★出力ファイル用に、ディレクトリを新規に作成しました。\r\n　      ディレクトリ名  ："_qs
+                 + home.path(u"new"_qs) + u"\r\n　★出力ファイルを新規に作成しました。\r\n"_qs
+                 + u"　　出力ファイルを更新しました。\r\n　　　　入力ディレクトリ："_qs + home.path(u"in"_qs)
+                 + u"\r\n　　　　出力ファイル名　："_qs + b.OutputFileName + u"\r\n\r\n"_qs);
+    QVERIFY(ok);
+    QCOMPARE(Bodies(ReadCp932(b.OutputFileName)), QStringList{u"a"_qs});
 }
 
 // When cutting the existing output file fails part-way, writing it would lose every article
@@ -379,7 +444,7 @@ void TestBindBoard::command()
     const BindCommandResult result = RunBindCommand(ctx, home.stores, home.tmp.path(), {2, 1}, nullptr);
     QVERIFY(result.locked);
     QCOMPARE(result.failedBoards, 1);
-    QVERIFY(result.log.ok);
+    QVERIFY(result.log);
     QVERIFY(result.body.startsWith(u"板 :\r\n　★BBS のタイプが選択されていません。"_qs));
     QVERIFY(result.body.contains(u"\r\n\r\n二 :\r\n"_qs));
     QCOMPARE(progress.range, qMakePair(0, 200));
@@ -416,7 +481,7 @@ void TestBindBoard::unwritableLogIsReported()
     BindContext ctx;
     const BindCommandResult result = RunBindCommand(ctx, home.stores, home.tmp.path(), {1}, nullptr);
     QCOMPARE(result.failedBoards, 0);
-    QVERIFY(!result.log.ok);
+    QVERIFY(!result.log);
     QVERIFY(!result.log.message.isEmpty());
 }
 

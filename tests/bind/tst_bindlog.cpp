@@ -201,7 +201,7 @@ private slots:
 
         BindContext ctx;
         const IoStatus status = FinishBind(ctx, LogSettings(0, 10), m_dir.path(), nullptr);
-        QVERIFY(!status.ok);
+        QVERIFY(!status);
         QVERIFY(!status.message.isEmpty());
         QVERIFY(QFile::exists(logPath() + QStringLiteral("/old.txt")));
     }

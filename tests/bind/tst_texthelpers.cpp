@@ -1,18 +1,8 @@
-#include "../support/testfiles.h"
-
-#include "bind/dirlisting.h"
 #include "bind/texthelpers.h"
-#include "model/cp932.h"
-#include "model/savefile.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <limits>
-
-#include <sys/stat.h>
 
 class TestTextHelpers : public QObject
 {
@@ -33,13 +23,6 @@ private slots:
     void leastPositive();
     void moveLeadingText_data();
     void moveLeadingText();
-
-    void readFileText();
-    void readFileTextFailures();
-    void writeFileAtomically();
-
-    void listLogFiles();
-    void listLogFilesUnlistable();
 };
 
 void TestTextHelpers::pathParts_data()
@@ -239,85 +222,6 @@ void TestTextHelpers::moveLeadingText()
     QCOMPARE(a, newA);
     QCOMPARE(b, newB);
     QCOMPARE(shared, newA.mid(aBefore) + newB);
-}
-
-void TestTextHelpers::readFileText()
-{
-    // The real page: read whole and its title recognised.
-    const FileText page = ReadFileText(VARNOKE_REAL_PAGES "/board-b/after-post2.html");
-    QVERIFY(page.ok());
-    QCOMPARE(ReadPageTitle(page.text), u"あやしいわーるど＠はいほー"_qs);
-
-    // Line ends untouched and stray bytes kept, so the text writes back as it was read.
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QByteArray bytes("<title>\x8c\x66\x8e\xa6</title>\r\n\rbody\n\x85\x40 cut\x82");
-    QVERIFY(fixtures::WriteBytes(dir.filePath("page.htm"), bytes));
-    const FileText text = ReadFileText(dir.filePath("page.htm"));
-    QVERIFY(text.ok());
-    QVERIFY(text.text.startsWith(u"<title>掲示</title>\r\n\rbody\n"));
-    QCOMPARE(Cp932::encode(text.text), bytes);
-
-    QVERIFY(fixtures::WriteBytes(dir.filePath("empty.htm"), QByteArray()));
-    const FileText empty = ReadFileText(dir.filePath("empty.htm"));
-    QVERIFY(empty.ok());
-    QVERIFY(empty.text.isEmpty());
-}
-
-void TestTextHelpers::readFileTextFailures()
-{
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    QCOMPARE(ReadFileText(dir.filePath("missing.htm")).error, FileText::Error::CannotOpen);
-    QVERIFY(QDir(dir.path()).mkdir("sub.htm"));
-    QCOMPARE(ReadFileText(dir.filePath("sub.htm")).error, FileText::Error::CannotOpen);
-}
-
-void TestTextHelpers::writeFileAtomically()
-{
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString path = dir.filePath("out.htm");
-    QVERIFY(WriteFileAtomically(path, "first").ok);
-    QVERIFY(WriteFileAtomically(path, "second\r\n").ok);
-    QCOMPARE(ReadFileBytes(path).bytes, QByteArray("second\r\n"));
-
-    const IoStatus noDir = WriteFileAtomically(dir.filePath("missing/out.htm"), "x");
-    QVERIFY(!noDir.ok);
-    QVERIFY(!noDir.message.isEmpty());
-
-    // A directory in the way is refused and left as it was.
-    QVERIFY(QDir(dir.path()).mkdir("taken.htm"));
-    QVERIFY(!WriteFileAtomically(dir.filePath("taken.htm"), "x").ok);
-    QVERIFY(QFileInfo(dir.filePath("taken.htm")).isDir());
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { "out.htm" });
-}
-
-void TestTextHelpers::listLogFiles()
-{
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    for (const char *name : { "B.htm", "a.htm", "A.htm", "LOG.HTM", "a.Html", "x.CGI", "y.Pl", "a.htmx",
-             "a.txt", "a.pl.bak", "cgi", ".hidden.htm" })
-        QVERIFY(fixtures::WriteBytes(dir.filePath(QString::fromLatin1(name)), "x"));
-    QVERIFY(QDir(dir.path()).mkdir("d.htm"));
-    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("f.htm")).constData(), 0600), 0);
-
-    const std::optional<QStringList> names = ListLogFiles(dir.path());
-    QVERIFY(names.has_value());
-    const QStringList expected { "A.htm", "a.htm", "a.Html", "a.htmx", "B.htm", "LOG.HTM", "x.CGI", "y.Pl" };
-    QCOMPARE(*names, expected);
-}
-
-void TestTextHelpers::listLogFilesUnlistable()
-{
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    QCOMPARE(ListLogFiles(dir.path()), std::optional<QStringList>(QStringList()));
-    QCOMPARE(ListLogFiles(dir.filePath("missing")), std::nullopt);
-    QVERIFY(fixtures::WriteBytes(dir.filePath("file.htm"), "x"));
-    QCOMPARE(ListLogFiles(dir.filePath("file.htm")), std::nullopt);
-    QCOMPARE(ListLogFiles(QString()), std::nullopt);
 }
 
 QTEST_GUILESS_MAIN(TestTextHelpers)

@@ -193,6 +193,9 @@ private slots:
                                            << QList<QList<int>> { { 4 } } << QList<int> { 1, 2, 3 };
         QTest::newRow("overshoot smaller takes it") << 1 << 1 << QList<qint64> { 500, 500, 700, 600 }
                                                     << QList<QList<int>> { { 3, 4 } } << QList<int> { 1, 2 };
+        // The oldest article alone is exactly 1 KB, so the next is taken too, and that empties the list.
+        QTest::newRow("oldest exactly the serial size: no serial")
+            << 1 << 1 << QList<qint64> { 1100, 1024 } << QList<QList<int>>() << QList<int> { 1, 2 };
         QTest::newRow("all needed: no serial")
             << 1 << 1 << QList<qint64> { 1100, 1000 } << QList<QList<int>>() << QList<int> { 1, 2 };
         QTest::newRow("below the limit")
@@ -349,7 +352,7 @@ private slots:
     void footerLineBreakDoesNotBuildUp()
     {
         m_state.MergedArticles = Articles(3);
-        QVERIFY(WriteArticleFile(m_ctx, m_state, m_board, 1, 3, TestType(), 0));
+        QVERIFY(WriteArticleFile(m_ctx, m_state, m_board, 1, 3, TestType(), ArticleFileKind::Output));
         QFile file(m_board.OutputFileName);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray written = file.readAll();
@@ -362,7 +365,7 @@ private slots:
         const QString text = Cp932::decode(written);
         m_state.PageFooter = text.mid(text.indexOf(QStringLiteral("<!--end-->")));
         QVERIFY(m_state.PageFooter.endsWith(QStringLiteral("\r\n")));
-        QVERIFY(WriteArticleFile(m_ctx, m_state, m_board, 1, 3, TestType(), 0));
+        QVERIFY(WriteArticleFile(m_ctx, m_state, m_board, 1, 3, TestType(), ArticleFileKind::Output));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), written);
     }
@@ -386,7 +389,7 @@ private slots:
         QFETCH(QString, firstText);
         QFETCH(QString, written);
         m_state.MergedArticles = { { QStringLiteral("20240102030405"), firstText }, Article(2) };
-        QVERIFY(WriteArticleFile(m_ctx, m_state, m_board, 1, 2, TestType(), 0));
+        QVERIFY(WriteArticleFile(m_ctx, m_state, m_board, 1, 2, TestType(), ArticleFileKind::Output));
         QCOMPARE(ReadCp932(m_board.OutputFileName),
             m_state.PageHeader + written + Article(2).Text + m_state.PageFooter + QStringLiteral("\r\n"));
         QCOMPARE(m_state.MergedArticles.first().Text, firstText);

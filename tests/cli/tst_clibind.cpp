@@ -17,6 +17,8 @@ using namespace fixtures;
 namespace {
 
 const QString Aaa = QStringLiteral("AAA! BBS タイプ A");
+// Only the lock test meets another bind; it need not wait the command's full time to see it refused.
+constexpr int LockWaitMs = 100;
 
 struct Run
 {
@@ -32,7 +34,7 @@ Run Cli(const QStringList &args)
     out.open(QIODevice::WriteOnly);
     err.open(QIODevice::WriteOnly);
     Run run;
-    run.status = RunCli(args, out, err);
+    run.status = RunCli(args, out, err, LockWaitMs);
     run.out = QString::fromUtf8(out.data());
     run.err = QString::fromUtf8(err.data());
     return run;
@@ -157,7 +159,6 @@ void TestCliBind::lockedGivesStatusOne()
     Home home;
     QLockFile other(home.path(QString::fromLatin1(BindLockFileName)));
     QVERIFY(other.tryLock());
-    // The command waits a few seconds for the other bind before it gives up.
     const Run run = home.bind({u"--all"_qs});
     QCOMPARE(run.status, 1);
     QVERIFY(run.err.contains(QString::fromUtf8(BindLockedMessage)));

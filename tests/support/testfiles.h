@@ -6,6 +6,7 @@
 #include <model/records.h>
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QString>
 
@@ -33,6 +34,25 @@ inline void WriteCp932(const QString &path, const QString &text)
 {
     if (!WriteBytes(path, Cp932::encode(text)))
         qFatal("cannot write %s", qPrintable(path));
+}
+
+// A path in dir that QSaveFile opens but cannot commit to, whoever runs the test (root too): a
+// chain of 60 symbolic links ending at a non-empty directory. The system follows at most 40 links,
+// so the check QSaveFile makes when it opens finds nothing in the way; QSaveFile then follows the
+// chain itself, writes its temporary file beside the directory, and the rename onto it fails.
+inline QString UncommittablePath(const QString &dir, const QString &name)
+{
+    const QString path = dir + u'/' + name;
+    QString target = path + QStringLiteral(".target");
+    if (!QDir().mkpath(target + QStringLiteral("/keep")))
+        qFatal("cannot make %s", qPrintable(target));
+    for (int i = 1; i <= 60; ++i) {
+        const QString link = i < 60 ? path + QStringLiteral(".link%1").arg(i) : path;
+        if (!QFile::link(target, link))
+            qFatal("cannot make %s", qPrintable(link));
+        target = link;
+    }
+    return target;
 }
 
 // A board as loading leaves it when its file gave only the name: every default applied.

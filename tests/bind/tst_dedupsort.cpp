@@ -1,11 +1,11 @@
-#include <bind/mergesort.h>
+#include <bind/dedupsort.h>
 
 #include <QRandomGenerator>
 #include <QTest>
 
 namespace {
 
-// The plain procedures, as the merge has always run them.
+// The plain all-pairs loops, whose results the fast versions must give exactly.
 QString Normalise(const QString &text)
 {
     QString out;
@@ -99,19 +99,19 @@ void CompareWithPlain(const QList<ArticleRecord> &input)
 
 } // namespace
 
-class TestMergeSort : public QObject
+class TestDedupSort : public QObject
 {
     Q_OBJECT
 
 private slots:
     void duplicates_data();
     void duplicates();
-    void matchesPlainProcedures_data();
-    void matchesPlainProcedures();
+    void matchesPlainLoops_data();
+    void matchesPlainLoops();
     void largeGroups();
 };
 
-void TestMergeSort::duplicates_data()
+void TestDedupSort::duplicates_data()
 {
     QTest::addColumn<QStringList>("texts");
     QTest::addColumn<QStringList>("keys");
@@ -132,6 +132,10 @@ void TestMergeSort::duplicates_data()
     QTest::newRow("only the first 30 normalised characters count")
         << QStringList{u"<hr>"_qs + QString(30, u'x') + u"1"_qs, u"<hr>"_qs + QString(30, u'x') + u"2"_qs}
         << QStringList{u"1"_qs, u"1"_qs} << QStringList{QString(), u"<hr>"_qs + QString(30, u'x') + u"2"_qs};
+    QTest::newRow("a difference in the 30th normalised character counts")
+        << QStringList{u"<hr>"_qs + QString(29, u'x') + u"1"_qs, u"<hr>"_qs + QString(29, u'x') + u"2"_qs}
+        << QStringList{u"1"_qs, u"1"_qs}
+        << QStringList{u"<hr>"_qs + QString(29, u'x') + u"1"_qs, u"<hr>"_qs + QString(29, u'x') + u"2"_qs};
     QTest::newRow("blanks and line breaks are not compared")
         << QStringList{u"<hr>a b\r\nc"_qs, u"<hr>abc"_qs} << QStringList{u"1"_qs, u"1"_qs}
         << QStringList{u"<hr>a b\r\nc"_qs, QString()};
@@ -143,7 +147,7 @@ void TestMergeSort::duplicates_data()
         << QStringList{u"<hr>"_qs, QString()};
 }
 
-void TestMergeSort::duplicates()
+void TestDedupSort::duplicates()
 {
     QFETCH(QStringList, texts);
     QFETCH(QStringList, keys);
@@ -158,7 +162,7 @@ void TestMergeSort::duplicates()
     QCOMPARE(got, survivors);
 }
 
-void TestMergeSort::matchesPlainProcedures_data()
+void TestDedupSort::matchesPlainLoops_data()
 {
     QTest::addColumn<int>("length");
     QTest::addColumn<int>("keys");
@@ -168,7 +172,7 @@ void TestMergeSort::matchesPlainProcedures_data()
     QTest::newRow("longer lists") << 120 << 12;
 }
 
-void TestMergeSort::matchesPlainProcedures()
+void TestDedupSort::matchesPlainLoops()
 {
     QFETCH(int, length);
     QFETCH(int, keys);
@@ -178,12 +182,12 @@ void TestMergeSort::matchesPlainProcedures()
 }
 
 // Groups large enough for the indexed duplicate search, and a sort dominated by equal keys.
-void TestMergeSort::largeGroups()
+void TestDedupSort::largeGroups()
 {
     QRandomGenerator rng(7);
     for (int round = 0; round < 20 && !QTest::currentTestFailed(); ++round)
         CompareWithPlain(RandomArticles(rng, 300, 2));
 }
 
-QTEST_APPLESS_MAIN(TestMergeSort)
-#include "tst_mergesort.moc"
+QTEST_APPLESS_MAIN(TestDedupSort)
+#include "tst_dedupsort.moc"

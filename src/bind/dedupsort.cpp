@@ -1,4 +1,4 @@
-#include "mergesort.h"
+#include "dedupsort.h"
 
 #include <QHash>
 
@@ -179,7 +179,7 @@ private:
     std::vector<qsizetype> m_tree;
 };
 
-// Where the exchange procedure leaves the entries of one key. Only the entries with greater
+// Where the exchange sort (see the header) leaves the entries of one key. Only the entries with greater
 // keys matter, and only where they stand: walking the list, each entry of the group joins the
 // back of a queue and each greater entry rotates the (non-empty) queue by one. A rotation keeps
 // the cyclic order and moves the front on; a join inserts just before the front. So the insert

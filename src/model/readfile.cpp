@@ -1,0 +1,42 @@
+#include "readfile.h"
+
+#include "cp932.h"
+
+#include <QFile>
+
+namespace {
+
+IoStatus readFailure(IoStatus::Code code, const QString &path)
+{
+    const QString reason = code == IoStatus::Code::ShortRead
+        ? QStringLiteral("ファイルの途中までしか読めませんでした")
+        : QStringLiteral("ファイルを開けませんでした");
+    return IoStatus::failure(code, QStringLiteral("%1 を読み込めませんでした（%2）。").arg(path, reason));
+}
+
+} // namespace
+
+FileBytes ReadFileBytes(const QString &path)
+{
+    FileBytes result;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.status = readFailure(IoStatus::Code::CannotOpen, path);
+        return result;
+    }
+    const qint64 length = file.size();
+    if (length > 0) {
+        result.bytes = file.read(length);
+        if (result.bytes.size() < length) {
+            result.bytes.clear();
+            result.status = readFailure(IoStatus::Code::ShortRead, path);
+        }
+    }
+    return result;
+}
+
+FileText ReadFileText(const QString &path)
+{
+    FileBytes read = ReadFileBytes(path);
+    return { Cp932::decode(read.bytes), std::move(read.status) };
+}

@@ -1,0 +1,73 @@
+#include "../support/testfiles.h"
+
+#include <model/cp932.h>
+#include <model/readfile.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestReadFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readFileText();
+    void readFailures_data();
+    void readFailures();
+};
+
+void TestReadFile::readFileText()
+{
+    // The real page: read whole.
+    const FileText page = ReadFileText(VARNOKE_REAL_PAGES "/board-b/after-post2.html");
+    QVERIFY(page.status);
+    QVERIFY(page.text.contains(u"<title>あやしいわーるど＠はいほー</title>"_qs));
+
+    // Line ends untouched and stray bytes kept, so the text writes back as it was read.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray bytes("<title>\x8c\x66\x8e\xa6</title>\r\n\rbody\n\x85\x40 cut\x82");
+    QVERIFY(fixtures::WriteBytes(dir.filePath("page.htm"), bytes));
+    const FileText text = ReadFileText(dir.filePath("page.htm"));
+    QVERIFY(text.status);
+    QVERIFY(text.text.startsWith(u"<title>掲示</title>\r\n\rbody\n"));
+    QCOMPARE(Cp932::encode(text.text), bytes);
+    QCOMPARE(ReadFileBytes(dir.filePath("page.htm")).bytes, bytes);
+
+    QVERIFY(fixtures::WriteBytes(dir.filePath("empty.htm"), QByteArray()));
+    const FileText empty = ReadFileText(dir.filePath("empty.htm"));
+    QVERIFY(empty.status);
+    QVERIFY(empty.text.isEmpty());
+}
+
+// Both reads say the same: the code for the bind, a message naming the file for the windows.
+void TestReadFile::readFailures_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("missing file") << u"missing.htm"_qs;
+    QTest::newRow("directory") << u"sub.htm"_qs;
+}
+
+void TestReadFile::readFailures()
+{
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkdir("sub.htm"));
+    const QString path = dir.filePath(name);
+    const QString message = path + u" を読み込めませんでした（ファイルを開けませんでした）。"_qs;
+
+    const FileText text = ReadFileText(path);
+    QVERIFY(!text.status);
+    QCOMPARE(text.status.code, IoStatus::Code::CannotOpen);
+    QCOMPARE(text.status.message, message);
+    QVERIFY(text.text.isEmpty());
+
+    const FileBytes bytes = ReadFileBytes(path);
+    QCOMPARE(bytes.status.code, IoStatus::Code::CannotOpen);
+    QCOMPARE(bytes.status.message, message);
+}
+
+QTEST_GUILESS_MAIN(TestReadFile)
+#include "tst_readfile.moc"

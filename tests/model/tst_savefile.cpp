@@ -1,0 +1,63 @@
+#include "../support/testfiles.h"
+
+#include <model/readfile.h>
+#include <model/savefile.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestSaveFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void writeFileAtomically();
+    void commitFailureIsReported();
+};
+
+void TestSaveFile::writeFileAtomically()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("out.htm");
+    QVERIFY(WriteFileAtomically(path, "first"));
+    QVERIFY(WriteFileAtomically(path, "second\r\n"));
+    QCOMPARE(ReadFileBytes(path).bytes, QByteArray("second\r\n"));
+
+    const QString missing = dir.filePath("missing/out.htm");
+    const IoStatus noDir = WriteFileAtomically(missing, "x");
+    QCOMPARE(noDir.code, IoStatus::Code::CannotWrite);
+    QVERIFY(noDir.message.startsWith(missing + u" を書き込めませんでした（"_qs));
+
+    // A directory in the way is refused and left as it was.
+    QVERIFY(QDir(dir.path()).mkdir("taken.htm"));
+    QVERIFY(!WriteFileAtomically(dir.filePath("taken.htm"), "x"));
+    QVERIFY(QFileInfo(dir.filePath("taken.htm")).isDir());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { "out.htm" });
+}
+
+// The file only takes its final name in commit(): a commit that fails has written nothing.
+void TestSaveFile::commitFailureIsReported()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = fixtures::UncommittablePath(dir.path(), u"out.htm"_qs);
+    {
+        // The situation still fails where it is meant to: the open succeeds, the commit does not.
+        QSaveFile probe(path);
+        QVERIFY(probe.open(QIODevice::WriteOnly));
+        QVERIFY(!probe.commit());
+    }
+
+    const IoStatus status = WriteFileAtomically(path, "x");
+    QCOMPARE(status.code, IoStatus::Code::CannotWrite);
+    QVERIFY(status.message.startsWith(path + u" を書き込めませんでした（"_qs));
+    QCOMPARE(QDir(dir.filePath("out.htm.target")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+        QStringList { "keep" });
+}
+
+QTEST_GUILESS_MAIN(TestSaveFile)
+#include "tst_savefile.moc"
