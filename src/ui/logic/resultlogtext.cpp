@@ -1,6 +1,6 @@
 #include "resultlogtext.h"
 
-#include <bind/texthelpers.h>
+#include <model/readfile.h>
 #include <model/cp932.h>
 #include <model/listfiles.h>
 
@@ -32,7 +32,7 @@ QString ResultLogWindowText(bool fromMenu, const QString &resultLog, const QStri
     if (!QFileInfo(path).isFile())
         return QString::fromUtf8(LogReadFailedText);
     const FileText file = ReadFileText(path);
-    if (!file.ok())
+    if (!file.status)
         return QString::fromUtf8(LogReadFailedText);
     if (file.text.isEmpty())
         return QString::fromUtf8(NoLogRecordedText);
