@@ -352,26 +352,37 @@ IoStatus WriteDefaultTypeListFile(const QString &dir)
     return WriteProgramFile(dir, TypeListFileName, DefaultTypeListFileBytes());
 }
 
-IoStatus LoadStores(const QString &dir, Stores &stores, const QByteArray *settingsFallback)
+IoStatus LoadStores(const QString &dir, Stores &stores, const QByteArray *settingsFallback,
+                    QStringList *unreadableFiles)
 {
-    // All three files are read before the stores change, so a file that cannot be read
-    // leaves the stores as they were.
-    QString settingsText;
-    QString bbsText;
-    QString typeText;
-    for (const auto &[name, text, fallback] : {
-             std::tuple { SettingsFileName, &settingsText, settingsFallback },
-             std::tuple { BbsListFileName, &bbsText, static_cast<const QByteArray *>(nullptr) },
-             std::tuple { TypeListFileName, &typeText, static_cast<const QByteArray *>(nullptr) },
-         }) {
-        if (IoStatus status = readListFile(filePath(dir, name), *text, fallback); !status)
-            return status;
-    }
-    Stores loaded;
-    ReadSettingsText(settingsText, loaded.settings);
-    ReadBbsListText(bbsText, loaded.bbsList);
-    ReadTypeListText(typeText, loaded.bbsTypeList);
+    // Each file that can be read replaces its store; one that exists but cannot be read leaves
+    // its store as it was and is named, so that nobody writes the empty store over it.
+    IoStatus first = IoStatus::success();
+    Stores loaded = stores;
+    const auto load = [&](const char *name, const QByteArray *fallback, const auto &parse) {
+        QString text;
+        if (IoStatus status = readListFile(filePath(dir, name), text, fallback); !status) {
+            if (first)
+                first = status;
+            if (unreadableFiles)
+                unreadableFiles->append(QLatin1String(name));
+            return;
+        }
+        parse(text);
+    };
+    load(SettingsFileName, settingsFallback, [&](const QString &text) {
+        loaded.settings = Settings();
+        ReadSettingsText(text, loaded.settings);
+    });
+    load(BbsListFileName, nullptr, [&](const QString &text) {
+        loaded.bbsList.clear();
+        ReadBbsListText(text, loaded.bbsList);
+    });
+    load(TypeListFileName, nullptr, [&](const QString &text) {
+        loaded.bbsTypeList.clear();
+        ReadTypeListText(text, loaded.bbsTypeList);
+    });
     ApplyDefaults(loaded);
     stores = std::move(loaded);
-    return IoStatus::success();
+    return first;
 }

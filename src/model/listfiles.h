@@ -40,7 +40,10 @@ IoStatus WriteBbsListFile(const QString &dir, const BbsList &list);
 IoStatus WriteTypeListFile(const QString &dir, const BbsTypeList &list);
 IoStatus WriteDefaultTypeListFile(const QString &dir);
 
-// Reads varnoke.ini, bbs.lst and type.lst from dir, in this order, replacing what the stores
-// held, then applies the defaults. settingsFallback, when not null, stands in for a missing
-// varnoke.ini (the headless command never creates that file).
-IoStatus LoadStores(const QString &dir, Stores &stores, const QByteArray *settingsFallback = nullptr);
+// Reads varnoke.ini, bbs.lst and type.lst from dir, in this order, each replacing what its
+// store held, then applies the defaults. settingsFallback, when not null, stands in for a
+// missing varnoke.ini (the headless command never creates that file). A file that exists but
+// cannot be read leaves its store as it was, is added to unreadableFiles, and the first such
+// failure is returned.
+IoStatus LoadStores(const QString &dir, Stores &stores, const QByteArray *settingsFallback = nullptr,
+                    QStringList *unreadableFiles = nullptr);

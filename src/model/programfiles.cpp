@@ -64,7 +64,8 @@ QString FirstStartDefaultDirectory()
     return QDir::homePath();
 }
 
-IoStatus PrepareProgramFiles(const QString &dir, Stores &stores, const ProgramFilesOptions &options)
+IoStatus PrepareProgramFiles(const QString &dir, Stores &stores, const ProgramFilesOptions &options,
+                             QStringList *unreadableFiles)
 {
     // A file that cannot be created does not stop the others or the load: the first failure
     // is reported, and whatever can be read is loaded.
@@ -93,6 +94,6 @@ IoStatus PrepareProgramFiles(const QString &dir, Stores &stores, const ProgramFi
     if (ProgramFileMissing(dir, BindLogFileName))
         keepFirst(WriteProgramFile(dir, BindLogFileName, QByteArray()));
 
-    keepFirst(LoadStores(dir, stores, settingsMissing ? &settingsFallback : nullptr));
+    keepFirst(LoadStores(dir, stores, settingsMissing ? &settingsFallback : nullptr, unreadableFiles));
     return first;
 }

@@ -4,6 +4,7 @@
 #include "records.h"
 
 #include <QString>
+#include <QStringList>
 
 // The program directory, decided once at start: the executable's own directory when
 // varnoke.ini is there (on Windows also when the directory is writable), otherwise the
@@ -31,4 +32,6 @@ struct ProgramFilesOptions
 
 // Creates each missing program file in dir (varnoke.ini, bbs.lst, type.lst, bindlog.txt, in
 // this order), then LoadStores.
-IoStatus PrepareProgramFiles(const QString &dir, Stores &stores, const ProgramFilesOptions &options);
+// unreadableFiles receives the list files that exist but could not be read (see LoadStores).
+IoStatus PrepareProgramFiles(const QString &dir, Stores &stores, const ProgramFilesOptions &options,
+                             QStringList *unreadableFiles = nullptr);

@@ -198,10 +198,11 @@ void MainWindow::startUp()
     }
     Stores &stores = m_context.stores;
     const QString &dir = m_context.files.programDirectory();
-    if (const IoStatus status = PrepareProgramFiles(dir, stores, options); !status) {
-        // Whatever could not be read stays on disk as it is: none of it is written back.
-        for (const char *name : { SettingsFileName, BbsListFileName, TypeListFileName })
-            m_context.files.protect(QLatin1String(name));
+    QStringList unreadable;
+    if (const IoStatus status = PrepareProgramFiles(dir, stores, options, &unreadable); !status) {
+        // A file that could not be read stays on disk as it is: its store is never written back.
+        for (const QString &name : std::as_const(unreadable))
+            m_context.files.protect(name);
         m_context.prompts.showMessage(this, status.message);
     }
     place();

@@ -668,13 +668,18 @@ void TestListFiles::unreadableFileLeavesStores()
 {
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(BbsListFileName)); // exists, but cannot be read as a file
+    QVERIFY(WriteDefaultTypeListFile(dir.path()));
     Stores stores;
     stores.bbsList.append(DefaultBoard(u"kept"_qs));
-    const IoStatus status = LoadStores(dir.path(), stores);
+    QStringList unreadable;
+    const IoStatus status = LoadStores(dir.path(), stores, nullptr, &unreadable);
     QVERIFY(!status);
     QVERIFY(status.message.contains(BbsListFileName));
+    QCOMPARE(unreadable, QStringList { BbsListFileName });
     QCOMPARE(stores.bbsList.count(), 1);
     QCOMPARE(stores.bbsList.at(1).RegisteredName, u"kept"_qs);
+    // The files that could be read are loaded all the same.
+    QCOMPARE(stores.bbsTypeList.count(), 4);
 }
 
 void TestListFiles::failedWriteIsReported()

@@ -458,9 +458,14 @@ void TestMainWindow::unreadableListFileIsNotOverwritten()
         QCOMPARE(h.prompts.shown.size(), 1);
         QVERIFY(h.prompts.lastText().contains(QStringLiteral("bbs.lst")));
         h.prompts.clear();
+        for (const char *name : { "varnoke.ini", "type.lst" })
+            QFile::remove(h.path(QLatin1String(name)));
         w.window.close();
         QVERIFY(QFileInfo(h.path(QStringLiteral("bbs.lst"))).isDir());
         QVERIFY(h.prompts.lastText().contains(QStringLiteral("bbs.lst")));
+        // The files that were read are written as usual.
+        QVERIFY(QFileInfo(h.path(QStringLiteral("varnoke.ini"))).isFile());
+        QVERIFY(QFileInfo(h.path(QStringLiteral("type.lst"))).isFile());
     }
 }
 
