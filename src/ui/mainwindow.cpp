@@ -355,16 +355,18 @@ void MainWindow::deleteBoards()
 
 void MainWindow::moveUp()
 {
-    const int row = MoveBoardUp(m_context.stores.bbsList, m_list->currentRow());
-    if (row < 0)
-        return;
-    fillList();
-    selectOnly(row);
+    moveCurrent(MoveBoardUp);
 }
 
 void MainWindow::moveDown()
 {
-    const int row = MoveBoardDown(m_context.stores.bbsList, m_list->currentRow());
+    moveCurrent(MoveBoardDown);
+}
+
+void MainWindow::moveCurrent(int (*move)(BbsList &, int))
+{
+    // Nothing is written: bbs.lst follows at its next write.
+    const int row = move(m_context.stores.bbsList, m_list->currentRow());
     if (row < 0)
         return;
     fillList();

@@ -65,6 +65,7 @@ private:
     void place();
     void fillList();
     void selectOnly(int row);
+    void moveCurrent(int (*move)(BbsList &, int));
     void setEnabling(const ListCommandEnabling &enabling);
     void enterEmptyListState();
     void selectionChanged();
