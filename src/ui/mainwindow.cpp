@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include "aboutbox.h"
+#include "bbssettingdialog.h"
 #include "bindrunner.h"
 #include "formgeometry.h"
 #include "logic/mainlistlogic.h"
@@ -330,7 +331,8 @@ void MainWindow::changeSettings()
         break;
     }
     m_context.state.NewRegistrationMode = false;
-    // The BBS settings dialog opens here on the current item's board.
+    BbsSettingDialog dialog(m_context, this);
+    dialog.exec();
 }
 
 void MainWindow::deleteBoards()
