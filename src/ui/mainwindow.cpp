@@ -7,6 +7,7 @@
 #include "logic/mainlistlogic.h"
 #include "logic/placement.h"
 #include "logic/resultlogtext.h"
+#include "newregistrationdialog.h"
 #include "programicon.h"
 #include "prompts.h"
 #include "resultlogwindow.h"
@@ -374,7 +375,7 @@ void MainWindow::moveDown()
 
 void MainWindow::newRegistration()
 {
-    // The new-registration dialog opens here.
+    RunNewRegistration(m_context, this);
 }
 
 void MainWindow::environmentSettings()
