@@ -1,28 +1,13 @@
 #include <model/programfiles.h>
 #include <ui/appcontext.h>
 #include <ui/mainwindow.h>
-#include <ui/pickers.h>
 #include <ui/prompts.h>
+#include <ui/widgetpickers.h>
 
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
-
-namespace {
-
-// Until the picker dialogs exist, nothing is picked.
-class NoPickers final : public Pickers
-{
-public:
-    std::optional<QString> pickDirectory(QWidget *, const QString &, const QString &) override { return {}; }
-    std::optional<QString> pickFile(QWidget *, const QString &, const QString &, const QString &) override
-    {
-        return {};
-    }
-};
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -43,7 +28,7 @@ int main(int argc, char *argv[])
     StoreFiles files(DecideProgramDirectory(), stores);
     DialogState state;
     WidgetPrompts prompts;
-    NoPickers pickers;
+    WidgetPickers pickers(prompts);
 
     MainWindow window(AppContext { stores, files, state, prompts, pickers });
     window.startUp();

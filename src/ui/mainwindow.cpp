@@ -1,11 +1,13 @@
 #include "mainwindow.h"
 
 #include "aboutbox.h"
+#include "bbssettingdialog.h"
 #include "bindrunner.h"
 #include "formgeometry.h"
 #include "logic/mainlistlogic.h"
 #include "logic/placement.h"
 #include "logic/resultlogtext.h"
+#include "newregistrationdialog.h"
 #include "programicon.h"
 #include "prompts.h"
 #include "resultlogwindow.h"
@@ -331,7 +333,8 @@ void MainWindow::changeSettings()
         break;
     }
     m_context.state.NewRegistrationMode = false;
-    // The BBS settings dialog opens here on the current item's board.
+    BbsSettingDialog dialog(m_context, this);
+    dialog.exec();
 }
 
 void MainWindow::deleteBoards()
@@ -375,7 +378,7 @@ void MainWindow::moveCurrent(int (*move)(BbsList &, int))
 
 void MainWindow::newRegistration()
 {
-    // The new-registration dialog opens here.
+    RunNewRegistration(m_context, this);
 }
 
 void MainWindow::environmentSettings()

@@ -1,0 +1,297 @@
+#include "bbssettingdialog.h"
+
+#include "formgeometry.h"
+#include "logic/bbssettingchecks.h"
+#include "logic/textchecks.h"
+#include "mainlist.h"
+#include "pickers.h"
+#include "prompts.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr double WidthTwips = 6900;
+constexpr double HeightTwips = 6600;
+
+// No button here is the default: Enter in a box stores nothing by accident.
+QPushButton *MakeButton(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setAutoDefault(false);
+    return button;
+}
+
+QLabel *MakeLabel(QWidget *parent, const QString &caption, QWidget *buddy)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setBuddy(buddy);
+    return label;
+}
+
+QLineEdit *MakeBox(QWidget *parent, const char *name)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(QLatin1String(name));
+    return box;
+}
+
+} // namespace
+
+BbsSettingDialog::BbsSettingDialog(AppContext context, QWidget *opener)
+    : QDialog(opener)
+    , m_context(context)
+{
+    setObjectName(QStringLiteral("frmBbsSetting"));
+    setWindowTitle(QStringLiteral("BBS の設定"));
+    buildControls();
+    MakeFixedDialog(this, WidthTwips, HeightTwips);
+    fill();
+    PlaceBelowRight(this, opener);
+    m_name->setFocus();
+}
+
+void BbsSettingDialog::buildControls()
+{
+    m_name = MakeBox(this, "txtRegisteredName");
+    m_title = MakeBox(this, "txtTitle");
+    m_title->setReadOnly(true);
+    QPalette face = m_title->palette();
+    face.setColor(QPalette::Base, face.color(QPalette::Window));
+    m_title->setPalette(face);
+    m_type = new QComboBox(this);
+    m_type->setObjectName(QStringLiteral("cboType"));
+    QPushButton *typeSetting = MakeButton(this, "cmdTypeSetting", QStringLiteral("設 定"));
+    QPushButton *typeDelete = MakeButton(this, "cmdTypeDelete", QStringLiteral("削 除"));
+    QPushButton *typeNew = MakeButton(this, "cmdTypeNew", QStringLiteral("新規登録"));
+    m_inputDir = MakeBox(this, "txtInputDirName");
+    QPushButton *browseDirectory = MakeButton(this, "cmdBrowseDirectory", QStringLiteral("参照"));
+    m_outputFile = MakeBox(this, "txtOutputFileName");
+    QPushButton *browseFile = MakeButton(this, "cmdBrowseFile", QStringLiteral("参照"));
+    m_serial = new QCheckBox(QStringLiteral("連番ファイルを作成する"), this);
+    m_serial->setObjectName(QStringLiteral("chkSerial"));
+    m_serialButton = MakeButton(this, "cmdSerial", QStringLiteral("設 定"));
+    m_comment = new QPlainTextEdit(this);
+    m_comment->setObjectName(QStringLiteral("txtComment"));
+    m_comment->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_comment->setTabChangesFocus(true);
+    QPushButton *ok = MakeButton(this, "cmdOK", QStringLiteral("O K"));
+    QPushButton *cancel = MakeButton(this, "cmdCancel", QStringLiteral("キャンセル"));
+    QPushButton *apply = MakeButton(this, "cmdApply", QStringLiteral("適 用"));
+    m_serialButton->setAccessibleName(QStringLiteral("連番ファイルの設定"));
+    typeSetting->setAccessibleName(QStringLiteral("BBS タイプの設定"));
+    typeDelete->setAccessibleName(QStringLiteral("BBS タイプの削除"));
+    typeNew->setAccessibleName(QStringLiteral("BBS タイプの新規登録"));
+    browseDirectory->setAccessibleName(QStringLiteral("入力元ディレクトリの参照"));
+    browseFile->setAccessibleName(QStringLiteral("出力ファイル名の参照"));
+
+    auto *grid = new QGridLayout;
+    grid->addWidget(MakeLabel(this, QStringLiteral("登録名"), m_name), 0, 0);
+    grid->addWidget(m_name, 0, 1, 1, 2);
+    grid->addWidget(MakeLabel(this, QStringLiteral("BBS タイトル"), m_title), 1, 0);
+    grid->addWidget(m_title, 1, 1, 1, 2);
+    grid->addWidget(MakeLabel(this, QStringLiteral("BBS のタイプ"), m_type), 2, 0);
+    grid->addWidget(m_type, 2, 1, 1, 2);
+    auto *typeButtons = new QHBoxLayout;
+    typeButtons->addStretch();
+    typeButtons->addWidget(typeSetting);
+    typeButtons->addWidget(typeDelete);
+    typeButtons->addWidget(typeNew);
+    grid->addLayout(typeButtons, 3, 1, 1, 2);
+    grid->addWidget(
+        MakeLabel(
+            this, QStringLiteral("入力元 HTML ログファイルのあるディレクトリ （フルパス指定）"), m_inputDir),
+        4, 0, 1, 3);
+    grid->addWidget(m_inputDir, 5, 0, 1, 2);
+    grid->addWidget(browseDirectory, 5, 2);
+    grid->addWidget(
+        MakeLabel(this, QStringLiteral("出力ファイル名 （フルパス指定）"), m_outputFile), 6, 0, 1, 3);
+    grid->addWidget(m_outputFile, 7, 0, 1, 2);
+    grid->addWidget(browseFile, 7, 2);
+    auto *serialRow = new QHBoxLayout;
+    serialRow->addWidget(m_serial);
+    serialRow->addWidget(m_serialButton);
+    serialRow->addStretch();
+    grid->addLayout(serialRow, 8, 0, 1, 3);
+    grid->addWidget(MakeLabel(this, QStringLiteral("コメント（空欄可）"), m_comment), 9, 0, 1, 3);
+    grid->addWidget(m_comment, 10, 0, 1, 3);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(10, 1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    buttons->addWidget(apply);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(grid, 1);
+    layout->addLayout(buttons);
+
+    connect(typeSetting, &QPushButton::clicked, this, &BbsSettingDialog::typeSetting);
+    connect(typeDelete, &QPushButton::clicked, this, &BbsSettingDialog::typeDelete);
+    connect(typeNew, &QPushButton::clicked, this, &BbsSettingDialog::typeNew);
+    connect(browseDirectory, &QPushButton::clicked, this, &BbsSettingDialog::browseDirectory);
+    connect(browseFile, &QPushButton::clicked, this, &BbsSettingDialog::browseFile);
+    connect(m_serial, &QCheckBox::toggled, m_serialButton, &QWidget::setEnabled);
+    connect(m_serialButton, &QPushButton::clicked, this, &BbsSettingDialog::openSerialDialog);
+    connect(ok, &QPushButton::clicked, this, &BbsSettingDialog::ok);
+    connect(cancel, &QPushButton::clicked, this, &BbsSettingDialog::reject);
+    connect(apply, &QPushButton::clicked, this, &BbsSettingDialog::apply);
+}
+
+void BbsSettingDialog::fill()
+{
+    m_position = m_context.mainList ? m_context.mainList->currentRow() + 1 : 0;
+    const Stores &stores = m_context.stores;
+    if (m_position < 1 || m_position > stores.bbsList.count())
+        return; // no board stands for the current item: there is nothing to fill or store
+    const BbsRecord &board = stores.bbsList[m_position];
+    m_name->setText(board.RegisteredName);
+    m_title->setText(board.BbsTitle);
+    m_inputDir->setText(board.InputDirName);
+    m_outputFile->setText(board.OutputFileName);
+    m_comment->setPlainText(RecordTextToBox(board.Comment));
+    m_serial->setChecked(board.MakeSerial == u"1");
+    for (const BbsTypeRecord &type : stores.bbsTypeList)
+        m_type->addItem(type.TypeName);
+    m_type->setCurrentIndex(-1);
+    for (qsizetype position = 1; position <= stores.bbsTypeList.count(); ++position) {
+        if (stores.bbsTypeList[position].TypeName == board.BbsType) {
+            m_type->setCurrentIndex(int(position - 1));
+            break;
+        }
+    }
+    m_serialButton->setEnabled(m_serial->isChecked());
+}
+
+BbsSettingEntries BbsSettingDialog::entries() const
+{
+    BbsSettingEntries e;
+    e.registeredName = m_name->text();
+    e.typeIndex = m_type->currentIndex();
+    e.inputDirName = m_inputDir->text();
+    e.outputFileName = m_outputFile->text();
+    e.makeSerial = m_serial->isChecked();
+    e.comment = BoxTextToRecord(m_comment->toPlainText());
+    return e;
+}
+
+bool BbsSettingDialog::store()
+{
+    Stores &stores = m_context.stores;
+    if (m_position < 1 || m_position > stores.bbsList.count())
+        return false;
+    const BbsSettingEntries e = entries();
+    if (const std::optional<Refusal> refusal = CheckBbsSetting(e, m_title->text())) {
+        m_context.prompts.showMessage(this, refusal->message);
+        if (auto *control = findChild<QWidget *>(refusal->control))
+            control->setFocus();
+        return false;
+    }
+    const int row = int(m_position - 1);
+    if (StoreBbsSetting(e, stores, m_position))
+        m_context.mainList->renameRow(row, e.registeredName);
+    m_context.mainList->makeCurrent(row);
+    // The record stays stored in memory and reaches the file at the latest at exit; the dialog
+    // stays open so that the user learns of the failure.
+    if (const IoStatus status = m_context.files.writeBbsList(); !status) {
+        m_context.prompts.showMessage(this, status.message);
+        return false;
+    }
+    return true;
+}
+
+void BbsSettingDialog::ok()
+{
+    if (store())
+        accept();
+}
+
+void BbsSettingDialog::apply()
+{
+    if (store())
+        m_context.state.NewRegistrationMode = false;
+}
+
+void BbsSettingDialog::reject()
+{
+    if (m_context.state.NewRegistrationMode && !m_context.stores.bbsList.isEmpty()) {
+        m_context.stores.bbsList.removeAt(m_context.stores.bbsList.count());
+        if (m_context.mainList)
+            m_context.mainList->removeLastRow();
+    }
+    QDialog::reject();
+}
+
+void BbsSettingDialog::typeSetting()
+{
+    if (m_type->currentIndex() < 0) {
+        m_context.prompts.showMessage(this, QString::fromUtf8(NoTypeSelectedMessage));
+        return;
+    }
+    m_context.state.NewTypeMode = false;
+    openTypeDialog(false);
+}
+
+void BbsSettingDialog::typeNew()
+{
+    m_context.state.NewTypeMode = true;
+    openTypeDialog(true);
+}
+
+void BbsSettingDialog::typeDelete()
+{
+    const int index = m_type->currentIndex();
+    if (index < 0) {
+        m_context.prompts.showMessage(this, QString::fromUtf8(NoTypeSelectedMessage));
+        return;
+    }
+    if (!m_context.prompts.askOkCancel(this, QString::fromUtf8(DeleteTypeQuestion)))
+        return;
+    const QStringList users = TypeUsers(m_context.stores.bbsList, m_type->itemText(index));
+    if (!users.isEmpty()) {
+        m_context.prompts.showMessage(this, TypeInUseMessage(users));
+        return;
+    }
+    // type.lst follows at its next write; the board list does not name the type.
+    m_context.stores.bbsTypeList.removeAt(index + 1);
+    m_type->removeItem(index);
+    m_type->setCurrentIndex(ComboIndexAfterDelete(index, m_type->count()));
+}
+
+void BbsSettingDialog::browseDirectory()
+{
+    m_context.state.DirPickerCaller = 0;
+    if (const std::optional<QString> picked = m_context.pickers.pickDirectory(
+            this, m_inputDir->text(), m_context.stores.settings.DefaultDirectory))
+        m_inputDir->setText(*picked);
+}
+
+void BbsSettingDialog::browseFile()
+{
+    if (const std::optional<QString> picked = m_context.pickers.pickFile(
+            this, m_outputFile->text(), m_title->text(), m_context.stores.settings.DefaultDirectory))
+        m_outputFile->setText(*picked);
+}
+
+void BbsSettingDialog::openTypeDialog(bool newType)
+{
+    // The BBS type dialog opens here, modally, with this dialog as its opener and typeCombo():
+    // for a new type it appends the blank record to BbsTypeList first (and removes it again on
+    // its Cancel); on OK or Apply it adds or renames the combo's entry.
+    Q_UNUSED(newType);
+}
+
+void BbsSettingDialog::openSerialDialog()
+{
+    // The serial file settings dialog opens here, modally, for the main list's current board.
+}

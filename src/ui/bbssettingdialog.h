@@ -1,0 +1,59 @@
+#pragma once
+
+#include "appcontext.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+struct BbsSettingEntries;
+
+// frmBbsSetting: the settings of the board that stands for the main list's current item.
+// OK and Apply check and store the entries and write bbs.lst; Cancel, Esc and the close box
+// give up a new registration that no Apply has stored.
+class BbsSettingDialog final : public QDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(BbsSettingDialog)
+
+public:
+    BbsSettingDialog(AppContext context, QWidget *opener);
+
+    // The type choice, which the BBS type dialog extends or renames (objectName "cboType").
+    QComboBox *typeCombo() const { return m_type; }
+
+    void reject() override;
+
+private:
+    void buildControls();
+    void fill();
+    BbsSettingEntries entries() const;
+    // Checks and stores; false when a check refused or bbs.lst could not be written.
+    bool store();
+    void ok();
+    void apply();
+    void typeSetting();
+    void typeNew();
+    void typeDelete();
+    void browseDirectory();
+    void browseFile();
+
+    // The hand-over to the BBS type dialog, on the selected type or (newType) on a new one.
+    void openTypeDialog(bool newType);
+    // The hand-over to the serial file settings dialog for this board.
+    void openSerialDialog();
+
+    AppContext m_context;
+    qsizetype m_position = 0; // the board's BbsList position, taken at opening
+    QLineEdit *m_name = nullptr;
+    QLineEdit *m_title = nullptr;
+    QComboBox *m_type = nullptr;
+    QLineEdit *m_inputDir = nullptr;
+    QLineEdit *m_outputFile = nullptr;
+    QCheckBox *m_serial = nullptr;
+    QPushButton *m_serialButton = nullptr;
+    QPlainTextEdit *m_comment = nullptr;
+};

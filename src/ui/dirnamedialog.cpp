@@ -1,0 +1,56 @@
+#include "dirnamedialog.h"
+
+#include "formgeometry.h"
+#include "logic/pickerstart.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr double WidthTwips = 4500;
+constexpr double HeightTwips = 4200;
+
+} // namespace
+
+DirNameDialog::DirNameDialog(
+    QWidget *opener, const QString &startText, const QString &defaultDirectory, QList<Volume> volumes)
+    : QDialog(opener)
+    , m_lists(new FolderLists(this, std::move(volumes)))
+{
+    setObjectName(QStringLiteral("frmDirName"));
+    setWindowTitle(QStringLiteral("ディレクトリ名の指定"));
+
+    auto *ok = new QPushButton(QStringLiteral("O K"), this);
+    ok->setObjectName(QStringLiteral("cmdOK"));
+    ok->setDefault(true);
+    auto *cancel = new QPushButton(QStringLiteral("キャンセル"), this);
+    cancel->setObjectName(QStringLiteral("cmdCancel"));
+    cancel->setAutoDefault(false);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    m_lists->directories()->setAccessibleName(QStringLiteral("ディレクトリ"));
+    m_lists->drives()->setAccessibleName(QStringLiteral("ドライブ"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_lists->directories(), 1);
+    layout->addWidget(m_lists->drives());
+    layout->addLayout(buttons);
+    setTabOrder(m_lists->directories(), m_lists->drives());
+    setTabOrder(m_lists->drives(), ok);
+    setTabOrder(ok, cancel);
+
+    MakeFixedDialog(this, WidthTwips, HeightTwips);
+    m_lists->openDirectory(DirPickerStartOf(startText, defaultDirectory));
+    PlaceBelowRight(this, opener);
+    m_lists->directories()->setFocus();
+}
+
+QString DirNameDialog::chosenDirectory() const { return m_lists->currentDirectory(); }

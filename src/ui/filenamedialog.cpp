@@ -1,0 +1,112 @@
+#include "filenamedialog.h"
+
+#include "formgeometry.h"
+#include "logic/pickerstart.h"
+#include "logic/titlescan.h"
+#include "prompts.h"
+
+#include <QComboBox>
+#include <QFileSystemModel>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTreeView>
+
+namespace {
+
+constexpr double WidthTwips = 6600;
+constexpr double HeightTwips = 4800;
+
+} // namespace
+
+FileNameDialog::FileNameDialog(QWidget *opener, Prompts &prompts, const QString &outputFileName,
+    const QString &title, const QString &defaultDirectory, QList<Volume> volumes)
+    : QDialog(opener)
+    , m_prompts(prompts)
+    , m_lists(new FolderLists(this, std::move(volumes)))
+    , m_name(new QLineEdit(this))
+    , m_files(new QListView(this))
+    , m_fileModel(new QFileSystemModel(this))
+{
+    setObjectName(QStringLiteral("frmFileName"));
+    setWindowTitle(QStringLiteral("ファイル名の指定"));
+
+    auto *nameLabel = new QLabel(QStringLiteral("ファイル名"), this);
+    nameLabel->setObjectName(QStringLiteral("lblFileName"));
+    nameLabel->setBuddy(m_name);
+    m_name->setObjectName(QStringLiteral("txtFileName"));
+
+    m_fileModel->setReadOnly(true);
+    m_fileModel->setFilter(QDir::Files | QDir::NoDotAndDotDot);
+    m_fileModel->setNameFilters({ QString::fromLatin1(PickerFilePattern) });
+    m_fileModel->setNameFilterDisables(false);
+    m_files->setObjectName(QStringLiteral("filList"));
+    m_files->setModel(m_fileModel);
+    m_files->setAccessibleName(QStringLiteral("ファイル"));
+    m_lists->directories()->setAccessibleName(QStringLiteral("ディレクトリ"));
+    m_lists->drives()->setAccessibleName(QStringLiteral("ドライブ"));
+
+    auto *ok = new QPushButton(QStringLiteral("O K"), this);
+    ok->setObjectName(QStringLiteral("cmdOK"));
+    ok->setDefault(true);
+    auto *cancel = new QPushButton(QStringLiteral("キャンセル"), this);
+    cancel->setObjectName(QStringLiteral("cmdCancel"));
+    cancel->setAutoDefault(false);
+    connect(ok, &QPushButton::clicked, this, &FileNameDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto *grid = new QGridLayout(this);
+    grid->addWidget(nameLabel, 0, 0, 1, 2);
+    grid->addWidget(m_name, 1, 0, 1, 2);
+    grid->addWidget(m_lists->directories(), 2, 0);
+    grid->addWidget(m_files, 2, 1, 2, 1);
+    grid->addWidget(m_lists->drives(), 3, 0);
+    grid->addLayout(buttons, 4, 0, 1, 2);
+    grid->setRowStretch(2, 1);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    setTabOrder(m_name, m_lists->directories());
+    setTabOrder(m_lists->directories(), m_lists->drives());
+    setTabOrder(m_lists->drives(), m_files);
+    setTabOrder(m_files, ok);
+    setTabOrder(ok, cancel);
+
+    connect(m_lists, &FolderLists::directoryChanged, this, &FileNameDialog::showFiles);
+    // Choosing a file with the mouse or the keyboard puts its name into the box.
+    connect(m_files->selectionModel(), &QItemSelectionModel::currentChanged, this,
+        [this](const QModelIndex &current) {
+            if (current.isValid())
+                m_name->setText(m_fileModel->fileName(current));
+        });
+
+    MakeFixedDialog(this, WidthTwips, HeightTwips);
+    const FilePickerStart start = FilePickerStartOf(outputFileName, title, defaultDirectory);
+    m_name->setText(start.fileName);
+    m_lists->openDirectory(start.directory);
+    PlaceBelowRight(this, opener);
+    m_name->setFocus();
+}
+
+void FileNameDialog::showFiles(const QString &directory)
+{
+    m_files->setRootIndex(m_fileModel->setRootPath(directory));
+}
+
+QString FileNameDialog::chosenPath() const { return JoinPath(m_lists->currentDirectory(), m_name->text()); }
+
+void FileNameDialog::accept()
+{
+    if (m_name->text().isEmpty()) {
+        m_prompts.showMessage(this, QString::fromUtf8(EmptyFileNameMessage));
+        m_name->setFocus();
+        return;
+    }
+    QDialog::accept();
+}

@@ -1,0 +1,131 @@
+#include "bbssettingchecks.h"
+
+#include "textchecks.h"
+#include "titlescan.h"
+
+#include <bind/texthelpers.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const QString NameLabel = QStringLiteral("登録名");
+const QString InputLabel = QStringLiteral("入力元 HTML ログファイルのあるディレクトリ");
+const QString OutputLabel = QStringLiteral("出力ファイル名");
+const QString CommentLabel = QStringLiteral("コメント");
+
+// A one-line value of bbs.lst: a line break would cut it (a name, its section line) short.
+std::optional<QString> RefuseOneLine(const QString &text, const QString &label)
+{
+    if (auto refusal = RefuseLineBreak(text, label))
+        return refusal;
+    return RefuseUnstorable(text, label);
+}
+
+std::optional<Refusal> Refuse(const QString &message, const char *control)
+{
+    return Refusal { message, QLatin1String(control) };
+}
+
+std::optional<Refusal> Refuse(const char *message, const char *control)
+{
+    return Refuse(QString::fromUtf8(message), control);
+}
+
+// An existing output file of some length must carry the board's page title. A title that
+// does not close counts as another title; a file that cannot be read is refused by name.
+std::optional<Refusal> CheckOutputTitle(const QString &outputFileName, const QString &title)
+{
+    const QFileInfo info(outputFileName);
+    if (!info.isFile() || info.size() == 0)
+        return std::nullopt;
+    const std::optional<QString> start = ReadLinesThroughTitle(outputFileName, u"");
+    if (!start)
+        return Refuse(QStringLiteral("出力ファイル %1 を読み込めませんでした。\r\n"
+                                     "別の出力ファイル名を指定するか、ファイルを確認してください。")
+                          .arg(outputFileName),
+            "txtOutputFileName");
+    const std::optional<QString> fileTitle = ReadPageTitle(*start);
+    if (!fileTitle || *fileTitle != title)
+        return Refuse(TitleMismatchMessage, "txtOutputFileName");
+    return std::nullopt;
+}
+
+} // namespace
+
+bool HasInvalidOutputCharacters(const QString &outputFileName)
+{
+    QString invalid = QStringLiteral("/:,;*?\"<>|");
+    invalid.remove(QDir::separator());
+    for (qsizetype i = 2; i < outputFileName.size(); ++i) {
+        if (invalid.contains(outputFileName.at(i)))
+            return true;
+    }
+    return false;
+}
+
+std::optional<Refusal> CheckBbsSetting(const BbsSettingEntries &e, const QString &title)
+{
+    if (e.registeredName.isEmpty())
+        return Refuse(EmptyNameMessage, "txtRegisteredName");
+    if (auto refusal = RefuseOneLine(e.registeredName, NameLabel))
+        return Refuse(*refusal, "txtRegisteredName");
+    if (e.typeIndex < 0)
+        return Refuse(NoTypeMessage, "cboType");
+    if (e.inputDirName.isEmpty())
+        return Refuse(EmptyInputDirectoryMessage, "txtInputDirName");
+    if (auto refusal = RefuseOneLine(e.inputDirName, InputLabel))
+        return Refuse(*refusal, "txtInputDirName");
+    if (!QFileInfo::exists(e.inputDirName))
+        return Refuse(MissingInputDirectoryMessage, "txtInputDirName");
+    if (e.outputFileName.isEmpty())
+        return Refuse(EmptyOutputFileMessage, "txtOutputFileName");
+    if (auto refusal = RefuseOneLine(e.outputFileName, OutputLabel))
+        return Refuse(*refusal, "txtOutputFileName");
+    if (HasInvalidOutputCharacters(e.outputFileName))
+        return Refuse(InvalidOutputCharactersMessage, "txtOutputFileName");
+    if (auto refusal = RefuseUnstorable(e.comment, CommentLabel))
+        return Refuse(*refusal, "txtComment");
+    return CheckOutputTitle(e.outputFileName, title);
+}
+
+bool StoreBbsSetting(const BbsSettingEntries &e, Stores &stores, qsizetype position)
+{
+    BbsRecord &board = stores.bbsList[position];
+    const bool renamed = board.RegisteredName != e.registeredName;
+    board.RegisteredName = e.registeredName;
+    board.BbsType = stores.bbsTypeList[e.typeIndex + 1].TypeName;
+    board.InputDirName = e.inputDirName;
+    board.OutputFileName = e.outputFileName;
+    board.Comment = e.comment;
+    board.MakeSerial = e.makeSerial ? QStringLiteral("1") : QStringLiteral("0");
+    stores.settings.ExtensionPreference = e.outputFileName.endsWith(u".html", Qt::CaseInsensitive) ? 1 : 0;
+    return renamed;
+}
+
+QStringList TypeUsers(const BbsList &boards, const QString &typeName)
+{
+    QStringList users;
+    for (const BbsRecord &board : boards) {
+        if (board.BbsType == typeName)
+            users << board.RegisteredName;
+    }
+    return users;
+}
+
+QString TypeInUseMessage(const QStringList &users)
+{
+    QString text = QStringLiteral("選択されている BBS タイプは、以下の BBS が使用しています。\r\n\r\n");
+    for (const QString &name : users)
+        text += u'\u3000' + name + QLatin1String("\r\n");
+    text += QStringLiteral("\r\n\r\nまだ使用されている BBS タイプは削除できません。");
+    return text;
+}
+
+int ComboIndexAfterDelete(int deletedIndex, int count)
+{
+    if (count <= 0)
+        return -1;
+    return deletedIndex < count ? deletedIndex : count - 1;
+}

@@ -1,0 +1,153 @@
+#include "newregistration.h"
+
+#include "textchecks.h"
+#include "titlescan.h"
+
+#include <bind/dirlisting.h>
+#include <bind/texthelpers.h>
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+std::optional<QString> FileTitle(const QString &path)
+{
+    if (QFileInfo(path).size() == 0)
+        return std::nullopt;
+    const std::optional<QString> start = ReadLinesThroughTitle(path, u"\r\n");
+    if (!start)
+        return std::nullopt;
+    return ReadPageTitle(*start);
+}
+
+// Each title once, empty ones dropped, in order of code points (exact, no locale).
+QStringList DistinctSortedTitles(const QStringList &titles)
+{
+    QStringList result;
+    for (const QString &title : titles) {
+        if (!title.isEmpty() && !result.contains(title))
+            result << title;
+    }
+    std::sort(result.begin(), result.end(),
+        [](const QString &a, const QString &b) { return a.toUcs4() < b.toUcs4(); });
+    return result;
+}
+
+std::optional<QString> RefuseDirectoryText(const QString &text)
+{
+    const QString label = QString::fromUtf8(InputDirectoryBoxLabel);
+    if (auto refusal = RefuseLineBreak(text, label))
+        return refusal;
+    return RefuseUnstorable(text, label);
+}
+
+} // namespace
+
+TitleScan ScanTitles(const QString &boxText)
+{
+    TitleScan scan;
+    scan.directory = boxText;
+    if (boxText.isEmpty()) {
+        scan.refusal = QString::fromUtf8(NoDirectoryGivenMessage);
+        return scan;
+    }
+    // The path becomes the board's InputDirName: it must come back from bbs.lst as typed.
+    if ((scan.refusal = RefuseDirectoryText(boxText)))
+        return scan;
+    if (!QFileInfo::exists(boxText)) {
+        scan.refusal = QString::fromUtf8(DirectoryNotFoundMessage);
+        return scan;
+    }
+    std::optional<QStringList> names = ListLogFiles(boxText);
+    if (!names) {
+        scan.directory = ParentDirectoryOrRoot(boxText);
+        names = ListLogFiles(scan.directory);
+    }
+    if (!names) {
+        // Neither the path nor its parent can be listed: say so rather than claim it is empty.
+        scan.refusal = QStringLiteral("ディレクトリ %1 の内容を読み取れませんでした。").arg(scan.directory);
+        return scan;
+    }
+    if (names->isEmpty()) {
+        scan.refusal = QString::fromUtf8(NoFilesMessage);
+        return scan;
+    }
+
+    QStringList titles;
+    for (const QString &name : std::as_const(*names)) {
+        // A file that cannot be read or whose title does not close adds nothing.
+        if (const std::optional<QString> title = FileTitle(JoinPath(scan.directory, name)))
+            titles << *title;
+    }
+    scan.listed = true;
+    scan.titles = DistinctSortedTitles(titles);
+    if (scan.titles.isEmpty())
+        scan.refusal = QString::fromUtf8(NoHtmlFilesMessage);
+    return scan;
+}
+
+QString ProposeOutputFileName(const QString &title)
+{
+    // Characters a file name cannot hold become their full-width forms.
+    static const std::pair<const char16_t *, const char16_t *> replacements[] = {
+        { u"\\", u"￥" },
+        { u"/", u"／" },
+        { u":", u"：" },
+        { u",", u"，" },
+        { u";", u"；" },
+        { u"*", u"＊" },
+        { u"?", u"？" },
+        { u"\"", u"'" },
+        { u"<", u"＜" },
+        { u">", u"＞" },
+        { u"|", u"｜" },
+    };
+    QString stem = title;
+    for (const auto &[from, to] : replacements)
+        stem = ReplaceAll(stem, QString::fromUtf16(from), QString::fromUtf16(to), Qt::CaseSensitive);
+
+    // Control characters go; every other character stays. NUL goes as well: the system
+    // would end the path at it and so name another file.
+    stem.removeIf([](QChar c) {
+        const char16_t u = c.unicode();
+        return u <= 0x1F || (u >= 0x7F && u <= 0x9F);
+    });
+
+    qsizetype first = 0;
+    qsizetype last = stem.size();
+    while (first < last && stem.at(first) == u' ')
+        ++first;
+    while (last > first && stem.at(last - 1) == u' ')
+        --last;
+    stem = stem.sliced(first, last - first);
+
+    if (stem.isEmpty())
+        return QString::fromUtf8(DefaultOutputStem);
+    if (stem.size() > OutputStemMaxLength) {
+        qsizetype cut = OutputStemMaxLength;
+        if (stem.at(cut - 1).isHighSurrogate())
+            --cut; // never half a character
+        stem.truncate(cut);
+    }
+    return stem;
+}
+
+BbsRecord NewBoardRecord(const QString &title, const QString &directory, const Settings &settings)
+{
+    BbsRecord board;
+    board.RegisteredName = title;
+    board.BbsTitle = title;
+    const QString extension
+        = settings.ExtensionPreference != 0 ? QStringLiteral(".html") : QStringLiteral(".htm");
+    board.InputDirName = directory;
+    board.OutputFileName = JoinPath(directory, ProposeOutputFileName(title) + extension);
+    board.SerialMode = settings.SerialMode + u'0';
+    board.SerialArticleSize = settings.SerialArticleSize;
+    board.OutputArticleSize = settings.OutputArticleSize;
+    board.SerialByteSize = settings.SerialByteSize;
+    board.OutputByteSize = settings.OutputByteSize;
+    board.SerialNameRule = settings.SerialNameRule;
+    return board;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <model/records.h>
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// New registration without widgets: the scan of a directory's saved pages for their titles,
+// the proposed output file name and the new board's record.
+
+inline constexpr auto NoDirectoryGivenMessage = "ディレクトリ名を指定してください。";
+inline constexpr auto DirectoryNotFoundMessage = "指定されたディレクトリを見つけられませんでした。";
+inline constexpr auto NoFilesMessage = "指定したディレクトリ内に、ファイルが存在しません。";
+inline constexpr auto NoHtmlFilesMessage
+    = "指定されたディレクトリには HTML 形式で記述されたファイルが含まれていません。";
+inline constexpr auto ContinueWithSettingsMessage = "引き続き、登録する BBS の設定を行なってください。";
+// The label by which our own refusals name the directory box.
+inline constexpr auto InputDirectoryBoxLabel = "入力元 HTML ログファイルのあるディレクトリ";
+inline constexpr auto DefaultOutputStem = "出力ファイル";
+inline constexpr qsizetype OutputStemMaxLength = 124;
+
+struct TitleScan
+{
+    std::optional<QString> refusal; // the message that stops the scan
+    QString directory; // the directory listed; the box shows it
+    bool listed = false; // the titles below replace the candidates
+    QStringList titles; // distinct non-empty titles, in code-point order
+};
+
+// Scans the directory named by boxText. A path that names something other than a listable
+// directory (a file, say) scans its parent instead.
+TitleScan ScanTitles(const QString &boxText);
+
+// The stem of the output file proposed for a board of this page title.
+QString ProposeOutputFileName(const QString &title);
+
+// The board appended for the chosen title, filled from the settings.
+BbsRecord NewBoardRecord(const QString &title, const QString &directory, const Settings &settings);

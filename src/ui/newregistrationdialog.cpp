@@ -1,0 +1,114 @@
+#include "newregistrationdialog.h"
+
+#include "bbssettingdialog.h"
+#include "formgeometry.h"
+#include "logic/newregistration.h"
+#include "mainlist.h"
+#include "pickers.h"
+#include "prompts.h"
+#include "titlelistdialog.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+constexpr double WidthTwips = 5400;
+constexpr double HeightTwips = 1800;
+
+} // namespace
+
+NewRegistrationDialog::NewRegistrationDialog(AppContext context, QWidget *opener)
+    : QDialog(opener)
+    , m_context(context)
+    , m_directory(new QLineEdit(this))
+{
+    setObjectName(QStringLiteral("frmNew"));
+    setWindowTitle(QStringLiteral("BBS の新規登録"));
+
+    auto *prompt = new QLabel(QStringLiteral("入力元 HTML ログファイルのあるディレクトリを\r\n"
+                                             "フルパスで指定してください。")
+                                  .replace(QLatin1String("\r\n"), QLatin1String("\n")),
+        this);
+    prompt->setObjectName(QStringLiteral("lblInputDirName"));
+    prompt->setBuddy(m_directory);
+    m_directory->setObjectName(QStringLiteral("txtInputDirName"));
+
+    auto *browse = new QPushButton(QStringLiteral("参照"), this);
+    browse->setObjectName(QStringLiteral("cmdBrowse"));
+    browse->setAutoDefault(false);
+    auto *ok = new QPushButton(QStringLiteral("O K"), this);
+    ok->setObjectName(QStringLiteral("cmdOK"));
+    ok->setDefault(true);
+    auto *cancel = new QPushButton(QStringLiteral("キャンセル"), this);
+    cancel->setObjectName(QStringLiteral("cmdCancel"));
+    cancel->setAutoDefault(false);
+    connect(browse, &QPushButton::clicked, this, &NewRegistrationDialog::browse);
+    connect(ok, &QPushButton::clicked, this, &NewRegistrationDialog::scan);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto *grid = new QGridLayout(this);
+    grid->addWidget(prompt, 0, 0, 1, 2);
+    grid->addWidget(m_directory, 1, 0);
+    grid->addWidget(browse, 1, 1);
+    grid->addLayout(buttons, 2, 0, 1, 2);
+    grid->setColumnStretch(0, 1);
+
+    MakeFixedDialog(this, WidthTwips, HeightTwips);
+    PlaceBelowRight(this, opener);
+    m_directory->setFocus();
+}
+
+void NewRegistrationDialog::browse()
+{
+    m_context.state.DirPickerCaller = 1;
+    if (const std::optional<QString> picked = m_context.pickers.pickDirectory(
+            this, m_directory->text(), m_context.stores.settings.DefaultDirectory))
+        m_directory->setText(*picked);
+}
+
+void NewRegistrationDialog::scan()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const TitleScan result = ScanTitles(m_directory->text());
+    QApplication::restoreOverrideCursor();
+
+    if (result.directory != m_directory->text())
+        m_directory->setText(result.directory);
+    if (result.listed)
+        m_context.state.TitleCandidates = result.titles;
+    if (result.refusal) {
+        m_context.prompts.showMessage(this, *result.refusal);
+        m_directory->setFocus();
+        return;
+    }
+
+    TitleListDialog titles(m_context.state.TitleCandidates, this);
+    if (titles.exec() != QDialog::Accepted)
+        return;
+    const QString title = titles.chosenTitle();
+    m_context.stores.bbsList.append(NewBoardRecord(title, result.directory, m_context.stores.settings));
+    m_context.mainList->appendRow(title);
+    accept();
+}
+
+void RunNewRegistration(AppContext context, QWidget *mainWindow)
+{
+    {
+        NewRegistrationDialog dialog(context, mainWindow);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+    }
+    context.prompts.showMessage(mainWindow, QString::fromUtf8(ContinueWithSettingsMessage));
+    context.state.NewRegistrationMode = true;
+    BbsSettingDialog settings(context, mainWindow);
+    settings.exec();
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "appcontext.h"
+
+#include <QDialog>
+
+class QLineEdit;
+
+// frmNew: names the directory of a board's saved pages and scans it for their titles. The
+// chosen title becomes a new board at the end of BbsList and of the main list.
+class NewRegistrationDialog final : public QDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(NewRegistrationDialog)
+
+public:
+    NewRegistrationDialog(AppContext context, QWidget *opener);
+
+private:
+    void browse();
+    void scan();
+
+    AppContext m_context;
+    QLineEdit *m_directory;
+};
+
+// The main window's new-registration command: frmNew, the title list, then the BBS settings
+// dialog in new-registration mode on the new board.
+void RunNewRegistration(AppContext context, QWidget *mainWindow);

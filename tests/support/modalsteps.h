@@ -1,0 +1,40 @@
+#pragma once
+
+// Steps on modal windows that the code under test opens with exec(), by objectName: for
+// roads through several dialogs, where the next window opens while the last is still open.
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+// Runs action once the active modal window is the one named, then lets the test go on.
+inline void OnModal(const QString &objectName, std::function<void(QWidget *)> action)
+{
+    auto *timer = new QTimer(qApp);
+    timer->setObjectName(QStringLiteral("modalStep"));
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, objectName, action] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal && modal->objectName() == objectName && modal->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            action(modal);
+        }
+    });
+    timer->start();
+}
+
+// Drops the steps still waiting (a test that failed half-way): their captures are gone.
+inline void CancelModalSteps()
+{
+    for (QTimer *timer :
+        qApp->findChildren<QTimer *>(QStringLiteral("modalStep"), Qt::FindDirectChildrenOnly))
+        delete timer;
+}
+
+template <typename T> T *Child(QWidget *window, const char *name)
+{
+    return window->findChild<T *>(QLatin1String(name));
+}

@@ -1,0 +1,326 @@
+// The BBS settings dialog on an existing board: opening, the checks and stores of OK and
+// Apply, the type buttons, the serial check box and the pickers' boxes.
+
+#include "../support/modalsteps.h"
+#include "../support/testfiles.h"
+#include "../support/uiharness.h"
+
+#include <model/listfiles.h>
+#include <ui/bbssettingdialog.h>
+#include <ui/logic/bbssettingchecks.h>
+#include <ui/mainwindow.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTest>
+
+using fixtures::WriteCp932;
+
+class TestBbsSetting : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void opensOnTheCurrentBoard();
+    void checksRefuseThenOkStores();
+    void applyThenCancelKeepsTheEdit();
+    void typeDelete_data();
+    void typeDelete();
+    void typeButtons();
+    void serialCheckEnablesItsButton();
+    void pickersWriteTheirBoxes();
+
+private:
+    // The dialog on the board at row, opened as the settings change command opens it.
+    std::unique_ptr<BbsSettingDialog> openOn(int row);
+    QByteArray bbsList() const
+    {
+        return fixtures::ReadBytes(m_h->path(QLatin1String(BbsListFileName)), "missing");
+    }
+
+    std::unique_ptr<UiHarness> m_h;
+    std::unique_ptr<MainWindow> m_window;
+    QString m_pages;
+};
+
+void TestBbsSetting::init()
+{
+    m_h = std::make_unique<UiHarness>();
+    m_pages = m_h->path(QStringLiteral("pages"));
+    QVERIFY(QDir().mkpath(m_pages));
+    WriteCp932(m_pages + QStringLiteral("/own.html"), QStringLiteral("<title>Title B</title>\r\n"));
+    WriteCp932(m_pages + QStringLiteral("/foreign.html"), QStringLiteral("<title>Someone else</title>\r\n"));
+
+    BbsTypeList types;
+    for (const char *name : { "t1", "t2", "t3", "t2", "t5" }) {
+        BbsTypeRecord t;
+        t.TypeName = QString::fromLatin1(name);
+        t.ArticleDivision = { QString(), QString(), QString() };
+        types.append(t);
+    }
+    BbsList boards;
+    for (const auto &[name, type] :
+        { std::pair { "Board A", "t1" }, { "Board B", "t2" }, { "Board C", "t1" } }) {
+        BbsRecord b = fixtures::DefaultBoard(QString::fromLatin1(name));
+        b.BbsTitle = QStringLiteral("Title ") + QChar(name[6]);
+        b.BbsType = QString::fromLatin1(type);
+        b.InputDirName = m_pages;
+        b.OutputFileName = m_pages + u'/' + QString::fromLatin1(name).remove(u' ') + QStringLiteral(".htm");
+        boards.append(b);
+    }
+    boards[3].MakeSerial = QStringLiteral("1");
+    boards[3].Comment = QStringLiteral("line 1\r\nline 2");
+    QVERIFY(WriteTypeListFile(m_h->home.path(), types));
+    QVERIFY(WriteBbsListFile(m_h->home.path(), boards));
+
+    m_window = std::make_unique<MainWindow>(m_h->context());
+    m_window->startUp();
+    m_window->show();
+}
+
+void TestBbsSetting::cleanup()
+{
+    CancelModalSteps();
+    m_window.reset();
+    m_h.reset();
+}
+
+std::unique_ptr<BbsSettingDialog> TestBbsSetting::openOn(int row)
+{
+    m_window->makeCurrent(row);
+    m_h->state.NewRegistrationMode = false;
+    auto dialog = std::make_unique<BbsSettingDialog>(m_h->context(m_window.get()), m_window.get());
+    dialog->show();
+    return dialog;
+}
+
+void TestBbsSetting::opensOnTheCurrentBoard()
+{
+    const auto dialog = openOn(1);
+    QCOMPARE(dialog->objectName(), QStringLiteral("frmBbsSetting"));
+    QCOMPARE(Child<QLineEdit>(dialog.get(), "txtRegisteredName")->text(), QStringLiteral("Board B"));
+    auto *title = Child<QLineEdit>(dialog.get(), "txtTitle");
+    QCOMPARE(title->text(), QStringLiteral("Title B"));
+    QVERIFY(title->isReadOnly());
+    QCOMPARE(title->palette().color(QPalette::Base), title->palette().color(QPalette::Window));
+    QCOMPARE(Child<QLineEdit>(dialog.get(), "txtInputDirName")->text(), m_pages);
+    QCOMPARE(
+        Child<QLineEdit>(dialog.get(), "txtOutputFileName")->text(), m_pages + QStringLiteral("/BoardB.htm"));
+    auto *type = dialog->typeCombo();
+    QCOMPARE(type, Child<QComboBox>(dialog.get(), "cboType"));
+    QVERIFY(!type->isEditable());
+    QCOMPARE(type->count(), 5);
+    QCOMPARE(type->currentIndex(), 1); // the first of two types of that name
+    QVERIFY(!Child<QCheckBox>(dialog.get(), "chkSerial")->isChecked());
+    QVERIFY(!Child<QPushButton>(dialog.get(), "cmdSerial")->isEnabled());
+    // No default button: Enter in a box stores nothing.
+    for (QPushButton *button : dialog->findChildren<QPushButton *>())
+        QVERIFY2(!button->isDefault() && !button->autoDefault(), qPrintable(button->objectName()));
+
+    const auto third = openOn(2);
+    QCOMPARE(
+        Child<QPlainTextEdit>(third.get(), "txtComment")->toPlainText(), QStringLiteral("line 1\nline 2"));
+    QVERIFY(Child<QCheckBox>(third.get(), "chkSerial")->isChecked());
+    QVERIFY(Child<QPushButton>(third.get(), "cmdSerial")->isEnabled());
+}
+
+void TestBbsSetting::checksRefuseThenOkStores()
+{
+    const QByteArray before = bbsList();
+    const auto dialog = openOn(1);
+    auto *name = Child<QLineEdit>(dialog.get(), "txtRegisteredName");
+    auto *output = Child<QLineEdit>(dialog.get(), "txtOutputFileName");
+
+    name->clear();
+    ClickButton(dialog.get(), "cmdOK");
+    QCOMPARE(m_h->prompts.lastText(), QString::fromUtf8(EmptyNameMessage));
+    QCOMPARE(dialog->focusWidget(), name);
+    name->setText(QStringLiteral("Renamed"));
+    output->setText(m_pages + QStringLiteral("/foreign.html"));
+    ClickButton(dialog.get(), "cmdOK");
+    QCOMPARE(m_h->prompts.lastText(), QString::fromUtf8(TitleMismatchMessage));
+    QCOMPARE(dialog->focusWidget(), output);
+    output->setText(m_pages + QStringLiteral("/x:y.htm"));
+    ClickButton(dialog.get(), "cmdApply");
+    QCOMPARE(m_h->prompts.lastText(), QString::fromUtf8(InvalidOutputCharactersMessage));
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(bbsList(), before);
+    QCOMPARE(m_h->stores.bbsList[2].RegisteredName, QStringLiteral("Board B"));
+
+    output->setText(m_pages + QStringLiteral("/own.html"));
+    Child<QPlainTextEdit>(dialog.get(), "txtComment")->setPlainText(QStringLiteral("one\ntwo"));
+    Child<QCheckBox>(dialog.get(), "chkSerial")->setChecked(true);
+    dialog->typeCombo()->setCurrentIndex(4);
+    m_window->makeCurrent(0); // the dialog keeps the board it opened on
+    ClickButton(dialog.get(), "cmdOK");
+    QCOMPARE(m_h->prompts.shown.size(), 3);
+    QVERIFY(!dialog->isVisible());
+
+    const BbsRecord &b = m_h->stores.bbsList[2];
+    QCOMPARE(b.RegisteredName, QStringLiteral("Renamed"));
+    QCOMPARE(b.BbsTitle, QStringLiteral("Title B"));
+    QCOMPARE(b.BbsType, QStringLiteral("t5"));
+    QCOMPARE(b.OutputFileName, m_pages + QStringLiteral("/own.html"));
+    QCOMPARE(b.Comment, QStringLiteral("one\r\ntwo"));
+    QCOMPARE(b.MakeSerial, QStringLiteral("1"));
+    QCOMPARE(m_h->stores.settings.ExtensionPreference, qint16(1));
+    auto *list = Child<QListWidget>(m_window.get(), "lstRegisteredBBS");
+    QCOMPARE(list->item(1)->text(), QStringLiteral("Renamed"));
+    QCOMPARE(list->currentRow(), 1);
+    QCOMPARE(list->selectedItems().size(), 1);
+    const QString file = Cp932::decode(bbsList());
+    QVERIFY(file.contains(QStringLiteral("[Board A]\r\n")));
+    QVERIFY(file.contains(QStringLiteral("[Renamed]\r\nBbsTitle=Title B\r\nBbsType=t5\r\n")));
+    QVERIFY(file.contains(QStringLiteral("Comment=one\ntwo\r\nMakeSerial=1\r\n")));
+}
+
+void TestBbsSetting::applyThenCancelKeepsTheEdit()
+{
+    const auto dialog = openOn(0);
+    Child<QLineEdit>(dialog.get(), "txtRegisteredName")->setText(QStringLiteral("Applied"));
+    ClickButton(dialog.get(), "cmdApply");
+    QVERIFY(dialog->isVisible());
+    const QByteArray applied = bbsList();
+    QVERIFY(Cp932::decode(applied).startsWith(QStringLiteral("[Applied]\r\n")));
+    // Not applied, then given up.
+    Child<QLineEdit>(dialog.get(), "txtRegisteredName")->setText(QStringLiteral("Dropped"));
+    ClickButton(dialog.get(), "cmdCancel");
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(m_h->stores.bbsList.count(), 3);
+    QCOMPARE(m_h->stores.bbsList[1].RegisteredName, QStringLiteral("Applied"));
+    QCOMPARE(bbsList(), applied);
+    QCOMPARE(
+        Child<QListWidget>(m_window.get(), "lstRegisteredBBS")->item(0)->text(), QStringLiteral("Applied"));
+}
+
+void TestBbsSetting::typeDelete_data()
+{
+    QTest::addColumn<int>("board");
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<bool>("confirm");
+    QTest::addColumn<QStringList>("typesAfter");
+    QTest::addColumn<int>("selectedAfter");
+    QTest::addColumn<QString>("message"); // after the question; empty: none
+    const QStringList all { "t1", "t2", "t3", "t2", "t5" };
+    const QString inUse
+        = QStringLiteral("選択されている BBS タイプは、以下の BBS が使用しています。\r\n\r\n"
+                         "　Board A\r\n　Board C\r\n\r\n\r\nまだ使用されている BBS タイプは削除できません。");
+    const QString onlyB
+        = QStringLiteral("選択されている BBS タイプは、以下の BBS が使用しています。\r\n\r\n"
+                         "　Board B\r\n\r\n\r\nまだ使用されている BBS タイプは削除できません。");
+    // clang-format off
+    QTest::newRow("used by other boards: refused with their names") << 1 << 0 << true << all << 0 << inUse;
+    QTest::newRow("used by the edited board only: refused") << 1 << 1 << true << all << 1 << onlyB;
+    QTest::newRow("unused, third of five: the former fourth selected")
+        << 0 << 2 << true << QStringList { "t1", "t2", "t2", "t5" } << 2 << "";
+    QTest::newRow("last entry: the new last selected")
+        << 0 << 4 << true << QStringList { "t1", "t2", "t3", "t2" } << 3 << "";
+    QTest::newRow("question cancelled") << 0 << 2 << false << all << 2 << "";
+    // clang-format on
+}
+
+void TestBbsSetting::typeDelete()
+{
+    QFETCH(int, board);
+    QFETCH(int, chosen);
+    QFETCH(bool, confirm);
+    QFETCH(QStringList, typesAfter);
+    QFETCH(int, selectedAfter);
+    QFETCH(QString, message);
+    const QByteArray typeFile = fixtures::ReadBytes(m_h->path(QLatin1String(TypeListFileName)));
+    const auto dialog = openOn(board);
+    QComboBox *combo = dialog->typeCombo();
+    // The edited board counts by what is stored, not by what is chosen now.
+    combo->setCurrentIndex(chosen);
+    m_h->prompts.answers = { confirm };
+    ClickButton(dialog.get(), "cmdTypeDelete");
+
+    QCOMPARE(m_h->prompts.shown.first().text, QString::fromUtf8(DeleteTypeQuestion));
+    QVERIFY(m_h->prompts.shown.first().question);
+    QCOMPARE(m_h->prompts.shown.size() > 1 ? m_h->prompts.lastText() : QString(), message);
+    QStringList names, entries;
+    for (const BbsTypeRecord &t : m_h->stores.bbsTypeList)
+        names << t.TypeName;
+    for (int i = 0; i < combo->count(); ++i)
+        entries << combo->itemText(i);
+    QCOMPARE(names, typesAfter);
+    QCOMPARE(entries, typesAfter);
+    QCOMPARE(combo->currentIndex(), selectedAfter);
+    // type.lst follows at its next write, not now; Cancel does not bring the type back.
+    QCOMPARE(fixtures::ReadBytes(m_h->path(QLatin1String(TypeListFileName))), typeFile);
+    ClickButton(dialog.get(), "cmdCancel");
+    QCOMPARE(m_h->stores.bbsTypeList.count(), typesAfter.size());
+}
+
+void TestBbsSetting::typeButtons()
+{
+    const auto dialog = openOn(0);
+    dialog->typeCombo()->setCurrentIndex(-1);
+    for (const char *button : { "cmdTypeSetting", "cmdTypeDelete" })
+        ClickButton(dialog.get(), button);
+    QCOMPARE(m_h->prompts.texts(), QStringList(2, QString::fromUtf8(NoTypeSelectedMessage)));
+    m_h->prompts.clear();
+
+    m_h->state.NewTypeMode = true;
+    dialog->typeCombo()->setCurrentIndex(2);
+    ClickButton(dialog.get(), "cmdTypeSetting");
+    QVERIFY(!m_h->state.NewTypeMode);
+    ClickButton(dialog.get(), "cmdTypeNew");
+    QVERIFY(m_h->state.NewTypeMode);
+    QVERIFY(m_h->prompts.shown.isEmpty());
+    QCOMPARE(m_h->stores.bbsTypeList.count(), 5); // the type dialog's side appends, and removes on Cancel
+}
+
+void TestBbsSetting::serialCheckEnablesItsButton()
+{
+    const auto dialog = openOn(0);
+    auto *check = Child<QCheckBox>(dialog.get(), "chkSerial");
+    auto *button = Child<QPushButton>(dialog.get(), "cmdSerial");
+    QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(4, check->height() / 2));
+    QVERIFY(check->isChecked());
+    QVERIFY(button->isEnabled());
+    check->setFocus();
+    QTest::keyClick(check, Qt::Key_Space);
+    QVERIFY(!button->isEnabled());
+}
+
+void TestBbsSetting::pickersWriteTheirBoxes()
+{
+    m_h->stores.settings.DefaultDirectory = QStringLiteral("/default");
+    m_h->pickers.directoryAnswers = { QStringLiteral("/picked"), std::nullopt };
+    m_h->pickers.fileAnswers = { QStringLiteral("/picked/out.html"), std::nullopt };
+    m_h->state.DirPickerCaller = 1;
+    const auto dialog = openOn(1);
+    auto *input = Child<QLineEdit>(dialog.get(), "txtInputDirName");
+    auto *output = Child<QLineEdit>(dialog.get(), "txtOutputFileName");
+    const QString outputBefore = output->text();
+
+    ClickButton(dialog.get(), "cmdBrowseDirectory");
+    QCOMPARE(m_h->state.DirPickerCaller, 0);
+    QCOMPARE(input->text(), QStringLiteral("/picked"));
+    QCOMPARE(output->text(), outputBefore);
+    ClickButton(dialog.get(), "cmdBrowseDirectory");
+    QCOMPARE(input->text(), QStringLiteral("/picked"));
+
+    ClickButton(dialog.get(), "cmdBrowseFile");
+    QCOMPARE(output->text(), QStringLiteral("/picked/out.html"));
+    QCOMPARE(input->text(), QStringLiteral("/picked"));
+    ClickButton(dialog.get(), "cmdBrowseFile");
+    QCOMPARE(output->text(), QStringLiteral("/picked/out.html"));
+
+    QCOMPARE(m_h->pickers.directoryRequests[0].startText, m_pages);
+    QCOMPARE(m_h->pickers.directoryRequests[0].defaultDirectory, QStringLiteral("/default"));
+    QCOMPARE(m_h->pickers.fileRequests[0].startText, outputBefore);
+    QCOMPARE(m_h->pickers.fileRequests[0].title, QStringLiteral("Title B"));
+    QCOMPARE(m_h->pickers.fileRequests[0].defaultDirectory, QStringLiteral("/default"));
+    // Nothing is stored by a picker.
+    QCOMPARE(m_h->stores.bbsList[2].InputDirName, m_pages);
+}
+
+QTEST_MAIN(TestBbsSetting)
+#include "tst_bbssetting.moc"

@@ -1,0 +1,356 @@
+// The registration road from the main window: frmNew, frmTitleList and the BBS settings
+// dialog in new-registration mode.
+
+#include "../support/modalsteps.h"
+#include "../support/testfiles.h"
+#include "../support/uiharness.h"
+
+#include <model/listfiles.h>
+#include <ui/logic/newregistration.h>
+#include <ui/mainwindow.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+
+using fixtures::WriteCp932;
+
+class TestNewRegistration : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void registrationRoad();
+    void cancelGivesUpTheBoard_data();
+    void cancelGivesUpTheBoard();
+    void titleListCancelReturnsToNew();
+    void scanMessagesKeepTheDialogOpen();
+    void browseWritesTheBox();
+    void commandsOpenTheDialogs_data();
+    void commandsOpenTheDialogs();
+
+private:
+    // Opens frmNew from the main window, scans m_pages and chooses title by double click;
+    // then runs onSettings on the BBS settings dialog.
+    void registerTitle(const QString &title, std::function<void(QWidget *)> onSettings);
+
+    std::unique_ptr<UiHarness> m_h;
+    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<QTemporaryDir> m_pages;
+};
+
+void TestNewRegistration::init()
+{
+    m_h = std::make_unique<UiHarness>();
+    m_pages = std::make_unique<QTemporaryDir>();
+    WriteCp932(m_pages->filePath(QStringLiteral("b1.htm")),
+        QStringLiteral("<html><title>Beta/掲示板</title>\r\n<hr>"));
+    WriteCp932(m_pages->filePath(QStringLiteral("b2.html")), QStringLiteral("<title>Beta/掲示板</title>"));
+    WriteCp932(m_pages->filePath(QStringLiteral("a1.htm")), QStringLiteral("<title>\r\nAlpha</title>"));
+    WriteCp932(m_pages->filePath(QStringLiteral("notes.txt")), QStringLiteral("<title>Not a page</title>"));
+    m_window = std::make_unique<MainWindow>(m_h->context());
+    m_window->startUp();
+    m_window->show();
+}
+
+void TestNewRegistration::cleanup()
+{
+    CancelModalSteps();
+    m_window.reset();
+    m_pages.reset();
+    m_h.reset();
+}
+
+void TestNewRegistration::registerTitle(const QString &title, std::function<void(QWidget *)> onSettings)
+{
+    const QString pages = m_pages->path();
+    OnModal(QStringLiteral("frmNew"), [pages, title, onSettings](QWidget *dialog) {
+        OnModal(QStringLiteral("frmTitleList"), [title, onSettings](QWidget *list) {
+            OnModal(QStringLiteral("frmBbsSetting"), onSettings);
+            auto *titles = Child<QListWidget>(list, "lstBbsTitle");
+            const QList<QListWidgetItem *> found = titles->findItems(title, Qt::MatchExactly);
+            if (found.isEmpty()) {
+                ClickButton(list, "cmdCancel");
+                return;
+            }
+            const QPoint at = titles->visualItemRect(found.first()).center();
+            QTest::mouseClick(titles->viewport(), Qt::LeftButton, {}, at); // a double click's first press
+            QTest::mouseDClick(titles->viewport(), Qt::LeftButton, {}, at);
+        });
+        Child<QLineEdit>(dialog, "txtInputDirName")->setText(pages);
+        ClickButton(dialog, "cmdOK");
+    });
+    ClickButton(m_window.get(), "cmdNew");
+}
+
+void TestNewRegistration::registrationRoad()
+{
+    struct Seen
+    {
+        QStringList titles;
+        bool okAtOpening = true;
+        bool okAfterKeys = false;
+        QString name, title, input, output;
+        int type = 0;
+        QStringList messagesBeforeType;
+        bool openAfterApply = false;
+        bool modeAfterApply = true;
+        QByteArray listAfterApply;
+    } seen;
+    const QString pages = m_pages->path();
+    UiHarness &h = *m_h;
+    h.stores.settings.ExtensionPreference = 0;
+
+    OnModal(QStringLiteral("frmNew"), [&](QWidget *dialog) {
+        OnModal(QStringLiteral("frmTitleList"), [&](QWidget *list) {
+            auto *titles = Child<QListWidget>(list, "lstBbsTitle");
+            for (int row = 0; row < titles->count(); ++row)
+                seen.titles << titles->item(row)->text();
+            seen.okAtOpening = Child<QPushButton>(list, "cmdOK")->isEnabled();
+            // Chosen with the keyboard: the focus item, then the next one.
+            titles->setFocus();
+            QTest::keyClick(titles, Qt::Key_Space);
+            QTest::keyClick(titles, Qt::Key_Down);
+            seen.okAfterKeys = Child<QPushButton>(list, "cmdOK")->isEnabled();
+
+            OnModal(QStringLiteral("frmBbsSetting"), [&](QWidget *settings) {
+                seen.name = Child<QLineEdit>(settings, "txtRegisteredName")->text();
+                seen.title = Child<QLineEdit>(settings, "txtTitle")->text();
+                seen.input = Child<QLineEdit>(settings, "txtInputDirName")->text();
+                seen.output = Child<QLineEdit>(settings, "txtOutputFileName")->text();
+                auto *type = Child<QComboBox>(settings, "cboType");
+                seen.type = type->currentIndex();
+                ClickButton(settings, "cmdOK"); // no type yet: refused
+                seen.messagesBeforeType = h.prompts.texts();
+                type->setCurrentIndex(2);
+                ClickButton(settings, "cmdApply");
+                seen.openAfterApply = settings->isVisible();
+                seen.modeAfterApply = h.state.NewRegistrationMode;
+                seen.listAfterApply = fixtures::ReadBytes(h.path(QLatin1String(BbsListFileName)));
+                ClickButton(settings, "cmdCancel");
+            });
+            QTest::keyClick(titles, Qt::Key_Return);
+        });
+        Child<QLineEdit>(dialog, "txtInputDirName")->setText(pages);
+        ClickButton(dialog, "cmdOK");
+    });
+    ClickButton(m_window.get(), "cmdNew");
+
+    const QString beta = QStringLiteral("Beta/掲示板");
+    QCOMPARE(seen.titles, (QStringList { QStringLiteral("Alpha"), beta }));
+    QVERIFY(!seen.okAtOpening);
+    QVERIFY(seen.okAfterKeys);
+    QCOMPARE(seen.name, beta);
+    QCOMPARE(seen.title, beta);
+    QCOMPARE(seen.input, pages);
+    QCOMPARE(seen.output, pages + QStringLiteral("/Beta／掲示板.htm"));
+    QCOMPARE(seen.type, -1);
+    QCOMPARE(seen.messagesBeforeType,
+        (QStringList { QString::fromUtf8(ContinueWithSettingsMessage),
+            QStringLiteral("BBS のタイプを指定してください。") }));
+    QVERIFY(seen.openAfterApply);
+    QVERIFY(!seen.modeAfterApply);
+    QVERIFY(Cp932::decode(seen.listAfterApply)
+                .startsWith(QStringLiteral("[Beta/掲示板]\r\nBbsTitle=Beta/掲示板\r\n")));
+
+    // Cancel after Apply keeps the board in the stores, the main list and bbs.lst.
+    QCOMPARE(h.stores.bbsList.count(), 1);
+    QCOMPARE(h.stores.bbsList[1].BbsType, h.stores.bbsTypeList[3].TypeName);
+    auto *list = Child<QListWidget>(m_window.get(), "lstRegisteredBBS");
+    QCOMPARE(list->count(), 1);
+    QCOMPARE(list->currentRow(), 0);
+    QVERIFY(Child<QPushButton>(m_window.get(), "cmdBind")->isEnabled());
+    QCOMPARE(fixtures::ReadBytes(h.path(QLatin1String(BbsListFileName))), seen.listAfterApply);
+    QCOMPARE(h.state.TitleCandidates, seen.titles);
+}
+
+void TestNewRegistration::cancelGivesUpTheBoard_data()
+{
+    QTest::addColumn<bool>("otherBoard");
+    QTest::addColumn<QString>("how");
+    QTest::newRow("only board, Cancel: empty-list state") << false << "cmdCancel";
+    QTest::newRow("only board, Esc") << false << "Esc";
+    QTest::newRow("only board, close box") << false << "close";
+    QTest::newRow("after another board, Cancel") << true << "cmdCancel";
+}
+
+void TestNewRegistration::cancelGivesUpTheBoard()
+{
+    QFETCH(bool, otherBoard);
+    QFETCH(QString, how);
+    if (otherBoard) {
+        registerTitle(QStringLiteral("Alpha"), [](QWidget *settings) {
+            Child<QComboBox>(settings, "cboType")->setCurrentIndex(0);
+            ClickButton(settings, "cmdOK");
+        });
+    }
+    const QByteArray listBefore = fixtures::ReadBytes(m_h->path(QLatin1String(BbsListFileName)), "missing");
+    const qsizetype boardsBefore = m_h->stores.bbsList.count();
+
+    bool wasNewMode = false;
+    registerTitle(QStringLiteral("Beta/掲示板"), [&](QWidget *settings) {
+        wasNewMode = m_h->state.NewRegistrationMode;
+        Child<QComboBox>(settings, "cboType")->setCurrentIndex(1); // chosen, never stored
+        if (how == u"Esc")
+            QTest::keyClick(settings, Qt::Key_Escape);
+        else if (how == u"close")
+            settings->close();
+        else
+            ClickButton(settings, "cmdCancel");
+    });
+
+    QVERIFY(wasNewMode);
+    QCOMPARE(m_h->stores.bbsList.count(), boardsBefore);
+    auto *list = Child<QListWidget>(m_window.get(), "lstRegisteredBBS");
+    QCOMPARE(list->count(), int(boardsBefore));
+    QCOMPARE(fixtures::ReadBytes(m_h->path(QLatin1String(BbsListFileName)), "missing"), listBefore);
+    const bool commandsOn = otherBoard;
+    for (const char *name : { "cmdBind", "cmdBbsSetting", "cmdDelete" })
+        QCOMPARE(Child<QPushButton>(m_window.get(), name)->isEnabled(), commandsOn);
+    for (const char *name : { "mnuBind", "mnuBbsSetting", "mnuDelete" })
+        QCOMPARE(m_window->findChild<QAction *>(QLatin1String(name))->isEnabled(), commandsOn);
+}
+
+void TestNewRegistration::titleListCancelReturnsToNew()
+{
+    QString boxAfter;
+    bool okDisabled = false;
+    const QString pages = m_pages->path();
+    OnModal(QStringLiteral("frmNew"), [&](QWidget *dialog) {
+        OnModal(QStringLiteral("frmTitleList"), [&](QWidget *list) {
+            okDisabled = !Child<QPushButton>(list, "cmdOK")->isEnabled();
+            ClickButton(list, "cmdOK"); // disabled: nothing happens
+            ClickButton(list, "cmdCancel");
+            boxAfter = Child<QLineEdit>(dialog, "txtInputDirName")->text();
+            QTimer::singleShot(0, dialog, [dialog] { ClickButton(dialog, "cmdCancel"); });
+        });
+        Child<QLineEdit>(dialog, "txtInputDirName")->setText(pages);
+        ClickButton(dialog, "cmdOK");
+    });
+    ClickButton(m_window.get(), "cmdNew");
+
+    QVERIFY(okDisabled);
+    QCOMPARE(boxAfter, pages);
+    QVERIFY(m_h->stores.bbsList.isEmpty());
+    QCOMPARE(Child<QListWidget>(m_window.get(), "lstRegisteredBBS")->count(), 0);
+    QVERIFY(m_h->prompts.shown.isEmpty());
+}
+
+void TestNewRegistration::scanMessagesKeepTheDialogOpen()
+{
+    // A page's own path scans its directory, and the box then shows that directory.
+    const QString pages = m_pages->path();
+    QVERIFY(QDir(pages).mkdir(QStringLiteral("empty")));
+    WriteCp932(m_pages->filePath(QStringLiteral("empty/x.txt")), QString());
+    QStringList messages;
+    QStringList boxes;
+    bool stillOpen = false;
+    OnModal(QStringLiteral("frmNew"), [&](QWidget *dialog) {
+        auto *box = Child<QLineEdit>(dialog, "txtInputDirName");
+        for (const QString &text :
+            { QString(), pages + QStringLiteral("/missing"), pages + QStringLiteral("/empty") }) {
+            box->setText(text);
+            ClickButton(dialog, "cmdOK");
+            boxes << box->text();
+        }
+        messages = m_h->prompts.texts();
+        stillOpen = dialog->isVisible();
+        OnModal(QStringLiteral("frmTitleList"), [&](QWidget *list) {
+            boxes << box->text();
+            ClickButton(list, "cmdCancel");
+            QTimer::singleShot(0, dialog, [dialog] { ClickButton(dialog, "cmdCancel"); });
+        });
+        box->setText(pages + QStringLiteral("/b1.htm"));
+        ClickButton(dialog, "cmdOK");
+    });
+    ClickButton(m_window.get(), "cmdNew");
+
+    QCOMPARE(messages,
+        (QStringList { QString::fromUtf8(NoDirectoryGivenMessage),
+            QString::fromUtf8(DirectoryNotFoundMessage), QString::fromUtf8(NoFilesMessage) }));
+    QVERIFY(stillOpen);
+    QCOMPARE(boxes,
+        (QStringList {
+            QString(), pages + QStringLiteral("/missing"), pages + QStringLiteral("/empty"), pages }));
+}
+
+void TestNewRegistration::browseWritesTheBox()
+{
+    m_h->pickers.directoryAnswers = { QStringLiteral("/picked/dir"), std::nullopt };
+    m_h->stores.settings.DefaultDirectory = QStringLiteral("/default");
+    m_h->state.DirPickerCaller = 2;
+    QStringList boxes;
+    int caller = -1;
+    OnModal(QStringLiteral("frmNew"), [&](QWidget *dialog) {
+        auto *box = Child<QLineEdit>(dialog, "txtInputDirName");
+        box->setText(QStringLiteral("/typed"));
+        ClickButton(dialog, "cmdBrowse");
+        caller = m_h->state.DirPickerCaller;
+        boxes << box->text();
+        ClickButton(dialog, "cmdBrowse"); // Cancel
+        boxes << box->text();
+        ClickButton(dialog, "cmdCancel");
+    });
+    ClickButton(m_window.get(), "cmdNew");
+
+    QCOMPARE(caller, 1);
+    QCOMPARE(boxes, (QStringList { QStringLiteral("/picked/dir"), QStringLiteral("/picked/dir") }));
+    QCOMPARE(m_h->pickers.directoryRequests.size(), 2);
+    QCOMPARE(m_h->pickers.directoryRequests[0].startText, QStringLiteral("/typed"));
+    QCOMPARE(m_h->pickers.directoryRequests[0].defaultDirectory, QStringLiteral("/default"));
+    QCOMPARE(m_h->pickers.directoryRequests[1].startText, QStringLiteral("/picked/dir"));
+}
+
+void TestNewRegistration::commandsOpenTheDialogs_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("new button") << "cmdNew"
+                                << "frmNew";
+    QTest::newRow("new menu item") << "mnuNew"
+                                   << "frmNew";
+    QTest::newRow("settings button") << "cmdBbsSetting"
+                                     << "frmBbsSetting";
+    QTest::newRow("settings menu item") << "mnuBbsSetting"
+                                        << "frmBbsSetting";
+    QTest::newRow("double click") << "double click"
+                                  << "frmBbsSetting";
+}
+
+void TestNewRegistration::commandsOpenTheDialogs()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, dialog);
+    registerTitle(QStringLiteral("Alpha"), [](QWidget *settings) {
+        Child<QComboBox>(settings, "cboType")->setCurrentIndex(0);
+        ClickButton(settings, "cmdOK");
+    });
+    QCOMPARE(m_h->stores.bbsList.count(), 1);
+
+    QString opened;
+    OnModal(dialog, [&](QWidget *window) {
+        opened = window->objectName();
+        ClickButton(window, "cmdCancel");
+    });
+    auto *list = Child<QListWidget>(m_window.get(), "lstRegisteredBBS");
+    if (command == u"double click") {
+        const QPoint at = list->visualItemRect(list->item(0)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at); // a double click's first press
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    } else if (command.startsWith(u"mnu")) {
+        m_window->findChild<QAction *>(command)->trigger();
+    } else {
+        ClickButton(m_window.get(), command.toLatin1().constData());
+    }
+    QCOMPARE(opened, dialog);
+    // The edit's Cancel keeps the board.
+    QCOMPARE(m_h->stores.bbsList.count(), 1);
+    QCOMPARE(list->count(), 1);
+}
+
+QTEST_MAIN(TestNewRegistration)
+#include "tst_newregistration.moc"

@@ -1,0 +1,297 @@
+// The real file and directory pickers: their start, their lists and what OK gives back, and
+// the BBS settings dialog's boxes filled through them.
+
+#include "../support/modalsteps.h"
+#include "../support/testfiles.h"
+#include "../support/uiharness.h"
+
+#include <ui/bbssettingdialog.h>
+#include <ui/dirnamedialog.h>
+#include <ui/filenamedialog.h>
+#include <ui/logic/pickerstart.h>
+#include <ui/mainwindow.h>
+#include <ui/widgetpickers.h>
+
+#include <QComboBox>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QListView>
+#include <QStorageInfo>
+#include <QTest>
+#include <QTreeView>
+
+using fixtures::WriteCp932;
+
+namespace {
+
+// The names the file list shows, once the model has read the directory.
+QStringList ShownFiles(QWidget *dialog)
+{
+    auto *view = Child<QListView>(dialog, "filList");
+    QStringList names;
+    for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+        names << view->model()->index(row, 0, view->rootIndex()).data().toString();
+    names.sort();
+    return names;
+}
+
+QString OpenDirectory(QWidget *dialog)
+{
+    auto *tree = Child<QTreeView>(dialog, "dirList");
+    return static_cast<QFileSystemModel *>(tree->model())->filePath(tree->currentIndex());
+}
+
+QString RootOf(const QString &path) { return QDir::cleanPath(QStorageInfo(path).rootPath()); }
+
+} // namespace
+
+class TestPickers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void fileStartsFromTheOutputBox_data();
+    void fileStartsFromTheOutputBox();
+    void fileListAndChosenPath();
+    void emptyFileNameIsRefused();
+    void directoryStartAndResult();
+    void unreadableDriveLeavesTheLists();
+    void readableDriveOpensItsRoot();
+    void widgetPickersAnswerOkAndCancel_data();
+    void widgetPickersAnswerOkAndCancel();
+    void settingsDialogThroughRealPickers();
+
+private:
+    QString at(const QString &name) const { return m_dir->filePath(name); }
+    std::unique_ptr<QTemporaryDir> m_dir;
+    FakePrompts m_prompts;
+};
+
+void TestPickers::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    for (const char *sub : { "default", "logs", "logs/old" })
+        QVERIFY(QDir(m_dir->path()).mkpath(QLatin1String(sub)));
+    for (const char *name : { "logs/a.htm", "logs/b.html", "logs/C.HTM", "logs/notes.txt", "logs/page.cgi",
+             "default/d.htm", "logs/old/o.htm" })
+        WriteCp932(at(QLatin1String(name)), QStringLiteral("<title>T</title>"));
+    m_prompts.clear();
+}
+
+void TestPickers::cleanup()
+{
+    CancelModalSteps();
+    m_dir.reset();
+}
+
+void TestPickers::fileStartsFromTheOutputBox_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("directory");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("empty: title and .htm in the default directory") << ""
+                                                                    << "default"
+                                                                    << "Board.htm";
+    QTest::newRow("existing directory") << "logs/out.html"
+                                        << "logs"
+                                        << "out.html";
+    QTest::newRow("directory gone: the default, the old name") << "gone/out.html"
+                                                               << "default"
+                                                               << "out.html";
+}
+
+void TestPickers::fileStartsFromTheOutputBox()
+{
+    QFETCH(QString, output);
+    QFETCH(QString, directory);
+    QFETCH(QString, name);
+    FileNameDialog dialog(nullptr, m_prompts, output.isEmpty() ? QString() : at(output),
+        QStringLiteral("Board"), at(QStringLiteral("default")));
+    dialog.show();
+    QCOMPARE(dialog.objectName(), QStringLiteral("frmFileName"));
+    QCOMPARE(Child<QLineEdit>(&dialog, "txtFileName")->text(), name);
+    QCOMPARE(OpenDirectory(&dialog), at(directory));
+    QCOMPARE(Child<QComboBox>(&dialog, "drvList")->currentData().toString(), RootOf(at(directory)));
+    QCOMPARE(dialog.chosenPath(), at(directory) + u'/' + name);
+}
+
+void TestPickers::fileListAndChosenPath()
+{
+    FileNameDialog dialog(
+        nullptr, m_prompts, at(QStringLiteral("logs/x.htm")), QStringLiteral("T"), QString());
+    dialog.show();
+    const QStringList pages { QStringLiteral("C.HTM"), QStringLiteral("a.htm"), QStringLiteral("b.html") };
+    QTRY_COMPARE(ShownFiles(&dialog), pages);
+
+    // A click on a file takes its name.
+    auto *files = Child<QListView>(&dialog, "filList");
+    QModelIndex b;
+    for (int row = 0; row < files->model()->rowCount(files->rootIndex()); ++row) {
+        const QModelIndex index = files->model()->index(row, 0, files->rootIndex());
+        if (index.data().toString() == u"b.html")
+            b = index;
+    }
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualRect(b).center());
+    QCOMPARE(Child<QLineEdit>(&dialog, "txtFileName")->text(), QStringLiteral("b.html"));
+
+    // Another directory shows its own files; the name stays.
+    auto *tree = Child<QTreeView>(&dialog, "dirList");
+    auto *model = static_cast<QFileSystemModel *>(tree->model());
+    tree->setCurrentIndex(model->index(at(QStringLiteral("logs/old"))));
+    QTRY_COMPARE(ShownFiles(&dialog), QStringList { QStringLiteral("o.htm") });
+    QCOMPARE(dialog.chosenPath(), at(QStringLiteral("logs/old/b.html")));
+    ClickButton(&dialog, "cmdOK");
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(m_prompts.shown.isEmpty());
+}
+
+void TestPickers::emptyFileNameIsRefused()
+{
+    FileNameDialog dialog(
+        nullptr, m_prompts, at(QStringLiteral("logs/x.htm")), QStringLiteral("T"), QString());
+    dialog.show();
+    Child<QLineEdit>(&dialog, "txtFileName")->clear();
+    ClickButton(&dialog, "cmdOK");
+    QCOMPARE(m_prompts.texts(), QStringList { QString::fromUtf8(EmptyFileNameMessage) });
+    QVERIFY(dialog.isVisible());
+}
+
+void TestPickers::directoryStartAndResult()
+{
+    // A page's path opens its directory.
+    DirNameDialog fromFile(nullptr, at(QStringLiteral("logs/a.htm")), at(QStringLiteral("default")));
+    fromFile.show();
+    QCOMPARE(fromFile.objectName(), QStringLiteral("frmDirName"));
+    QCOMPARE(fromFile.chosenDirectory(), at(QStringLiteral("logs")));
+    auto *tree = Child<QTreeView>(&fromFile, "dirList");
+    auto *model = static_cast<QFileSystemModel *>(tree->model());
+    tree->setCurrentIndex(model->index(at(QStringLiteral("logs/old"))));
+    QCOMPARE(fromFile.chosenDirectory(), at(QStringLiteral("logs/old")));
+    // Up to the volume's root, which is an item of its own.
+    const QString root = RootOf(m_dir->path());
+    tree->setCurrentIndex(model->index(root));
+    QCOMPARE(fromFile.chosenDirectory(), root);
+
+    DirNameDialog missing(nullptr, at(QStringLiteral("gone")), at(QStringLiteral("removed too")));
+    QCOMPARE(missing.chosenDirectory(), QDir::homePath());
+}
+
+void TestPickers::unreadableDriveLeavesTheLists()
+{
+    const QString root = RootOf(m_dir->path());
+    DirNameDialog dialog(nullptr, at(QStringLiteral("logs")), QString(),
+        { Volume { root, QString() }, Volume { QStringLiteral("/no/such/volume"), QString() } });
+    dialog.show();
+    auto *drives = Child<QComboBox>(&dialog, "drvList");
+    QCOMPARE(drives->currentIndex(), 0);
+    drives->setFocus();
+    QTest::keyClick(drives, Qt::Key_Down); // chooses the next drive, as a user would
+    QCOMPARE(drives->currentIndex(), 0);
+    QCOMPARE(dialog.chosenDirectory(), at(QStringLiteral("logs")));
+}
+
+void TestPickers::readableDriveOpensItsRoot()
+{
+    // Another "volume" that can be read: its root becomes the open directory.
+    const QString other = at(QStringLiteral("default"));
+    FileNameDialog dialog(nullptr, m_prompts, at(QStringLiteral("logs/x.htm")), QStringLiteral("T"),
+        QString(),
+        { Volume { RootOf(m_dir->path()), QString() }, Volume { other, QStringLiteral("other") } });
+    dialog.show();
+    auto *drives = Child<QComboBox>(&dialog, "drvList");
+    drives->setFocus();
+    QTest::keyClick(drives, Qt::Key_Down);
+    QCOMPARE(OpenDirectory(&dialog), other);
+    QTRY_COMPARE(ShownFiles(&dialog), QStringList { QStringLiteral("d.htm") });
+    QCOMPARE(Child<QLineEdit>(&dialog, "txtFileName")->text(), QStringLiteral("x.htm"));
+}
+
+void TestPickers::widgetPickersAnswerOkAndCancel_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("O K") << "cmdOK" << true;
+    QTest::newRow("Cancel") << "cmdCancel" << false;
+    QTest::newRow("Esc") << "Esc" << false;
+    QTest::newRow("close box") << "close" << false;
+}
+
+void TestPickers::widgetPickersAnswerOkAndCancel()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, answered);
+    WidgetPickers pickers(m_prompts);
+    const auto finish = [how](QWidget *dialog) {
+        if (how == u"Esc")
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        else if (how == u"close")
+            dialog->close();
+        else
+            ClickButton(dialog, how.toLatin1().constData());
+    };
+    OnModal(QStringLiteral("frmDirName"), finish);
+    const std::optional<QString> directory
+        = pickers.pickDirectory(nullptr, at(QStringLiteral("logs")), QString());
+    OnModal(QStringLiteral("frmFileName"), finish);
+    const std::optional<QString> file
+        = pickers.pickFile(nullptr, at(QStringLiteral("logs/x.htm")), QStringLiteral("T"), QString());
+    QCOMPARE(directory, answered ? std::optional(at(QStringLiteral("logs"))) : std::nullopt);
+    QCOMPARE(file, answered ? std::optional(at(QStringLiteral("logs/x.htm"))) : std::nullopt);
+}
+
+void TestPickers::settingsDialogThroughRealPickers()
+{
+    UiHarness h;
+    WidgetPickers pickers(h.prompts);
+    AppContext context { h.stores, h.files, h.state, h.prompts, pickers, nullptr };
+    MainWindow window(context);
+    window.startUp();
+    BbsRecord board;
+    board.RegisteredName = board.BbsTitle = QStringLiteral("Board");
+    board.InputDirName = at(QStringLiteral("logs"));
+    h.stores.bbsList.append(board);
+    window.appendRow(board.RegisteredName);
+    context.mainList = &window;
+    h.stores.settings.DefaultDirectory = at(QStringLiteral("default"));
+    BbsSettingDialog dialog(context, &window);
+    dialog.show();
+    auto *input = Child<QLineEdit>(&dialog, "txtInputDirName");
+    auto *output = Child<QLineEdit>(&dialog, "txtOutputFileName");
+
+    // The file picker proposes the title in the default directory; its OK writes the box.
+    QString proposed;
+    OnModal(QStringLiteral("frmFileName"), [&](QWidget *picker) {
+        proposed = Child<QLineEdit>(picker, "txtFileName")->text();
+        ClickButton(picker, "cmdOK");
+    });
+    ClickButton(&dialog, "cmdBrowseFile");
+    QCOMPARE(proposed, QStringLiteral("Board.htm"));
+    QCOMPARE(output->text(), at(QStringLiteral("default/Board.htm")));
+    QCOMPARE(input->text(), at(QStringLiteral("logs")));
+
+    // The directory picker opens on the box's directory; its Cancel changes nothing.
+    QString opened;
+    OnModal(QStringLiteral("frmDirName"), [&](QWidget *picker) {
+        opened = OpenDirectory(picker);
+        ClickButton(picker, "cmdCancel");
+    });
+    ClickButton(&dialog, "cmdBrowseDirectory");
+    QCOMPARE(opened, at(QStringLiteral("logs")));
+    QCOMPARE(input->text(), at(QStringLiteral("logs")));
+    QCOMPARE(output->text(), at(QStringLiteral("default/Board.htm")));
+
+    OnModal(QStringLiteral("frmDirName"), [&](QWidget *picker) {
+        auto *tree = Child<QTreeView>(picker, "dirList");
+        tree->setCurrentIndex(
+            static_cast<QFileSystemModel *>(tree->model())->index(at(QStringLiteral("logs/old"))));
+        ClickButton(picker, "cmdOK");
+    });
+    ClickButton(&dialog, "cmdBrowseDirectory");
+    QCOMPARE(input->text(), at(QStringLiteral("logs/old")));
+    QVERIFY(h.prompts.shown.isEmpty());
+}
+
+QTEST_MAIN(TestPickers)
+#include "tst_pickers.moc"

@@ -1,0 +1,260 @@
+// The checks and stores of the BBS settings dialog, and its type delete rules.
+
+#include "../support/testfiles.h"
+
+#include <ui/logic/bbssettingchecks.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+using fixtures::WriteBytes;
+using fixtures::WriteCp932;
+
+class TestBbsSettingChecks : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void checks_data();
+    void checks();
+    void unreadableOutputFile();
+    void outputCharacters_data();
+    void outputCharacters();
+    void store_data();
+    void store();
+    void typeUsers();
+    void comboIndexAfterDelete_data();
+    void comboIndexAfterDelete();
+
+private:
+    BbsSettingEntries valid() const;
+
+    QTemporaryDir m_dir;
+};
+
+void TestBbsSettingChecks::init()
+{
+    WriteCp932(
+        m_dir.filePath(QStringLiteral("same.htm")), QStringLiteral("<html>\r\n<title>Board\r\nOne</title>x"));
+    WriteCp932(m_dir.filePath(QStringLiteral("other.htm")), QStringLiteral("<title>Other</title>"));
+    WriteCp932(m_dir.filePath(QStringLiteral("open.htm")), QStringLiteral("<title>BoardOne"));
+    WriteCp932(m_dir.filePath(QStringLiteral("untitled.htm")), QStringLiteral("<p>BoardOne</p>"));
+    QVERIFY(WriteBytes(m_dir.filePath(QStringLiteral("empty.htm")), QByteArray()));
+}
+
+BbsSettingEntries TestBbsSettingChecks::valid() const
+{
+    BbsSettingEntries e;
+    e.registeredName = QStringLiteral("Board");
+    e.typeIndex = 0;
+    e.inputDirName = m_dir.path();
+    e.outputFileName = m_dir.filePath(QStringLiteral("new.html"));
+    e.comment = QStringLiteral("line 1\r\nline 2");
+    return e;
+}
+
+void TestBbsSettingChecks::checks_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("message"); // how the refusal begins; empty: accepted
+    QTest::addColumn<QString>("control");
+    const QString out = QStringLiteral("txtOutputFileName");
+    const QString title = QString::fromUtf8(TitleMismatchMessage);
+    // clang-format off
+    QTest::newRow("all entries fine") << "" << "" << "" << "";
+    QTest::newRow("empty name") << "name" << "" << EmptyNameMessage << "txtRegisteredName";
+    QTest::newRow("blank name is not empty") << "name" << " " << "" << "";
+    QTest::newRow("name with a line break") << "name" << "a\nb" << "「登録名」には改行" << "txtRegisteredName";
+    QTest::newRow("name CP932 cannot hold") << "name" << "café" << "「登録名」に、保存できない" << "txtRegisteredName";
+    QTest::newRow("no type chosen") << "type" << "-1" << NoTypeMessage << "cboType";
+    QTest::newRow("empty input directory") << "input" << "" << EmptyInputDirectoryMessage << "txtInputDirName";
+    QTest::newRow("input directory CP932 cannot hold") << "input" << "/tmp/é" << "「入力元" << "txtInputDirName";
+    QTest::newRow("missing input directory") << "input" << "/no/such/dir" << MissingInputDirectoryMessage << "txtInputDirName";
+    QTest::newRow("input path of a file passes") << "input" << "@same.htm" << "" << "";
+    QTest::newRow("empty output file") << "output" << "" << EmptyOutputFileMessage << out;
+    QTest::newRow("output file CP932 cannot hold") << "output" << "/tmp/é.htm" << "「出力ファイル名」に、保存できない" << out;
+    QTest::newRow("colon from the third character") << "output" << "/tmp/a:b.htm" << InvalidOutputCharactersMessage << out;
+    QTest::newRow("comment CP932 cannot hold") << "comment" << "naïve ☃" << "「コメント」に、保存できない" << "txtComment";
+    QTest::newRow("existing output of another title") << "output" << "@other.htm" << title << out;
+    QTest::newRow("existing output with an unclosed title") << "output" << "@open.htm" << title << out;
+    QTest::newRow("existing output without a title") << "output" << "@untitled.htm" << title << out;
+    QTest::newRow("title over lines joined without separator") << "output" << "@same.htm" << "" << "";
+    QTest::newRow("empty output file is not read") << "output" << "@empty.htm" << "" << "";
+    QTest::newRow("a directory is not an output file") << "output" << "@" << "" << "";
+    // clang-format on
+}
+
+void TestBbsSettingChecks::checks()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    QFETCH(QString, message);
+    QFETCH(QString, control);
+    // "@name" stands for the file of that name in the fixture directory.
+    if (value.startsWith(u'@'))
+        value = QDir(m_dir.path()).filePath(value.mid(1));
+    BbsSettingEntries e = valid();
+    if (field == u"name")
+        e.registeredName = value;
+    else if (field == u"type")
+        e.typeIndex = value.toInt();
+    else if (field == u"input")
+        e.inputDirName = value;
+    else if (field == u"output")
+        e.outputFileName = value;
+    else if (field == u"comment")
+        e.comment = value;
+
+    const std::optional<Refusal> refusal = CheckBbsSetting(e, QStringLiteral("BoardOne"));
+    if (message.isEmpty()) {
+        QVERIFY2(!refusal, qPrintable(refusal ? refusal->message : QString()));
+        return;
+    }
+    QVERIFY(refusal);
+    QVERIFY2(refusal->message.startsWith(message), qPrintable(refusal->message));
+    QCOMPARE(refusal->control, control);
+}
+
+void TestBbsSettingChecks::unreadableOutputFile()
+{
+    // A file that exists with a length but cannot be opened: one without read permission, or
+    // where permissions do not hold (root), a write-only attribute of the kernel.
+    QString path = m_dir.filePath(QStringLiteral("locked.htm"));
+    WriteCp932(path, QStringLiteral("<title>BoardOne</title>"));
+    QFile::setPermissions(path, QFileDevice::WriteOwner);
+    if (QFile file(path); file.open(QIODevice::ReadOnly))
+        path = QStringLiteral("/sys/bus/pci/rescan");
+    if (QFile file(path); file.open(QIODevice::ReadOnly) || !QFileInfo(path).isFile())
+        QSKIP("no unreadable file can be made here");
+
+    BbsSettingEntries e = valid();
+    e.outputFileName = path;
+    const std::optional<Refusal> refusal = CheckBbsSetting(e, QStringLiteral("BoardOne"));
+    QVERIFY(refusal);
+    QCOMPARE(refusal->message,
+        QStringLiteral("出力ファイル %1 を読み込めませんでした。\r\n"
+                       "別の出力ファイル名を指定するか、ファイルを確認してください。")
+            .arg(path));
+    QCOMPARE(refusal->control, QStringLiteral("txtOutputFileName"));
+}
+
+void TestBbsSettingChecks::outputCharacters_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("colon second passes") << "C:/logs/a.htm" << false;
+    QTest::newRow("bar in the first two places passes") << "||a.htm" << false;
+    QTest::newRow("slash is the separator here") << "/home/u/a.htm" << false;
+    QTest::newRow("backslash passes") << "/home/u\\a.htm" << false;
+    for (const char c : QByteArray(":,;*?\"<>|"))
+        QTest::addRow("'%c' from the third place", c) << QStringLiteral("/a") + QLatin1Char(c) << true;
+}
+
+void TestBbsSettingChecks::outputCharacters()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, refused);
+    QCOMPARE(HasInvalidOutputCharacters(name), refused);
+}
+
+void TestBbsSettingChecks::store_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<bool>("renamed");
+    QTest::addColumn<qint16>("preference");
+    QTest::newRow("renamed, html in capitals") << "New name"
+                                               << "/o/a.HTML" << true << qint16(1);
+    QTest::newRow("same name, htm") << "Old name"
+                                    << "/o/a.htm" << false << qint16(0);
+    QTest::newRow("short name is not html") << "Old name"
+                                            << "html" << false << qint16(0);
+}
+
+void TestBbsSettingChecks::store()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, output);
+    QFETCH(bool, renamed);
+    QFETCH(qint16, preference);
+    Stores stores;
+    stores.settings.ExtensionPreference = 7;
+    BbsTypeRecord first, second;
+    first.TypeName = QStringLiteral("first");
+    second.TypeName = QStringLiteral("second");
+    stores.bbsTypeList.append(first);
+    stores.bbsTypeList.append(second);
+    BbsRecord board = fixtures::DefaultBoard(QStringLiteral("Old name"));
+    board.BbsTitle = QStringLiteral("Title");
+    board.SerialMode = QStringLiteral("11");
+    stores.bbsList.append(fixtures::DefaultBoard(QStringLiteral("Other")));
+    stores.bbsList.append(board);
+
+    BbsSettingEntries e;
+    e.registeredName = name;
+    e.typeIndex = 1;
+    e.inputDirName = QStringLiteral("/in");
+    e.outputFileName = output;
+    e.makeSerial = true;
+    e.comment = QStringLiteral("a\r\nb");
+    QCOMPARE(StoreBbsSetting(e, stores, 2), renamed);
+
+    BbsRecord expected = board;
+    expected.RegisteredName = name;
+    expected.BbsType = QStringLiteral("second");
+    expected.InputDirName = QStringLiteral("/in");
+    expected.OutputFileName = output;
+    expected.MakeSerial = QStringLiteral("1");
+    expected.Comment = QStringLiteral("a\r\nb");
+    QCOMPARE(stores.bbsList[2], expected);
+    QCOMPARE(stores.bbsList[1], fixtures::DefaultBoard(QStringLiteral("Other")));
+    QCOMPARE(stores.settings.ExtensionPreference, preference);
+
+    e.makeSerial = false;
+    StoreBbsSetting(e, stores, 2);
+    QCOMPARE(stores.bbsList[2].MakeSerial, QStringLiteral("0"));
+}
+
+void TestBbsSettingChecks::typeUsers()
+{
+    BbsList boards;
+    for (const auto &[name, type] :
+        { std::pair { "A", "tcup" }, { "B", "other" }, { "C", "tcup" }, { "D", "TCUP" } }) {
+        BbsRecord b;
+        b.RegisteredName = QString::fromUtf8(name);
+        b.BbsType = QString::fromUtf8(type);
+        boards.append(b);
+    }
+    const QStringList users = TypeUsers(boards, QStringLiteral("tcup"));
+    QCOMPARE(users, (QStringList { QStringLiteral("A"), QStringLiteral("C") }));
+    QCOMPARE(TypeInUseMessage(users),
+        QStringLiteral("選択されている BBS タイプは、以下の BBS が使用しています。\r\n\r\n"
+                       "　A\r\n　C\r\n\r\n\r\nまだ使用されている BBS タイプは削除できません。"));
+    QVERIFY(TypeUsers(boards, QStringLiteral("none")).isEmpty());
+}
+
+void TestBbsSettingChecks::comboIndexAfterDelete_data()
+{
+    QTest::addColumn<int>("deleted");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("selected");
+    QTest::newRow("second of four: the former third") << 1 << 3 << 1;
+    QTest::newRow("last: the new last") << 3 << 3 << 2;
+    QTest::newRow("only one: none") << 0 << 0 << -1;
+}
+
+void TestBbsSettingChecks::comboIndexAfterDelete()
+{
+    QFETCH(int, deleted);
+    QFETCH(int, count);
+    QFETCH(int, selected);
+    QCOMPARE(ComboIndexAfterDelete(deleted, count), selected);
+}
+
+QTEST_GUILESS_MAIN(TestBbsSettingChecks)
+#include "tst_bbssettingchecks.moc"
