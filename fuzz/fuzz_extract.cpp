@@ -1,0 +1,88 @@
+// ExtractArticles on an arbitrary page, with each built-in BBS type or with a type read from
+// the input by the type list loader. The first byte chooses: bits 0-2 the type (0-3 built-in,
+// anything else a fuzzed type whose type.lst section is the first part of the input), bit 3
+// cuts as the output file (source 0) of a board with or without serial files (bit 4), bit 5
+// cuts the page twice, as output file and then as input page, so the read-back stop is tried.
+// Properties: no crash or sanitizer report, and the records are whole (CheckRecords).
+
+#include "fuzzsupport.h"
+
+#include <bind/articles.h>
+#include <bind/postdate.h>
+
+#include <model/listfiles.h>
+#include <model/records.h>
+
+namespace {
+
+const BbsTypeList &BuiltInTypes()
+{
+    static const BbsTypeList types = [] {
+        BbsTypeList list;
+        ReadTypeListText(Cp932::decode(DefaultTypeListFileBytes()), list);
+        return list;
+    }();
+    return types;
+}
+
+// A record with a key of digits always has text: an empty text would pass for a placeholder
+// and be dropped without a word. The placeholder of a stop is the last record; a first article
+// that does not open with the division above the first article has empty text and the key
+// "empty", which fails the board's bind.
+void CheckRecords(const QList<ArticleRecord> &records)
+{
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const ArticleRecord &r = records[i];
+        const bool placeholder = r.DateKey.isEmpty();
+        const bool readable = !placeholder && r.DateKey != QLatin1String(EmptyDateKey);
+        if ((placeholder && (i + 1 != records.size() || !r.Text.isEmpty())) || (readable && r.Text.isEmpty()))
+            std::fprintf(stderr, "record %lld of %lld: key \"%s\", text \"%s\"\n", qint64(i),
+                         qint64(records.size()), qPrintable(r.DateKey), qPrintable(r.Text.left(300)));
+        FUZZ_CHECK(!placeholder || (i + 1 == records.size() && r.Text.isEmpty()));
+        FUZZ_CHECK(!readable || !r.Text.isEmpty());
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    const uint8_t choice = data[0];
+    const QByteArrayView rest = fuzz::Bytes(data + 1, size - 1);
+    const int typeChoice = choice & 7;
+
+    BbsTypeRecord type;
+    QString page;
+    if (typeChoice < 4) {
+        type = BuiltInTypes().at(typeChoice + 1);
+        page = Cp932::decode(rest);
+    } else {
+        const QList<QByteArray> parts = fuzz::SplitInput(rest, 2);
+        BbsTypeList fuzzed;
+        ReadTypeListText(Cp932::decode(parts.value(0)), fuzzed);
+        if (fuzzed.isEmpty())
+            return 0;
+        type = fuzzed.at(1);
+        if (type.BqCheck.isEmpty()) // the loader's default
+            type.BqCheck = QStringLiteral("1");
+        page = Cp932::decode(parts.value(1));
+    }
+    const QString makeSerial = choice & 0x10 ? QStringLiteral("1") : QStringLiteral("0");
+    const qint64 weight = Cp932::byteLength(page);
+
+    BindContext ctx;
+    BoardBindState state;
+    if (choice & 0x20) {
+        ExtractArticles(ctx, state, page, type, makeSerial, 0, weight, 5, 50);
+        CheckRecords(state.OutputArticles);
+        ExtractArticles(ctx, state, page, type, makeSerial, 1, weight, 50, 95);
+        CheckRecords(state.NewArticles);
+    } else {
+        const int source = choice & 0x08 ? 0 : 1;
+        ExtractArticles(ctx, state, page, type, makeSerial, source, weight, 5, 95);
+        CheckRecords(source == 0 ? state.OutputArticles : state.NewArticles);
+    }
+    return 0;
+}

@@ -1,0 +1,43 @@
+// ReadPostDateKey on arbitrary article text, with each built-in time keyword or a fuzzed one,
+// before or after the body. It never fails: the key is "empty" or built from the text, and the
+// same call gives the same key.
+
+#include "fuzzsupport.h"
+
+#include <bind/postdate.h>
+
+#include <QString>
+
+namespace {
+
+const QString BuiltInKeywords[] = {
+    QStringLiteral("<font size=\"2\">　投稿日："),
+    QStringLiteral("<i><b>投稿日</b>"),
+    QStringLiteral("<font size=-1>　投稿日："),
+    QStringLiteral("<i>"),
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    const uint8_t choice = data[0];
+    const qint16 position = qint16(choice & 0x80 ? 1 : 0);
+    QList<QByteArray> parts = fuzz::SplitInput(fuzz::Bytes(data + 1, size - 1), 2);
+    QString keyword;
+    QString article;
+    if ((choice & 0x7f) < 4) {
+        keyword = BuiltInKeywords[choice & 0x7f];
+        article = Cp932::decode(fuzz::Bytes(data + 1, size - 1));
+    } else {
+        keyword = Cp932::decode(parts.value(0));
+        article = Cp932::decode(parts.value(1));
+    }
+    const QString key = ReadPostDateKey(article, keyword, position);
+    FUZZ_CHECK(!key.isEmpty());
+    FUZZ_CHECK(key == QLatin1String(EmptyDateKey) || key.size() <= article.size());
+    FUZZ_CHECK(ReadPostDateKey(article, keyword, position) == key);
+    return 0;
+}

@@ -1,0 +1,123 @@
+// Writes the seed corpus of every fuzz target: small pages of the four built-in types, built
+// by the same fixtures as the engine's tests, in the input layout each target reads.
+// Usage: fuzz_seeds DIR (creates DIR/<target>/seed-N and the dictionary DIR/pages.dict).
+
+#include "../tests/support/bindfixtures.h"
+
+#include <model/listfiles.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <cstdio>
+
+using namespace fixtures;
+
+namespace {
+
+QString g_root;
+
+void Seed(const char *target, const QByteArray &bytes)
+{
+    static QHash<QString, int> counts;
+    const QString dir = g_root + u'/' + QLatin1String(target);
+    QDir().mkpath(dir);
+    const int n = ++counts[QLatin1String(target)];
+    QFile file(dir + QStringLiteral("/seed-%1").arg(n, 3, 10, QLatin1Char('0')));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(file.fileName()));
+}
+
+QByteArray Joined(const QList<QByteArray> &parts) { return parts.join(QByteArray("\0\0", 2)); }
+
+QByteArray Byte(int value) { return QByteArray(1, char(value)); }
+
+QStringList Articles(const QString &type, int newestDay, int count, const QString &prefix)
+{
+    QStringList articles;
+    for (int k = 0; k < count; ++k)
+        articles << Article(type, newestDay - k, 10 + k, prefix + QString::number(newestDay - k));
+    return articles;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fuzz_seeds DIR\n");
+        return 2;
+    }
+    g_root = QString::fromLocal8Bit(argv[1]);
+    const BbsTypeList types = BuiltInTypes();
+
+    for (qsizetype t = 1; t <= types.count(); ++t) {
+        const BbsTypeRecord &type = types.at(t);
+        const QString name = type.TypeName;
+        const int typeBits = int(t - 1);
+        const QByteArray page = Cp932::encode(Page(type, u"T"_qs, Articles(name, 9, 4, u"a"_qs)));
+        const QByteArray older = Cp932::encode(Page(type, u"T"_qs, Articles(name, 6, 3, u"b"_qs)));
+        const QByteArray article = Cp932::encode(Article(name, 3, 4, u"本文"_qs));
+
+        Seed("fuzz_codec", page);
+        Seed("fuzz_postdate", Byte(typeBits | (type.TimePosition ? 0x80 : 0)) + article);
+        Seed("fuzz_postdate", Byte(4 | (type.TimePosition ? 0x80 : 0))
+                                  + Joined({Cp932::encode(type.TimeKeyWord), article}));
+
+        Seed("fuzz_extract", Byte(typeBits) + page);
+        Seed("fuzz_extract", Byte(typeBits | 0x08 | 0x10) + page);
+        Seed("fuzz_extract", Byte(typeBits | 0x20) + page);
+        BbsTypeList one;
+        one.append(type);
+        Seed("fuzz_extract", Byte(4) + Joined({TypeListFileBytes(one), page}));
+
+        // Pages without a head of their own get one from the harness (bit 5).
+        const QByteArray body = page.mid(page.indexOf("<h1>"));
+        Seed("fuzz_bind", Byte(typeBits) + Joined({page, older}));
+        Seed("fuzz_bind", Byte(typeBits | 0x04) + Joined({page, older}));
+        Seed("fuzz_bind", Byte(typeBits | 0x08) + Joined({page, older}));
+        Seed("fuzz_bind", Byte(typeBits | 0x0c | 0x20) + Joined({body, older.mid(older.indexOf("<h1>"))}));
+        Seed("fuzz_bind", Byte(typeBits | 0x10 | 0x04) + Joined({older, page}));
+    }
+
+    QByteArray allBytes;
+    for (int c = 0; c < 256; ++c)
+        allBytes += char(c);
+    Seed("fuzz_codec", allBytes);
+    Seed("fuzz_codec", Cp932::encode(u"表示・能力・ソフト ｱｲｳ ①②③ 髙﨑"_qs));
+
+    BbsList boards;
+    boards.append(Board(u"甲"_qs, u"T"_qs, u"tcup"_qs, u"/in"_qs, u"/out/log.htm"_qs));
+    boards.append(Board(u"乙"_qs, u"U"_qs, u"わいどねっと"_qs, u"/in2"_qs, u"/out/log2.htm"_qs));
+    boards.at(2).Comment = u"二行の\r\nコメント"_qs;
+    Seed("fuzz_liststores", Joined({DefaultSettingsFileBytes(120, 240, u"/home"_qs), BbsListFileBytes(boards),
+                                    DefaultTypeListFileBytes()}));
+    Seed("fuzz_liststores", Joined({QByteArray("[Settings]\r\nLogHistory=2.5\r\nSerialMode=\r\n"),
+                                    QByteArray("[x]\r\nSerialArticleSize=150abc\r\n["),
+                                    QByteArray("[t]\r\nArticleDivision=<hr>\b\b<hr>\bextra\r\nTimePosition= 3.5 \r")}));
+
+    // Words of the pages for libFuzzer's dictionary, in their CP932 bytes.
+    QStringList words = {u"<title>"_qs, u"</title>"_qs, u"<blockquote>"_qs, u"</blockquote>"_qs, u"<pre>"_qs,
+                         u"</pre>"_qs, u"<i>"_qs, u"</i>"_qs, u"<b>"_qs, u"</b>"_qs, u"<font size=-1>"_qs, u"\r\n"_qs,
+                         u"99/01/23(土)"_qs, u"12時34分56秒"_qs, u"1999年1月23日"_qs, u"12:34:56"_qs, u"(Sat)"_qs};
+    for (const BbsTypeRecord &type : types) {
+        words += type.ArticleDivision;
+        words += type.ArticleKeyWord;
+        words << type.TimeKeyWord;
+    }
+    words.removeDuplicates();
+    QByteArray dictionary;
+    for (const QString &word : std::as_const(words)) {
+        dictionary += '"';
+        for (const char c : Cp932::encode(word)) {
+            const auto u = uchar(c);
+            dictionary += u >= 0x20 && u < 0x7f && c != '"' && c != '\\'
+                ? QByteArray(1, c) : QByteArray("\\x") + QByteArray::number(u, 16).rightJustified(2, '0');
+        }
+        dictionary += "\"\n";
+    }
+    QFile file(g_root + QStringLiteral("/pages.dict"));
+    if (!file.open(QIODevice::WriteOnly) || file.write(dictionary) != dictionary.size())
+        qFatal("cannot write %s", qPrintable(file.fileName()));
+    return 0;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+// Shared by the fuzz targets: how an input is cut into parts, and how a broken property stops
+// the run (abort, so that libFuzzer keeps the input as a crash).
+
+#include <model/cp932.h>
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#define FUZZ_CHECK(condition)                                                                      \
+    do {                                                                                           \
+        if (!(condition)) {                                                                        \
+            std::fprintf(stderr, "property broken: %s (%s:%d)\n", #condition, __FILE__, __LINE__); \
+            std::abort();                                                                          \
+        }                                                                                          \
+    } while (false)
+
+namespace fuzz {
+
+// Parts of an input are separated by two NUL bytes, which no saved page or list file holds;
+// at most maxParts parts, the last one taking the rest.
+inline QList<QByteArray> SplitInput(QByteArrayView input, qsizetype maxParts)
+{
+    QList<QByteArray> parts;
+    qsizetype from = 0;
+    while (parts.size() + 1 < maxParts) {
+        const qsizetype at = input.indexOf(QByteArrayView("\0\0", 2), from);
+        if (at < 0)
+            break;
+        parts.append(input.sliced(from, at - from).toByteArray());
+        from = at + 2;
+    }
+    parts.append(input.sliced(from).toByteArray());
+    return parts;
+}
+
+inline QByteArrayView Bytes(const uint8_t *data, size_t size)
+{
+    return QByteArrayView(reinterpret_cast<const char *>(data), qsizetype(size));
+}
+
+} // namespace fuzz
