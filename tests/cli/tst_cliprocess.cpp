@@ -1,0 +1,347 @@
+// varnoke-cli run as a child process, for what only a process shows: signals, resource limits,
+// a bind that hangs, and a bind killed with SIGKILL part-way.
+
+#include "../support/bindfixtures.h"
+
+#include <bind/bindboard.h>
+
+#include <model/listfiles.h>
+#include <model/savefile.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+using namespace fixtures;
+
+namespace {
+
+const QString Aaa = QStringLiteral("AAA! BBS タイプ A");
+constexpr int HangLimitMs = 5000; // a command that has not ended by then is taken to hang
+
+struct ChildRun
+{
+    bool finished = false; // false: it hung and was killed
+    bool crashed = false;  // ended by a signal
+    int status = -1;
+    QString out;
+    QString err;
+    QString all() const { return out + err; }
+};
+
+// Runs varnoke-cli with args, through /bin/sh when a shell prefix (such as a ulimit) is given.
+ChildRun RunCli(const QStringList &args, const QString &shellPrefix = QString(), int limitMs = 60000)
+{
+    QProcess child;
+    if (shellPrefix.isEmpty()) {
+        child.start(QStringLiteral(VARNOKE_CLI), args);
+    } else {
+        // The arguments travel as positional parameters, so no quoting is needed.
+        child.start(QStringLiteral("/bin/sh"),
+                    QStringList{u"-c"_qs, shellPrefix + u"; exec \"$0\" \"$@\""_qs, QStringLiteral(VARNOKE_CLI)}
+                        + args);
+    }
+    ChildRun run;
+    if (!child.waitForStarted())
+        return run;
+    run.finished = child.waitForFinished(limitMs);
+    if (!run.finished) {
+        child.kill();
+        child.waitForFinished();
+    }
+    run.crashed = child.exitStatus() == QProcess::CrashExit;
+    run.status = child.exitCode();
+    run.out = QString::fromUtf8(child.readAllStandardOutput());
+    run.err = QString::fromUtf8(child.readAllStandardError());
+    return run;
+}
+
+QString Describe(const ChildRun &run)
+{
+    return QStringLiteral("finished %1, crashed %2, status %3\nstdout:\n%4\nstderr:\n%5")
+        .arg(run.finished)
+        .arg(run.crashed)
+        .arg(run.status)
+        .arg(run.out, run.err);
+}
+
+// The body of article i, unique across a home.
+QString Body(int i) { return QStringLiteral("a%1").arg(i, 4, 10, QLatin1Char('0')); }
+
+// A program directory with one board: pages in "in", its output file "out/log.htm".
+struct CliHome
+{
+    QTemporaryDir tmp;
+    BbsList boards;
+    BbsTypeList types = BuiltInTypes();
+
+    CliHome()
+    {
+        QDir(tmp.path()).mkdir(u"in"_qs);
+        QDir(tmp.path()).mkdir(u"out"_qs);
+        boards.append(Board(u"板"_qs, u"T"_qs, Aaa, path(u"in"_qs), path(u"out/log.htm"_qs)));
+    }
+    QString path(const QString &name) const { return tmp.path() + u'/' + name; }
+    BbsRecord &board() { return boards.at(1); }
+    const BbsTypeRecord &type() const { return types.at(*FindBbsType(types, Aaa)); }
+    // Articles first..last (older ones have smaller numbers), newest first, as a page.
+    QString page(int first, int last) const
+    {
+        QStringList articles;
+        for (int i = last; i >= first; --i)
+            articles << Article(Aaa, 1 + i / 60, i % 60, Body(i));
+        return Page(type(), u"T"_qs, articles);
+    }
+    // Articles 0..count-1 on pages of perPage articles each; the oldest `inOutput` of them
+    // already stand in the output file.
+    void fill(int count, int perPage, int inOutput = 0)
+    {
+        if (inOutput > 0)
+            WriteCp932(board().OutputFileName, page(0, inOutput - 1));
+        for (int first = inOutput, k = 0; first < count; first += perPage, ++k)
+            WriteCp932(path(u"in/p%1.htm"_qs.arg(k, 3, 10, QLatin1Char('0'))),
+                       page(first, std::min(first + perPage, count) - 1));
+    }
+    void save()
+    {
+        QVERIFY(WriteBbsListFile(tmp.path(), boards));
+        QVERIFY(WriteDefaultTypeListFile(tmp.path()));
+    }
+    ChildRun bind(const QString &shellPrefix = QString(), int limitMs = 60000) const
+    {
+        return RunCli({u"bind"_qs, u"--home"_qs, tmp.path(), u"--all"_qs}, shellPrefix, limitMs);
+    }
+    // How often each article body stands in the output directory's files.
+    QMap<QString, int> articleCounts() const
+    {
+        QMap<QString, int> counts;
+        static const QRegularExpression body(u"<u>(a\\d{4})</u>"_qs);
+        const QDir out(path(u"out"_qs));
+        for (const QString &name : out.entryList(QDir::Files)) {
+            const QString text = ReadCp932(out.filePath(name));
+            for (const QRegularExpressionMatch &m : body.globalMatch(text))
+                ++counts[m.captured(1)];
+        }
+        return counts;
+    }
+};
+
+// Every article 0..count-1 stands exactly once in the output and serial files.
+QString LostOrDoubled(const QMap<QString, int> &counts, int count)
+{
+    QStringList wrong;
+    for (int i = 0; i < count; ++i) {
+        const int n = counts.value(Body(i));
+        if (n != 1)
+            wrong << QStringLiteral("%1 x%2").arg(Body(i)).arg(n);
+    }
+    if (counts.size() != count)
+        wrong << QStringLiteral("%1 different articles, %2 expected").arg(counts.size()).arg(count);
+    return wrong.mid(0, 10).join(u", "_qs);
+}
+
+bool IsFifo(const QString &path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
+bool MakeFifo(const QString &path) { return ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0; }
+
+// A socket file at path; its descriptor stays open until the test ends.
+bool MakeSocket(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    sockaddr_un address{};
+    if (size_t(native.size()) >= sizeof(address.sun_path))
+        return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    return fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0;
+}
+
+} // namespace
+
+class TestCliProcess : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fileSizeLimitIsAWriteError();
+    void specialFilesAreRefused_data();
+    void specialFilesAreRefused();
+    void lockThatCannotBeMadeIsNamed();
+    void killedBindLosesAndDoublesNothing();
+};
+
+// Under a file-size limit below the output file's size, writing it fails like any other
+// write: the board's failure lines, a stored bind log, no lock left behind.
+void TestCliProcess::fileSizeLimitIsAWriteError()
+{
+    CliHome home;
+    home.fill(600, 600);
+    home.save();
+    const qint64 pages = QFileInfo(home.path(u"in/p000.htm"_qs)).size();
+    QVERIFY(pages > 40 * 1024);
+    // The limit counts blocks of 512 bytes in sh: 32 KB lets the bind log through.
+    const ChildRun run = home.bind(u"ulimit -f 64"_qs);
+    QVERIFY2(run.finished && !run.crashed, qPrintable(Describe(run)));
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.out.contains(u"　★ファイルの書き出し中に予期せぬエラーが発生しました。"_qs), qPrintable(run.out));
+    QVERIFY(!QFileInfo::exists(home.path(QString::fromLatin1(BindLockFileName))));
+    QVERIFY(ReadCp932(home.path(u"bindlog.txt"_qs)).contains(u"板 :"_qs));
+    QCOMPARE(ReadBytes(home.board().OutputFileName, "missing"), QByteArray()); // created empty, never written
+    QVERIFY(QFileInfo::exists(home.path(u"in/p000.htm"_qs)));
+}
+
+void TestCliProcess::specialFilesAreRefused_data()
+{
+    QTest::addColumn<QString>("file");    // the path, in the home, that gets the special file
+    QTest::addColumn<QString>("kind");    // fifo, socket or directory
+    QTest::addColumn<QString>("command"); // list or bind
+
+    QTest::newRow("output file is a FIFO") << u"out/log.htm"_qs << u"fifo"_qs << u"bind"_qs;
+    QTest::newRow("output file is a socket") << u"out/log.htm"_qs << u"socket"_qs << u"bind"_qs;
+    QTest::newRow("output file is a directory") << u"out/log.htm"_qs << u"directory"_qs << u"bind"_qs;
+    QTest::newRow("bbs.lst is a FIFO, list") << u"bbs.lst"_qs << u"fifo"_qs << u"list"_qs;
+    QTest::newRow("bbs.lst is a FIFO, bind") << u"bbs.lst"_qs << u"fifo"_qs << u"bind"_qs;
+    QTest::newRow("type.lst is a FIFO") << u"type.lst"_qs << u"fifo"_qs << u"list"_qs;
+    QTest::newRow("varnoke.ini is a FIFO") << u"varnoke.ini"_qs << u"fifo"_qs << u"list"_qs;
+    QTest::newRow("bbs.lst is a directory") << u"bbs.lst"_qs << u"directory"_qs << u"list"_qs;
+    QTest::newRow("bindlog.txt is a FIFO") << u"bindlog.txt"_qs << u"fifo"_qs << u"bind"_qs;
+    QTest::newRow("the lock file is a FIFO") << QString::fromLatin1(BindLockFileName) << u"fifo"_qs << u"bind"_qs;
+    QTest::newRow("the lock file is a directory") << QString::fromLatin1(BindLockFileName) << u"directory"_qs
+                                                  << u"bind"_qs;
+}
+
+// Nothing that is not a regular file is opened for reading or replaced: the command ends at
+// once, names the file and leaves it as it was.
+void TestCliProcess::specialFilesAreRefused()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, kind);
+    QFETCH(QString, command);
+    CliHome home;
+    home.fill(3, 3);
+    home.save();
+    const QString path = home.path(file);
+    QFile::remove(path);
+    if (kind == u"fifo")
+        QVERIFY(MakeFifo(path));
+    else if (kind == u"socket")
+        QVERIFY(MakeSocket(path));
+    else
+        QVERIFY(QDir().mkdir(path));
+
+    QStringList args{command, u"--home"_qs, home.tmp.path()};
+    if (command == u"bind")
+        args << u"--all"_qs;
+    const ChildRun run = RunCli(args, QString(), HangLimitMs);
+    QVERIFY2(run.finished, "the command hung");
+    QVERIFY2(!run.crashed, qPrintable(Describe(run)));
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.all().contains(path), qPrintable(Describe(run)));
+    if (kind == u"fifo")
+        QVERIFY(IsFifo(path));
+    else if (kind == u"directory")
+        QVERIFY(QFileInfo(path).isDir());
+    QVERIFY(QFileInfo::exists(home.path(u"in/p000.htm"_qs)));
+}
+
+// A lock file that cannot be made is not another bind: the message says what happened, at once.
+void TestCliProcess::lockThatCannotBeMadeIsNamed()
+{
+    CliHome home;
+    home.fill(3, 3);
+    home.save();
+    QElapsedTimer timer;
+    timer.start();
+    // With no byte allowed, the lock file is created but its contents cannot be written.
+    const ChildRun run = home.bind(u"ulimit -f 0"_qs);
+    QVERIFY2(run.finished && !run.crashed, qPrintable(Describe(run)));
+    QCOMPARE(run.status, 1);
+    QVERIFY2(!run.err.contains(QString::fromUtf8(BindLockedMessage)), qPrintable(run.err));
+    QVERIFY2(run.err.contains(QString::fromLatin1(BindLockFileName)), qPrintable(run.err));
+    QVERIFY(timer.elapsed() < 4000); // no waiting for another bind to end
+    QVERIFY(!QFileInfo::exists(home.path(u"out/log.htm"_qs)));
+}
+
+// A bind of 1,000 new articles beside 100 old ones rolls 20 serial files of 50 articles. It is
+// killed at moments spread over its run and right after serial files appear; after a second
+// bind every article stands once in the output and serial files.
+void TestCliProcess::killedBindLosesAndDoublesNothing()
+{
+    constexpr int Count = 1100;
+    const auto prepare = [](CliHome &home) {
+        home.board().MakeSerial = u"1"_qs;
+        home.board().SerialArticleSize = 50;
+        home.board().OutputArticleSize = 25;
+        home.fill(Count, 50, 100);
+        home.save();
+        // Used pages are deleted, so kills between the deletions are tried as well.
+        QVERIFY(WriteProgramFile(home.tmp.path(), QString::fromLatin1(SettingsFileName),
+                                 "[Settings]\r\nAutoDelete=1\r\nLogHistory=3\r\n"));
+    };
+
+    qint64 fullRunMs = 0;
+    {
+        CliHome home;
+        prepare(home);
+        QElapsedTimer timer;
+        timer.start();
+        const ChildRun run = home.bind();
+        fullRunMs = timer.elapsed();
+        QVERIFY2(run.finished && run.status == 0, qPrintable(Describe(run)));
+        const QString wrong = LostOrDoubled(home.articleCounts(), Count);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    }
+
+    // Kill moments: fractions of a whole run, and the appearance of serial files 1, 2, 10, 20.
+    struct Moment
+    {
+        qint64 afterMs = -1;
+        QString serialFile;
+    };
+    QList<Moment> moments;
+    for (int k = 1; k <= 14; ++k)
+        moments.append({fullRunMs * k / 15, QString()});
+    for (const char *name : {"log_001.htm", "log_002.htm", "log_010.htm", "log_020.htm"})
+        moments.append({-1, QString::fromLatin1(name)});
+
+    for (const Moment &moment : std::as_const(moments)) {
+        CliHome home;
+        prepare(home);
+        QProcess child;
+        child.start(QStringLiteral(VARNOKE_CLI), {u"bind"_qs, u"--home"_qs, home.tmp.path(), u"--all"_qs});
+        QVERIFY(child.waitForStarted());
+        if (moment.afterMs >= 0) {
+            QTest::qSleep(int(moment.afterMs));
+        } else {
+            const QString watched = home.path(u"out/"_qs + moment.serialFile);
+            while (!QFileInfo::exists(watched) && child.state() == QProcess::Running)
+                ;
+        }
+        child.kill();
+        child.waitForFinished();
+
+        const ChildRun second = home.bind();
+        const QString where = moment.afterMs >= 0 ? QStringLiteral("killed after %1 ms").arg(moment.afterMs)
+                                                  : u"killed after "_qs + moment.serialFile;
+        QVERIFY2(second.finished && !second.crashed, qPrintable(where + u'\n' + Describe(second)));
+        const QString wrong = LostOrDoubled(home.articleCounts(), Count);
+        QVERIFY2(wrong.isEmpty(), qPrintable(where + u": "_qs + wrong + u"\n"_qs + Describe(second)));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestCliProcess)
+#include "tst_cliprocess.moc"
