@@ -1,3 +1,4 @@
+#include <model/filesizesignal.h>
 #include <model/programfiles.h>
 #include <ui/appcontext.h>
 #include <ui/mainwindow.h>
@@ -11,6 +12,7 @@
 
 int main(int argc, char *argv[])
 {
+    IgnoreFileSizeSignal();
     QApplication app(argc, argv);
     // Both executables share one application name, so both find the same program directory.
     QCoreApplication::setOrganizationName(QString());

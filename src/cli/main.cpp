@@ -1,10 +1,13 @@
 #include "clicommands.h"
 
+#include <model/filesizesignal.h>
+
 #include <QCoreApplication>
 #include <QFile>
 
 int main(int argc, char *argv[])
 {
+    IgnoreFileSizeSignal();
     QCoreApplication app(argc, argv);
     // Both executables share one application name, so both find the same program directory.
     QCoreApplication::setOrganizationName(QString());

@@ -1,16 +1,17 @@
 #include "readfile.h"
 
 #include "cp932.h"
+#include "pathcheck.h"
 
 #include <QFile>
 
 namespace {
 
-IoStatus readFailure(IoStatus::Code code, const QString &path)
+IoStatus readFailure(IoStatus::Code code, const QString &path, QString reason = QString())
 {
-    const QString reason = code == IoStatus::Code::ShortRead
-        ? QStringLiteral("ファイルの途中までしか読めませんでした")
-        : QStringLiteral("ファイルを開けませんでした");
+    if (reason.isEmpty())
+        reason = code == IoStatus::Code::ShortRead ? QStringLiteral("ファイルの途中までしか読めませんでした")
+                                                   : QStringLiteral("ファイルを開けませんでした");
     return IoStatus::failure(code, QStringLiteral("%1 を読み込めませんでした（%2）。").arg(path, reason));
 }
 
@@ -19,6 +20,11 @@ IoStatus readFailure(IoStatus::Code code, const QString &path)
 FileBytes ReadFileBytes(const QString &path)
 {
     FileBytes result;
+    // Checked before opening: opening a FIFO for reading waits for a writer that never comes.
+    if (!IsRegularOrAbsent(path)) {
+        result.status = readFailure(IoStatus::Code::CannotOpen, path, NotRegularReason(path));
+        return result;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         result.status = readFailure(IoStatus::Code::CannotOpen, path);

@@ -5,8 +5,9 @@
 #include <QByteArray>
 #include <QString>
 
-// Whole-file reads. A failure is CannotOpen (the file cannot be opened) or ShortRead (fewer bytes
-// than its length came), with a message naming the file; the contents are then empty.
+// Whole-file reads. A failure is CannotOpen (the file cannot be opened, or is not a regular file:
+// it is then never opened) or ShortRead (fewer bytes than its length came), with a message naming
+// the file; the contents are then empty.
 
 struct FileBytes
 {

@@ -1,5 +1,7 @@
 #include "savefile.h"
 
+#include "pathcheck.h"
+
 #include <QSaveFile>
 
 namespace {
@@ -14,6 +16,10 @@ IoStatus writeFailure(const QString &path, const QString &reason)
 
 IoStatus WriteFileAtomically(const QString &path, const QByteArray &bytes)
 {
+    // QSaveFile follows a link and renames its new file onto whatever the link points at, a
+    // device node included.
+    if (!IsRegularOrAbsent(path))
+        return writeFailure(path, NotRegularReason(path));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return writeFailure(path, file.errorString());

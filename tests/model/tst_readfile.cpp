@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 class TestReadFile : public QObject
 {
     Q_OBJECT
@@ -45,18 +47,23 @@ void TestReadFile::readFileText()
 void TestReadFile::readFailures_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("missing file") << u"missing.htm"_qs;
-    QTest::newRow("directory") << u"sub.htm"_qs;
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing file") << u"missing.htm"_qs << u"ファイルを開けませんでした"_qs;
+    // Named, and never opened: opening a FIFO for reading would wait for ever.
+    QTest::newRow("directory") << u"sub.htm"_qs << u"通常のファイルではありません：ディレクトリ"_qs;
+    QTest::newRow("FIFO") << u"pipe.htm"_qs << u"通常のファイルではありません：名前付きパイプ（FIFO）"_qs;
 }
 
 void TestReadFile::readFailures()
 {
     QFETCH(QString, name);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QVERIFY(QDir(dir.path()).mkdir("sub.htm"));
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("pipe.htm")).constData(), 0644), 0);
     const QString path = dir.filePath(name);
-    const QString message = path + u" を読み込めませんでした（ファイルを開けませんでした）。"_qs;
+    const QString message = path + u" を読み込めませんでした（"_qs + reason + u"）。"_qs;
 
     const FileText text = ReadFileText(path);
     QVERIFY(!text.status);
