@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bindcontext.h"
+#include "bindlock.h"
 #include "bindlog.h"
 
 #include <model/iostatus.h>
@@ -8,9 +9,6 @@
 
 #include <QList>
 
-// What a bind says when another bind holds the program directory's lock.
-inline constexpr auto BindLockedMessage = "別の結合操作が実行中のため、結合を開始できませんでした。";
-inline constexpr auto BindLockFileName = "varnoke.lock";
 // How long a bind waits for one already running before it gives up.
 inline constexpr int BindLockWaitMs = 5000;
 
@@ -20,7 +18,10 @@ bool BindBoard(BindContext &ctx, const Stores &stores, qsizetype boardPosition, 
 
 struct BindCommandResult
 {
-    bool locked = true;     // false: another bind held the lock and nothing was done
+    // Anything but Held: nothing was done, and lockMessage says why (another bind holds the
+    // lock, or the lock file cannot be created and for what reason).
+    BindLockStatus lock = BindLockStatus::Held;
+    QString lockMessage;
     int failedBoards = 0;   // boards whose bind ended without all of their files written
     bool commandError = false; // the command itself was stopped by an unexpected error
     QString body;           // the result log as the command left it, before the dated header
@@ -29,7 +30,8 @@ struct BindCommandResult
 
 // The bind command over the selected positions (taken in list order), then FinishBind.
 // Holds a lock file in programDir for the whole command; a second bind started meanwhile
-// waits lockWaitMs, then gives up without touching anything.
+// waits lockWaitMs, then gives up without touching anything, as does a bind that cannot create
+// the lock file.
 BindCommandResult RunBindCommand(BindContext &ctx, const Stores &stores, const QString &programDir,
                                  QList<qsizetype> selectedPositions, ResultLogViewer *viewer,
                                  int lockWaitMs = BindLockWaitMs);

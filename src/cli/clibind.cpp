@@ -46,8 +46,8 @@ int RunCliBind(const CliArgs &args, QIODevice &out, QIODevice &err, int lockWait
 
     BindContext ctx;
     const BindCommandResult result = RunBindCommand(ctx, stores, dir, selected, nullptr, lockWaitMs);
-    if (!result.locked) {
-        WriteUtf8(err, QStringLiteral("varnoke-cli bind: %1\n").arg(QString::fromUtf8(BindLockedMessage)));
+    if (result.lock != BindLockStatus::Held) {
+        WriteUtf8(err, QStringLiteral("varnoke-cli bind: %1\n").arg(result.lockMessage));
         return 1;
     }
     WriteUtf8(out, result.body);

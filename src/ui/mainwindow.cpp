@@ -417,8 +417,8 @@ void MainWindow::bind()
 
 void MainWindow::reportBindOutcome(const BindCommandResult &result)
 {
-    if (!result.locked) {
-        m_context.prompts.showMessage(this, QString::fromUtf8(BindLockedMessage));
+    if (result.lock != BindLockStatus::Held) {
+        m_context.prompts.showMessage(this, result.lockMessage);
         return;
     }
     if (result.commandError)

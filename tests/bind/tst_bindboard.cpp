@@ -442,7 +442,7 @@ void TestBindBoard::command()
     BindContext ctx;
     ctx.progress = &progress;
     const BindCommandResult result = RunBindCommand(ctx, home.stores, home.tmp.path(), {2, 1}, nullptr);
-    QVERIFY(result.locked);
+    QCOMPARE(result.lock, BindLockStatus::Held);
     QCOMPARE(result.failedBoards, 1);
     QVERIFY(result.log);
     QVERIFY(result.body.startsWith(u"板 :\r\n　★BBS のタイプが選択されていません。"_qs));
@@ -467,7 +467,8 @@ void TestBindBoard::lockedCommandTouchesNothing()
 
     BindContext ctx;
     const BindCommandResult result = RunBindCommand(ctx, home.stores, home.tmp.path(), {1}, nullptr, 50);
-    QVERIFY(!result.locked);
+    QCOMPARE(result.lock, BindLockStatus::Busy);
+    QCOMPARE(result.lockMessage, QString::fromUtf8(BindLockedMessage));
     QVERIFY(!QFileInfo::exists(home.path(u"out/log.htm"_qs)));
     QVERIFY(!QFileInfo::exists(home.path(u"bindlog.txt"_qs)));
 }

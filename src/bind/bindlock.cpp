@@ -1,0 +1,81 @@
+#include "bindlock.h"
+
+#include <model/pathcheck.h>
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+namespace {
+
+// A bind writes its process id into the lock file right after creating it. An empty or unreadable
+// lock file older than this was left by a bind killed in between, and QLockFile, which can then
+// tell no process to ask about, would take it for a live one for ever.
+constexpr qint64 HalfMadeLockAgeMs = 2000;
+
+BindLock CannotCreate(const QString &path, const QString &reason)
+{
+    BindLock result;
+    result.status = BindLockStatus::CannotCreate;
+    result.message = QStringLiteral("ロックファイル %1 を作成できないため、結合を開始できませんでした（%2）。")
+                         .arg(path, reason);
+    return result;
+}
+
+// QLockFile tells only that it failed: a file made and written the same way in the same directory
+// says why.
+QString WhyNoFileCanBeMade(const QString &path)
+{
+    QTemporaryFile probe(path + QStringLiteral(".XXXXXX"));
+    if (!probe.open())
+        return probe.errorString();
+    if (probe.write(QByteArray(64, 'x')) != 64 || !probe.flush())
+        return probe.errorString();
+    return QStringLiteral("理由は不明です");
+}
+
+bool HalfMade(QLockFile &lock, const QString &path)
+{
+    qint64 pid = 0;
+    QString host;
+    QString app;
+    if (lock.getLockInfo(&pid, &host, &app))
+        return false;
+    const QFileInfo info(path);
+    return info.exists()
+        && info.lastModified().msecsTo(QDateTime::currentDateTime()) >= HalfMadeLockAgeMs;
+}
+
+} // namespace
+
+BindLock TakeBindLock(const QString &programDir, int waitMs)
+{
+    const QString path = programDir + u'/' + QLatin1String(BindLockFileName);
+    // QLockFile reads an existing lock file to find its owner: a FIFO would block it for ever.
+    if (!IsRegularOrAbsent(path))
+        return CannotCreate(path, NotRegularReason(path));
+
+    auto lock = std::make_unique<QLockFile>(path);
+    // A bind may run for minutes: only a lock whose process has gone counts as stale.
+    lock->setStaleLockTime(0);
+    bool held = lock->tryLock(0);
+    if (!held && lock->error() == QLockFile::LockFailedError && HalfMade(*lock, path)) {
+        lock->removeStaleLockFile();
+        held = lock->tryLock(0);
+    }
+    if (!held && lock->error() == QLockFile::LockFailedError)
+        held = lock->tryLock(waitMs);
+
+    BindLock result;
+    if (held) {
+        result.status = BindLockStatus::Held;
+        result.lock = std::move(lock);
+        return result;
+    }
+    if (lock->error() == QLockFile::LockFailedError) {
+        result.status = BindLockStatus::Busy;
+        result.message = QString::fromUtf8(BindLockedMessage);
+        return result;
+    }
+    return CannotCreate(path, WhyNoFileCanBeMade(path));
+}
