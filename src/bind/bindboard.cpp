@@ -1,6 +1,7 @@
 #include "bindboard.h"
 
 #include "articles.h"
+#include "bindjournal.h"
 #include "dirlisting.h"
 #include "dedupsort.h"
 #include "postdate.h"
@@ -9,13 +10,13 @@
 
 #include <model/cp932.h>
 #include <model/numbers.h>
+#include <model/pathcheck.h>
 #include <model/readfile.h>
 #include <model/savefile.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 
 #include <algorithm>
 #include <exception>
@@ -72,6 +73,30 @@ bool SameFile(const QString &a, const QString &b)
     return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
 }
 
+bool NotARegularOutputFile(BindContext &ctx, const QString &path)
+{
+    ctx.appendLine(QStringLiteral("　★出力ファイルを読み書きできません（%1）。").arg(NotRegularReason(path)));
+    ctx.appendLine(QStringLiteral("　　　　出力ファイル名　：") + path);
+    return Fail(ctx, {});
+}
+
+// The directory the output file goes into. A file directly in "/" has the root as its parent,
+// where ParentDirectory, which cuts at the last separator, gives the empty text.
+QString OutputDirectory(const QString &outputFileName)
+{
+    const QString dir = ParentDirectory(outputFileName);
+    return dir.isEmpty() && outputFileName.startsWith(u'/') ? QStringLiteral("/") : dir;
+}
+
+// Every file ends with the CR LF the writer puts after the footer. Read back, it belongs to the
+// footer, not to an article: in an output file without a footer (its pages lacked the division
+// below the last article) the last article would otherwise take it, and grow by a CR LF at
+// every bind.
+QString WithoutClosingLineEnd(const QString &outputText)
+{
+    return outputText.endsWith(QLatin1String("\r\n")) ? outputText.chopped(2) : outputText;
+}
+
 bool MakesNoSerials(const BbsRecord &board)
 {
     return ParseLeadingNumber(board.MakeSerial) == 0;
@@ -108,10 +133,14 @@ bool BindBoardSteps(BindContext &ctx, const Stores &stores, qsizetype boardPosit
     BoardBindState state;
     QString outputText;
     QList<InputPage> inputs;
+    QStringList pagePaths; // every page used, for the serial-file journal
 
-    // The output file: read it back, or create it (and its directory, one level) empty.
-    const QFileInfo outputInfo(b.OutputFileName);
-    if (outputInfo.exists() && !outputInfo.isDir()) {
+    // The output file: read it back, or create it (and its directory, one level) empty. Anything
+    // but a regular file there is neither read (a FIFO would block) nor replaced.
+    const PathKind outputKind = KindOfPath(b.OutputFileName);
+    if (outputKind != PathKind::RegularFile && outputKind != PathKind::Absent)
+        return NotARegularOutputFile(ctx, b.OutputFileName);
+    if (outputKind == PathKind::RegularFile) {
         ctx.CurrentReadPath = b.OutputFileName;
         const FileText read = ReadFileText(b.OutputFileName);
         if (read.status.code == IoStatus::Code::CannotOpen)
@@ -130,7 +159,7 @@ bool BindBoardSteps(BindContext &ctx, const Stores &stores, qsizetype boardPosit
                                   u"　★新規に出力ファイル名を指定してください。"});
         }
     } else {
-        const QString dir = ParentDirectory(b.OutputFileName);
+        const QString dir = OutputDirectory(b.OutputFileName);
         if (!QFileInfo::exists(dir)) {
             if (dir.isEmpty() || !QDir().mkdir(dir))
                 return UnexpectedError(ctx);
@@ -148,6 +177,13 @@ bool BindBoardSteps(BindContext &ctx, const Stores &stores, qsizetype boardPosit
     const std::optional<QStringList> names = ListLogFiles(b.InputDirName);
     if (!names)
         return UnexpectedError(ctx);
+    // Files whose names cannot be decoded cannot be opened by name either: they are named.
+    const QStringList undecodable = ListUndecodableLogFiles(b.InputDirName);
+    if (!undecodable.isEmpty()) {
+        ctx.appendLine(QStringLiteral("　★ファイル名を読み取れないため、読み込まなかったファイルがあります。"));
+        for (const QString &name : undecodable)
+            ctx.appendLine(QStringLiteral("　　　　ファイル名　　　：") + b.InputDirName + u'/' + name);
+    }
     if (names->isEmpty())
         return Fail(ctx, {u"　★入力元ディレクトリ内に、ファイルが存在しませんでした。"});
     for (qsizetype k = names->size() - 1; k >= 0; --k) {
@@ -166,8 +202,10 @@ bool BindBoardSteps(BindContext &ctx, const Stores &stores, qsizetype boardPosit
         const std::optional<QString> title = ReadPageTitle(read.text);
         if (!title)
             return UnexpectedError(ctx);
-        if (*title == b.BbsTitle)
+        if (*title == b.BbsTitle) {
             inputs.append({read.text, autoDelete ? path : QString(), true});
+            pagePaths << path;
+        }
     }
     if (inputs.isEmpty())
         return Fail(ctx, {u"　★入力元ディレクトリ内に、指定されたタイトルの", u"　★HTML ログファイルが見つかりませんでした。"});
@@ -185,9 +223,13 @@ bool BindBoardSteps(BindContext &ctx, const Stores &stores, qsizetype boardPosit
     }
     qint64 done = outWeight;
     if (!outputText.isEmpty()) {
+        const QString readBack = WithoutClosingLineEnd(outputText);
         const ExtractOutcome outcome
-            = ExtractArticles(ctx, state, outputText, type, b.MakeSerial, ArticleSource::OutputFile, outWeight,
+            = ExtractArticles(ctx, state, readBack, type, b.MakeSerial, ArticleSource::OutputFile, outWeight,
                               base + PagesReadStep, CuttingProgress(base, outWeight, total));
+        // A footer read back keeps the line end, which the writer takes off again.
+        if (readBack.size() != outputText.size() && !state.PageFooter.isEmpty())
+            state.PageFooter += QLatin1String("\r\n");
         // The articles behind the point where cutting stopped would not reach the new file.
         if (outcome != ExtractOutcome::Done)
             return Fail(ctx, {}); // the cutter has written its own lines
@@ -229,7 +271,8 @@ bool BindBoardSteps(BindContext &ctx, const Stores &stores, qsizetype boardPosit
                           u"　★[ BBS の設定 ] ウィンドウで BBS のタイプを正しく選択するか、",
                           u"　★[ BBS タイプの設定 ] ウィンドウで BBS タイプの設定を正しく行なってください。"});
 
-    const bool written = WriteOutputAndSerials(ctx, state, b, type);
+    SerialJournal journal(ctx.JournalPath, b.OutputFileName, pagePaths);
+    const bool written = WriteOutputAndSerials(ctx, state, b, type, &journal);
     if (written) {
         for (const InputPage &page : std::as_const(inputs)) {
             if (!page.path.isEmpty() && page.cutWhole) // the output file was never taken as a page
@@ -255,11 +298,10 @@ BindCommandResult RunBindCommand(BindContext &ctx, const Stores &stores, const Q
                                  QList<qsizetype> selectedPositions, ResultLogViewer *viewer, int lockWaitMs)
 {
     BindCommandResult result;
-    QLockFile lock(programDir + u'/' + QLatin1String(BindLockFileName));
-    // A bind may run for minutes: only a lock whose process has gone counts as stale.
-    lock.setStaleLockTime(0);
-    if (!lock.tryLock(lockWaitMs)) {
-        result.locked = false;
+    const BindLock lock = TakeBindLock(programDir, lockWaitMs);
+    if (lock.status != BindLockStatus::Held) {
+        result.lock = lock.status;
+        result.lockMessage = lock.message;
         return result;
     }
 
@@ -268,6 +310,9 @@ BindCommandResult RunBindCommand(BindContext &ctx, const Stores &stores, const Q
                             selectedPositions.end());
     const int maximum = BoardSteps * int(selectedPositions.size());
     ctx.ResultLog.clear();
+    // A bind that died after writing serial files left a journal: undo that first.
+    ctx.JournalPath = programDir + u'/' + QLatin1String(BindJournalFileName);
+    RecoverInterruptedBind(ctx, ctx.JournalPath);
     if (ctx.progress) {
         ctx.progress->setRange(0, maximum);
         ctx.progress->setValue(0);

@@ -17,6 +17,7 @@ struct BindContext
     QString ResultLog;       // lines end in CR LF
     QString CurrentReadPath; // the file being read, named when a read fails
     BindProgress *progress = nullptr;
+    QString JournalPath; // where the serial-file journal goes; empty: kept in memory only
 
     void appendLine(const QString &line) { ResultLog += line; ResultLog += QLatin1String("\r\n"); }
     void setProgress(int value) { if (progress) progress->setValue(value); }

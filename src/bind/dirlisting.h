@@ -12,3 +12,9 @@ inline constexpr auto LogFilePattern = "*.htm*;*.cgi;*.pl";
 // letter case disregarded, sorted by QString::compare(Qt::CaseInsensitive) with ties broken
 // by exact order. nullopt when dir cannot be listed.
 std::optional<QStringList> ListLogFiles(const QString &dir);
+
+// Qt leaves out the names it cannot decode (on Linux, names that are not valid UTF-8, such as a
+// Shift-JIS name copied from a Japanese system). The plain files of dir with such a name that
+// match the pattern, sorted, each shown with its undecodable bytes written as \xHH, so that the
+// bind can name what it could not read.
+QStringList ListUndecodableLogFiles(const QString &dir);

@@ -5,11 +5,11 @@
 
 #include <model/cp932.h>
 #include <model/numbers.h>
+#include <model/pathcheck.h>
 #include <model/savefile.h>
 
 #include <QFileInfo>
 
-#include <limits>
 
 namespace {
 
@@ -39,22 +39,19 @@ QString SerialSeparator(int separatorRule)
     }
 }
 
-QString SerialNumberText(qint64 number, int digitRule)
+// Serial numbers are decimal texts of any length, compared and counted up as texts: a name
+// such as log_99999999999999999999.htm, beyond any integer type, still moves the numbering on.
+
+// Digits written with the leading zeros the rule asks for.
+QString SerialNumberText(const QString &digits, int digitRule)
 {
-    const QString digits = QString::number(number);
-    if (digitRule == 1 && number < 10)
-        return QStringLiteral("0") + digits;
-    if (digitRule == 2 && number < 10)
-        return QStringLiteral("00") + digits;
-    if (digitRule == 2 && number < 100)
-        return QStringLiteral("0") + digits;
-    return digits;
+    const qsizetype width = digitRule == 1 ? 2 : digitRule == 2 ? 3 : 1;
+    return digits.rightJustified(width, u'0');
 }
 
-// The value of a serial number written after the stem. Only plain ASCII digits count, so
-// "１２", "+3", "1e2" or "1.5" never move the numbering; a value whose successor would
-// overflow is passed over.
-std::optional<qint64> SerialNumberValue(const QString &rest)
+// The value of a serial number written after the stem, without leading zeros ("0" for zero).
+// Only plain ASCII digits count, so "１２", "+3", "1e2" or "1.5" never move the numbering.
+std::optional<QString> SerialNumberValue(const QString &rest)
 {
     if (rest.isEmpty())
         return std::nullopt;
@@ -62,11 +59,27 @@ std::optional<qint64> SerialNumberValue(const QString &rest)
         if (c < u'0' || c > u'9')
             return std::nullopt;
     }
-    bool ok = false;
-    const qint64 value = rest.toLongLong(&ok);
-    if (!ok || value == std::numeric_limits<qint64>::max())
-        return std::nullopt;
-    return value;
+    qsizetype zeros = 0;
+    while (zeros + 1 < rest.size() && rest.at(zeros) == u'0')
+        ++zeros;
+    return rest.mid(zeros);
+}
+
+bool DecimalLess(const QString &a, const QString &b)
+{
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
+QString DecimalSuccessor(QString digits)
+{
+    for (qsizetype i = digits.size() - 1; i >= 0; --i) {
+        if (digits[i] != u'9') {
+            digits[i] = QChar(digits[i].unicode() + 1);
+            return digits;
+        }
+        digits[i] = u'0';
+    }
+    return u'1' + digits;
 }
 
 void AppendWriteFailure(BindContext &ctx)
@@ -77,14 +90,18 @@ void AppendWriteFailure(BindContext &ctx)
 
 } // namespace
 
-bool WriteOutputAndSerials(
-    BindContext &ctx, BoardBindState &state, const BbsRecord &board, const BbsTypeRecord &type)
+bool WriteOutputAndSerials(BindContext &ctx, BoardBindState &state, const BbsRecord &board,
+                           const BbsTypeRecord &type, SerialJournal *journal)
 {
     QList<ArticleRecord> &articles = state.MergedArticles;
     qsizetype n = articles.size();
 
     if (ParseLeadingNumber(board.MakeSerial) == 0)
         return WriteArticleFile(ctx, state, board, 1, n, type, ArticleFileKind::Output);
+
+    SerialJournal inMemory(QString(), board.OutputFileName, {});
+    if (!journal)
+        journal = &inMemory;
 
     // A serial file that cannot be made leaves its articles in the list: they go into the
     // output file, no further serial file is tried, and the board reports a failed write.
@@ -97,7 +114,7 @@ bool WriteOutputAndSerials(
         const qint64 serialSize = qMax<qint64>(board.SerialArticleSize, 1);
         const qint64 outputSize = qMax<qint64>(board.OutputArticleSize, 1);
         while (n >= serialSize + outputSize) {
-            if (!WriteArticleFile(ctx, state, board, n - serialSize + 1, n, type, ArticleFileKind::Serial)) {
+            if (!WriteArticleFile(ctx, state, board, n - serialSize + 1, n, type, ArticleFileKind::Serial, journal)) {
                 allWritten = false;
                 break;
             }
@@ -138,7 +155,7 @@ bool WriteOutputAndSerials(
                 start = overshoot >= shortfall ? m + 2 : m + 1;
             }
 
-            if (!WriteArticleFile(ctx, state, board, start, n, type, ArticleFileKind::Serial)) {
+            if (!WriteArticleFile(ctx, state, board, start, n, type, ArticleFileKind::Serial, journal)) {
                 allWritten = false;
                 break;
             }
@@ -150,21 +167,25 @@ bool WriteOutputAndSerials(
         }
     }
 
-    if (!WriteArticleFile(ctx, state, board, 1, n, type, ArticleFileKind::Output))
-        allWritten = false;
+    if (!WriteArticleFile(ctx, state, board, 1, n, type, ArticleFileKind::Output, journal)) {
+        journal->undo(ctx);
+        return false;
+    }
+    journal->finish();
     return allWritten;
 }
 
 bool WriteArticleFile(BindContext &ctx, BoardBindState &state, const BbsRecord &board, qsizetype first,
-    qsizetype last, const BbsTypeRecord &type, ArticleFileKind kind)
+    qsizetype last, const BbsTypeRecord &type, ArticleFileKind kind, SerialJournal *journal)
 {
     const bool output = kind == ArticleFileKind::Output;
     const QString path
         = output ? board.OutputFileName : NextSerialFileName(ctx, board.OutputFileName, board.SerialNameRule);
 
     // A serial file is only ever created: a name already taken (the fallback name used a
-    // second time, a directory, a file the listing does not show) is a failed write.
-    if (!output && QFileInfo::exists(path)) {
+    // second time, a directory, a file the listing does not show, a link, even one that leads
+    // nowhere) is a failed write.
+    if (!output && KindOfPath(path) != PathKind::Absent) {
         AppendWriteFailure(ctx);
         return false;
     }
@@ -191,7 +212,12 @@ bool WriteArticleFile(BindContext &ctx, BoardBindState &state, const BbsRecord &
     text += footer;
     text += CrLf;
 
-    if (!WriteFileAtomically(path, Cp932::encode(text))) {
+    const QByteArray bytes = Cp932::encode(text);
+    if (journal && !output)
+        journal->recordSerial(path, bytes);
+    else if (journal && journal->hasSerials())
+        journal->recordOutput(bytes);
+    if (!WriteFileAtomically(path, bytes)) {
         AppendWriteFailure(ctx);
         return false;
     }
@@ -227,7 +253,7 @@ QString NextSerialFileName(BindContext &ctx, const QString &outputFileName, cons
         listed = ListLogFiles(separatorAt == 0 ? QStringLiteral("/") : dir);
 
     bool anyCandidate = false;
-    qint64 largest = 0;
+    QString largest = QStringLiteral("0");
     if (listed) {
         for (const QString &candidate : std::as_const(*listed)) {
             if (!candidate.startsWith(stem, Qt::CaseSensitive))
@@ -236,7 +262,7 @@ QString NextSerialFileName(BindContext &ctx, const QString &outputFileName, cons
             QString rest = RemoveExtension(candidate.mid(stem.size()));
             if (rest.startsWith(u'_') || rest.startsWith(u'-') || rest.startsWith(u' '))
                 rest.remove(0, 1);
-            if (const auto value = SerialNumberValue(rest); value && *value > largest)
+            if (const auto value = SerialNumberValue(rest); value && DecimalLess(largest, *value))
                 largest = *value;
         }
     }
@@ -246,7 +272,7 @@ QString NextSerialFileName(BindContext &ctx, const QString &outputFileName, cons
         return dirPrefix + stem + QStringLiteral("~") + ext;
     }
 
-    const qint64 number = largest + 1;
+    const QString number = DecimalSuccessor(largest);
     return dirPrefix + stem + SerialSeparator(RuleDigit(serialNameRule, 1))
         + SerialNumberText(number, RuleDigit(serialNameRule, 0)) + ext;
 }

@@ -299,11 +299,17 @@ private slots:
                                        << "log_001.htm" << false;
         QTest::newRow("unlisted extension") << "log.htm" << QStringList { "log_050.txt" } << "20"
                                             << "log_001.htm" << false;
-        QTest::newRow("too big to count")
+        // Numbers are counted as decimal texts, however long.
+        QTest::newRow("beyond 64 bits")
             << "log.htm"
             << QStringList { "log_99999999999999999999.htm", "log_9223372036854775807.htm", "log_004.htm" }
             << "20"
-            << "log_005.htm" << false;
+            << "log_100000000000000000000.htm" << false;
+        QTest::newRow("beyond 64 bits, leading zeros") << "log.htm"
+                                                       << QStringList { "log_0018446744073709551616.htm" } << "20"
+                                                       << "log_18446744073709551617.htm" << false;
+        QTest::newRow("one more digit from all nines") << "log.htm" << QStringList { "log_999.htm" } << "20"
+                                                       << "log_1000.htm" << false;
         QTest::newRow("output outside the pattern, serials inside")
             << "log.dat" << QStringList { "log_003.htm" } << "20"
             << "log_004.dat" << false;
@@ -460,7 +466,7 @@ private slots:
     }
 
     // A board whose serial files are written while its output file cannot be: the serial files
-    // stand, the result is still a failure.
+    // go again (their articles are still in the old output file) and the lines name them.
     void outputFailsAfterSerials()
     {
         m_state.MergedArticles = Articles(75);
@@ -469,8 +475,10 @@ private slots:
         QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("log.htm")));
         QVERIFY(WriteBytes(path("log.html"), "x")); // listed, so the serial is numbered from the stem
         QVERIFY(!WriteOutputAndSerials(m_ctx, m_state, m_board, TestType()));
-        QCOMPARE(ArticleNumbers(path("log_001.htm")), Range(26, 75));
-        QVERIFY(m_ctx.ResultLog.endsWith(WriteFailure));
+        QVERIFY(!QFileInfo::exists(path("log_001.htm")));
+        QVERIFY(m_ctx.ResultLog.endsWith(
+            WriteFailure + u"　★出力ファイルを書き出せなかったため、この結合で作成した連番ファイルを削除しました。\r\n"
+                           u"　　　　連番ファイル名　："_qs + path("log_001.htm") + u"\r\n\r\n"_qs));
         QVERIFY(QFileInfo(output).isDir());
     }
 };

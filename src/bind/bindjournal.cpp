@@ -1,0 +1,171 @@
+#include "bindjournal.h"
+
+#include <model/pathcheck.h>
+#include <model/readfile.h>
+#include <model/savefile.h>
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+QByteArray Digest(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
+// The digest of a regular file's bytes; empty when it cannot be read (or is not a regular file).
+QByteArray DigestOfFile(const QString &path)
+{
+    const FileBytes read = ReadFileBytes(path);
+    return read.status ? Digest(read.bytes) : QByteArray();
+}
+
+SerialJournal::Page PageNow(const QString &path)
+{
+    const QFileInfo info(path);
+    if (KindOfPath(path) != PathKind::RegularFile)
+        return {path, -1, -1};
+    return {path, info.size(), info.lastModified().toMSecsSinceEpoch()};
+}
+
+void NameLines(BindContext &ctx, const QStringList &paths)
+{
+    for (const QString &path : paths)
+        ctx.appendLine(QStringLiteral("　　　　連番ファイル名　：") + path);
+}
+
+} // namespace
+
+SerialJournal::SerialJournal(const QString &journalPath, const QString &outputFile, const QStringList &pagePaths)
+    : m_journalPath(journalPath)
+    , m_outputFile(outputFile)
+    , m_pagePaths(pagePaths)
+{
+}
+
+void SerialJournal::recordSerial(const QString &path, const QByteArray &bytes)
+{
+    if (m_serials.isEmpty()) {
+        m_outputBefore = DigestOfFile(m_outputFile);
+        for (const QString &page : std::as_const(m_pagePaths))
+            m_pages.append(PageNow(page));
+    }
+    m_serials.append({path, Digest(bytes)});
+    save();
+}
+
+void SerialJournal::recordOutput(const QByteArray &bytes)
+{
+    m_outputAfter = Digest(bytes);
+    save();
+}
+
+void SerialJournal::finish()
+{
+    if (!m_journalPath.isEmpty() && !m_serials.isEmpty())
+        QFile::remove(m_journalPath);
+}
+
+void SerialJournal::undo(BindContext &ctx)
+{
+    if (m_serials.isEmpty())
+        return;
+    removeSerials(ctx, false, QStringLiteral("　★出力ファイルを書き出せなかったため、この結合で作成した連番ファイルを削除しました。"));
+    if (!m_journalPath.isEmpty())
+        QFile::remove(m_journalPath);
+}
+
+// A journal that cannot be written costs only the protection against a kill: the bind goes on.
+void SerialJournal::save() const
+{
+    if (m_journalPath.isEmpty())
+        return;
+    QJsonArray serials;
+    for (const Serial &s : m_serials)
+        serials.append(QJsonObject{{u"path"_qs, s.path}, {u"sha256"_qs, QString::fromLatin1(s.digest)}});
+    QJsonArray pages;
+    for (const Page &p : m_pages)
+        pages.append(QJsonObject{{u"path"_qs, p.path}, {u"size"_qs, p.size}, {u"modified"_qs, p.modifiedMs}});
+    const QJsonObject journal{{u"output"_qs, m_outputFile},
+                              {u"outputBefore"_qs, QString::fromLatin1(m_outputBefore)},
+                              {u"outputAfter"_qs, QString::fromLatin1(m_outputAfter)},
+                              {u"pages"_qs, pages},
+                              {u"serials"_qs, serials}};
+    WriteFileAtomically(m_journalPath, QJsonDocument(journal).toJson());
+}
+
+void SerialJournal::removeSerials(BindContext &ctx, bool afterCrash, const QString &heading) const
+{
+    const QByteArray outputNow = DigestOfFile(m_outputFile);
+    // The output file was written after all: the serial files hold the articles it gave up.
+    if (!m_outputAfter.isEmpty() && outputNow == m_outputAfter)
+        return;
+
+    QStringList existing;
+    for (const Serial &s : m_serials) {
+        if (KindOfPath(s.path) != PathKind::Absent)
+            existing << s.path;
+    }
+    if (existing.isEmpty())
+        return;
+
+    // Right after a failed write the old output file and the pages are known to stand; after a
+    // crash, they must be seen to.
+    bool sourcesStand = !afterCrash || (!m_outputBefore.isEmpty() && outputNow == m_outputBefore);
+    if (afterCrash) {
+        for (const Page &p : m_pages) {
+            const Page now = PageNow(p.path);
+            sourcesStand = sourcesStand && now.size == p.size && now.modifiedMs == p.modifiedMs;
+        }
+    }
+    QStringList removed;
+    QStringList kept;
+    for (const Serial &s : m_serials) {
+        if (!existing.contains(s.path))
+            continue;
+        if (sourcesStand && DigestOfFile(s.path) == s.digest && QFile::remove(s.path))
+            removed << s.path;
+        else
+            kept << s.path;
+    }
+    if (!removed.isEmpty()) {
+        ctx.appendLine(heading);
+        NameLines(ctx, removed);
+    }
+    if (!kept.isEmpty()) {
+        // Removing them could lose articles; keeping them can only double some.
+        ctx.appendLine(QStringLiteral("　★中断された結合が作成した連番ファイルのうち、次のファイルは、"
+                                      "記事がほかに残っているか確かめられないため、削除しませんでした。"));
+        NameLines(ctx, kept);
+    }
+    ctx.appendLine(QString());
+}
+
+void RecoverInterruptedBind(BindContext &ctx, const QString &journalPath)
+{
+    if (KindOfPath(journalPath) == PathKind::Absent)
+        return;
+    const FileBytes read = ReadFileBytes(journalPath);
+    const QJsonObject object = QJsonDocument::fromJson(read.bytes).object();
+    SerialJournal journal;
+    journal.m_outputFile = object.value(u"output"_qs).toString();
+    journal.m_outputBefore = object.value(u"outputBefore"_qs).toString().toLatin1();
+    journal.m_outputAfter = object.value(u"outputAfter"_qs).toString().toLatin1();
+    for (const QJsonValue &v : object.value(u"pages"_qs).toArray()) {
+        const QJsonObject p = v.toObject();
+        journal.m_pages.append({p.value(u"path"_qs).toString(), qint64(p.value(u"size"_qs).toDouble(-1)),
+                                qint64(p.value(u"modified"_qs).toDouble(-1))});
+    }
+    for (const QJsonValue &v : object.value(u"serials"_qs).toArray()) {
+        const QJsonObject s = v.toObject();
+        journal.m_serials.append({s.value(u"path"_qs).toString(), s.value(u"sha256"_qs).toString().toLatin1()});
+    }
+    journal.removeSerials(
+        ctx, true, QStringLiteral("　★中断された結合が作成した連番ファイルを削除しました（記事は出力ファイルと入力ファイルに残っています）。"));
+    QFile::remove(journalPath);
+}
