@@ -17,6 +17,7 @@
 #include <bind/texthelpers.h>
 
 #include <model/listfiles.h>
+#include <model/readfile.h>
 #include <model/records.h>
 #include <model/savefile.h>
 
@@ -132,12 +133,12 @@ QList<ArticleRecord> Recorded(const QString &outputText, const QMap<QString, QSt
     BindContext ctx;
     BoardBindState state;
     if (!outputText.isEmpty())
-        ExtractArticles(ctx, state, outputText, type, makeSerial, 0, 1, 0, 0);
+        ExtractArticles(ctx, state, outputText, type, makeSerial, ArticleSource::OutputFile, 1, 0, 0);
     for (auto it = pages.keyValueEnd(); it != pages.keyValueBegin();) {
         --it;
         const std::optional<QString> title = ReadPageTitle(it->second);
         if (!it->second.isEmpty() && title && *title == Title)
-            ExtractArticles(ctx, state, it->second, type, makeSerial, 1, 1, 0, 0);
+            ExtractArticles(ctx, state, it->second, type, makeSerial, ArticleSource::InputPage, 1, 0, 0);
     }
     QList<ArticleRecord> recorded;
     for (const ArticleRecord &a : state.OutputArticles + state.NewArticles)

@@ -1,8 +1,8 @@
 // ExtractArticles on an arbitrary page, with each built-in BBS type or with a type read from
 // the input by the type list loader. The first byte chooses: bits 0-2 the type (0-3 built-in,
 // anything else a fuzzed type whose type.lst section is the first part of the input), bit 3
-// cuts as the output file (source 0) of a board with or without serial files (bit 4), bit 5
-// cuts the page twice, as output file and then as input page, so the read-back stop is tried.
+// cuts as the output file of a board with or without serial files (bit 4), bit 5
+// cuts the page twice, as the output file and then as an input page, so the read-back stop is tried.
 // Properties: no crash or sanitizer report, and the records are whole (CheckRecords).
 
 #include "fuzzsupport.h"
@@ -75,14 +75,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     BindContext ctx;
     BoardBindState state;
     if (choice & 0x20) {
-        ExtractArticles(ctx, state, page, type, makeSerial, 0, weight, 5, 50);
+        ExtractArticles(ctx, state, page, type, makeSerial, ArticleSource::OutputFile, weight, 5, 50);
         CheckRecords(state.OutputArticles);
-        ExtractArticles(ctx, state, page, type, makeSerial, 1, weight, 50, 95);
+        ExtractArticles(ctx, state, page, type, makeSerial, ArticleSource::InputPage, weight, 50, 95);
         CheckRecords(state.NewArticles);
     } else {
-        const int source = choice & 0x08 ? 0 : 1;
-        ExtractArticles(ctx, state, page, type, makeSerial, source, weight, 5, 95);
-        CheckRecords(source == 0 ? state.OutputArticles : state.NewArticles);
+        const bool output = choice & 0x08;
+        ExtractArticles(ctx, state, page, type, makeSerial,
+                        output ? ArticleSource::OutputFile : ArticleSource::InputPage, weight, 5, 95);
+        CheckRecords(output ? state.OutputArticles : state.NewArticles);
     }
     return 0;
 }
