@@ -250,6 +250,12 @@ bool BindBoardSteps(BindContext &ctx, const Stores &stores, qsizetype boardPosit
     }
     if (state.NewArticles.isEmpty())
         return Fail(ctx, {u"　★新規の記事が一件も見つかりませんでした。"});
+    // A cut that fails part-way sets no page header. When every page failed so and there was no
+    // output file to give one, the new output file would carry no title, and every later bind
+    // would refuse it as another board's: nothing is written, the cutter's lines say why.
+    const bool anyCutWhole = std::any_of(inputs.cbegin(), inputs.cend(), [](const InputPage &p) { return p.cutWhole; });
+    if (outputText.isEmpty() && state.PageHeader.isEmpty() && !anyCutWhole)
+        return Fail(ctx, {});
 
     // Merge, drop duplicates, newest first.
     state.MergedArticles = state.OutputArticles + state.NewArticles;

@@ -1,0 +1,333 @@
+// Binds in hostile surroundings: links to devices, dangling serial names, undecodable page
+// names, an output file in the root, an interrupted bind's journal, lock files that cannot be
+// made or were left half-made.
+
+#include "../support/bindfixtures.h"
+
+#include <bind/bindboard.h>
+#include <bind/bindjournal.h>
+#include <bind/writer.h>
+
+#include <model/readfile.h>
+#include <model/savefile.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+#include <utime.h>
+
+using namespace fixtures;
+
+namespace {
+
+const QString Aaa = QStringLiteral("AAA! BBS タイプ A");
+const QString NotUpdated = QStringLiteral("　★出力ファイルは更新されませんでした。");
+
+struct Home
+{
+    QTemporaryDir tmp;
+    Stores stores;
+
+    Home()
+    {
+        stores.bbsTypeList = BuiltInTypes();
+        stores.settings.LogHistory = 10;
+        QDir(tmp.path()).mkdir(u"in"_qs);
+        QDir(tmp.path()).mkdir(u"out"_qs);
+        stores.bbsList.append(Board(u"板"_qs, u"T"_qs, Aaa, path(u"in"_qs), path(u"out/log.htm"_qs)));
+    }
+    QString path(const QString &name) const { return tmp.path() + u'/' + name; }
+    BbsRecord &board() { return stores.bbsList.at(1); }
+    const BbsTypeRecord &type() const { return stores.bbsTypeList.at(*FindBbsType(stores.bbsTypeList, Aaa)); }
+    QString page(int newest, int count) const
+    {
+        QStringList articles;
+        for (int i = newest; i > newest - count; --i)
+            articles << Article(Aaa, 1 + i / 60, i % 60, QStringLiteral("b%1").arg(i));
+        return Page(type(), u"T"_qs, articles);
+    }
+    QString bind(bool *ok = nullptr)
+    {
+        BindContext ctx;
+        const bool written = BindBoard(ctx, stores, 1, 1);
+        if (ok)
+            *ok = written;
+        return ctx.ResultLog;
+    }
+    QString output() const { return ReadCp932(path(u"out/log.htm"_qs)); }
+    BindCommandResult command()
+    {
+        BindContext ctx;
+        return RunBindCommand(ctx, stores, tmp.path(), {1}, nullptr, 50);
+    }
+};
+
+bool IsCharDevice(const QString &path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISCHR(st.st_mode);
+}
+
+} // namespace
+
+class TestBindFaults : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void outputLinkedToDeviceIsRefused();
+    void outputLinkedToFileIsWrittenThrough();
+    void danglingSerialNameCountsAsTaken();
+    void undecodablePageNamesAreNamed();
+    void outputFileInRoot();
+    void interruptedBindIsUndone_data();
+    void interruptedBindIsUndone();
+    void pageWithoutFooterBindsTheSameTwice();
+    void onlyPageCutFailingWritesNothing();
+    void lockFileInTheWay_data();
+    void lockFileInTheWay();
+    void halfMadeLockIsTakenOver();
+};
+
+// A link to a device is neither read nor replaced; the pages stay.
+void TestBindFaults::outputLinkedToDeviceIsRefused()
+{
+    Home home;
+    home.stores.settings.AutoDelete = 1;
+    const QString device = home.path(u"null"_qs);
+    if (::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        QSKIP("no device nodes can be made here");
+    QVERIFY(QFile::link(device, home.board().OutputFileName));
+    WriteCp932(home.path(u"in/p.htm"_qs), home.page(5, 3));
+
+    bool ok = true;
+    const QString log = home.bind(&ok);
+    QVERIFY(!ok);
+    QCOMPARE(log, u"板 :\r\n　★出力ファイルを読み書きできません（通常のファイルではありません：デバイス）。\r\n"
+                  u"　　　　出力ファイル名　："_qs
+                      + home.board().OutputFileName + u"\r\n"_qs + NotUpdated + u"\r\n\r\n"_qs);
+    QVERIFY(IsCharDevice(device));
+    QVERIFY(QFileInfo::exists(home.path(u"in/p.htm"_qs)));
+
+    // Nor is it replaced by the writer on its own.
+    QCOMPARE(WriteFileAtomically(home.board().OutputFileName, "x").code, IoStatus::Code::CannotWrite);
+    QVERIFY(IsCharDevice(device));
+}
+
+// Users link their archives: a link to a regular file is read and written through, and stays a link.
+void TestBindFaults::outputLinkedToFileIsWrittenThrough()
+{
+    Home home;
+    const QString archive = home.path(u"archive.htm"_qs);
+    WriteCp932(archive, home.page(3, 2));
+    QVERIFY(QFile::link(archive, home.board().OutputFileName));
+    WriteCp932(home.path(u"in/p.htm"_qs), home.page(5, 2));
+
+    bool ok = false;
+    const QString log = home.bind(&ok);
+    QVERIFY2(ok, qPrintable(log));
+    QVERIFY(QFileInfo(home.board().OutputFileName).isSymLink());
+    const QString text = ReadCp932(archive);
+    for (const char *body : {"b5", "b4", "b3", "b2"})
+        QVERIFY2(text.contains(u"<u>"_qs + QLatin1String(body) + u"</u>"_qs), body);
+}
+
+// A dangling link at the next serial name is a name taken: nothing is created where it points,
+// and the articles stay in the output file.
+void TestBindFaults::danglingSerialNameCountsAsTaken()
+{
+    Home home;
+    home.board().MakeSerial = u"1"_qs;
+    home.board().SerialArticleSize = 2;
+    home.board().OutputArticleSize = 1;
+    const QString elsewhere = home.path(u"elsewhere.htm"_qs);
+    QVERIFY(QFile::link(elsewhere, home.path(u"out/log_001.htm"_qs)));
+    WriteCp932(home.path(u"in/p.htm"_qs), home.page(5, 4));
+
+    bool ok = true;
+    const QString log = home.bind(&ok);
+    QVERIFY(!ok);
+    QVERIFY(log.contains(u"　★ファイルの書き出し中に予期せぬエラーが発生しました。"_qs));
+    QVERIFY(!QFileInfo::exists(elsewhere));
+    const QString output = home.output();
+    for (const char *body : {"b5", "b4", "b3", "b2"})
+        QVERIFY2(output.contains(u"<u>"_qs + QLatin1String(body) + u"</u>"_qs), body);
+}
+
+// A Shift-JIS name copied from a Japanese system is not valid UTF-8, and Qt cannot open it by
+// name: the bind names it (bytes escaped) instead of passing it over in silence.
+void TestBindFaults::undecodablePageNamesAreNamed()
+{
+    Home home;
+    const QByteArray name = QFile::encodeName(home.path(u"in/"_qs)) + "\x93\xfa\x8b\x4c.htm";
+    const QByteArray page = Cp932::encode(home.page(5, 1));
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, page.constData(), size_t(page.size())), ssize_t(page.size()));
+    ::close(fd);
+
+    bool ok = true;
+    const QString log = home.bind(&ok);
+    QVERIFY(!ok);
+    QCOMPARE(log, u"板 :\r\n　★出力ファイルを新規に作成しました。\r\n"
+                  u"　★ファイル名を読み取れないため、読み込まなかったファイルがあります。\r\n"
+                  u"　　　　ファイル名　　　："_qs
+                      + home.path(u"in/\\x93\\xfa\\x8bL.htm"_qs)
+                      + u"\r\n　★入力元ディレクトリ内に、ファイルが存在しませんでした。\r\n"_qs + NotUpdated
+                      + u"\r\n\r\n"_qs);
+}
+
+// The root directory exists: an output file directly in it is created like any other.
+void TestBindFaults::outputFileInRoot()
+{
+    Home home;
+    const QString output = u"/varnoke-test-"_qs + QFileInfo(home.tmp.path()).fileName() + u".htm"_qs;
+    if (::access("/", W_OK) != 0)
+        QSKIP("the root directory cannot be written here");
+    home.board().OutputFileName = output;
+    WriteCp932(home.path(u"in/p.htm"_qs), home.page(5, 2));
+    bool ok = false;
+    const QString log = home.bind(&ok);
+    const bool exists = QFileInfo::exists(output);
+    QFile::remove(output);
+    QVERIFY2(ok, qPrintable(log));
+    QVERIFY(exists);
+}
+
+void TestBindFaults::interruptedBindIsUndone_data()
+{
+    QTest::addColumn<QString>("after");   // what happened after the bind died
+    QTest::addColumn<bool>("removed");    // the serial file goes
+    QTest::newRow("output file as it was: serial file removed") << u"nothing"_qs << true;
+    QTest::newRow("output file written: serial file kept") << u"output written"_qs << false;
+    QTest::newRow("serial file changed since: kept") << u"serial changed"_qs << false;
+    QTest::newRow("a page gone since: kept") << u"page gone"_qs << false;
+}
+
+// A journal left as a bind that died between its serial files and its output file leaves it.
+// The next bind command reads it first and removes only what is a whole copy of articles that
+// still stand elsewhere.
+void TestBindFaults::interruptedBindIsUndone()
+{
+    QFETCH(QString, after);
+    QFETCH(bool, removed);
+    Home home;
+    const QString output = home.board().OutputFileName;
+    const QString serial = home.path(u"out/log_001.htm"_qs);
+    const QString page = home.path(u"in/p.htm"_qs);
+    WriteCp932(output, home.page(3, 2));
+    WriteCp932(page, home.page(5, 2));
+    const QByteArray serialBytes = Cp932::encode(home.page(2, 1));
+    const QByteArray newOutput = Cp932::encode(home.page(5, 3));
+    {
+        const QString journalPath = home.path(QString::fromLatin1(BindJournalFileName));
+        SerialJournal journal(journalPath, output, {page});
+        journal.recordSerial(serial, serialBytes);
+        QVERIFY(WriteBytes(serial, serialBytes));
+        journal.recordOutput(newOutput);
+        QVERIFY(QFileInfo::exists(journalPath)); // the bind dies here
+    }
+    if (after == u"output written")
+        QVERIFY(WriteFileAtomically(output, newOutput));
+    else if (after == u"serial changed")
+        QVERIFY(WriteBytes(serial, serialBytes + "<!-- edited -->"));
+    else if (after == u"page gone")
+        QVERIFY(QFile::rename(page, home.path(u"in/p.txt"_qs)));
+    home.board().BbsType = u"no such type"_qs; // the board itself then fails at once
+
+    const BindCommandResult result = home.command();
+    QCOMPARE(QFileInfo::exists(serial), !removed);
+    QVERIFY(!QFileInfo::exists(home.path(QString::fromLatin1(BindJournalFileName))));
+    const QString removedLines = u"　★中断された結合が作成した連番ファイルを削除しました（記事は出力ファイルと入力ファイルに残っています）。\r\n"
+                                 u"　　　　連番ファイル名　："_qs
+        + serial + u"\r\n\r\n板 :\r\n"_qs;
+    if (removed)
+        QVERIFY2(result.body.startsWith(removedLines), qPrintable(result.body));
+    else if (after == u"output written")
+        QVERIFY2(result.body.startsWith(u"板 :\r\n"_qs), qPrintable(result.body));
+    else
+        QVERIFY2(result.body.contains(u"削除しませんでした。\r\n　　　　連番ファイル名　："_qs + serial), qPrintable(result.body));
+}
+
+// A page that ends after its last article, without the division below it: the output file's
+// closing line end belongs to no article, so binding the same page again changes nothing.
+void TestBindFaults::pageWithoutFooterBindsTheSameTwice()
+{
+    Home home;
+    QString page = home.page(5, 2);
+    page.truncate(page.lastIndexOf(home.type().ArticleDivision.value(2)));
+    WriteCp932(home.path(u"in/p.htm"_qs), page);
+    bool ok = false;
+    QVERIFY2((home.bind(&ok), ok), "first bind");
+    const QByteArray first = ReadBytes(home.board().OutputFileName);
+    QVERIFY2((home.bind(&ok), ok), "second bind");
+    QCOMPARE(ReadBytes(home.board().OutputFileName), first);
+}
+
+// The only page's cut fails part-way, so no page gives a header: an output file written without
+// one would carry no title and be refused by every later bind. Nothing is written.
+void TestBindFaults::onlyPageCutFailingWritesNothing()
+{
+    Home home;
+    home.stores.settings.AutoDelete = 1;
+    QString page = home.page(5, 3);
+    page.replace(page.lastIndexOf(u"</blockquote>"_qs), 13, u"</bl"_qs); // the last quotation never closes
+    WriteCp932(home.path(u"in/p.htm"_qs), page);
+    bool ok = true;
+    const QString log = home.bind(&ok);
+    QVERIFY(!ok);
+    QVERIFY(log.contains(u"　★入力ファイルからの記事の切り出し中に、エラーが発生しています。"_qs));
+    QVERIFY(log.endsWith(NotUpdated + u"\r\n\r\n"_qs));
+    QCOMPARE(ReadBytes(home.board().OutputFileName, "missing"), QByteArray());
+    QVERIFY(QFileInfo::exists(home.path(u"in/p.htm"_qs)));
+}
+
+void TestBindFaults::lockFileInTheWay_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("directory") << u"directory"_qs;
+    QTest::newRow("FIFO") << u"fifo"_qs;
+}
+
+// Something other than a file where the lock goes: not taken for another bind, and named.
+void TestBindFaults::lockFileInTheWay()
+{
+    QFETCH(QString, kind);
+    Home home;
+    const QString lock = home.path(QString::fromLatin1(BindLockFileName));
+    if (kind == u"directory")
+        QVERIFY(QDir().mkdir(lock));
+    else
+        QCOMPARE(::mkfifo(QFile::encodeName(lock).constData(), 0644), 0);
+    const BindCommandResult result = home.command();
+    QCOMPARE(result.lock, BindLockStatus::CannotCreate);
+    QVERIFY2(result.lockMessage.startsWith(u"ロックファイル "_qs + lock + u" を作成できないため、"_qs),
+             qPrintable(result.lockMessage));
+    QVERIFY(!QFileInfo::exists(home.board().OutputFileName));
+}
+
+// A bind killed between creating the lock file and writing its process id into it leaves an empty
+// file that names no process; once it is older than a bind takes to fill it, it is stale.
+void TestBindFaults::halfMadeLockIsTakenOver()
+{
+    Home home;
+    WriteCp932(home.path(u"in/p.htm"_qs), home.page(5, 2));
+    const QString lock = home.path(QString::fromLatin1(BindLockFileName));
+    QVERIFY(WriteBytes(lock, QByteArray()));
+    const utimbuf old{::time(nullptr) - 60, ::time(nullptr) - 60};
+    QCOMPARE(::utime(QFile::encodeName(lock).constData(), &old), 0);
+
+    const BindCommandResult result = home.command();
+    QCOMPARE(result.lock, BindLockStatus::Held);
+    QCOMPARE(result.failedBoards, 0);
+    QVERIFY(!QFileInfo::exists(lock));
+}
+
+QTEST_GUILESS_MAIN(TestBindFaults)
+#include "tst_bindfaults.moc"
