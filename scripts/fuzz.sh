@@ -9,7 +9,8 @@
 #
 # Every input must finish within a second. A target that crashes, reports a sanitizer error,
 # breaks a property or times out leaves its input in build-fuzz/crashes/TARGET/ and makes the
-# script exit 1; rerun the input with build-fuzz/fuzz/TARGET FILE.
+# script exit 1; rerun the input with build-fuzz/fuzz/TARGET FILE. Inputs that once broke a
+# property are kept in fuzz/regressions/TARGET/ and join every run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -64,6 +65,8 @@ for t in "${targets[@]}"; do
   fi
   mkdir -p "$corpus" "build-fuzz/crashes/$t"
   cp -n "$out/seeds/$t"/* "$corpus"/
+  # Inputs that once broke a property stay in every run.
+  if [ -d "fuzz/regressions/$t" ]; then cp -n "fuzz/regressions/$t"/* "$corpus"/; fi
   options=(-max_total_time="$seconds" -timeout=1 -max_len="$(max_len "$t")" -rss_limit_mb=2048
            -dict="$out/seeds/pages.dict" -artifact_prefix="build-fuzz/crashes/$t/" -print_final_stats=1)
   # A bounded run is the same run every time: a fixed seed over the seed corpus alone.

@@ -58,13 +58,16 @@ BindLock TakeBindLock(const QString &programDir, int waitMs)
     auto lock = std::make_unique<QLockFile>(path);
     // A bind may run for minutes: only a lock whose process has gone counts as stale.
     lock->setStaleLockTime(0);
-    bool held = lock->tryLock(0);
-    if (!held && lock->error() == QLockFile::LockFailedError && HalfMade(*lock, path)) {
+    const auto takeOverHalfMade = [&lock, &path] {
+        if (lock->error() != QLockFile::LockFailedError || !HalfMade(*lock, path))
+            return false;
         lock->removeStaleLockFile();
-        held = lock->tryLock(0);
-    }
+        return lock->tryLock(0);
+    };
+    // Before the wait and, for a lock file that was only just left half-made, after it.
+    bool held = lock->tryLock(0) || takeOverHalfMade();
     if (!held && lock->error() == QLockFile::LockFailedError)
-        held = lock->tryLock(waitMs);
+        held = lock->tryLock(waitMs) || takeOverHalfMade();
 
     BindLock result;
     if (held) {
