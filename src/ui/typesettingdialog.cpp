@@ -1,0 +1,371 @@
+#include "typesettingdialog.h"
+
+#include "formgeometry.h"
+#include "logic/typesettinglogic.h"
+#include "prompts.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextLayout>
+#include <QtMath>
+
+// The form is laid out at its designed twips positions rather than by layouts: the boxes and
+// frames interlock in a way no grid reproduces. A control whose caption the installed font
+// would cut grows to its size hint, and frames and the window grow to hold what grew.
+
+namespace {
+
+constexpr double WindowWidth = 9855;
+constexpr double WindowHeight = 5940;
+// Room kept between grown contents and the right or bottom edge of a frame or the window.
+constexpr double GrowMargin = 120;
+
+// How a control may grow past its designed size: buttons to their size hint; check boxes and
+// option buttons as wide as their caption and as high as a line of it, centred on their
+// designed place (their hint's extra padding would push into the option below); boxes only
+// in height, as a one-line box needs; multi-line boxes and frames not at all.
+enum class Grow { None, Height, Caption, Both };
+
+// The height of one line of the control's caption, fallback fonts included: the Japanese
+// glyphs come from another font than the one asked for, and stand taller than its metrics say.
+int CaptionLineHeight(const QWidget *widget)
+{
+    const auto *button = qobject_cast<const QAbstractButton *>(widget);
+    QTextLayout layout(button ? button->text() : QString(), widget->font());
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    return qCeil(line.height());
+}
+
+void PlaceAt(QWidget *widget, double left, double top, double width, double height, Grow grow = Grow::Both)
+{
+    QRect rect = TwipsRect(widget, left, top, width, height);
+    const QSize hint = widget->sizeHint();
+    switch (grow) {
+    case Grow::None:
+        break;
+    case Grow::Height:
+        rect.setHeight(qMax(rect.height(), hint.height()));
+        break;
+    case Grow::Caption: {
+        const int lineHeight = CaptionLineHeight(widget) + 2;
+        const int grown = qMax(rect.height(), qMin(hint.height(), lineHeight));
+        rect.setWidth(qMax(rect.width(), hint.width()));
+        rect.moveTop(rect.top() - (grown - rect.height()) / 2);
+        rect.setHeight(grown);
+        break;
+    }
+    case Grow::Both:
+        rect.setSize(rect.size().expandedTo(hint));
+        break;
+    }
+    widget->setGeometry(rect);
+}
+
+// A label sized to its caption ("auto" size), the buddy of the control it names. A label
+// above its control rises where the font makes it taller than designed, so that it ends
+// where the control begins.
+QLabel *MakeLabel(
+    QWidget *parent, const QString &name, const QString &caption, QWidget *buddy, double left, double top)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    label->setBuddy(buddy);
+    label->resize(label->sizeHint());
+    int y = Twips(label, top);
+    if (buddy->y() > y)
+        y = qMin(y, buddy->y() - label->height());
+    label->move(Twips(label, left), y);
+    return label;
+}
+
+QPushButton *MakeButton(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    // No default button: Enter in a multi-line box starts a new line.
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+// A multi-line box; Tab moves on, as in every other box of the program.
+QPlainTextEdit *MakeTextBox(QWidget *parent, const QString &name, bool bothScrollBars)
+{
+    auto *box = new QPlainTextEdit(parent);
+    box->setObjectName(name);
+    box->setTabChangesFocus(true);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    if (bothScrollBars) {
+        box->setLineWrapMode(QPlainTextEdit::NoWrap);
+        box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    }
+    return box;
+}
+
+void GrowToHold(QWidget *container)
+{
+    const int margin = Twips(container, GrowMargin);
+    const QRect children = container->childrenRect();
+    container->resize(
+        container->size().expandedTo(QSize(children.right() + 1 + margin, children.bottom() + 1 + margin)));
+}
+
+} // namespace
+
+TypeSettingDialog::TypeSettingDialog(AppContext context, QWidget *opener, QComboBox *cboType)
+    : QDialog(opener)
+    , m_context(context)
+    , m_cboType(cboType)
+{
+    setObjectName(QStringLiteral("frmTypeSetting"));
+    setWindowTitle(QStringLiteral("BBS タイプの設定"));
+    // The font first, so that every size hint below is taken in it.
+    setFont(FormFont());
+    m_position = EditedTypePosition(m_context.state.NewTypeMode, m_cboType ? m_cboType->currentIndex() : -1,
+        m_context.stores.bbsTypeList.count());
+    buildControls();
+    const BbsTypeList &types = m_context.stores.bbsTypeList;
+    fill(TypeEntriesFromRecord(
+        m_position >= 1 && m_position <= types.count() ? types.at(m_position) : BbsTypeRecord {}));
+    fitWindow();
+    PlaceBelowRight(this, opener);
+    m_typeName->setFocus();
+}
+
+void TypeSettingDialog::buildControls()
+{
+    m_typeName = new QLineEdit(this);
+    m_typeName->setObjectName(QStringLiteral("txtTypeName"));
+    PlaceAt(m_typeName, 1560, 240, 4935, 285, Grow::Height);
+    MakeLabel(this, QStringLiteral("lblTypeName"), QStringLiteral("BBS タイプ名"), m_typeName, 240, 240);
+
+    buildDivisionFrame();
+    buildKeyWordFrame();
+
+    m_blockquote = new QCheckBox(QStringLiteral("記事本文中に区切りタグが出てくる可能性あり"), this);
+    m_blockquote->setObjectName(QStringLiteral("chkArticleBlockquote"));
+    PlaceAt(m_blockquote, 4560, 3720, 4215, 375, Grow::Caption);
+
+    buildTimeControls();
+
+    m_comment = MakeTextBox(this, QStringLiteral("txtComment"), false);
+    PlaceAt(m_comment, 6480, 4560, 1695, 1095, Grow::None);
+    MakeLabel(this, QStringLiteral("lblComment"), QStringLiteral("コメント"), m_comment, 6480, 4320);
+
+    QPushButton *ok = MakeButton(this, "cmdOK", QStringLiteral("O K"));
+    QPushButton *cancel = MakeButton(this, "cmdCancel", QStringLiteral("キャンセル"));
+    QPushButton *applyButton = MakeButton(this, "cmdApply", QStringLiteral("適 用"));
+    PlaceAt(ok, 8400, 4320, 1215, 375);
+    PlaceAt(cancel, 8400, 4800, 1215, 375);
+    PlaceAt(applyButton, 8400, 5280, 1215, 375);
+    connect(ok, &QPushButton::clicked, this, &TypeSettingDialog::ok);
+    connect(cancel, &QPushButton::clicked, this, &TypeSettingDialog::reject);
+    connect(applyButton, &QPushButton::clicked, this, &TypeSettingDialog::apply);
+}
+
+void TypeSettingDialog::buildDivisionFrame()
+{
+    m_divisionFrame = new QGroupBox(QStringLiteral("記事の区切りタグ記述"), this);
+    m_divisionFrame->setObjectName(QStringLiteral("fraArticleDivision"));
+    PlaceAt(m_divisionFrame, 240, 720, 4095, 3735, Grow::None);
+    const QString captions[3] = { QStringLiteral("冒頭記事の上の区切り"), QStringLiteral("記事間の区切り"),
+        QStringLiteral("末尾記事の下の区切り") };
+    for (int k = 0; k < 3; ++k) {
+        const double top = 360 + k * 1080;
+        m_divisions[k] = MakeTextBox(m_divisionFrame, QStringLiteral("txtArticleDivision_%1").arg(k), true);
+        PlaceAt(m_divisions[k], 240, top + 240, 3615, 735, Grow::None);
+        MakeLabel(m_divisionFrame, QStringLiteral("lblArticleDivision_%1").arg(k), captions[k],
+            m_divisions[k], 240, top);
+    }
+    GrowToHold(m_divisionFrame);
+}
+
+void TypeSettingDialog::buildKeyWordFrame()
+{
+    m_keyWordFrame = new QGroupBox(QStringLiteral("記事部分を識別するキーワード"), this);
+    m_keyWordFrame->setObjectName(QStringLiteral("fraArticleKeyWord"));
+    PlaceAt(m_keyWordFrame, 4440, 720, 5175, 2775, Grow::None);
+
+    m_keyWord = MakeTextBox(m_keyWordFrame, QStringLiteral("txtArticleKeyWord"), true);
+    PlaceAt(m_keyWord, 240, 600, 3615, 735, Grow::None);
+    MakeLabel(
+        m_keyWordFrame, QStringLiteral("Label3"), QStringLiteral("追加するキーワード"), m_keyWord, 240, 360);
+    QPushButton *add = MakeButton(m_keyWordFrame, "cmdArticleKeyWordAdd", QStringLiteral("追 加"));
+    PlaceAt(add, 3960, 600, 975, 375);
+
+    m_keyWords = new QListWidget(m_keyWordFrame);
+    m_keyWords->setObjectName(QStringLiteral("lstArticleKeyWord"));
+    m_keyWords->setSelectionMode(QAbstractItemView::SingleSelection);
+    PlaceAt(m_keyWords, 240, 1680, 3615, 840, Grow::None);
+    MakeLabel(m_keyWordFrame, QStringLiteral("Label4"), QStringLiteral("登録されているキーワード"),
+        m_keyWords, 240, 1440);
+    QPushButton *edit = MakeButton(m_keyWordFrame, "cmdArticleKeyWordEdit", QStringLiteral("編 集"));
+    QPushButton *remove = MakeButton(m_keyWordFrame, "cmdArticleKeyWordDelete", QStringLiteral("削 除"));
+    PlaceAt(edit, 3960, 1680, 975, 375);
+    PlaceAt(remove, 3960, 2160, 975, 375);
+    GrowToHold(m_keyWordFrame);
+
+    connect(add, &QPushButton::clicked, this, &TypeSettingDialog::addKeyWord);
+    connect(edit, &QPushButton::clicked, this, &TypeSettingDialog::editKeyWord);
+    connect(remove, &QPushButton::clicked, this, &TypeSettingDialog::deleteKeyWord);
+}
+
+void TypeSettingDialog::buildTimeControls()
+{
+    m_timeKeyWord = MakeTextBox(this, QStringLiteral("txtTimeKeyWord"), true);
+    PlaceAt(m_timeKeyWord, 480, 4920, 3615, 735, Grow::None);
+    MakeLabel(this, QStringLiteral("lblTimeKeyWord"), QStringLiteral("投稿日時を識別するキーワード"),
+        m_timeKeyWord, 480, 4680);
+
+    m_timeFrame = new QGroupBox(QStringLiteral("投稿日時の表示"), this);
+    m_timeFrame->setObjectName(QStringLiteral("fraTimePosition"));
+    PlaceAt(m_timeFrame, 4320, 4440, 2055, 1215, Grow::None);
+    m_timeBefore = new QRadioButton(QStringLiteral("記事本文より前"), m_timeFrame);
+    m_timeBefore->setObjectName(QStringLiteral("optTimePosition_0"));
+    m_timeAfter = new QRadioButton(QStringLiteral("記事本文より後"), m_timeFrame);
+    m_timeAfter->setObjectName(QStringLiteral("optTimePosition_1"));
+    PlaceAt(m_timeBefore, 240, 360, 1695, 255, Grow::Caption);
+    PlaceAt(m_timeAfter, 240, 720, 1695, 255, Grow::Caption);
+    GrowToHold(m_timeFrame);
+}
+
+void TypeSettingDialog::fitWindow()
+{
+    MakeFixedDialog(this, WindowWidth, WindowHeight);
+    const int margin = Twips(this, GrowMargin);
+    const QRect children = childrenRect();
+    setFixedSize(size().expandedTo(QSize(children.right() + 1 + margin, children.bottom() + 1 + margin)));
+}
+
+void TypeSettingDialog::fill(const TypeEntries &e)
+{
+    m_typeName->setText(e.typeName);
+    for (int k = 0; k < 3; ++k)
+        m_divisions[k]->setPlainText(e.divisions.value(k));
+    setKeyWordItems(e.keyWords);
+    m_blockquote->setChecked(e.blockquote);
+    m_timeKeyWord->setPlainText(e.timeKeyWord);
+    (e.timeAfterBody ? m_timeAfter : m_timeBefore)->setChecked(true);
+    m_comment->setPlainText(e.comment);
+}
+
+TypeEntries TypeSettingDialog::entries() const
+{
+    TypeEntries e;
+    e.typeName = m_typeName->text();
+    for (QPlainTextEdit *box : m_divisions)
+        e.divisions << box->toPlainText();
+    e.keyWords = keyWordItems();
+    e.blockquote = m_blockquote->isChecked();
+    e.timeKeyWord = m_timeKeyWord->toPlainText();
+    e.timeAfterBody = !m_timeBefore->isChecked();
+    e.comment = m_comment->toPlainText();
+    return e;
+}
+
+QStringList TypeSettingDialog::keyWordItems() const
+{
+    QStringList items;
+    for (int row = 0; row < m_keyWords->count(); ++row)
+        items << m_keyWords->item(row)->text();
+    return items;
+}
+
+void TypeSettingDialog::setKeyWordItems(const QStringList &items)
+{
+    m_keyWords->clear();
+    m_keyWords->addItems(items);
+}
+
+void TypeSettingDialog::refuse(const Refusal &refusal)
+{
+    m_context.prompts.showMessage(this, refusal.message);
+    if (auto *control = findChild<QWidget *>(refusal.control))
+        control->setFocus();
+}
+
+void TypeSettingDialog::addKeyWord()
+{
+    QStringList items = keyWordItems();
+    QString entry = m_keyWord->toPlainText();
+    if (const std::optional<QString> message = AddKeyWord(items, entry)) {
+        refuse({ *message, m_keyWord->objectName() });
+        return;
+    }
+    m_keyWords->addItem(items.last());
+    m_keyWord->setPlainText(entry);
+}
+
+void TypeSettingDialog::editKeyWord()
+{
+    const QList<QListWidgetItem *> selected = m_keyWords->selectedItems();
+    const int row = selected.isEmpty() ? -1 : m_keyWords->row(selected.first());
+    QStringList items = keyWordItems();
+    QString entry = m_keyWord->toPlainText();
+    if (const std::optional<QString> message = EditKeyWord(items, row, entry)) {
+        m_context.prompts.showMessage(this, *message);
+        return;
+    }
+    delete m_keyWords->takeItem(row);
+    m_keyWord->setPlainText(entry);
+    m_keyWord->setFocus();
+}
+
+void TypeSettingDialog::deleteKeyWord()
+{
+    const QList<QListWidgetItem *> selected = m_keyWords->selectedItems();
+    const int row = selected.isEmpty() ? -1 : m_keyWords->row(selected.first());
+    if (const std::optional<QString> message = CheckKeyWordSelectedForDelete(row)) {
+        m_context.prompts.showMessage(this, *message);
+        return;
+    }
+    if (m_context.prompts.askOkCancel(this, QString::fromUtf8(DeleteKeyWordQuestion)))
+        delete m_keyWords->takeItem(row);
+}
+
+bool TypeSettingDialog::apply()
+{
+    const TypeEntries e = entries();
+    if (const std::optional<Refusal> refusal
+        = CheckTypeEntries(e, m_context.stores.bbsTypeList, m_position)) {
+        refuse(*refusal);
+        return false;
+    }
+    const TypeApplyResult result
+        = ApplyTypeEntries(e, m_position, m_context.stores, m_context.files, m_context.state);
+    if (m_cboType && result.addToCombo) {
+        m_cboType->addItem(result.newName);
+        m_cboType->setCurrentIndex(m_cboType->count() - 1);
+    } else if (m_cboType && result.renameInCombo && m_cboType->currentIndex() >= 0) {
+        m_cboType->setItemText(m_cboType->currentIndex(), result.newName);
+    }
+    if (!result.failures.isEmpty())
+        m_context.prompts.showMessage(this, result.failures.join(QStringLiteral("\r\n")));
+    return true;
+}
+
+void TypeSettingDialog::ok()
+{
+    if (apply()) {
+        m_closed = true;
+        accept();
+    }
+}
+
+void TypeSettingDialog::reject()
+{
+    // Once only: a second close must not take another type off the list.
+    if (!m_closed)
+        CancelTypeDialog(m_context.stores.bbsTypeList, m_context.state);
+    m_closed = true;
+    QDialog::reject();
+}

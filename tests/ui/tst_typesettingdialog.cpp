@@ -1,0 +1,335 @@
+#include "../support/testfiles.h"
+#include "../support/uiharness.h"
+
+#include <model/listfiles.h>
+#include <ui/formgeometry.h>
+#include <ui/typesettingdialog.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTest>
+
+using namespace fixtures;
+
+namespace {
+
+// The built-in types, four boards (two of them tcup, one still untyped) and a combo that
+// lists the types as the BBS settings dialog does.
+struct Fixture
+{
+    UiHarness h;
+    QWidget opener;
+    QComboBox *combo = new QComboBox(&opener);
+
+    Fixture()
+    {
+        BbsList boards;
+        boards.append(DefaultBoard(QStringLiteral("one")));
+        boards.append(DefaultBoard(QStringLiteral("two")));
+        boards.append(DefaultBoard(QStringLiteral("three")));
+        boards.append(DefaultBoard(QStringLiteral("untyped")));
+        boards.at(1).BbsType = QStringLiteral("tcup");
+        boards.at(2).BbsType = QStringLiteral("わいどねっと");
+        boards.at(3).BbsType = QStringLiteral("tcup");
+        if (!WriteDefaultTypeListFile(h.home.path()) || !WriteBbsListFile(h.home.path(), boards)
+            || !LoadStores(h.home.path(), h.stores))
+            qFatal("cannot set up the program directory");
+        for (const BbsTypeRecord &t : std::as_const(h.stores.bbsTypeList))
+            combo->addItem(t.TypeName);
+        opener.setGeometry(100, 100, 400, 300);
+    }
+
+    // What the BBS settings dialog's 新規登録 does before it opens the dialog.
+    void appendNewType()
+    {
+        BbsTypeRecord t;
+        t.ArticleDivision = { QString(), QString(), QString() };
+        t.BqCheck = QStringLiteral("1");
+        h.stores.bbsTypeList.append(t);
+        h.state.NewTypeMode = true;
+    }
+
+    QByteArray bytes(const char *name) const { return ReadBytes(h.path(QLatin1String(name)), "missing"); }
+};
+
+template <typename T> T *Child(QWidget &dialog, const char *name)
+{
+    T *child = dialog.findChild<T *>(QLatin1String(name));
+    if (!child)
+        qFatal("no %s", name);
+    return child;
+}
+
+void Fill(QWidget &d, const QString &name)
+{
+    Child<QLineEdit>(d, "txtTypeName")->setText(name);
+    Child<QPlainTextEdit>(d, "txtArticleDivision_0")->setPlainText(QStringLiteral("<div class=top>"));
+    Child<QPlainTextEdit>(d, "txtArticleDivision_1")->setPlainText(QStringLiteral("<div class=sep>\n<br>"));
+    Child<QPlainTextEdit>(d, "txtArticleDivision_2")->setPlainText(QStringLiteral("<div class=end>"));
+    Child<QPlainTextEdit>(d, "txtArticleKeyWord")->setPlainText(QStringLiteral("<p class=body>"));
+    ClickButton(&d, "cmdArticleKeyWordAdd");
+    Child<QPlainTextEdit>(d, "txtTimeKeyWord")->setPlainText(QStringLiteral("日付："));
+    Child<QCheckBox>(d, "chkArticleBlockquote")->setChecked(false);
+    Child<QRadioButton>(d, "optTimePosition_1")->setChecked(true);
+}
+
+} // namespace
+
+class TestTypeSettingDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void opensOnTheSelectedType();
+    void newTypeAppliedThenCancelledStays();
+    void newTypeCancelled_data();
+    void newTypeCancelled();
+    void renameByOk();
+    void refusalFocusesTheBox();
+    void keyWordButtons();
+    void controlsKeepTheirPlaces();
+};
+
+void TestTypeSettingDialog::opensOnTheSelectedType()
+{
+    Fixture f;
+    f.combo->setCurrentIndex(3);
+    TypeSettingDialog d(f.h.context(), &f.opener, f.combo);
+    QCOMPARE(d.objectName(), QStringLiteral("frmTypeSetting"));
+    QCOMPARE(d.windowTitle(), QStringLiteral("BBS タイプの設定"));
+    QCOMPARE(Child<QLineEdit>(d, "txtTypeName")->text(), QStringLiteral("わいどねっと"));
+    QCOMPARE(
+        Child<QPlainTextEdit>(d, "txtArticleDivision_0")->toPlainText(), QStringLiteral("<hr size=\"4\">"));
+    QCOMPARE(Child<QListWidget>(d, "lstArticleKeyWord")->count(), 1);
+    QVERIFY(Child<QCheckBox>(d, "chkArticleBlockquote")->isChecked());
+    QVERIFY(Child<QRadioButton>(d, "optTimePosition_1")->isChecked());
+    QCOMPARE(Child<QPlainTextEdit>(d, "txtComment")->toPlainText(), QStringLiteral("設定時期：\n1999/01"));
+    // No default button: Enter in a multi-line box starts a new line.
+    for (QPushButton *button : d.findChildren<QPushButton *>())
+        QVERIFY2(!button->isDefault() && !button->autoDefault(), qPrintable(button->objectName()));
+}
+
+void TestTypeSettingDialog::newTypeAppliedThenCancelledStays()
+{
+    Fixture f;
+    f.combo->setCurrentIndex(1);
+    f.appendNewType();
+    TypeSettingDialog d(f.h.context(), &f.opener, f.combo);
+    d.open();
+    QVERIFY(Child<QLineEdit>(d, "txtTypeName")->text().isEmpty());
+    Fill(d, QStringLiteral("自作 BBS"));
+    ClickButton(&d, "cmdApply");
+    QVERIFY2(f.h.prompts.shown.isEmpty(), qPrintable(f.h.prompts.lastText()));
+    QVERIFY(d.isVisible());
+    QVERIFY(!f.h.state.NewTypeMode);
+    QCOMPARE(f.combo->count(), 5);
+    QCOMPARE(f.combo->currentIndex(), 4);
+    QCOMPARE(f.combo->currentText(), QStringLiteral("自作 BBS"));
+    QCOMPARE(f.h.stores.bbsList.at(4).BbsType, QStringLiteral("自作 BBS")); // it had none
+
+    // Applied once, the new type is renamed like any other: the combo entry and the board follow.
+    Child<QLineEdit>(d, "txtTypeName")->setText(QStringLiteral("自作 BBS 2"));
+    ClickButton(&d, "cmdApply");
+    QCOMPARE(f.combo->count(), 5);
+    QCOMPARE(f.combo->itemText(4), QStringLiteral("自作 BBS 2"));
+    QCOMPARE(f.h.stores.bbsList.at(4).BbsType, QStringLiteral("自作 BBS 2"));
+
+    ClickButton(&d, "cmdCancel");
+    QVERIFY(!d.isVisible());
+    QCOMPARE(f.h.stores.bbsTypeList.count(), 5);
+    Stores loaded;
+    QVERIFY(LoadStores(f.h.home.path(), loaded));
+    QCOMPARE(loaded.bbsList, f.h.stores.bbsList);
+    QCOMPARE(loaded.bbsTypeList.at(5), f.h.stores.bbsTypeList.at(5));
+    QCOMPARE(loaded.bbsTypeList.at(5).ArticleDivision.at(1), QStringLiteral("<div class=sep>\r\n<br>"));
+    QCOMPARE(loaded.bbsTypeList.at(5).BqCheck, QStringLiteral("0"));
+    QCOMPARE(loaded.bbsTypeList.at(5).TimePosition, qint16(1));
+}
+
+void TestTypeSettingDialog::newTypeCancelled_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("キャンセル") << "button";
+    QTest::newRow("Esc") << "escape";
+    QTest::newRow("close box") << "close";
+}
+
+void TestTypeSettingDialog::newTypeCancelled()
+{
+    QFETCH(QString, how);
+    Fixture f;
+    const BbsTypeList types = f.h.stores.bbsTypeList;
+    const QByteArray typeFile = f.bytes(TypeListFileName);
+    const QByteArray bbsFile = f.bytes(BbsListFileName);
+    f.combo->setCurrentIndex(2);
+    f.appendNewType();
+    TypeSettingDialog d(f.h.context(), &f.opener, f.combo);
+    d.open();
+    Fill(d, QStringLiteral("never stored"));
+    if (how == QLatin1String("button"))
+        ClickButton(&d, "cmdCancel");
+    else if (how == QLatin1String("escape"))
+        QTest::keyClick(Child<QLineEdit>(d, "txtTypeName"), Qt::Key_Escape);
+    else
+        d.close();
+    QVERIFY(!d.isVisible());
+    QCOMPARE(f.h.stores.bbsTypeList, types);
+    QCOMPARE(f.combo->count(), 4);
+    QCOMPARE(f.combo->currentIndex(), 2);
+    QCOMPARE(f.bytes(TypeListFileName), typeFile);
+    QCOMPARE(f.bytes(BbsListFileName), bbsFile);
+}
+
+void TestTypeSettingDialog::renameByOk()
+{
+    Fixture f;
+    f.combo->setCurrentIndex(0);
+    TypeSettingDialog d(f.h.context(), &f.opener, f.combo);
+    d.open();
+    Child<QLineEdit>(d, "txtTypeName")->setText(QStringLiteral("tcup 改"));
+    ClickButton(&d, "cmdOK");
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    QCOMPARE(f.combo->count(), 4);
+    QCOMPARE(f.combo->itemText(0), QStringLiteral("tcup 改"));
+    QCOMPARE(f.h.stores.bbsList.at(1).BbsType, QStringLiteral("tcup 改"));
+    QCOMPARE(f.h.stores.bbsList.at(2).BbsType, QStringLiteral("わいどねっと"));
+    QCOMPARE(f.h.stores.bbsList.at(3).BbsType, QStringLiteral("tcup 改"));
+    Stores loaded;
+    QVERIFY(LoadStores(f.h.home.path(), loaded));
+    QCOMPARE(loaded.bbsList, f.h.stores.bbsList);
+    QCOMPARE(loaded.bbsTypeList.at(1).TypeName, QStringLiteral("tcup 改"));
+    QVERIFY(ReadCp932(f.h.path(QLatin1String(BbsListFileName))).endsWith(QStringLiteral("\r\n\r\n")));
+}
+
+void TestTypeSettingDialog::refusalFocusesTheBox()
+{
+    Fixture f;
+    f.combo->setCurrentIndex(1);
+    const BbsTypeList types = f.h.stores.bbsTypeList;
+    TypeSettingDialog d(f.h.context(), &f.opener, f.combo);
+    d.open();
+    Child<QPlainTextEdit>(d, "txtArticleDivision_1")->clear();
+    ClickButton(&d, "cmdOK");
+    QVERIFY(d.isVisible());
+    QCOMPARE(f.h.prompts.lastText(),
+        QStringLiteral("「記事の区切りタグ記述」の指定に空欄があります。全て埋めてください。"));
+    QCOMPARE(d.focusWidget(), Child<QPlainTextEdit>(d, "txtArticleDivision_1"));
+
+    Child<QPlainTextEdit>(d, "txtArticleDivision_1")->setPlainText(QStringLiteral("<hr>"));
+    Child<QLineEdit>(d, "txtTypeName")->setText(QStringLiteral("tcup")); // another type's name
+    ClickButton(&d, "cmdApply");
+    QVERIFY(f.h.prompts.lastText().startsWith(QStringLiteral("その BBS タイプ名は既に使われています。")));
+    QCOMPARE(d.focusWidget(), Child<QLineEdit>(d, "txtTypeName"));
+    QCOMPARE(f.h.stores.bbsTypeList, types);
+}
+
+void TestTypeSettingDialog::keyWordButtons()
+{
+    Fixture f;
+    f.combo->setCurrentIndex(1);
+    TypeSettingDialog d(f.h.context(), &f.opener, f.combo);
+    d.open();
+    auto *list = Child<QListWidget>(d, "lstArticleKeyWord");
+    auto *box = Child<QPlainTextEdit>(d, "txtArticleKeyWord");
+
+    ClickButton(&d, "cmdArticleKeyWordEdit");
+    QCOMPARE(f.h.prompts.lastText(), QStringLiteral("編集する項目を選択してください。"));
+    ClickButton(&d, "cmdArticleKeyWordDelete");
+    QCOMPARE(f.h.prompts.lastText(), QStringLiteral("削除する項目を選択してください。"));
+
+    box->setPlainText(QStringLiteral("<i><b>投稿日</b>"));
+    ClickButton(&d, "cmdArticleKeyWordAdd");
+    QCOMPARE(f.h.prompts.lastText(), QStringLiteral("そのキーワードは既に登録されています。"));
+    box->setPlainText(QStringLiteral("second\nline"));
+    ClickButton(&d, "cmdArticleKeyWordAdd");
+    QCOMPARE(list->count(), 2);
+    QVERIFY(box->toPlainText().isEmpty());
+
+    f.h.prompts.answers = { false, true };
+    list->setCurrentRow(1);
+    ClickButton(&d, "cmdArticleKeyWordDelete");
+    QCOMPARE(f.h.prompts.lastText(), QStringLiteral("選択されている項目を削除してよろしいですか？"));
+    QCOMPARE(list->count(), 2);
+    ClickButton(&d, "cmdArticleKeyWordDelete");
+    QCOMPARE(list->count(), 1);
+
+    // 編 集 takes the keyword out; OK without 追 加 finds the list empty.
+    list->setCurrentRow(0);
+    ClickButton(&d, "cmdArticleKeyWordEdit");
+    QCOMPARE(box->toPlainText(), QStringLiteral("<i><b>投稿日</b>"));
+    QCOMPARE(list->count(), 0);
+    ClickButton(&d, "cmdOK");
+    QCOMPARE(f.h.prompts.lastText(),
+        QStringLiteral("「記事部分を識別するキーワード」が一件も登録されていません。"));
+    QVERIFY(d.isVisible());
+    QCOMPARE(f.h.stores.bbsTypeList.at(2).ArticleKeyWord.size(), 1);
+}
+
+void TestTypeSettingDialog::controlsKeepTheirPlaces()
+{
+    Fixture f;
+    f.combo->setCurrentIndex(0);
+    TypeSettingDialog d(f.h.context(), &f.opener, f.combo);
+    d.show();
+    const auto at = [&](const char *name, double left, double top, double width, double height) {
+        const QRect r = Child<QWidget>(d, name)->geometry();
+        // A control that grew in height may stand centred on its designed place.
+        const int designedTop = Twips(&d, top);
+        QCOMPARE(r.left(), Twips(&d, left));
+        QVERIFY2(
+            r.top() <= designedTop && r.top() >= designedTop - (r.height() - Twips(&d, height)) / 2, name);
+        QVERIFY2(r.width() >= Twips(&d, width) && r.height() >= Twips(&d, height), name);
+    };
+    at("txtTypeName", 1560, 240, 4935, 285);
+    at("fraArticleDivision", 240, 720, 4095, 3735);
+    at("txtArticleDivision_2", 240, 2760, 3615, 735);
+    at("lstArticleKeyWord", 240, 1680, 3615, 840);
+    at("cmdArticleKeyWordDelete", 3960, 2160, 975, 375);
+    at("chkArticleBlockquote", 4560, 3720, 4215, 375);
+    at("optTimePosition_1", 240, 720, 1695, 255);
+    at("cmdApply", 8400, 5280, 1215, 375);
+    QVERIFY(d.width() >= Twips(&d, 9855) && d.height() >= Twips(&d, 5940));
+
+    // No caption is cut, nothing leaves its frame or the window, and no two controls overlap
+    // (but the two frames whose corners the design itself lets overlap by 15 twips).
+    const auto designedOverlap = [](const QWidget *a, const QWidget *b) {
+        const QSet<QString> pair = { a->objectName(), b->objectName() };
+        return pair
+            == QSet<QString> { QStringLiteral("fraArticleDivision"), QStringLiteral("fraTimePosition") };
+    };
+    const QList<QWidget *> widgets = d.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)
+        + Child<QWidget>(d, "fraArticleDivision")
+              ->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)
+        + Child<QWidget>(d, "fraArticleKeyWord")
+              ->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)
+        + Child<QWidget>(d, "fraTimePosition")
+              ->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget *w : widgets) {
+        if (w->objectName().isEmpty())
+            continue;
+        if (qobject_cast<QLabel *>(w) || qobject_cast<QAbstractButton *>(w)) {
+            // A label of the same caption is as high as one line of it.
+            QLabel line(qobject_cast<QLabel *>(w) ? qobject_cast<QLabel *>(w)->text()
+                                                  : qobject_cast<QAbstractButton *>(w)->text());
+            line.setFont(w->font());
+            QVERIFY2(w->width() >= w->sizeHint().width() && w->height() >= line.sizeHint().height(),
+                qPrintable(w->objectName()));
+        }
+        QVERIFY2(w->parentWidget()->rect().contains(w->geometry()), qPrintable(w->objectName()));
+        for (QWidget *other : widgets) {
+            if (other != w && other->parentWidget() == w->parentWidget() && !other->objectName().isEmpty()
+                && !designedOverlap(w, other))
+                QVERIFY2(!w->geometry().intersects(other->geometry()),
+                    qPrintable(w->objectName() + QStringLiteral(" / ") + other->objectName()));
+        }
+    }
+}
+
+QTEST_MAIN(TestTypeSettingDialog)
+#include "tst_typesettingdialog.moc"
