@@ -1,0 +1,252 @@
+#include "serialsettingdialog.h"
+
+#include "formgeometry.h"
+#include "logic/serialsettinglogic.h"
+#include "mainlist.h"
+#include "prompts.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr double WindowWidth = 10320;
+constexpr double WindowHeight = 3990;
+constexpr double NumberBoxWidth = 615;
+
+QLabel *MakeLabel(QWidget *parent, const QString &name, const QString &caption, QWidget *buddy)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    label->setBuddy(buddy);
+    return label;
+}
+
+QPushButton *MakeButton(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setAutoDefault(false);
+    return button;
+}
+
+// The boxes in use have the window background; the others the button face, like the frame.
+void ShowBoxInUse(QLineEdit *box, bool inUse)
+{
+    box->setEnabled(inUse);
+    const QPalette standard = QApplication::palette(box);
+    const QColor face = standard.color(QPalette::Active, inUse ? QPalette::Base : QPalette::Button);
+    QPalette palette = box->palette();
+    for (QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled })
+        palette.setColor(group, QPalette::Base, face);
+    box->setPalette(palette);
+}
+
+} // namespace
+
+SerialSettingDialog::SerialSettingDialog(AppContext context, QWidget *opener)
+    : QDialog(opener)
+    , m_context(context)
+{
+    setObjectName(QStringLiteral("frmSerialSetting"));
+    setWindowTitle(QStringLiteral("連番ファイルの設定"));
+    setFont(FormFont());
+    m_position = m_context.mainList ? m_context.mainList->currentRow() + 1 : 0;
+
+    // Built in reading order, which is also the order of Tab.
+    QWidget *sizeFrame = buildSizeFrame();
+    auto *nameRules = new QVBoxLayout;
+    nameRules->addWidget(buildNameRuleFrame(1,
+        { QStringLiteral("１桁で開始"), QStringLiteral("２桁で開始"), QStringLiteral("３桁で開始") },
+        { QStringLiteral("（例： log_1.htm , log_10.htm , log_100.htm ...）"),
+            QStringLiteral("（例： log_01.htm , log_10.htm , log_100.htm ...）"),
+            QStringLiteral("（例： log_001.htm , log_010.htm , log_100.htm ...）") }));
+    nameRules->addWidget(buildNameRuleFrame(2,
+        { QStringLiteral("アンダースコアをはさむ"), QStringLiteral("ハイフンをはさむ"),
+            QStringLiteral("ブランクをはさむ"), QStringLiteral("何もはさまない") },
+        { QStringLiteral("（例:log_001.htm）"), QStringLiteral("（例:log-001.htm）"),
+            QStringLiteral("（例:log 001.htm）"), QStringLiteral("（例:log001.htm）") }));
+    nameRules->addStretch();
+
+    auto *layout = new QHBoxLayout(this);
+    auto *sizeColumn = new QVBoxLayout;
+    sizeColumn->addWidget(sizeFrame);
+    sizeColumn->addStretch();
+    layout->addLayout(sizeColumn);
+    layout->addLayout(nameRules);
+    layout->addLayout(buildButtons());
+
+    const BbsList &boards = m_context.stores.bbsList;
+    fill(SerialEntriesFromBoard(
+        m_position >= 1 && m_position <= boards.count() ? boards.at(m_position) : BbsRecord {}));
+    MakeFixedDialog(this, WindowWidth, WindowHeight);
+    PlaceBelowRight(this, opener);
+}
+
+QWidget *SerialSettingDialog::buildSizeFrame()
+{
+    auto *frame = new QGroupBox(QStringLiteral("連番ファイルの大きさ"), this);
+    frame->setObjectName(QStringLiteral("fraMakeRule"));
+    m_makeRule = new QButtonGroup(this);
+    auto *grid = new QGridLayout(frame);
+    grid->setColumnMinimumWidth(0, Twips(this, 240));
+
+    struct Row
+    {
+        QLineEdit **box;
+        const char *boxName;
+        const char *labelName;
+        QString label;
+        const char *unitName;
+        QString unit;
+    };
+    const QString serialLabel = QStringLiteral("連番ファイルの記事：");
+    const QString outputLabel = QStringLiteral("出力ファイルの記事：");
+    const Row rows[2][2] = {
+        { { &m_serialArticleSize, "txtSerialArticleSize", "lblSerialArticleSize", serialLabel,
+              "lblSerialArticleSizeUnit", QStringLiteral("件") },
+            { &m_outputArticleSize, "txtOutputArticleSize", "lblOutputArticleSize", outputLabel,
+                "lblOutputArticleSizeUnit", QStringLiteral("件以上") } },
+        { { &m_serialByteSize, "txtSerialByteSize", "lblSerialByteSize", serialLabel, "lblSerialByteSizeUnit",
+              QStringLiteral("KB 前後") },
+            { &m_outputByteSize, "txtOutputByteSize", "lblOutputByteSize", outputLabel,
+                "lblOutputByteSizeUnit", QStringLiteral("KB 以上") } },
+    };
+    const QString captions[2]
+        = { QStringLiteral("記事の件数で指定"), QStringLiteral("記事の合計バイト数で指定") };
+    int line = 0;
+    for (int rule = 0; rule < 2; ++rule) {
+        auto *option = new QRadioButton(captions[rule], frame);
+        option->setObjectName(QStringLiteral("optMakeRule_%1").arg(rule));
+        m_makeRule->addButton(option, rule);
+        grid->addWidget(option, line++, 0, 1, 4);
+        for (const Row &row : rows[rule]) {
+            auto *box = new QLineEdit(frame);
+            box->setObjectName(QLatin1String(row.boxName));
+            box->setAlignment(Qt::AlignRight);
+            box->setFixedWidth(Twips(this, NumberBoxWidth));
+            *row.box = box;
+            grid->addWidget(MakeLabel(frame, QLatin1String(row.labelName), row.label, box), line, 1);
+            grid->addWidget(box, line, 2);
+            grid->addWidget(MakeLabel(frame, QLatin1String(row.unitName), row.unit, box), line, 3);
+            ++line;
+        }
+    }
+    grid->setColumnStretch(3, 1);
+    connect(m_makeRule, &QButtonGroup::idClicked, this, &SerialSettingDialog::showRule);
+    return frame;
+}
+
+QWidget *SerialSettingDialog::buildNameRuleFrame(
+    int frameNumber, const QStringList &captions, const QStringList &examples)
+{
+    auto *frame = new QGroupBox(QStringLiteral("連番ファイル名の付け方 %1").arg(frameNumber), this);
+    frame->setObjectName(QStringLiteral("fraSerialNameRule_%1").arg(frameNumber));
+    auto *group = new QButtonGroup(this);
+    m_nameRule[frameNumber - 1] = group;
+    auto *grid = new QGridLayout(frame);
+    grid->setVerticalSpacing(0);
+    for (int i = 0; i < captions.size(); ++i) {
+        auto *option = new QRadioButton(captions[i], frame);
+        option->setObjectName(QStringLiteral("optSerialNameRule_%1_%2").arg(frameNumber).arg(i));
+        group->addButton(option, i);
+        grid->addWidget(option, i, 0);
+        grid->addWidget(MakeLabel(frame, QStringLiteral("lblSerialNameRule_%1_%2").arg(frameNumber).arg(i),
+                            examples[i], option),
+            i, 1);
+    }
+    grid->setColumnStretch(1, 1);
+    return frame;
+}
+
+QLayout *SerialSettingDialog::buildButtons()
+{
+    QPushButton *ok = MakeButton(this, "cmdOK", QStringLiteral("O K"));
+    QPushButton *cancel = MakeButton(this, "cmdCancel", QStringLiteral("キャンセル"));
+    QPushButton *applyButton = MakeButton(this, "cmdApply", QStringLiteral("適 用"));
+    ok->setAutoDefault(true);
+    ok->setDefault(true);
+    auto *buttons = new QVBoxLayout;
+    for (QPushButton *button : { ok, cancel, applyButton }) {
+        button->setMinimumSize(TwipsSize(this, 1215, 375));
+        buttons->addWidget(button);
+    }
+    buttons->addStretch();
+    connect(ok, &QPushButton::clicked, this, &SerialSettingDialog::ok);
+    connect(cancel, &QPushButton::clicked, this, &SerialSettingDialog::reject);
+    connect(applyButton, &QPushButton::clicked, this, &SerialSettingDialog::apply);
+    return buttons;
+}
+
+void SerialSettingDialog::fill(const SerialEntries &e)
+{
+    m_makeRule->button(e.makeRule)->setChecked(true);
+    showRule(e.makeRule);
+    m_serialArticleSize->setText(e.serialArticleSize);
+    m_outputArticleSize->setText(e.outputArticleSize);
+    m_serialByteSize->setText(e.serialByteSize);
+    m_outputByteSize->setText(e.outputByteSize);
+    for (int frame = 0; frame < 2; ++frame) {
+        const int chosen = frame == 0 ? e.nameRule1 : e.nameRule2;
+        if (QAbstractButton *option = m_nameRule[frame]->button(chosen))
+            option->setChecked(true);
+    }
+}
+
+SerialEntries SerialSettingDialog::entries() const
+{
+    SerialEntries e;
+    e.makeRule = m_makeRule->checkedId() == 1 ? 1 : 0;
+    e.serialArticleSize = m_serialArticleSize->text();
+    e.outputArticleSize = m_outputArticleSize->text();
+    e.serialByteSize = m_serialByteSize->text();
+    e.outputByteSize = m_outputByteSize->text();
+    e.nameRule1 = m_nameRule[0]->checkedId();
+    e.nameRule2 = m_nameRule[1]->checkedId();
+    return e;
+}
+
+void SerialSettingDialog::showRule(int rule)
+{
+    ShowBoxInUse(m_serialArticleSize, rule == 0);
+    ShowBoxInUse(m_outputArticleSize, rule == 0);
+    ShowBoxInUse(m_serialByteSize, rule == 1);
+    ShowBoxInUse(m_outputByteSize, rule == 1);
+}
+
+bool SerialSettingDialog::apply()
+{
+    SerialEntries e = entries();
+    if (const std::optional<Refusal> refusal = CheckSerialEntries(e)) {
+        m_context.prompts.showMessage(this, refusal->message);
+        if (auto *box = findChild<QLineEdit *>(refusal->control)) {
+            box->setFocus();
+            box->selectAll();
+        }
+        return false;
+    }
+    RoundUpSizes(e);
+    m_serialArticleSize->setText(e.serialArticleSize);
+    m_outputArticleSize->setText(e.outputArticleSize);
+    m_serialByteSize->setText(e.serialByteSize);
+    m_outputByteSize->setText(e.outputByteSize);
+    if (!ApplySerialEntries(e, m_position, m_context.stores)) {
+        m_context.prompts.showMessage(this, QString::fromUtf8(SerialUnexpectedErrorMessage));
+        return false;
+    }
+    return true;
+}
+
+void SerialSettingDialog::ok()
+{
+    if (apply())
+        accept();
+}

@@ -1,0 +1,199 @@
+#include "../support/testfiles.h"
+#include "../support/uiharness.h"
+
+#include <ui/logic/serialsettinglogic.h>
+#include <ui/mainlist.h>
+#include <ui/serialsettingdialog.h>
+
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+
+using namespace fixtures;
+
+namespace {
+
+// The main window's list as far as this dialog sees it: the current row.
+class FakeMainList final : public MainList
+{
+public:
+    int row = 0;
+    QWidget *mainWindow() override { return nullptr; }
+    int currentRow() const override { return row; }
+    void renameRow(int, const QString &) override { }
+    void makeCurrent(int) override { }
+    void appendRow(const QString &) override { }
+    void removeLastRow() override { }
+};
+
+// Three boards whose own-settings flags are "0", "1" and "0".
+struct Fixture
+{
+    UiHarness h;
+    FakeMainList list;
+    QWidget opener;
+
+    Fixture()
+    {
+        Settings &s = h.stores.settings;
+        s.SerialMode = QStringLiteral("0");
+        s.SerialArticleSize = 50;
+        s.OutputArticleSize = 25;
+        s.SerialByteSize = 50;
+        s.OutputByteSize = 25;
+        s.SerialNameRule = QStringLiteral("20");
+        for (const char *name : { "first", "second", "third" })
+            h.stores.bbsList.append(DefaultBoard(QLatin1String(name)));
+        BbsRecord &own = h.stores.bbsList.at(2);
+        own.SerialMode = QStringLiteral("01");
+        own.SerialArticleSize = 7;
+        own.SerialNameRule = QStringLiteral("13");
+    }
+};
+
+QLineEdit *Box(QWidget &d, const char *name) { return d.findChild<QLineEdit *>(QLatin1String(name)); }
+
+QRadioButton *Option(QWidget &d, const char *name)
+{
+    return d.findChild<QRadioButton *>(QLatin1String(name));
+}
+
+// The box in use shows the window background and takes input; the other the button face.
+void VerifyInUse(QLineEdit *box, bool inUse)
+{
+    QCOMPARE(box->isEnabled(), inUse);
+    const QPalette standard = QApplication::palette(box);
+    QCOMPARE(box->palette().color(box->backgroundRole()),
+        standard.color(QPalette::Active, inUse ? QPalette::Base : QPalette::Button));
+}
+
+} // namespace
+
+class TestSerialSettingDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void opensOnTheCurrentBoard();
+    void ruleChoiceSwitchesTheBoxes();
+    void applyRoundsUpAndSpreadsToFollowingBoards();
+    void refusalAndUnexpectedErrorChangeNoBoard();
+    void cancelChangesNothing();
+};
+
+void TestSerialSettingDialog::opensOnTheCurrentBoard()
+{
+    Fixture f;
+    f.list.row = 0;
+    SerialSettingDialog d(f.h.context(&f.list), &f.opener);
+    QCOMPARE(d.objectName(), QStringLiteral("frmSerialSetting"));
+    QCOMPARE(d.windowTitle(), QStringLiteral("連番ファイルの設定"));
+    QVERIFY(Option(d, "optMakeRule_0")->isChecked());
+    QVERIFY(Option(d, "optSerialNameRule_1_2")->isChecked());
+    QVERIFY(Option(d, "optSerialNameRule_2_0")->isChecked());
+    QCOMPARE(Box(d, "txtSerialArticleSize")->text(), QStringLiteral("50"));
+    QCOMPARE(Box(d, "txtSerialByteSize")->text(), QStringLiteral("100"));
+    VerifyInUse(Box(d, "txtSerialArticleSize"), true);
+    VerifyInUse(Box(d, "txtOutputArticleSize"), true);
+    VerifyInUse(Box(d, "txtSerialByteSize"), false);
+    VerifyInUse(Box(d, "txtOutputByteSize"), false);
+    QVERIFY(d.findChild<QPushButton *>(QStringLiteral("cmdOK"))->isDefault());
+
+    f.list.row = 1;
+    SerialSettingDialog second(f.h.context(&f.list), &f.opener);
+    QVERIFY(Option(second, "optSerialNameRule_1_1")->isChecked());
+    QVERIFY(Option(second, "optSerialNameRule_2_3")->isChecked());
+    QCOMPARE(Box(second, "txtSerialArticleSize")->text(), QStringLiteral("7"));
+}
+
+void TestSerialSettingDialog::ruleChoiceSwitchesTheBoxes()
+{
+    Fixture f;
+    SerialSettingDialog d(f.h.context(&f.list), &f.opener);
+    d.open();
+    Option(d, "optMakeRule_1")->click();
+    VerifyInUse(Box(d, "txtSerialArticleSize"), false);
+    VerifyInUse(Box(d, "txtOutputArticleSize"), false);
+    VerifyInUse(Box(d, "txtSerialByteSize"), true);
+    VerifyInUse(Box(d, "txtOutputByteSize"), true);
+    Option(d, "optMakeRule_0")->click();
+    VerifyInUse(Box(d, "txtSerialArticleSize"), true);
+    VerifyInUse(Box(d, "txtOutputByteSize"), false);
+}
+
+void TestSerialSettingDialog::applyRoundsUpAndSpreadsToFollowingBoards()
+{
+    Fixture f;
+    f.list.row = 1; // the board with settings of its own
+    SerialSettingDialog d(f.h.context(&f.list), &f.opener);
+    d.open();
+    Option(d, "optMakeRule_1")->click();
+    Box(d, "txtSerialByteSize")->setText(QStringLiteral("0.5"));
+    Box(d, "txtOutputByteSize")->setText(QStringLiteral("80.2"));
+    Box(d, "txtOutputArticleSize")->setText(QStringLiteral("letters"));
+    Option(d, "optSerialNameRule_2_1")->click();
+    ClickButton(&d, "cmdApply");
+    QVERIFY2(f.h.prompts.shown.isEmpty(), qPrintable(f.h.prompts.lastText()));
+    QVERIFY(d.isVisible());
+    QCOMPARE(Box(d, "txtSerialByteSize")->text(), QStringLiteral("1"));
+    QCOMPARE(Box(d, "txtOutputByteSize")->text(), QStringLiteral("81"));
+    QCOMPARE(Box(d, "txtOutputArticleSize")->text(), QStringLiteral("letters"));
+
+    const Settings &common = f.h.stores.settings;
+    QCOMPARE(common.SerialMode, QStringLiteral("1"));
+    QCOMPARE(common.SerialByteSize, qint16(1));
+    QCOMPARE(common.OutputArticleSize, qint16(0));
+    QCOMPARE(common.SerialNameRule, QStringLiteral("11"));
+    for (qsizetype position : { 1, 2, 3 }) {
+        const BbsRecord &b = f.h.stores.bbsList.at(position);
+        QCOMPARE(b.SerialMode, position == 2 ? QStringLiteral("11") : QStringLiteral("10"));
+        QCOMPARE(b.SerialArticleSize, qint16(7));
+        QCOMPARE(b.SerialByteSize, 1);
+        QCOMPARE(b.OutputByteSize, 81);
+        QCOMPARE(b.SerialNameRule, QStringLiteral("11"));
+    }
+    // Memory only: no file is written.
+    QVERIFY(!QFile::exists(f.h.path(QStringLiteral("bbs.lst"))));
+    QVERIFY(!QFile::exists(f.h.path(QStringLiteral("varnoke.ini"))));
+
+    ClickButton(&d, "cmdOK");
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+}
+
+void TestSerialSettingDialog::refusalAndUnexpectedErrorChangeNoBoard()
+{
+    Fixture f;
+    const BbsList before = f.h.stores.bbsList;
+    SerialSettingDialog d(f.h.context(&f.list), &f.opener);
+    d.open();
+    Box(d, "txtOutputArticleSize")->clear();
+    ClickButton(&d, "cmdOK");
+    QCOMPARE(
+        f.h.prompts.lastText(), QStringLiteral("ファイルの件数指定に空欄があります。全て埋めてください。"));
+    QCOMPARE(d.focusWidget(), Box(d, "txtOutputArticleSize"));
+    QVERIFY(d.isVisible());
+
+    Box(d, "txtOutputArticleSize")->setText(QStringLiteral("40000"));
+    ClickButton(&d, "cmdOK");
+    QCOMPARE(f.h.prompts.lastText(), QString::fromUtf8(SerialUnexpectedErrorMessage));
+    QVERIFY(d.isVisible());
+    QCOMPARE(f.h.stores.bbsList, before);
+    QCOMPARE(f.h.stores.settings.SerialArticleSize, qint16(50));
+}
+
+void TestSerialSettingDialog::cancelChangesNothing()
+{
+    Fixture f;
+    const Stores before = f.h.stores;
+    SerialSettingDialog d(f.h.context(&f.list), &f.opener);
+    d.open();
+    Option(d, "optMakeRule_1")->click();
+    Box(d, "txtSerialByteSize")->setText(QStringLiteral("9"));
+    QTest::keyClick(Box(d, "txtSerialByteSize"), Qt::Key_Escape);
+    QVERIFY(!d.isVisible());
+    QCOMPARE(f.h.stores.bbsList, before.bbsList);
+    QCOMPARE(f.h.stores.settings, before.settings);
+}
+
+QTEST_MAIN(TestSerialSettingDialog)
+#include "tst_serialsettingdialog.moc"
