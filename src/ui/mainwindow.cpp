@@ -3,6 +3,7 @@
 #include "aboutbox.h"
 #include "bbssettingdialog.h"
 #include "bindrunner.h"
+#include "environmentsettingdialog.h"
 #include "formgeometry.h"
 #include "logic/mainlistlogic.h"
 #include "logic/placement.h"
@@ -383,7 +384,8 @@ void MainWindow::newRegistration()
 
 void MainWindow::environmentSettings()
 {
-    // The environment settings dialog opens here.
+    EnvironmentSettingDialog dialog(m_context, this);
+    dialog.exec();
 }
 
 void MainWindow::bind()
