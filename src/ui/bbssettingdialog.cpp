@@ -3,9 +3,12 @@
 #include "formgeometry.h"
 #include "logic/bbssettingchecks.h"
 #include "logic/textchecks.h"
+#include "logic/typesettinglogic.h"
 #include "mainlist.h"
 #include "pickers.h"
 #include "prompts.h"
+#include "serialsettingdialog.h"
+#include "typesettingdialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -285,13 +288,16 @@ void BbsSettingDialog::browseFile()
 
 void BbsSettingDialog::openTypeDialog(bool newType)
 {
-    // The BBS type dialog opens here, modally, with this dialog as its opener and typeCombo():
-    // for a new type it appends the blank record to BbsTypeList first (and removes it again on
-    // its Cancel); on OK or Apply it adds or renames the combo's entry.
-    Q_UNUSED(newType);
+    // A new type is appended blank; the type dialog's Cancel removes it again, its OK or Apply
+    // adds it to the combo.
+    if (newType)
+        AppendNewType(m_context.stores.bbsTypeList);
+    TypeSettingDialog dialog(m_context, this, m_type);
+    dialog.exec();
 }
 
 void BbsSettingDialog::openSerialDialog()
 {
-    // The serial file settings dialog opens here, modally, for the main list's current board.
+    SerialSettingDialog dialog(m_context, this);
+    dialog.exec();
 }

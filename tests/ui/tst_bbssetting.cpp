@@ -266,14 +266,36 @@ void TestBbsSetting::typeButtons()
     QCOMPARE(m_h->prompts.texts(), QStringList(2, QString::fromUtf8(NoTypeSelectedMessage)));
     m_h->prompts.clear();
 
+    // 設 定 opens the type dialog on the selected type.
+    struct Seen
+    {
+        QString name;
+        bool newTypeMode = true;
+        qsizetype types = 0;
+    } seen;
+    const auto look = [&](QWidget *typeDialog) {
+        seen.name = Child<QLineEdit>(typeDialog, "txtTypeName")->text();
+        seen.newTypeMode = m_h->state.NewTypeMode;
+        seen.types = m_h->stores.bbsTypeList.count();
+        ClickButton(typeDialog, "cmdCancel");
+    };
     m_h->state.NewTypeMode = true;
     dialog->typeCombo()->setCurrentIndex(2);
+    OnModal(QStringLiteral("frmTypeSetting"), look);
     ClickButton(dialog.get(), "cmdTypeSetting");
-    QVERIFY(!m_h->state.NewTypeMode);
+    QCOMPARE(seen.name, QStringLiteral("t3"));
+    QVERIFY(!seen.newTypeMode);
+    QCOMPARE(seen.types, 5);
+
+    // 新規登録 opens it on a blank type appended for it, which its Cancel removes again.
+    OnModal(QStringLiteral("frmTypeSetting"), look);
     ClickButton(dialog.get(), "cmdTypeNew");
-    QVERIFY(m_h->state.NewTypeMode);
+    QVERIFY(seen.name.isEmpty());
+    QVERIFY(seen.newTypeMode);
+    QCOMPARE(seen.types, 6);
+    QCOMPARE(m_h->stores.bbsTypeList.count(), 5);
+    QCOMPARE(dialog->typeCombo()->count(), 5);
     QVERIFY(m_h->prompts.shown.isEmpty());
-    QCOMPARE(m_h->stores.bbsTypeList.count(), 5); // the type dialog's side appends, and removes on Cancel
 }
 
 void TestBbsSetting::serialCheckEnablesItsButton()

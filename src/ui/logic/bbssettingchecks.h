@@ -1,5 +1,7 @@
 #pragma once
 
+#include "refusal.h"
+
 #include <model/records.h>
 
 #include <QString>
@@ -39,12 +41,6 @@ struct BbsSettingEntries
     QString outputFileName;
     bool makeSerial = false;
     QString comment; // record form: CR LF between lines
-};
-
-struct Refusal
-{
-    QString message;
-    QString control; // objectName of the box to focus
 };
 
 // The first refusal, in the dialog's order, or nullopt when everything may be stored.

@@ -111,6 +111,15 @@ TypeEntries TypeEntriesFromRecord(const BbsTypeRecord &type)
     return e;
 }
 
+void AppendNewType(BbsTypeList &types)
+{
+    BbsTypeRecord type;
+    type.ArticleDivision = { QString(), QString(), QString() };
+    type.BqCheck = QStringLiteral("1");
+    type.TimePosition = 0;
+    types.append(type);
+}
+
 qsizetype EditedTypePosition(bool newTypeMode, int comboIndex, qsizetype typeCount)
 {
     return newTypeMode ? typeCount : qsizetype(comboIndex) + 1;

@@ -31,6 +31,9 @@ struct TypeEntries
 // The record as the controls show it; missing division entries show as empty boxes.
 TypeEntries TypeEntriesFromRecord(const BbsTypeRecord &type);
 
+// 新規登録: a blank type at the end of the list, for the dialog to fill in (NewTypeMode).
+void AppendNewType(BbsTypeList &types);
+
 // The record the dialog edits: the last one for a new type, else the selected combo entry's.
 qsizetype EditedTypePosition(bool newTypeMode, int comboIndex, qsizetype typeCount);
 
