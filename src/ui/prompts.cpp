@@ -1,6 +1,7 @@
 #include "prompts.h"
 
 #include <QDesktopServices>
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QUrl>
 
@@ -9,6 +10,13 @@ namespace {
 QString CaptionOr(const QString &caption)
 {
     return caption.isEmpty() ? QString::fromUtf8(ProgramTitle) : caption;
+}
+
+// The program's boxes show plain captions on their buttons, whatever the style adds.
+void PlainButtons(QMessageBox &box)
+{
+    for (QAbstractButton *button : box.buttons())
+        button->setIcon(QIcon());
 }
 
 // Message texts keep CR LF as the dialogs build them; the box wants plain line feeds.
@@ -25,6 +33,7 @@ void WidgetPrompts::showMessage(QWidget *parent, const QString &text, MessageIco
     QMessageBox box(icon == MessageIcon::Exclamation ? QMessageBox::Warning : QMessageBox::NoIcon,
                     CaptionOr(caption), ForDisplay(text), QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
+    PlainButtons(box);
     box.exec();
 }
 
@@ -35,6 +44,7 @@ bool WidgetPrompts::askOkCancel(QWidget *parent, const QString &text, const QStr
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Cancel);
+    PlainButtons(box);
     return box.exec() == QMessageBox::Ok;
 }
 
