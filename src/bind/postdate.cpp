@@ -1,16 +1,16 @@
 #include "postdate.h"
-#include "texthelpers.h"
 
 #include <QDate>
 
+#include <limits>
 #include <optional>
 #include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
-// Positions below are 1-based, counted from the front of the text at hand as the date forms are
-// read; every access goes through a guard that treats a position past the end as holding nothing,
-// so no read ever leaves the text.
+// Positions in the reading of the date forms are 1-based, counted from the front of the text at
+// hand; every access goes through a guard that treats a position past the end as holding nothing,
+// so no read ever leaves the text. The normalisation and the anchor search use 0-based indices.
 
 namespace {
 
@@ -218,9 +218,121 @@ qsizetype lastPossibleDateStart(QStringView t)
     return -1;
 }
 
+bool isBlank(QChar c) { return c == u' ' || c == u'\r' || c == u'\n'; }
+
+// Marks whose neighbouring spaces the normalisation removes.
+bool isSpaceEater(QChar c)
+{
+    static constexpr QStringView marks = u"/:年月日時分秒()（）";
+    return marks.contains(c);
+}
+
+// The normalised candidate, produced from the front only as far as the reader asks.
+//
+// The whole-text procedure strips tags, turns CR LF, CR and LF into spaces, shrinks space runs
+// to one and trims, and then removes the spaces around the date and time marks by 24 replacements
+// in a row. Each of these acts within a few characters, and together they come down to one rule
+// per character of the tag-stripped text: a run of spaces, CR and LF becomes one space, none at
+// either end, and that space is dropped when the character in front of it or behind it is one of
+// the marks. (After shrinking, every space stands alone between two characters that are not
+// spaces and that no replacement removes, so each replacement drops exactly the spaces that touch
+// its mark, whatever the order.) So the normalised text can be made left to right, and the
+// characters it has made never change when more of the candidate is read; the furthest the rule
+// looks ahead is the next character that is no blank, and an unclosed tag, which swallows the
+// rest, is simply never closed.
+class DateText
+{
+public:
+    explicit DateText(QStringView source)
+        : m_source(source)
+    {
+        m_text.reserve(64);
+    }
+
+    // Makes at least n characters, fewer only when the candidate ends first.
+    void reach(qsizetype n)
+    {
+        while (m_text.size() < n && m_at < m_source.size())
+            step();
+    }
+
+    bool has(qsizetype index)
+    {
+        reach(index + 1);
+        return index < m_text.size();
+    }
+
+    QStringView text() const { return m_text; }
+    QString take() { return std::move(m_text); }
+
+private:
+    void step()
+    {
+        const QChar c = m_source[m_at++];
+        if (m_inTag) {
+            m_inTag = c != u'>';
+        } else if (c == u'<') {
+            m_inTag = true;
+        } else if (isBlank(c)) {
+            m_blankPending = !m_text.isEmpty();
+        } else if (c != u'\b') {
+            if (m_blankPending && !isSpaceEater(m_text.back()) && !isSpaceEater(c))
+                m_text += u' ';
+            m_blankPending = false;
+            m_text += c;
+        }
+    }
+
+    QStringView m_source;
+    qsizetype m_at = 0;
+    bool m_inTag = false;
+    bool m_blankPending = false; // blanks stand between the last character made and the next
+    QString m_text;
+};
+
+// Index in the normalised text of the first digit of the date, -1 when it holds no date: the
+// earliest "/", "月" or "年" with a run of exactly 1, 2 or 4 digits in front and 1 or 2 behind.
+qsizetype findDateStart(DateText &t)
+{
+    for (qsizetype at = 0; t.has(at); ++at) {
+        if (!isDateSeparator(t.text()[at]))
+            continue;
+        if (at == 0)
+            return -1; // the earliest mark opens the text: no date
+        qsizetype before = 0;
+        while (before < 5 && at - 1 - before >= 0 && isAsciiDigit(t.text()[at - 1 - before]))
+            ++before;
+        qsizetype behind = 0;
+        while (behind < 3 && t.has(at + 1 + behind) && isAsciiDigit(t.text()[at + 1 + behind]))
+            ++behind;
+        if ((before == 1 || before == 2 || before == 4) && (behind == 1 || behind == 2))
+            return at - before;
+    }
+    return -1;
+}
+
+// readKey looks at no more than the first 32 characters of the date text, and at its length only
+// to see whether it holds more than 28: the date lies within 11 characters, so its end E is 13 at
+// most; the time must begin by E + 11 and is read from its 9 characters. A text cut after this
+// many characters therefore gives the key of the whole.
+constexpr qsizetype DateReach = 32;
+
+// The key of one candidate, nullopt when it holds no date and the next one is to be tried.
+std::optional<QString> readCandidate(QStringView candidate)
+{
+    DateText t(candidate);
+    const qsizetype start = findDateStart(t);
+    if (start < 0)
+        return std::nullopt;
+    t.reach(start + DateReach);
+    return readKey(t.text().sliced(start));
+}
+
 } // namespace
 
-QString ReadPostDateKey(const QString &articleText, const QString &timeKeyWord, qint16 timePosition)
+QString ReadKeyOfDateText(QStringView d) { return readKey(d); }
+
+QString ReadPostDateKey(QStringView articleText, const QString &timeKeyWord, qint16 timePosition)
 {
     const QString empty = QString::fromLatin1(EmptyDateKey);
     // An empty keyword (possible only in a hand-edited type list) marks nothing: no date is guessed.
@@ -230,15 +342,21 @@ QString ReadPostDateKey(const QString &articleText, const QString &timeKeyWord, 
 
     if (timePosition == 0) {
         // From the front; the character right behind an occurrence never starts the next one.
-        const qsizetype lastStart = lastPossibleDateStart(articleText);
+        // The first candidate holds the date as a rule; only a failed one pays for the bound.
+        std::optional<qsizetype> lastStart;
         qsizetype from = 0;
         while (true) {
             const qsizetype at = articleText.indexOf(timeKeyWord, from, Qt::CaseInsensitive);
-            if (at < 0 || at + keyLength > lastStart)
+            if (at < 0)
                 return empty;
-            QString candidate = articleText.sliced(at + keyLength);
-            if (NormalizeDateText(candidate))
-                return readKey(candidate);
+            if (from > 0) {
+                if (!lastStart)
+                    lastStart = lastPossibleDateStart(articleText);
+                if (at + keyLength > *lastStart)
+                    return empty;
+            }
+            if (auto key = readCandidate(articleText.sliced(at + keyLength)))
+                return *std::move(key);
             from = at + keyLength + 1;
         }
     }
@@ -250,67 +368,22 @@ QString ReadPostDateKey(const QString &articleText, const QString &timeKeyWord, 
         const qsizetype at = rest.lastIndexOf(timeKeyWord, -1, Qt::CaseInsensitive);
         if (at <= 0)
             return empty;
-        QString candidate = rest.sliced(at + keyLength).toString();
-        if (NormalizeDateText(candidate))
-            return readKey(candidate);
+        if (auto key = readCandidate(rest.sliced(at + keyLength)))
+            return *std::move(key);
         rest = rest.first(at);
     }
 }
 
 bool NormalizeDateText(QString &text)
 {
-    QString s = StripTags(text);
-    s = ReplaceAll(s, u"\r\n"_s, u" "_s, Qt::CaseSensitive);
-    s = ReplaceAll(s, u"\r"_s, u" "_s, Qt::CaseSensitive);
-    s = ReplaceAll(s, u"\n"_s, u" "_s, Qt::CaseSensitive);
-
-    // Runs of spaces shrink to one, and the ends are trimmed.
-    QString shrunk;
-    shrunk.reserve(s.size());
-    for (const QChar c : std::as_const(s)) {
-        if (c == u' ' && (shrunk.isEmpty() || shrunk.back() == u' '))
-            continue;
-        shrunk += c;
-    }
-    if (!shrunk.isEmpty() && shrunk.back() == u' ')
-        shrunk.chop(1);
-    s = shrunk;
-
-    // No space on either side of a date or time separator.
-    static const QString separators[] = { u"/"_s, u":"_s, u"年"_s, u"月"_s, u"日"_s, u"時"_s, u"分"_s,
-        u"秒"_s, u"("_s, u")"_s, u"（"_s, u"）"_s };
-    for (const QString &sep : separators) {
-        s = ReplaceAll(s, QString(u' ') + sep, sep, Qt::CaseSensitive);
-        s = ReplaceAll(s, sep + QString(u' '), sep, Qt::CaseSensitive);
-    }
-    text = s;
-
-    // The anchor: the earliest "/", "月" or "年" with 1, 2 or 4 digits in front and 1 or 2 behind.
-    // The next position of each mark is kept until the search passes it, so that a text with many
-    // marks of one kind is not searched again for the others.
-    const QChar marks[3] = { u'/', u'月', u'年' };
-    qsizetype next[3] = { -1, -1, -1 }; // 1-based; 0 once a mark is known to be absent
-    qsizetype from = 1;
-    while (true) {
-        for (int k = 0; k < 3; ++k) {
-            if (next[k] != 0 && next[k] < from)
-                next[k] = from <= text.size() ? text.indexOf(marks[k], from - 1) + 1 : 0;
-        }
-        const qsizetype at = LeastPositive(qint32(next[0]), qint32(next[1]), qint32(next[2]));
-        if (at <= 1)
-            return false;
-        qsizetype before = 0;
-        while (before < 5 && digitAt(text, at - 1 - before))
-            ++before;
-        qsizetype behind = 0;
-        while (behind < 3 && digitAt(text, at + 1 + behind))
-            ++behind;
-        if ((before == 1 || before == 2 || before == 4) && (behind == 1 || behind == 2)) {
-            text.remove(0, at - 1 - before);
-            return true;
-        }
-        from = at + 1;
-    }
+    DateText t(text);
+    const qsizetype start = findDateStart(t);
+    t.reach(std::numeric_limits<qsizetype>::max());
+    text = t.take();
+    if (start < 0)
+        return false;
+    text.remove(0, start);
+    return true;
 }
 
 QString WeekdayOfText(const QString &text)

@@ -1,8 +1,179 @@
 #include "bind/postdate.h"
+#include "bind/texthelpers.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The reading as literally as it reads: every candidate normalised whole, by the tag stripping
+// and the replacements one after another, and the anchor searched mark by mark. The engine reads
+// a bounded, lazily normalised front of each candidate instead; the two must always agree.
+namespace literal {
+
+    qsizetype InStr(qsizetype start, const QString &s, const QString &find)
+    {
+        const qsizetype at = s.indexOf(find, start - 1);
+        return at < 0 ? 0 : at + 1;
+    }
+
+    bool IsDigit(const QString &s, qsizetype pos)
+    {
+        return pos >= 1 && pos <= s.size() && s[pos - 1] >= u'0' && s[pos - 1] <= u'9';
+    }
+
+    bool Normalize(QString &text)
+    {
+        QString s = StripTags(text);
+        s = ReplaceAll(s, u"\r\n"_s, u" "_s, Qt::CaseSensitive);
+        s = ReplaceAll(s, u"\r"_s, u" "_s, Qt::CaseSensitive);
+        s = ReplaceAll(s, u"\n"_s, u" "_s, Qt::CaseSensitive);
+        while (s.contains(u"  "_s))
+            s = ReplaceAll(s, u"  "_s, u" "_s, Qt::CaseSensitive);
+        while (s.startsWith(u' '))
+            s.remove(0, 1);
+        while (s.endsWith(u' '))
+            s.chop(1);
+        for (const QString &sep : { u"/"_s, u":"_s, u"年"_s, u"月"_s, u"日"_s, u"時"_s, u"分"_s, u"秒"_s,
+                 u"("_s, u")"_s, u"（"_s, u"）"_s }) {
+            s = ReplaceAll(s, u" "_s + sep, sep, Qt::CaseSensitive);
+            s = ReplaceAll(s, sep + u" "_s, sep, Qt::CaseSensitive);
+        }
+        text = s;
+
+        qsizetype pos = 1;
+        while (true) {
+            const qsizetype at = LeastPositive(qint32(InStr(pos, text, u"/"_s)),
+                qint32(InStr(pos, text, u"月"_s)), qint32(InStr(pos, text, u"年"_s)));
+            if (at <= 1)
+                return false;
+            qsizetype before = 0;
+            while (IsDigit(text, at - 1 - before))
+                ++before;
+            qsizetype behind = 0;
+            while (IsDigit(text, at + 1 + behind))
+                ++behind;
+            if ((before == 1 || before == 2 || before == 4) && (behind == 1 || behind == 2)) {
+                text = text.mid(at - 1 - before);
+                return true;
+            }
+            pos = at + 1;
+        }
+    }
+
+    QString ReadPostDateKey(const QString &t, const QString &k, qint16 timePosition)
+    {
+        const QString empty = QString::fromLatin1(EmptyDateKey);
+        if (k.isEmpty() || !t.contains(k, Qt::CaseInsensitive))
+            return empty;
+        if (timePosition == 0) {
+            qsizetype start = 1;
+            while (true) {
+                const qsizetype at = t.indexOf(k, start - 1, Qt::CaseInsensitive);
+                if (at < 0)
+                    return empty;
+                QString candidate = t.mid(at + k.size());
+                if (Normalize(candidate))
+                    return ReadKeyOfDateText(candidate);
+                start = at + 1 + k.size() + 1;
+            }
+        }
+        QString s = t;
+        while (true) {
+            const qsizetype at = s.lastIndexOf(k, -1, Qt::CaseInsensitive);
+            if (at <= 0)
+                return empty;
+            QString candidate = s.mid(at + k.size());
+            if (Normalize(candidate))
+                return ReadKeyOfDateText(candidate);
+            s = s.left(at);
+        }
+    }
+
+} // namespace literal
+
+// Pieces that the normalisation and the date forms care about, each possibly cut by a tag, a
+// line break or a run of blanks.
+const QStringList Noise = { u"0"_s, u"1"_s, u"2"_s, u"9"_s, u"12"_s, u"1999"_s, u"/"_s, u"年"_s, u"月"_s,
+    u"日"_s, u"時"_s, u"分"_s, u"秒"_s, u":"_s, u"("_s, u")"_s, u"（"_s, u"）"_s, u" "_s, u"  "_s, u"\r"_s,
+    u"\n"_s, u"\r\n"_s, u"\b"_s, u"<"_s, u">"_s, u"<br>"_s, u"<b>"_s, u"</b>"_s, u"&nbsp;"_s, u"&amp;"_s,
+    u"　"_s, u"１"_s, u"x"_s, u"本文"_s, u"Mon"_s, u"土"_s, u"投稿日："_s, u"投稿"_s, u"<i>"_s };
+
+QString Pick(QRandomGenerator &rng, const QStringList &from) { return from[rng.bounded(int(from.size()))]; }
+
+QString Digits(QRandomGenerator &rng, int count)
+{
+    QString s;
+    for (int i = 0; i < count; ++i)
+        s += QChar(u'0' + rng.bounded(10));
+    return s;
+}
+
+// What may stand between two pieces of a date: nothing as a rule, else blanks, tags, a line break.
+QString Glue(QRandomGenerator &rng)
+{
+    static const QStringList glue = { u" "_s, u"  "_s, u"\r\n"_s, u"\r"_s, u"\n"_s, u"<b>"_s,
+        u"</font>\r\n"_s, u" <br> "_s, u"\b"_s, u"&nbsp;"_s, u"x"_s };
+    return rng.bounded(3) == 0 ? Pick(rng, glue) : QString();
+}
+
+QString NoiseText(QRandomGenerator &rng, int pieces)
+{
+    QString s;
+    for (int i = 0; i < pieces; ++i)
+        s += Pick(rng, Noise);
+    return s;
+}
+
+// A date and time in one of the forms the scripts write, pieces glued at random, with a gap of
+// random width between date and time so that the limits of the reading are crossed both ways.
+QString DateText(QRandomGenerator &rng)
+{
+    const bool kanji = rng.bounded(2) == 0;
+    QString s;
+    const int yearDigits = int(rng.bounded(6));
+    if (yearDigits > 0)
+        s += Digits(rng, yearDigits) + Glue(rng) + (kanji ? u"年"_s : u"/"_s) + Glue(rng);
+    s += Digits(rng, 1 + int(rng.bounded(3))) + Glue(rng) + (kanji ? u"月"_s : u"/"_s) + Glue(rng);
+    s += Digits(rng, 1 + int(rng.bounded(3))) + Glue(rng) + (kanji ? u"日"_s : QString()) + Glue(rng);
+    static const QStringList weekdays = { u"(土)"_s, u"（月）"_s, u" Mon "_s, u"(Thu)"_s, u""_s, u"(祝)"_s };
+    s += Pick(rng, weekdays) + QString(int(rng.bounded(14)), u'a') + Glue(rng);
+    const bool kanjiTime = rng.bounded(2) == 0;
+    s += Digits(rng, 1 + int(rng.bounded(2))) + Glue(rng) + (kanjiTime ? u"時"_s : u":"_s) + Glue(rng);
+    s += Digits(rng, 1 + int(rng.bounded(2))) + Glue(rng) + (kanjiTime ? u"分"_s : QString()) + Glue(rng);
+    if (rng.bounded(2) == 0)
+        s += (kanjiTime ? QString() : u":"_s) + Digits(rng, 1 + int(rng.bounded(2)))
+            + (kanjiTime ? u"秒"_s : QString());
+    return s;
+}
+
+// A date whose marks stand at the far ends of what the reading accepts: the day's end as late as
+// the first 11 characters allow, the time as far behind it as it may begin, and the text ending
+// right where the time is refused or accepted.
+QString EdgeDateText(QRandomGenerator &rng)
+{
+    const bool kanji = rng.bounded(3) == 0;
+    QString d = Digits(rng, QList<int> { 1, 2, 4 }[rng.bounded(3)]) + (kanji ? u"年"_s : u"/"_s)
+        + Digits(rng, 1 + int(rng.bounded(2))) + (kanji ? u"月"_s : QString());
+    const int markAt = 3 + int(rng.bounded(11)); // where "/" or "日" stands, one past the 11 too
+    while (d.size() < markAt - 1)
+        d += u'x';
+    d += kanji ? u"日"_s : u"/"_s;
+    d += Digits(rng, int(rng.bounded(5)));
+    d += QString(int(rng.bounded(14)), QList<QChar> { u'a', u'(', u'土', u')' }[rng.bounded(4)]);
+    static const QStringList times = { u"12:34:56"_s, u"1:2:3"_s, u"12:34"_s, u"1時2分3秒"_s,
+        u"12時34分56秒"_s, u"12時34分"_s, u"123:45:67"_s };
+    d += Pick(rng, times) + QString(int(rng.bounded(7)), u'z');
+    // Cut into the normalised text by glue that vanishes, or not at all.
+    QString glued;
+    for (const QChar c : std::as_const(d))
+        glued += (rng.bounded(4) == 0 ? Pick(rng, { u"<b>"_s, u"\r\n"_s, u"\b"_s }) : QString()) + c;
+    return glued;
+}
+
+} // namespace
 
 class TestPostDate : public QObject
 {
@@ -17,6 +188,8 @@ private slots:
     void weekdayOfText();
     void yearFromWeekday_data();
     void yearFromWeekday();
+    void readerMatchesWholeText_data();
+    void readerMatchesWholeText();
 };
 
 void TestPostDate::readPostDateKey_data()
@@ -202,6 +375,72 @@ void TestPostDate::yearFromWeekday()
     QFETCH(QString, weekday);
     QFETCH(QString, year);
     QCOMPARE(YearFromWeekday(month, day, weekday), year);
+}
+
+void TestPostDate::readerMatchesWholeText_data()
+{
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<int>("count");
+    QTest::newRow("noise") << u"noise"_s << 20000;
+    QTest::newRow("dates cut by tags and blanks") << u"date"_s << 20000;
+    QTest::newRow("dates after long blank and tag runs") << u"padded"_s << 3000;
+    QTest::newRow("dates at the limits of the reading") << u"edges"_s << 20000;
+    QTest::newRow("very long articles") << u"long"_s << 40;
+}
+
+// Random and adversarial articles: tags, entities, blanks and marks anywhere, also across the
+// point where the reader stops normalising; keywords that are tags or marks themselves.
+void TestPostDate::readerMatchesWholeText()
+{
+    QFETCH(QString, shape);
+    QFETCH(int, count);
+    static const QStringList keywords
+        = { u"投稿日："_s, u"<i>"_s, u"<"_s, u"日"_s, u" "_s, u"1"_s, u"投稿"_s };
+    QRandomGenerator rng(11);
+    int readable = 0;
+    for (int n = 0; n < count; ++n) {
+        const QString keyword = Pick(rng, keywords);
+        const qint16 position = qint16(rng.bounded(2));
+        QString text;
+        if (shape == u"noise") {
+            text = NoiseText(rng, int(rng.bounded(60)));
+        } else if (shape == u"date") {
+            text = NoiseText(rng, int(rng.bounded(4))) + keyword + Glue(rng) + DateText(rng)
+                + NoiseText(rng, int(rng.bounded(6)));
+        } else if (shape == u"edges") {
+            text = keyword + EdgeDateText(rng);
+        } else if (shape == u"padded") {
+            QString pad;
+            for (int i = int(rng.bounded(200)); i > 0; --i)
+                pad += Pick(rng, { u" "_s, u"\r\n"_s, u"<b>"_s, u"</b >"_s, u"\b"_s });
+            text = keyword + pad + DateText(rng) + pad + NoiseText(rng, int(rng.bounded(4)));
+        } else {
+            const QString body = NoiseText(rng, 20000 + int(rng.bounded(20000)));
+            switch (rng.bounded(3)) {
+            case 0:
+                text = u"x"_s + keyword + DateText(rng) + body;
+                break;
+            case 1:
+                text = body + keyword + DateText(rng) + u" 本文です"_s;
+                break;
+            default:
+                text = body;
+                break;
+            }
+        }
+        const QString expected = literal::ReadPostDateKey(text, keyword, position);
+        const QString actual = ReadPostDateKey(text, keyword, position);
+        if (actual != expected) {
+            QString shown = text.left(400);
+            shown.replace(u'\r', u"\\r"_s).replace(u'\n', u"\\n"_s).replace(u'\b', u"\\b"_s);
+            QFAIL(qPrintable(u"keyword \"%1\", position %2, text \"%3\": %4, whole text %5"_s.arg(
+                keyword, QString::number(position), shown, actual, expected)));
+        }
+        readable += expected != QLatin1String(EmptyDateKey);
+    }
+    // The generators must reach the reading of keys, not only its refusals.
+    if (shape != u"noise")
+        QVERIFY2(readable > count / 20, qPrintable(QString::number(readable)));
 }
 
 QTEST_GUILESS_MAIN(TestPostDate)
