@@ -151,31 +151,58 @@ QString decode(QByteArrayView bytes)
     return result;
 }
 
+namespace {
+
+    // Writes the bytes of text at out, which has room for them, and returns their end.
+    char *encodeTo(QStringView text, char *out)
+    {
+        const Tables &t = tables();
+        const qsizetype n = text.size();
+        const char16_t *in = text.utf16();
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t c = in[i];
+            if (c < 0x80) { // markup and line breaks, most of a page
+                *out++ = char(c);
+                continue;
+            }
+            if (isEscape(c)) {
+                *out++ = char(c - EscapeBase);
+                continue;
+            }
+            const quint16 code = t.bytesOf[c];
+            if (code == NoBytes) {
+                *out++ = '?';
+                if (isHighThenLow(text, i))
+                    ++i; // one "?" for the whole code point
+            } else if (code < 0x100) {
+                *out++ = char(code);
+            } else {
+                *out++ = char(code >> 8);
+                *out++ = char(code & 0xFF);
+            }
+        }
+        return out;
+    }
+
+} // namespace
+
 QByteArray encode(QStringView text)
 {
-    const Tables &t = tables();
     QByteArray result(byteLength(text), Qt::Uninitialized);
-    char *out = result.data();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (isEscape(c)) {
-            *out++ = char(c - EscapeBase);
-            continue;
-        }
-        const quint16 code = t.bytesOf[c];
-        if (code == NoBytes) {
-            *out++ = '?';
-            if (isHighThenLow(text, i))
-                ++i; // one "?" for the whole code point
-        } else if (code < 0x100) {
-            *out++ = char(code);
-        } else {
-            *out++ = char(code >> 8);
-            *out++ = char(code & 0xFF);
-        }
-    }
-    Q_ASSERT(out == result.constData() + result.size());
+    [[maybe_unused]] const char *end = encodeTo(text, result.data());
+    Q_ASSERT(end == result.constData() + result.size());
     return result;
+}
+
+void appendEncoded(QByteArray &bytes, QStringView text)
+{
+    const qsizetype at = bytes.size();
+    // A UTF-16 unit never takes more than two bytes. When the room reserved is smaller than that
+    // bound the text is counted, so nothing is ever written past the end.
+    const qsizetype room = bytes.capacity() - at;
+    bytes.resize(at + (room >= 2 * text.size() ? 2 * text.size() : byteLength(text)));
+    char *const end = encodeTo(text, bytes.data() + at);
+    bytes.truncate(end - bytes.constData());
 }
 
 qsizetype byteLength(QStringView text)
@@ -184,7 +211,7 @@ qsizetype byteLength(QStringView text)
     qsizetype n = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
-        if (isEscape(c)) {
+        if (c < 0x80 || isEscape(c)) {
             ++n;
             continue;
         }

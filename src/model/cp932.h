@@ -21,6 +21,10 @@ QString decode(QByteArrayView bytes);
 // "?", one per code point, as the Windows conversion writes it.
 QByteArray encode(QStringView text);
 
+// Appends encode(text) to bytes. With the total reserved beforehand, pieces written one after
+// another go straight into that one buffer.
+void appendEncoded(QByteArray &bytes, QStringView text);
+
 // Byte count of encode(text), without building it.
 qsizetype byteLength(QStringView text);
 

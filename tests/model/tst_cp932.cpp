@@ -64,6 +64,7 @@ private slots:
     void realPageHasNoEscapes();
     void unrepresentable_data();
     void unrepresentable();
+    void appendedPiecesMatchEncode();
 };
 
 void TestCp932::roundTripRandom()
@@ -255,6 +256,40 @@ void TestCp932::unrepresentable()
     QFETCH(QByteArray, bytes);
     QCOMPARE(Cp932::encode(text), bytes);
     QCOMPARE(Cp932::byteLength(text), bytes.size());
+}
+
+// Pieces appended one after another give the bytes of each piece, whatever room was reserved;
+// with exactly their total reserved they all go into that one buffer.
+void TestCp932::appendedPiecesMatchEncode()
+{
+    QRandomGenerator rng(31);
+    const QString extra[]
+        = { u"😀"_qs, u"한"_qs, QString(QChar(0xDC00)), escapes("\x82"), u"あいう"_qs, u"<hr>\r\n"_qs };
+    for (int round = 0; round < 500; ++round) {
+        QStringList pieces;
+        QByteArray expected;
+        for (int p = int(rng.bounded(8)); p > 0; --p) {
+            QByteArray bytes;
+            for (int k = int(rng.bounded(40)); k > 0; --k)
+                bytes += char(rng.bounded(0x100));
+            QString piece = Cp932::decode(bytes) + extra[rng.bounded(6)];
+            piece = piece.left(int(rng.bounded(int(piece.size()) + 1)));
+            pieces << piece;
+            expected += Cp932::encode(piece);
+        }
+        const int reserve = int(rng.bounded(3)); // none, too little, exactly the total
+        QByteArray bytes;
+        if (reserve == 1)
+            bytes.reserve(expected.size() / 2);
+        else if (reserve == 2)
+            bytes.reserve(expected.size());
+        const char *buffer = bytes.constData();
+        for (const QString &piece : std::as_const(pieces))
+            Cp932::appendEncoded(bytes, piece);
+        QCOMPARE(bytes.toHex(' '), expected.toHex(' '));
+        if (reserve == 2 && !expected.isEmpty())
+            QCOMPARE(static_cast<const void *>(bytes.constData()), static_cast<const void *>(buffer));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCp932)
