@@ -1,0 +1,272 @@
+// A whole bind against the cost of touching its bytes once: for each workload, the time of the
+// bind, the time of reading the same files and decoding and encoding them once with the
+// project's codec, their ratio, and the bind's peak memory against those bytes.
+//
+//   bench_bind_speed [--runs N] [--threads N]
+//
+//   W1  re-bind of a 20 MB output file (30,000 articles, serial files on, every article read)
+//       with 20 pages of 50 articles overlapping by 10
+//   W2  1,000 pages of 50 articles overlapping by 10 (33 MB) into an empty output file
+//
+// Each workload is measured in a child process of its own, so that its peak memory is the
+// bind's and not the generator's; runs of the bind and of the codec alternate, and medians are
+// printed. --threads limits the thread pool (1: cutting on one worker thread); to measure on a
+// single core, run the whole benchmark under taskset -c 0.
+
+#include <bind/bindboard.h>
+
+#include <model/cp932.h>
+#include <model/listfiles.h>
+#include <model/readfile.h>
+#include <model/savefile.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#endif
+#ifdef Q_OS_WIN
+#include <psapi.h>
+#include <windows.h>
+#endif
+
+namespace {
+
+const QString Title = QStringLiteral("速度測定板");
+
+// ----------------------------------------------------------------------------------------------
+// The workloads: tcup pages of generated articles, newest first, each page overlapping the next.
+
+QString Article(qint64 i, const QDateTime &when, QRandomGenerator &rng)
+{
+    static const QString weekdays[]
+        = { u"月"_qs, u"火"_qs, u"水"_qs, u"木"_qs, u"金"_qs, u"土"_qs, u"日"_qs };
+    QStringList lines;
+    for (int j = 0, n = 2 + int(rng.bounded(7)); j < n; ++j)
+        lines << QStringLiteral("本文の行です。%1-%2 %3")
+                     .arg(i)
+                     .arg(j)
+                     .arg(u"あいうえおかきくけこ"_qs.repeated(1 + int(rng.bounded(6))));
+    const QString date = when.toString(u"yyyy/MM/dd"_qs) + u'(' + weekdays[when.date().dayOfWeek() - 1] + u')'
+        + when.toString(u" HH:mm:ss"_qs);
+    return QStringLiteral(
+        "<hr>\r\n<font size=\"4\" color=\"#ff0000\"><b>題名 %1</b></font>　投稿者：<b>名無し%2</b>\r\n"
+        "<font size=\"2\">　投稿日：%3</font><p>\r\n<blockquote>\r\n%4\r\n</blockquote><p>\r\n")
+        .arg(i)
+        .arg(i % 97)
+        .arg(date, lines.join(u"<br>\r\n"_qs));
+}
+
+QByteArray Page(const QStringList &articles)
+{
+    return Cp932::encode(
+        QStringLiteral("<html>\r\n<head><title>%1</title></head>\r\n<body>\r\n<form>投稿</form>\r\n")
+            .arg(Title)
+        + articles.join(QString()) + u"<hr>\r\n</body></html>\r\n"_qs);
+}
+
+struct Workload
+{
+    const char *name;
+    const char *what;
+    int pages;
+    int articles;
+    int overlap;
+    bool serial;
+    int outputArticles;
+};
+
+const Workload Workloads[] = {
+    { "W1", "re-bind of a 20 MB output file", 20, 50, 10, true, 30000 },
+    { "W2", "1,000 pages into an empty output file", 1000, 50, 10, false, 0 },
+};
+
+void MakeWorkload(const Workload &w, const QString &home)
+{
+    QDir(home).mkpath(u"in"_qs);
+    QRandomGenerator rng(7);
+    const QDateTime t0(QDate(1999, 1, 1), QTime(0, 0));
+    const qint64 total = qint64(w.pages) * (w.articles - w.overlap) + w.overlap;
+    QStringList all;
+    for (qint64 i = total - 1; i >= 0; --i)
+        all << Article(i, t0.addSecs(60 * (7 * i + i % 3)), rng);
+    const qint64 step = w.articles - w.overlap;
+    for (int p = 0; p < w.pages; ++p)
+        WriteFileAtomically(home + QStringLiteral("/in/p%1.htm").arg(p, 5, 10, QChar(u'0')),
+            Page(all.mid(p * step, w.articles)));
+    if (w.outputArticles > 0) {
+        QStringList older;
+        for (qint64 i = 0; i < w.outputArticles; ++i)
+            older << Article(total + i, t0.addSecs(-60 * 7 * (i + 1)), rng);
+        WriteFileAtomically(home + u"/out.orig"_qs, Page(older));
+    }
+}
+
+Stores BoardStores(const Workload &w, const QString &home)
+{
+    Stores stores;
+    ReadTypeListText(Cp932::decode(DefaultTypeListFileBytes()), stores.bbsTypeList);
+    stores.settings.LogHistory = 10;
+    BbsRecord b;
+    b.RegisteredName = u"速度"_qs;
+    b.BbsTitle = Title;
+    b.BbsType = u"tcup"_qs;
+    b.InputDirName = home + u"/in"_qs;
+    b.OutputFileName = home + u"/out.htm"_qs;
+    b.MakeSerial = w.serial ? u"1"_qs : u"0"_qs;
+    b.SerialMode = u"10"_qs;
+    b.SerialArticleSize = 50;
+    b.OutputArticleSize = 25;
+    b.SerialByteSize = 2000000;
+    b.OutputByteSize = 2000000;
+    b.SerialNameRule = u"20"_qs;
+    stores.bbsList.append(b);
+    return stores;
+}
+
+// ----------------------------------------------------------------------------------------------
+// The measurement, in the child.
+
+double PeakMiB()
+{
+#ifdef Q_OS_UNIX
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0; // kilobytes on Linux
+#elif defined(Q_OS_WIN)
+    PROCESS_MEMORY_COUNTERS counters {};
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return counters.PeakWorkingSetSize / 1048576.0;
+#else
+    return 0;
+#endif
+}
+
+QStringList BoundFiles(const QString &home)
+{
+    QStringList files;
+    for (const QString &name : QDir(home + u"/in"_qs).entryList(QDir::Files, QDir::Name))
+        files << home + u"/in/"_qs + name;
+    if (QFile::exists(home + u"/out.orig"_qs))
+        files << home + u"/out.orig"_qs;
+    return files;
+}
+
+// Restores the output file as it was before the first bind (none at all for W2).
+void ResetOutput(const QString &home)
+{
+    QFile::remove(home + u"/out.htm"_qs);
+    if (QFile::exists(home + u"/out.orig"_qs))
+        QFile::copy(home + u"/out.orig"_qs, home + u"/out.htm"_qs);
+}
+
+double TimeBind(const Stores &stores, const QString &home, bool *ok)
+{
+    ResetOutput(home);
+    BindContext ctx;
+    QElapsedTimer t;
+    t.start();
+    const BindCommandResult result = RunBindCommand(ctx, stores, home, { 1 }, nullptr);
+    const double seconds = t.nsecsElapsed() / 1e9;
+    *ok = result.failedBoards == 0 && !result.commandError;
+    return seconds;
+}
+
+double TimeCodec(const QStringList &files, qint64 *bytes)
+{
+    QElapsedTimer t;
+    t.start();
+    qint64 total = 0;
+    for (const QString &path : files) {
+        const FileBytes read = ReadFileBytes(path);
+        total += Cp932::encode(Cp932::decode(read.bytes)).size();
+    }
+    *bytes = total;
+    return t.nsecsElapsed() / 1e9;
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+int RunChild(int index, const QString &home, int runs)
+{
+    const Workload &w = Workloads[index];
+    const Stores stores = BoardStores(w, home);
+    const QStringList files = BoundFiles(home);
+    std::vector<double> bindTimes;
+    std::vector<double> codecTimes;
+    double peak = 0;
+    qint64 bytes = 0;
+    bool allOk = true;
+    for (int r = 0; r < runs; ++r) {
+        bool ok = false;
+        bindTimes.push_back(TimeBind(stores, home, &ok));
+        allOk = allOk && ok;
+        if (r == 0)
+            peak = PeakMiB(); // before the codec's own buffers can raise it
+        codecTimes.push_back(TimeCodec(files, &bytes));
+    }
+    const double bind = Median(bindTimes);
+    const double codec = Median(codecTimes);
+    const double bytesMiB = bytes / 1048576.0;
+    std::printf(
+        "%s %-40s bind %7.3f s   decode+encode %7.3f s   ratio %5.2f   peak %6.1f MiB = %4.2f x %.1f MiB%s\n",
+        w.name, w.what, bind, codec, bind / codec, peak, peak / bytesMiB, bytesMiB,
+        allOk ? "" : "   (bind FAILED)");
+    std::fflush(stdout);
+    return allOk ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments();
+    int runs = 5;
+    int threads = 0;
+    for (qsizetype i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == u"--runs")
+            runs = std::max(1, args[i + 1].toInt());
+        else if (args[i] == u"--threads")
+            threads = std::max(1, args[i + 1].toInt());
+    }
+    if (threads > 0)
+        QThreadPool::globalInstance()->setMaxThreadCount(threads);
+
+    if (args.size() >= 4 && args[1] == u"--child")
+        return RunChild(args[2].toInt(), args[3], runs);
+
+    QTemporaryDir tmp;
+    std::printf("%d runs each, thread pool of %d\n", runs, QThreadPool::globalInstance()->maxThreadCount());
+    std::fflush(stdout);
+    int status = 0;
+    for (int i = 0; i < int(std::size(Workloads)); ++i) {
+        const QString home = tmp.path() + u'/' + QLatin1String(Workloads[i].name);
+        MakeWorkload(Workloads[i], home);
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(app.applicationFilePath(),
+            { u"--child"_qs, QString::number(i), home, u"--runs"_qs, QString::number(runs), u"--threads"_qs,
+                QString::number(QThreadPool::globalInstance()->maxThreadCount()) });
+        child.waitForFinished(-1);
+        status |= child.exitCode();
+        QDir(home).removeRecursively();
+    }
+    return status;
+}
