@@ -332,21 +332,28 @@ std::optional<QString> readCandidate(QStringView candidate)
 
 QString ReadKeyOfDateText(QStringView d) { return readKey(d); }
 
-QString ReadPostDateKey(QStringView articleText, const QString &timeKeyWord, qint16 timePosition)
+PostDateReader::PostDateReader(const QString &timeKeyWord, qint16 timePosition)
+    : m_keyWord(timeKeyWord)
+    , m_timePosition(timePosition)
+    , m_matcher(timeKeyWord, Qt::CaseInsensitive)
+{
+}
+
+QString PostDateReader::read(QStringView articleText) const
 {
     const QString empty = QString::fromLatin1(EmptyDateKey);
     // An empty keyword (possible only in a hand-edited type list) marks nothing: no date is guessed.
-    if (timeKeyWord.isEmpty() || articleText.isEmpty())
+    if (m_keyWord.isEmpty() || articleText.isEmpty())
         return empty;
-    const qsizetype keyLength = timeKeyWord.size();
+    const qsizetype keyLength = m_keyWord.size();
 
-    if (timePosition == 0) {
+    if (m_timePosition == 0) {
         // From the front; the character right behind an occurrence never starts the next one.
         // The first candidate holds the date as a rule; only a failed one pays for the bound.
         std::optional<qsizetype> lastStart;
         qsizetype from = 0;
         while (true) {
-            const qsizetype at = articleText.indexOf(timeKeyWord, from, Qt::CaseInsensitive);
+            const qsizetype at = m_matcher.indexIn(articleText, from);
             if (at < 0)
                 return empty;
             if (from > 0) {
@@ -365,13 +372,18 @@ QString ReadPostDateKey(QStringView articleText, const QString &timeKeyWord, qin
     // the very start of the article is never tried.
     QStringView rest(articleText);
     while (true) {
-        const qsizetype at = rest.lastIndexOf(timeKeyWord, -1, Qt::CaseInsensitive);
+        const qsizetype at = rest.lastIndexOf(m_keyWord, -1, Qt::CaseInsensitive);
         if (at <= 0)
             return empty;
         if (auto key = readCandidate(rest.sliced(at + keyLength)))
             return *std::move(key);
         rest = rest.first(at);
     }
+}
+
+QString ReadPostDateKey(QStringView articleText, const QString &timeKeyWord, qint16 timePosition)
+{
+    return PostDateReader(timeKeyWord, timePosition).read(articleText);
 }
 
 bool NormalizeDateText(QString &text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringMatcher>
 #include <QStringView>
 
 // Post date/time keys: 14 digits yyyymmddhhmmss as a rule, "empty" when unreadable.
@@ -8,6 +9,19 @@ inline constexpr auto EmptyDateKey = "empty";
 
 // Reads only as much of the article behind the keyword as the date needs.
 QString ReadPostDateKey(QStringView articleText, const QString &timeKeyWord, qint16 timePosition);
+
+// ReadPostDateKey for many articles of one BBS type, the keyword search prepared once.
+class PostDateReader
+{
+public:
+    PostDateReader(const QString &timeKeyWord, qint16 timePosition);
+    QString read(QStringView articleText) const;
+
+private:
+    QString m_keyWord;
+    qint16 m_timePosition;
+    QStringMatcher m_matcher;
+};
 bool NormalizeDateText(QString &text);
 // The key of a normalised text that begins with the first digit of its date.
 QString ReadKeyOfDateText(QStringView dateText);
