@@ -28,6 +28,7 @@ namespace {
         std::array<char16_t, 256> single {};
         std::array<char16_t, 65536> pair {}; // index (lead << 8) | trail
         std::array<quint16, 65536> bytesOf {}; // UTF-16 unit -> byte (< 0x100) or lead << 8 | trail
+        std::array<quint8, 65536> width {}; // bytes a UTF-16 unit encodes to, a surrogate pair aside
 
         Tables()
         {
@@ -90,6 +91,9 @@ namespace {
                     }
                 }
             }
+            for (std::size_t c = 0; c < width.size(); ++c)
+                width[c] = bytesOf[c] != NoBytes && bytesOf[c] >= 0x100 ? 2 : 1;
+
             // The escape range was chosen because the converter never yields it.
             Q_ASSERT(escapeCollisions == 0);
             if (pair[0x82A0] != u'\u3042')
@@ -208,21 +212,14 @@ void appendEncoded(QByteArray &bytes, QStringView text)
 qsizetype byteLength(QStringView text)
 {
     const Tables &t = tables();
+    const char16_t *const in = text.utf16();
+    const qsizetype size = text.size();
     qsizetype n = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < 0x80 || isEscape(c)) {
-            ++n;
-            continue;
-        }
-        const quint16 code = t.bytesOf[c];
-        if (code == NoBytes) {
-            ++n;
-            if (isHighThenLow(text, i))
-                ++i;
-        } else {
-            n += code < 0x100 ? 1 : 2;
-        }
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = in[i];
+        n += t.width[c];
+        if (Q_UNLIKELY(QChar::isHighSurrogate(c)) && isHighThenLow(text, i))
+            ++i; // the pair is one "?"
     }
     return n;
 }
