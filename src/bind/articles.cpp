@@ -118,7 +118,13 @@ public:
         , m_weight(weightBytes)
         , m_progressStart(progressStart)
         , m_progressEnd(progressEnd)
+        , m_dateReader(type.TimeKeyWord, type.TimePosition)
     {
+        // An empty keyword (a hand-edited type list) is in every part.
+        for (const QString &k : type.ArticleKeyWord) {
+            if (!k.isEmpty())
+                m_keyWords.emplace_back(k, Qt::CaseInsensitive);
+        }
     }
 
     ExtractOutcome run();
@@ -144,6 +150,8 @@ private:
     qint64 m_weight;
     int m_progressStart;
     int m_progressEnd;
+    std::vector<QStringMatcher> m_keyWords;
+    PostDateReader m_dateReader;
 
     // Positions in the page: the window is [m_windowStart, m_windowEnd), the rest follows it.
     qsizetype m_windowStart = 0;
@@ -236,12 +244,11 @@ ArticleCutter::ScanEnd ArticleCutter::quotationScan(qsizetype &end)
     }
 }
 
-// Every keyword must occur in the part. An empty keyword (a hand-edited type list) is in
-// every part; a type without keywords makes every part an article.
+// Every keyword must occur in the part; a type without keywords makes every part an article.
 bool ArticleCutter::isArticle(QStringView part) const
 {
-    return std::all_of(m_type.ArticleKeyWord.begin(), m_type.ArticleKeyWord.end(),
-        [part](const QString &k) { return k.isEmpty() || part.contains(k, Qt::CaseInsensitive); });
+    return std::all_of(m_keyWords.begin(), m_keyWords.end(),
+        [part](const QStringMatcher &k) { return k.indexIn(part) >= 0; });
 }
 
 void ArticleCutter::showProgress()
@@ -355,11 +362,11 @@ ExtractOutcome ArticleCutter::run()
             QString part = partView.toString();
             if (m_found == 1)
                 part = SwapPrefix(part, divisions[0], divisions[1]);
-            QString key = ReadPostDateKey(part, m_type.TimeKeyWord, m_type.TimePosition);
+            QString key = m_dateReader.read(part);
             if (haveReference && key.compare(reference, Qt::CaseSensitive) < 0)
                 break;
             partBytes = Cp932::byteLength(part);
-            articles.last() = ArticleRecord { std::move(key), std::move(part) };
+            articles.last() = ArticleRecord { std::move(key), std::move(part), partBytes };
             seen = true;
         } else {
             (seen ? m_tail : m_lead) += partView;

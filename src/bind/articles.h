@@ -12,7 +12,13 @@ struct ArticleRecord
 {
     QString DateKey; // "empty" when unreadable; "" in a placeholder or a cleared entry
     QString Text;    // the article's HTML, beginning with its division text
-    bool operator==(const ArticleRecord &) const = default;
+    // CP932 bytes of Text, counted once when the article is cut, -1 when not counted: spares
+    // the writer counting again. Records are equal by key and text.
+    qint64 TextBytes = -1;
+    bool operator==(const ArticleRecord &other) const
+    {
+        return DateKey == other.DateKey && Text == other.Text;
+    }
 };
 
 // Per-board bind state, emptied before each board.

@@ -300,6 +300,13 @@ QString CompareLists(const char *name, const QList<ArticleRecord> &a, const QLis
                 .arg(QLatin1String(name))
                 .arg(i)
                 .arg(a[i].DateKey, Show(a[i].Text), b[i].DateKey, Show(b[i].Text));
+        // The count kept with a record must be the count of its text as stored.
+        if (a[i].TextBytes >= 0 && a[i].TextBytes != Cp932::byteLength(a[i].Text))
+            return QStringLiteral("%1[%2]: %3 bytes kept, %4 in its text")
+                .arg(QLatin1String(name))
+                .arg(i)
+                .arg(a[i].TextBytes)
+                .arg(Cp932::byteLength(a[i].Text));
     }
     return {};
 }
