@@ -82,6 +82,35 @@ QString DecimalSuccessor(QString digits)
     return u'1' + digits;
 }
 
+qint64 ArticleBytes(const ArticleRecord &article)
+{
+    return article.TextBytes >= 0 ? article.TextBytes : Cp932::byteLength(article.Text);
+}
+
+// The bytes of a file: header, entries first..last (the first as firstText), footer and CR LF,
+// encoded piece by piece into one buffer of the file's size, so that the file never exists as
+// one text as well.
+QByteArray EncodeArticleFile(
+    const BoardBindState &state, qsizetype first, qsizetype last, QStringView firstText, QStringView footer)
+{
+    qint64 total = Cp932::byteLength(state.PageHeader) + Cp932::byteLength(footer) + CrLf.size();
+    if (first <= last)
+        total += Cp932::byteLength(firstText);
+    for (qsizetype i = first + 1; i <= last; ++i)
+        total += ArticleBytes(state.MergedArticles.at(i - 1));
+
+    QByteArray bytes;
+    bytes.reserve(total);
+    Cp932::appendEncoded(bytes, state.PageHeader);
+    if (first <= last)
+        Cp932::appendEncoded(bytes, firstText);
+    for (qsizetype i = first + 1; i <= last; ++i)
+        Cp932::appendEncoded(bytes, state.MergedArticles.at(i - 1).Text);
+    Cp932::appendEncoded(bytes, footer);
+    bytes += "\r\n";
+    return bytes;
+}
+
 void AppendWriteFailure(BindContext &ctx)
 {
     ctx.appendLine(QStringLiteral("　★ファイルの書き出し中に予期せぬエラーが発生しました。"));
@@ -131,7 +160,7 @@ bool WriteOutputAndSerials(BindContext &ctx, BoardBindState &state, const BbsRec
         sizes.reserve(n);
         qint64 total = 0;
         for (const ArticleRecord &article : std::as_const(articles)) {
-            sizes.append(Cp932::byteLength(article.Text));
+            sizes.append(ArticleBytes(article));
             total += sizes.last();
         }
         const auto sizeOf = [&sizes](qsizetype position) { return sizes.at(position - 1); };
@@ -199,20 +228,11 @@ bool WriteArticleFile(BindContext &ctx, BoardBindState &state, const BbsRecord &
 
     // The footer read back from a file ends with the CR LF this writer added; taking it off
     // keeps line breaks from building up at the end from bind to bind.
-    QString footer = state.PageFooter;
+    QStringView footer = state.PageFooter;
     if (footer.endsWith(CrLf))
         footer.chop(2);
 
-    QString text = state.PageHeader;
-    if (first <= last) {
-        text += firstText;
-        for (qsizetype i = first + 1; i <= last; ++i)
-            text += state.MergedArticles.at(i - 1).Text;
-    }
-    text += footer;
-    text += CrLf;
-
-    const QByteArray bytes = Cp932::encode(text);
+    const QByteArray bytes = EncodeArticleFile(state, first, last, firstText, footer);
     if (journal && !output)
         journal->recordSerial(path, bytes);
     else if (journal && journal->hasSerials())
@@ -223,7 +243,7 @@ bool WriteArticleFile(BindContext &ctx, BoardBindState &state, const BbsRecord &
     }
     // Later files of this board see the shortened footer; a write that failed left no file
     // and so takes nothing off it.
-    state.PageFooter = footer;
+    state.PageFooter.truncate(footer.size());
 
     if (output) {
         ctx.appendLine(QStringLiteral("　　出力ファイルを更新しました。"));
