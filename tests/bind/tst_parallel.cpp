@@ -1,0 +1,162 @@
+// The pool runner: every job once, results consumed in order on the calling thread, stops and
+// errors that end the run cleanly, the look-ahead bound, and no deadlock on a busy pool.
+
+#include <bind/parallel.h>
+
+#include <QRandomGenerator>
+#include <QTest>
+#include <QThread>
+#include <QThreadPool>
+
+#include <atomic>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+void Spin(int microseconds) { QThread::usleep(static_cast<unsigned long>(microseconds)); }
+
+} // namespace
+
+class TestParallel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QThreadPool::globalInstance()->setMaxThreadCount(QThread::idealThreadCount()); }
+    void cleanup() { QThreadPool::globalInstance()->setMaxThreadCount(QThread::idealThreadCount()); }
+    void consumesInOrderOnCallingThread_data();
+    void consumesInOrderOnCallingThread();
+    void stopSkipsWorkNotBegun();
+    void errorsReachTheCaller_data();
+    void errorsReachTheCaller();
+    void busyPoolDoesNotBlock();
+};
+
+void TestParallel::consumesInOrderOnCallingThread_data()
+{
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("maxAhead");
+    QTest::newRow("one thread") << 1 << 50 << 4;
+    QTest::newRow("many threads, short look-ahead") << 8 << 300 << 3;
+    QTest::newRow("many threads, no look-ahead") << 8 << 100 << 1;
+    QTest::newRow("more threads than jobs") << 8 << 3 << 8;
+}
+
+void TestParallel::consumesInOrderOnCallingThread()
+{
+    QFETCH(int, threads);
+    QFETCH(int, count);
+    QFETCH(int, maxAhead);
+    QThreadPool::globalInstance()->setMaxThreadCount(threads);
+
+    std::vector<std::atomic<int>> runs(static_cast<std::size_t>(count));
+    std::vector<int> results(static_cast<std::size_t>(count), -1);
+    std::atomic<qsizetype> consumedCount = 0;
+    std::atomic<bool> aheadTooFar = false;
+    QList<qsizetype> order;
+    bool consumedElsewhere = false;
+    QThread *const caller = QThread::currentThread();
+
+    RunOrdered(
+        count, maxAhead,
+        [&](qsizetype i) {
+            if (i >= consumedCount + maxAhead)
+                aheadTooFar = true;
+            ++runs[std::size_t(i)];
+            Spin(int(QRandomGenerator::global()->bounded(300)));
+            results[std::size_t(i)] = int(i * i);
+        },
+        [&](qsizetype i) {
+            consumedElsewhere = consumedElsewhere || QThread::currentThread() != caller;
+            if (results[std::size_t(i)] != int(i * i))
+                order.append(-1); // consumed before its work was done
+            order.append(i);
+            consumedCount = i + 1;
+            return true;
+        });
+
+    QList<qsizetype> expected;
+    for (qsizetype i = 0; i < count; ++i)
+        expected.append(i);
+    QCOMPARE(order, expected);
+    for (const auto &r : runs)
+        QCOMPARE(r.load(), 1);
+    QVERIFY(!consumedElsewhere);
+    QVERIFY(!aheadTooFar);
+}
+
+void TestParallel::stopSkipsWorkNotBegun()
+{
+    QThreadPool::globalInstance()->setMaxThreadCount(4);
+    std::atomic<int> begun = 0;
+    QList<qsizetype> consumed;
+    RunOrdered(
+        1000, 2,
+        [&](qsizetype) {
+            ++begun;
+            Spin(100);
+        },
+        [&](qsizetype i) {
+            consumed.append(i);
+            return i < 5;
+        });
+    QCOMPARE(consumed, (QList<qsizetype> { 0, 1, 2, 3, 4, 5 }));
+    // Only what the look-ahead let the threads take beyond the stop.
+    QVERIFY2(begun <= 6 + 2, qPrintable(QString::number(begun)));
+}
+
+void TestParallel::errorsReachTheCaller_data()
+{
+    QTest::addColumn<bool>("inWork");
+    QTest::newRow("thrown by work") << true;
+    QTest::newRow("thrown by consume") << false;
+}
+
+void TestParallel::errorsReachTheCaller()
+{
+    QFETCH(bool, inWork);
+    QThreadPool::globalInstance()->setMaxThreadCount(6);
+    std::atomic<int> running = 0;
+    bool caught = false;
+    try {
+        RunOrdered(
+            200, 8,
+            [&](qsizetype i) {
+                ++running;
+                Spin(50);
+                --running;
+                if (inWork && i == 17)
+                    throw std::runtime_error("work");
+            },
+            [&](qsizetype i) {
+                if (!inWork && i == 17)
+                    throw std::runtime_error("consume");
+                return true;
+            });
+    } catch (const std::runtime_error &e) {
+        caught = QByteArray(e.what()) == (inWork ? "work" : "consume");
+    }
+    QVERIFY(caught);
+    QCOMPARE(running.load(), 0); // nothing still runs once the error is out
+}
+
+// Every pool thread busy with a job that itself runs jobs on the same pool.
+void TestParallel::busyPoolDoesNotBlock()
+{
+    QThreadPool *pool = QThreadPool::globalInstance();
+    pool->setMaxThreadCount(3);
+    std::atomic<qsizetype> total = 0;
+    RunParallel(6, [&](qsizetype) {
+        RunParallel(40, [&](qsizetype i) {
+            Spin(20);
+            total += i;
+        });
+    });
+    QCOMPARE(total.load(), qsizetype(6 * (39 * 40 / 2)));
+    QVERIFY(pool->waitForDone(5000));
+}
+
+QTEST_GUILESS_MAIN(TestParallel)
+#include "tst_parallel.moc"
