@@ -1,5 +1,6 @@
 #include "articles.h"
 
+#include "parallel.h"
 #include "postdate.h"
 #include "texthelpers.h"
 
@@ -21,9 +22,16 @@
 // footer: they are part of what a bind writes, so the cutter keeps every one of them
 // (tests/bind/tst_articles.cpp checks it against a plain windowed cutter). The window is only
 // a pair of positions into the page, and every text is searched once: the occurrences of each
-// division text and of "blockquote>" are collected as the window's end moves on, and all later
-// searches are look-ups in those lists. Cutting a page therefore takes time in proportion to
-// its length.
+// division text, of "blockquote>" and of each keyword are collected ahead of the window's end,
+// and all later searches are look-ups in those lists. Cutting a page therefore takes time in
+// proportion to its length.
+//
+// A long page is cut in three steps. Its texts are searched a stretch at a time, each stretch
+// in pieces on the thread pool. The walk itself, which alone decides where parts end, then runs
+// over the lists on one thread and only notes where each article lies. What each article needs
+// of its own (its text, post date and byte count) is made last, again on the pool, unless the
+// walk must compare the date to know whether to go on (an input page read against the output
+// file's articles). Articles share the page's characters instead of copying them.
 
 namespace {
 
@@ -51,9 +59,18 @@ void AppendErrorLines(BindContext &ctx)
         QStringLiteral("　★[ BBS タイプの設定 ] ウィンドウで、BBS タイプの設定を正しく行なってください。"));
 }
 
-// Where one needle begins in the page, letter case disregarded, as far as the window reaches:
-// only occurrences that end inside the window are listed. Each page position is tried once,
-// however often the window grows; occurrences in front of the window are dropped.
+// Texts are searched ahead of the window in stretches: the first small, since reading back an
+// output file without serial files stops after a few articles, later ones longer, each cut into
+// pieces that are searched in parallel.
+constexpr qsizetype FirstStretch = 64 * 1024;
+constexpr qsizetype LongestStretch = 4 * 1024 * 1024;
+constexpr qsizetype SearchPiece = 64 * 1024;
+// Articles made on the pool in batches of this many.
+constexpr qsizetype ArticleBatch = 256;
+
+// Where one needle begins in the page, letter case disregarded. Every start in a searched
+// stretch is listed; look-ups only see those that end inside the window. Starts in front of the
+// window are dropped.
 class Occurrences
 {
 public:
@@ -64,23 +81,27 @@ public:
     {
     }
 
-    void reach(qsizetype windowEnd)
+    // The starts in [from, to), in order; safe to run for several stretches at once.
+    std::vector<qsizetype> search(qsizetype from, qsizetype to) const
     {
-        const QStringView window = m_page.first(windowEnd);
-        for (qsizetype hit = m_matcher.indexIn(window, m_nextTry); hit >= 0;
-             hit = m_matcher.indexIn(window, m_nextTry)) {
-            m_starts.push_back(hit);
-            m_nextTry = hit + 1;
-        }
-        // Every start up to here has been tried; later ones need more window to fit.
-        m_nextTry = std::max(m_nextTry, windowEnd - m_length + 1);
+        std::vector<qsizetype> starts;
+        const QStringView view = m_page.first(std::min(m_page.size(), to + m_length - 1));
+        for (qsizetype hit = m_matcher.indexIn(view, from); hit >= 0 && hit < to;
+             hit = m_matcher.indexIn(view, hit + 1))
+            starts.push_back(hit);
+        return starts;
     }
 
-    // The first listed occurrence at or after from, -1 when there is none.
-    qsizetype firstFrom(qsizetype from) const
+    void append(const std::vector<qsizetype> &starts)
+    {
+        m_starts.insert(m_starts.end(), starts.begin(), starts.end());
+    }
+
+    // The first start at or after from whose occurrence ends at or before limit, -1 when none.
+    qsizetype firstFrom(qsizetype from, qsizetype limit) const
     {
         const auto it = std::lower_bound(m_starts.begin(), m_starts.end(), from);
-        return it == m_starts.end() ? -1 : *it;
+        return it == m_starts.end() || *it + m_length > limit ? -1 : *it;
     }
 
     void dropBefore(qsizetype position)
@@ -93,78 +114,82 @@ private:
     QStringView m_page;
     QStringMatcher m_matcher;
     qsizetype m_length;
-    qsizetype m_nextTry = 0;
     std::deque<qsizetype> m_starts;
 };
 
-qint64 FloorDiv(qint64 a, qint64 b)
+// An article whose text, date and size are made after the walk.
+struct PendingArticle
 {
-    const qint64 q = a / b;
-    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
+    qsizetype record;
+    qsizetype part;
+    qsizetype start;
+    qsizetype end;
+    bool first;
+};
 
 class ArticleCutter
 {
 public:
-    ArticleCutter(BindContext &ctx, BoardBindState &state, const QString &pageText, const BbsTypeRecord &type,
-        const QString &makeSerial, ArticleSource source, qint64 weightBytes, int progressStart,
-        int progressEnd)
-        : m_ctx(ctx)
-        , m_state(state)
-        , m_page(pageText)
+    ArticleCutter(const QString &pageText, const BbsTypeRecord &type, const QString &makeSerial,
+        ArticleSource source, const std::optional<QString> &reference)
+        // A text without storage of its own (a literal) is copied: the articles point into it.
+        : m_pageText(
+            pageText.data_ptr().isMutable() ? pageText : QString(pageText.constData(), pageText.size()))
+        , m_page(m_pageText)
         , m_type(type)
         , m_makeSerial(makeSerial)
         , m_source(source)
-        , m_weight(weightBytes)
-        , m_progressStart(progressStart)
-        , m_progressEnd(progressEnd)
+        , m_reference(reference)
         , m_dateReader(type.TimeKeyWord, type.TimePosition)
     {
-        // An empty keyword (a hand-edited type list) is in every part.
-        for (const QString &k : type.ArticleKeyWord) {
-            if (!k.isEmpty())
-                m_keyWords.emplace_back(k, Qt::CaseInsensitive);
-        }
     }
 
-    ExtractOutcome run();
+    PageCut run();
 
 private:
     enum class ScanEnd { Found, Overflow, Error };
 
+    bool prepare();
+    void walk();
     bool restEmpty() const { return m_windowEnd >= m_page.size(); }
     void extendWindow();
+    void searchUpTo(qsizetype to);
     qsizetype FindNextDivision(qsizetype after) const;
     ScanEnd quotationScan(qsizetype &end);
     bool quoteTagAt(qsizetype position, const QString &tag) const;
-    bool isArticle(QStringView part) const;
-    void showProgress();
-    void finish();
+    bool isArticle(qsizetype start, qsizetype end) const;
+    bool takeArticle(qsizetype start, qsizetype end);
+    QString articleText(qsizetype start, qsizetype end, bool first) const;
+    void makePendingArticles();
+    void keepOrCopyPage();
 
-    BindContext &m_ctx;
-    BoardBindState &m_state;
+    QString m_pageText;
     QStringView m_page;
     const BbsTypeRecord &m_type;
     QString m_makeSerial;
     ArticleSource m_source;
-    qint64 m_weight;
-    int m_progressStart;
-    int m_progressEnd;
-    std::vector<QStringMatcher> m_keyWords;
+    std::optional<QString> m_reference;
     PostDateReader m_dateReader;
+    BindContext m_log;
+    PageCut m_cut;
 
     // Positions in the page: the window is [m_windowStart, m_windowEnd), the rest follows it.
     qsizetype m_windowStart = 0;
     qsizetype m_windowEnd = 0;
 
-    // One list per distinct non-empty division text; the search sets refer to them by index.
-    std::vector<Occurrences> m_divisionTexts;
+    // Every needle searched: the distinct non-empty division texts, then "blockquote>" when
+    // quotations are checked, then the non-empty keywords.
+    std::vector<Occurrences> m_needles;
+    qsizetype m_searchedTo = 0; // every start in front of it is listed
+    qsizetype m_stretch = FirstStretch;
     std::vector<std::size_t> m_setBeforeFirst; // D1, D2, D3
     std::vector<std::size_t> m_setAfterFirst; // D2, D3
-    std::vector<Occurrences> m_quoteTags; // "blockquote>", when quotations are checked
+    std::optional<std::size_t> m_quoteTag;
+    std::vector<std::size_t> m_keyWords;
 
     qsizetype m_found = 0;
-    qint64 m_consumed = 0;
+    bool m_seen = false;
+    std::vector<PendingArticle> m_pending;
     QString m_lead;
     QString m_tail;
 };
@@ -172,10 +197,28 @@ private:
 void ArticleCutter::extendWindow()
 {
     m_windowEnd = std::min(m_windowEnd + WindowChars, m_page.size());
-    for (Occurrences &o : m_divisionTexts)
-        o.reach(m_windowEnd);
-    for (Occurrences &o : m_quoteTags)
-        o.reach(m_windowEnd);
+    searchUpTo(m_windowEnd);
+}
+
+void ArticleCutter::searchUpTo(qsizetype to)
+{
+    if (to <= m_searchedTo)
+        return;
+    const qsizetype from = m_searchedTo;
+    const qsizetype until = std::min(m_page.size(), std::max(to, from + m_stretch));
+    m_stretch = std::min(2 * m_stretch, LongestStretch);
+    const qsizetype pieces = (until - from + SearchPiece - 1) / SearchPiece;
+    const qsizetype jobs = pieces * qsizetype(m_needles.size());
+    std::vector<std::vector<qsizetype>> found(static_cast<std::size_t>(jobs));
+    RunParallel(jobs, [&](qsizetype job) {
+        const qsizetype piece = job % pieces;
+        const qsizetype a = from + piece * SearchPiece;
+        found[std::size_t(job)]
+            = m_needles[std::size_t(job / pieces)].search(a, std::min(until, a + SearchPiece));
+    });
+    for (qsizetype job = 0; job < jobs; ++job)
+        m_needles[std::size_t(job / pieces)].append(found[std::size_t(job)]);
+    m_searchedTo = until;
 }
 
 // The first position after `after` where a division text of the current set begins inside
@@ -185,7 +228,7 @@ qsizetype ArticleCutter::FindNextDivision(qsizetype after) const
 {
     qsizetype best = -1;
     for (const std::size_t i : m_found == 0 ? m_setBeforeFirst : m_setAfterFirst) {
-        const qsizetype hit = m_divisionTexts[i].firstFrom(after + 1);
+        const qsizetype hit = m_needles[i].firstFrom(after + 1, m_windowEnd);
         if (hit >= 0 && (best < 0 || hit < best))
             best = hit;
     }
@@ -207,8 +250,8 @@ bool ArticleCutter::quoteTagAt(qsizetype position, const QString &tag) const
 // proportion to the page.
 ArticleCutter::ScanEnd ArticleCutter::quotationScan(qsizetype &end)
 {
-    const Occurrences &quotes = m_quoteTags.front();
-    qsizetype quote = quotes.firstFrom(m_windowStart);
+    const Occurrences &quotes = m_needles[*m_quoteTag];
+    qsizetype quote = quotes.firstFrom(m_windowStart, m_windowEnd);
     qsizetype depth = 0;
     for (int passes = 0;; ++passes) {
         // Checked first: a scan that needs another pass overflows even if it would end now.
@@ -227,16 +270,16 @@ ArticleCutter::ScanEnd ArticleCutter::quotationScan(qsizetype &end)
             --depth;
 
         end = FindNextDivision(quote);
-        qsizetype next = quotes.firstFrom(quote + 1);
+        qsizetype next = quotes.firstFrom(quote + 1, m_windowEnd);
         // Only an open quotation grows the window; with a negative depth and no further tag
         // in the window the next pass reports the error.
         if (depth >= 1 && (end < 0 || next < 0)) {
             extendWindow();
             if (next < 0) {
-                next = quotes.firstFrom(quote + 1);
+                next = quotes.firstFrom(quote + 1, m_windowEnd);
                 while (next < 0 && !restEmpty()) {
                     extendWindow();
-                    next = quotes.firstFrom(quote + 1);
+                    next = quotes.firstFrom(quote + 1, m_windowEnd);
                 }
             }
         }
@@ -245,39 +288,94 @@ ArticleCutter::ScanEnd ArticleCutter::quotationScan(qsizetype &end)
 }
 
 // Every keyword must occur in the part; a type without keywords makes every part an article.
-bool ArticleCutter::isArticle(QStringView part) const
+bool ArticleCutter::isArticle(qsizetype start, qsizetype end) const
 {
     return std::all_of(m_keyWords.begin(), m_keyWords.end(),
-        [part](const QStringMatcher &k) { return k.indexIn(part) >= 0; });
+        [&](std::size_t k) { return m_needles[k].firstFrom(start, end) >= 0; });
 }
 
-void ArticleCutter::showProgress()
+// The text of an article that the page's own characters hold; the first article of a page
+// opens with the between-articles division instead of the one above it.
+QString ArticleCutter::articleText(qsizetype start, qsizetype end, bool first) const
 {
-    // A page without weight (the caller never passes one) leaves the bar where it started.
-    if (m_weight <= 0) {
-        m_ctx.setProgress(m_progressStart);
+    const QString text = QString::fromRawData(m_pageText.constData() + start, end - start);
+    return first ? SwapPrefix(text, m_type.ArticleDivision[0], m_type.ArticleDivision[1]) : text;
+}
+
+// The article at [start, end) of the page, just recognised; false when the walk stops at it.
+// A stop leaves the record just appended as a placeholder.
+bool ArticleCutter::takeArticle(qsizetype start, qsizetype end)
+{
+    QList<ArticleRecord> &articles = m_cut.articles;
+    articles.append(ArticleRecord());
+    ++m_found;
+    if (m_source == ArticleSource::OutputFile) {
+        const double serialValue = ParseLeadingNumber(m_makeSerial);
+        if (serialValue != 1 && (serialValue != 0 || m_found > ReadBackArticles)) {
+            m_tail = m_page.sliced(m_windowStart, m_windowEnd - m_windowStart).toString();
+            return false;
+        }
+    }
+    if (m_reference) {
+        QString text = articleText(start, end, m_found == 1);
+        QString key = m_dateReader.read(text);
+        if (key.compare(*m_reference, Qt::CaseSensitive) < 0)
+            return false;
+        const qint64 bytes = Cp932::byteLength(text);
+        articles.last() = ArticleRecord { std::move(key), std::move(text), bytes };
+        m_cut.partBytes.push_back(bytes);
+    } else {
+        m_pending.push_back(
+            { articles.size() - 1, qsizetype(m_cut.partBytes.size()), start, end, m_found == 1 });
+        m_cut.partBytes.push_back(0);
+    }
+    m_seen = true;
+    return true;
+}
+
+void ArticleCutter::makePendingArticles()
+{
+    ArticleRecord *const records = m_cut.articles.data();
+    qint64 *const partBytes = m_cut.partBytes.data();
+    const qsizetype batches = (qsizetype(m_pending.size()) + ArticleBatch - 1) / ArticleBatch;
+    RunParallel(batches, [&](qsizetype batch) {
+        const qsizetype last = std::min(qsizetype(m_pending.size()), (batch + 1) * ArticleBatch);
+        for (qsizetype i = batch * ArticleBatch; i < last; ++i) {
+            const PendingArticle &p = m_pending[std::size_t(i)];
+            QString text = articleText(p.start, p.end, p.first);
+            QString key = m_dateReader.read(text);
+            const qint64 bytes = Cp932::byteLength(text);
+            records[p.record] = ArticleRecord { std::move(key), std::move(text), bytes };
+            partBytes[p.part] = bytes;
+        }
+    });
+    m_pending.clear();
+}
+
+// Articles that cover little of the page (a read-back that stopped early, an input page mostly
+// older than the output file) take copies of their texts, so that the page need not be kept.
+void ArticleCutter::keepOrCopyPage()
+{
+    qsizetype shared = 0;
+    for (const ArticleRecord &r : std::as_const(m_cut.articles))
+        shared += r.Text.data_ptr().isMutable() ? 0 : r.Text.size();
+    if (2 * shared >= m_page.size()) {
+        m_cut.page = m_pageText;
         return;
     }
-    const qint64 span = qint64(m_progressEnd) - m_progressStart;
-    m_ctx.setProgress(int(m_progressStart + FloorDiv(m_consumed * span, m_weight)));
+    for (ArticleRecord &r : m_cut.articles) {
+        if (!r.Text.data_ptr().isMutable())
+            r.Text = QString(r.Text.constData(), r.Text.size());
+    }
 }
 
-void ArticleCutter::finish()
-{
-    m_tail += m_page.sliced(m_windowEnd);
-    if (m_state.PageHeader.isEmpty())
-        m_state.PageHeader = m_lead;
-    if (m_state.PageFooter.isEmpty())
-        m_state.PageFooter = m_tail;
-    m_ctx.setProgress(m_progressEnd);
-}
-
-ExtractOutcome ArticleCutter::run()
+bool ArticleCutter::prepare()
 {
     const QStringList &divisions = m_type.ArticleDivision;
     if (divisions.size() < 3) {
-        AppendErrorLines(m_ctx);
-        return ExtractOutcome::Error;
+        AppendErrorLines(m_log);
+        m_cut.outcome = ExtractOutcome::Error;
+        return false;
     }
     // An empty division text (a hand-edited type list) never ends a part.
     std::array<qsizetype, 3> listOf = { -1, -1, -1 };
@@ -289,8 +387,8 @@ ExtractOutcome ArticleCutter::run()
                 listOf[d] = listOf[e];
         }
         if (listOf[d] < 0) {
-            listOf[d] = qsizetype(m_divisionTexts.size());
-            m_divisionTexts.emplace_back(m_page, divisions[d]);
+            listOf[d] = qsizetype(m_needles.size());
+            m_needles.emplace_back(m_page, divisions[d]);
         }
     }
     for (int d = 0; d < 3; ++d) {
@@ -305,22 +403,23 @@ ExtractOutcome ArticleCutter::run()
         if (d > 0)
             add(m_setAfterFirst);
     }
-    if (m_type.BqCheck == u"1")
-        m_quoteTags.emplace_back(m_page, QuoteTagTail);
+    if (m_type.BqCheck == u"1") {
+        m_quoteTag = m_needles.size();
+        m_needles.emplace_back(m_page, QuoteTagTail);
+    }
+    // An empty keyword (a hand-edited type list) is in every part.
+    for (const QString &k : m_type.ArticleKeyWord) {
+        if (!k.isEmpty()) {
+            m_keyWords.push_back(m_needles.size());
+            m_needles.emplace_back(m_page, k);
+        }
+    }
+    return true;
+}
 
-    const bool outputFile = m_source == ArticleSource::OutputFile;
-    QList<ArticleRecord> &articles = outputFile ? m_state.OutputArticles : m_state.NewArticles;
-    const double serialValue = ParseLeadingNumber(m_makeSerial);
-    const bool readAllOutput = serialValue == 1;
-    const bool readTenOutput = serialValue == 0;
-    const bool haveReference = !outputFile && !m_state.OutputArticles.isEmpty();
-    const QString reference = haveReference
-        ? m_state.OutputArticles.at(std::min(m_state.OutputArticles.size(), ReadBackArticles) - 1).DateKey
-        : QString();
-
-    m_ctx.setProgress(m_progressStart);
+void ArticleCutter::walk()
+{
     extendWindow();
-    bool seen = false;
     for (;;) {
         if (!restEmpty() && m_windowEnd - m_windowStart <= TopUpAtOrBelow)
             extendWindow();
@@ -328,16 +427,17 @@ ExtractOutcome ArticleCutter::run()
         qsizetype end;
         for (;;) {
             end = FindNextDivision(m_windowStart);
-            if (end >= 0 && !m_quoteTags.empty()) {
-                switch (quotationScan(end)) {
-                case ScanEnd::Found:
-                    break;
-                case ScanEnd::Overflow:
-                    AppendOverflowLines(m_ctx);
-                    return ExtractOutcome::Overflow;
-                case ScanEnd::Error:
-                    AppendErrorLines(m_ctx);
-                    return ExtractOutcome::Error;
+            if (end >= 0 && m_quoteTag) {
+                const ScanEnd scan = quotationScan(end);
+                if (scan == ScanEnd::Overflow) {
+                    AppendOverflowLines(m_log);
+                    m_cut.outcome = ExtractOutcome::Overflow;
+                    return;
+                }
+                if (scan == ScanEnd::Error) {
+                    AppendErrorLines(m_log);
+                    m_cut.outcome = ExtractOutcome::Error;
+                    return;
                 }
             }
             if (end >= 0)
@@ -349,52 +449,106 @@ ExtractOutcome ArticleCutter::run()
             extendWindow();
         }
 
-        const QStringView partView = m_page.sliced(m_windowStart, end - m_windowStart);
-        qsizetype partBytes;
-        if (isArticle(partView)) {
-            articles.append(ArticleRecord());
-            ++m_found;
-            // A stop leaves the record just appended as a placeholder.
-            if (outputFile && !readAllOutput && (!readTenOutput || m_found > ReadBackArticles)) {
-                m_tail = m_page.sliced(m_windowStart, m_windowEnd - m_windowStart).toString();
-                break;
-            }
-            QString part = partView.toString();
-            if (m_found == 1)
-                part = SwapPrefix(part, divisions[0], divisions[1]);
-            QString key = m_dateReader.read(part);
-            if (haveReference && key.compare(reference, Qt::CaseSensitive) < 0)
-                break;
-            partBytes = Cp932::byteLength(part);
-            articles.last() = ArticleRecord { std::move(key), std::move(part), partBytes };
-            seen = true;
+        if (isArticle(m_windowStart, end)) {
+            if (!takeArticle(m_windowStart, end))
+                return;
         } else {
-            (seen ? m_tail : m_lead) += partView;
-            partBytes = Cp932::byteLength(partView);
+            const QStringView part = m_page.sliced(m_windowStart, end - m_windowStart);
+            (m_seen ? m_tail : m_lead) += part;
+            m_cut.partBytes.push_back(Cp932::byteLength(part));
         }
 
-        m_consumed = std::min(m_consumed + partBytes, m_weight);
-        showProgress();
-
         if (end >= m_windowEnd)
-            break;
+            return;
         m_windowStart = end;
-        for (Occurrences &o : m_divisionTexts)
-            o.dropBefore(m_windowStart);
-        for (Occurrences &o : m_quoteTags)
+        for (Occurrences &o : m_needles)
             o.dropBefore(m_windowStart);
     }
-    finish();
-    return ExtractOutcome::Done;
+}
+
+PageCut ArticleCutter::run()
+{
+    if (!prepare()) {
+        m_cut.log = m_log.ResultLog;
+        return std::move(m_cut);
+    }
+    m_cut.started = true;
+    walk();
+    makePendingArticles();
+    if (m_cut.outcome == ExtractOutcome::Done) {
+        m_tail += m_page.sliced(m_windowEnd);
+        m_cut.lead = std::move(m_lead);
+        m_cut.tail = std::move(m_tail);
+    }
+    keepOrCopyPage();
+    m_cut.log = m_log.ResultLog;
+    return std::move(m_cut);
+}
+
+qint64 FloorDiv(qint64 a, qint64 b)
+{
+    const qint64 q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+void ShowProgress(BindContext &ctx, qint64 consumed, qint64 weight, int start, int end)
+{
+    // A page without weight (the caller never passes one) leaves the bar where it started.
+    if (weight <= 0) {
+        ctx.setProgress(start);
+        return;
+    }
+    const qint64 span = qint64(end) - start;
+    ctx.setProgress(int(start + FloorDiv(consumed * span, weight)));
 }
 
 } // namespace
+
+std::optional<QString> ReadBackReference(const BoardBindState &state)
+{
+    if (state.OutputArticles.isEmpty())
+        return std::nullopt;
+    return state.OutputArticles.at(std::min(state.OutputArticles.size(), ReadBackArticles) - 1).DateKey;
+}
+
+PageCut CutPage(const QString &pageText, const BbsTypeRecord &type, const QString &makeSerial,
+    ArticleSource source, const std::optional<QString> &reference)
+{
+    return ArticleCutter(
+        pageText, type, makeSerial, source, source == ArticleSource::InputPage ? reference : std::nullopt)
+        .run();
+}
+
+void ApplyPageCut(BindContext &ctx, BoardBindState &state, PageCut &&cut, ArticleSource source,
+    qint64 weightBytes, int progressStart, int progressEnd)
+{
+    if (cut.started)
+        ctx.setProgress(progressStart);
+    qint64 consumed = 0;
+    for (const qint64 bytes : cut.partBytes) {
+        consumed = std::min(consumed + bytes, weightBytes);
+        ShowProgress(ctx, consumed, weightBytes, progressStart, progressEnd);
+    }
+    ctx.ResultLog += cut.log;
+    (source == ArticleSource::OutputFile ? state.OutputArticles : state.NewArticles)
+        .append(std::move(cut.articles));
+    if (!cut.page.isNull())
+        state.PageTexts.append(std::move(cut.page));
+    if (cut.outcome != ExtractOutcome::Done)
+        return;
+    if (state.PageHeader.isEmpty())
+        state.PageHeader = std::move(cut.lead);
+    if (state.PageFooter.isEmpty())
+        state.PageFooter = std::move(cut.tail);
+    ctx.setProgress(progressEnd);
+}
 
 ExtractOutcome ExtractArticles(BindContext &ctx, BoardBindState &state, const QString &pageText,
     const BbsTypeRecord &type, const QString &makeSerial, ArticleSource source, qint64 weightBytes,
     int progressStart, int progressEnd)
 {
-    return ArticleCutter(
-        ctx, state, pageText, type, makeSerial, source, weightBytes, progressStart, progressEnd)
-        .run();
+    PageCut cut = CutPage(pageText, type, makeSerial, source, ReadBackReference(state));
+    const ExtractOutcome outcome = cut.outcome;
+    ApplyPageCut(ctx, state, std::move(cut), source, weightBytes, progressStart, progressEnd);
+    return outcome;
 }

@@ -7,6 +7,9 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+#include <vector>
+
 // One article cut from a page.
 struct ArticleRecord
 {
@@ -29,6 +32,9 @@ struct BoardBindState
     QList<ArticleRecord> MergedArticles;
     QString PageHeader;
     QString PageFooter;
+    // The pages whose characters the articles' texts share: a record cut from a page is valid
+    // only as long as the state that holds the page.
+    QList<QString> PageTexts;
 
     void clear() { *this = BoardBindState(); }
 };
@@ -46,3 +52,26 @@ enum class ArticleSource { OutputFile, InputPage };
 ExtractOutcome ExtractArticles(BindContext &ctx, BoardBindState &state, const QString &pageText,
                                const BbsTypeRecord &type, const QString &makeSerial, ArticleSource source,
                                qint64 weightBytes, int progressStart, int progressEnd);
+
+// What cutting one page gives before it is applied to a board's state: CutPage may run on any
+// thread, and ApplyPageCut, on the bind's, then has the same effects as ExtractArticles.
+struct PageCut
+{
+    ExtractOutcome outcome = ExtractOutcome::Done;
+    bool started = false; // the progress bar is set to its start (not for a type it cannot use)
+    QList<ArticleRecord> articles; // placeholders included
+    QString lead; // with outcome Done
+    QString tail; // with outcome Done
+    std::vector<qint64> partBytes; // the CP932 bytes of each part taken, in order
+    QString log; // lines for the result log
+    QString page; // the page, when its articles share its characters
+};
+
+// The key that stops reading an input page: that of the output file's tenth article, or of its
+// last when it has fewer; none when the output file gave no article.
+std::optional<QString> ReadBackReference(const BoardBindState &state);
+
+PageCut CutPage(const QString &pageText, const BbsTypeRecord &type, const QString &makeSerial,
+    ArticleSource source, const std::optional<QString> &reference);
+void ApplyPageCut(BindContext &ctx, BoardBindState &state, PageCut &&cut, ArticleSource source,
+    qint64 weightBytes, int progressStart, int progressEnd);

@@ -559,6 +559,7 @@ private slots:
     void failureKeepsRecordsAndLaterPageSetsHeader();
     void progressFollowsConsumedBytes();
     void countsBeyondSixteenBits();
+    void textsAcrossSearchPieces();
     void realPages_data();
     void realPages();
     void realPagesBind();
@@ -572,6 +573,8 @@ void TestArticles::matchesPlainCutter_data()
     QTest::newRow("pages within one window") << 1u << 1500 << 1000;
     QTest::newRow("pages over a few windows") << 100000u << 1500 << 6000;
     QTest::newRow("long pages") << 200000u << 60 << 40000;
+    // Longer than the first search stretches, so that texts straddle the pieces searched apart.
+    QTest::newRow("pages over several search stretches") << 300000u << 8 << 400000;
 }
 
 void TestArticles::matchesPlainCutter()
@@ -928,6 +931,34 @@ void TestArticles::countsBeyondSixteenBits()
     QCOMPARE(b.state.OutputArticles.last(), Rec(Key(7, 8), article));
     QCOMPARE(b.progress.values.size(), n + 2);
     QCOMPARE(b.progress.values.at(n), 90);
+}
+
+// A long page is searched in pieces of 65536 characters: division texts, keywords and quotation
+// tags that begin in one piece and end in the next, at every offset, count as anywhere else.
+void TestArticles::textsAcrossSearchPieces()
+{
+    const auto article = [](int i) {
+        return Hr + QStringLiteral("<font>") + Date(59 - i / 60, 59 - i % 60)
+            + QStringLiteral("</font><blockquote>本文<hr>引用</blockquote>\r\n");
+    };
+    const int count = 3000; // past the piece ends at 64, 128 and 192 Ki characters
+    QString articles;
+    for (int i = 0; i < count; ++i)
+        articles += article(i);
+    // Shifting the articles by every amount up to their length puts each text across each end.
+    for (qsizetype shift = 0; shift < article(0).size(); ++shift) {
+        const QString page = QStringLiteral("<title>t</title>") + QString(shift, u'a') + articles + Hr;
+        const ArticleSource source = shift % 2 == 0 ? ArticleSource::OutputFile : ArticleSource::InputPage;
+        Bind fast, slow;
+        const qint64 weight = Cp932::byteLength(page);
+        fast.outcomes.append(ExtractArticles(
+            fast.ctx, fast.state, page, HrType(), QStringLiteral("1"), source, weight, 0, 90));
+        slow.outcomes.append(
+            plain::Extract(slow.ctx, slow.state, page, HrType(), QStringLiteral("1"), source, weight, 0, 90));
+        const QString difference = Difference(fast, slow);
+        QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("shift %1: %2").arg(shift).arg(difference)));
+        QCOMPARE(fast.state.OutputArticles.size() + fast.state.NewArticles.size(), qsizetype(count));
+    }
 }
 
 void TestArticles::realPages_data()
