@@ -114,12 +114,10 @@ namespace {
 
 } // namespace
 
-QString decode(QByteArrayView bytes)
+qsizetype decodeInto(QByteArrayView bytes, char16_t *const start)
 {
     const Tables &t = tables();
-    // Every byte yields at most one UTF-16 unit.
-    QString result(bytes.size(), Qt::Uninitialized);
-    char16_t *out = reinterpret_cast<char16_t *>(result.data());
+    char16_t *out = start;
     const auto *p = reinterpret_cast<const uchar *>(bytes.data());
     const uchar *const end = p + bytes.size();
 
@@ -151,8 +149,23 @@ QString decode(QByteArrayView bytes)
             ++p;
         }
     }
-    result.truncate(out - reinterpret_cast<const char16_t *>(result.constData()));
+    return out - start;
+}
+
+QString decode(QByteArrayView bytes)
+{
+    // Every byte yields at most one UTF-16 unit.
+    QString result(bytes.size(), Qt::Uninitialized);
+    result.truncate(decodeInto(bytes, reinterpret_cast<char16_t *>(result.data())));
     return result;
+}
+
+qsizetype nextFreshStart(QByteArrayView bytes, qsizetype from)
+{
+    // No trail byte is below 0x40, so such a byte is read afresh whatever stands before it.
+    while (from < bytes.size() && uchar(bytes[from]) >= 0x40)
+        ++from;
+    return from;
 }
 
 namespace {

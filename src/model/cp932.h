@@ -17,6 +17,14 @@ inline constexpr char16_t EscapeBase = 0xF700;
 
 QString decode(QByteArrayView bytes);
 
+// Writes decode(bytes) at out, which has room for bytes.size() units (no byte yields more than
+// one), and returns the number of units written.
+qsizetype decodeInto(QByteArrayView bytes, char16_t *out);
+
+// The first position at or after from (or the end) where decoding may begin afresh: decoding the
+// bytes in front of it and those from it on, one after the other, gives decode(bytes).
+qsizetype nextFreshStart(QByteArrayView bytes, qsizetype from);
+
 // A character that CP932 cannot represent (only typed text can hold one) is written as
 // "?", one per code point, as the Windows conversion writes it.
 QByteArray encode(QStringView text);

@@ -65,6 +65,7 @@ private slots:
     void unrepresentable_data();
     void unrepresentable();
     void appendedPiecesMatchEncode();
+    void decodesInPiecesFromFreshStarts();
 };
 
 void TestCp932::roundTripRandom()
@@ -289,6 +290,40 @@ void TestCp932::appendedPiecesMatchEncode()
         QCOMPARE(bytes.toHex(' '), expected.toHex(' '));
         if (reserve == 2 && !expected.isEmpty())
             QCOMPARE(static_cast<const void *>(bytes.constData()), static_cast<const void *>(buffer));
+    }
+}
+
+// Pages are decoded in pieces that begin where nextFreshStart says; the pieces joined must be the
+// whole page's text, whatever bytes stand around the cut.
+void TestCp932::decodesInPiecesFromFreshStarts()
+{
+    QRandomGenerator rng(40);
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray bytes;
+        for (int k = int(rng.bounded(60)); k > 0; --k) {
+            switch (rng.bounded(4)) {
+            case 0:
+                bytes += char(rng.bounded(0x40)); // markup, line breaks
+                break;
+            case 1:
+                bytes += char(rng.bounded(2) ? 0x81 + rng.bounded(0x1F) : 0xE0 + rng.bounded(0x1D));
+                break;
+            default:
+                bytes += char(0x40 + rng.bounded(0xC0));
+                break;
+            }
+        }
+        const qsizetype from = rng.bounded(int(bytes.size()) + 1);
+        const qsizetype cut = Cp932::nextFreshStart(bytes, from);
+        QVERIFY(cut >= from && cut <= bytes.size());
+        for (qsizetype i = from; i < cut; ++i)
+            QVERIFY(uchar(bytes[i]) >= 0x40); // nothing nearer was passed over
+        QString pieces(bytes.size(), Qt::Uninitialized);
+        auto *out = reinterpret_cast<char16_t *>(pieces.data());
+        const qsizetype front = Cp932::decodeInto(QByteArrayView(bytes).first(cut), out);
+        const qsizetype back = Cp932::decodeInto(QByteArrayView(bytes).sliced(cut), out + front);
+        pieces.truncate(front + back);
+        QCOMPARE(pieces, Cp932::decode(bytes));
     }
 }
 
