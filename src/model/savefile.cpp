@@ -14,7 +14,7 @@ IoStatus writeFailure(const QString &path, const QString &reason)
 
 } // namespace
 
-IoStatus WriteFileAtomically(const QString &path, const QByteArray &bytes)
+IoStatus WriteFileAtomically(const QString &path, const std::function<bool(QIODevice &)> &write)
 {
     // QSaveFile follows a link and renames its new file onto whatever the link points at, a
     // device node included.
@@ -23,7 +23,7 @@ IoStatus WriteFileAtomically(const QString &path, const QByteArray &bytes)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return writeFailure(path, file.errorString());
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
+    if (!write(file) || !file.flush()) {
         const QString reason = file.errorString();
         file.cancelWriting();
         return writeFailure(path, reason);
@@ -32,4 +32,9 @@ IoStatus WriteFileAtomically(const QString &path, const QByteArray &bytes)
     if (!file.commit())
         return writeFailure(path, file.errorString());
     return IoStatus::success();
+}
+
+IoStatus WriteFileAtomically(const QString &path, const QByteArray &bytes)
+{
+    return WriteFileAtomically(path, [&](QIODevice &file) { return file.write(bytes) == bytes.size(); });
 }

@@ -3,9 +3,16 @@
 #include "iostatus.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
+
+#include <functional>
 
 // Replaces the file at path with bytes through QSaveFile: on any failure the previous file stays
 // whole, the code is CannotWrite and the message names the file and says why. Only a regular file
 // (or a link to one) is replaced; anything else at path is refused untouched.
 IoStatus WriteFileAtomically(const QString &path, const QByteArray &bytes);
+
+// The same for a file made piece by piece, so that it never has to be in memory whole: write puts
+// the pieces into the device in order and returns false when a write fell short or it gives up.
+IoStatus WriteFileAtomically(const QString &path, const std::function<bool(QIODevice &)> &write);

@@ -16,6 +16,7 @@ class TestSaveFile : public QObject
 private slots:
     void writeFileAtomically();
     void commitFailureIsReported();
+    void writesPiecesInOrder();
 };
 
 void TestSaveFile::writeFileAtomically()
@@ -57,6 +58,29 @@ void TestSaveFile::commitFailureIsReported()
     QVERIFY(status.message.startsWith(path + u" を書き込めませんでした（"_qs));
     QCOMPARE(QDir(dir.filePath("out.htm.target")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
         QStringList { "keep" });
+}
+
+void TestSaveFile::writesPiecesInOrder()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("out.htm");
+    const QList<QByteArray> pieces { "<html>", "\x82\xa0", "</html>\r\n" };
+    const auto writeAll = [&](QIODevice &file) {
+        return std::all_of(
+            pieces.begin(), pieces.end(), [&](const QByteArray &p) { return file.write(p) == p.size(); });
+    };
+    QVERIFY(WriteFileAtomically(path, writeAll));
+    QCOMPARE(ReadFileBytes(path).bytes, QByteArray("<html>\x82\xa0</html>\r\n"));
+
+    // Giving up half-way leaves the file as it was.
+    const IoStatus given = WriteFileAtomically(path, [](QIODevice &file) {
+        file.write("partial");
+        return false;
+    });
+    QCOMPARE(given.code, IoStatus::Code::CannotWrite);
+    QCOMPARE(ReadFileBytes(path).bytes, QByteArray("<html>\x82\xa0</html>\r\n"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { "out.htm" });
 }
 
 QTEST_GUILESS_MAIN(TestSaveFile)
