@@ -1,6 +1,7 @@
 #include "writer.h"
 
 #include "dirlisting.h"
+#include "parallel.h"
 #include "texthelpers.h"
 
 #include <model/cp932.h>
@@ -9,6 +10,7 @@
 #include <model/savefile.h>
 
 #include <QFileInfo>
+#include <QThreadPool>
 
 
 namespace {
@@ -87,27 +89,81 @@ qint64 ArticleBytes(const ArticleRecord &article)
     return article.TextBytes >= 0 ? article.TextBytes : Cp932::byteLength(article.Text);
 }
 
-// The bytes of a file: header, entries first..last (the first as firstText), footer and CR LF,
-// encoded piece by piece into one buffer of the file's size, so that the file never exists as
-// one text as well.
-QByteArray EncodeArticleFile(
+// A file is encoded in pieces of about this many characters, on the pool, and each piece is
+// written as soon as it and those before it are ready: the file never exists whole in memory,
+// neither as text nor as bytes.
+constexpr qsizetype PieceChars = 256 * 1024;
+
+// The texts of a file in order (header, entries first..last with the first as firstText,
+// footer, CR LF), grouped into pieces; a long text is cut into several pieces of its own.
+std::vector<std::vector<QStringView>> FilePieces(
     const BoardBindState &state, qsizetype first, qsizetype last, QStringView firstText, QStringView footer)
 {
-    qint64 total = Cp932::byteLength(state.PageHeader) + Cp932::byteLength(footer) + CrLf.size();
+    std::vector<std::vector<QStringView>> pieces(1);
+    qsizetype chars = 0;
+    const auto add = [&](QStringView text) {
+        while (!text.isEmpty()) {
+            if (chars >= PieceChars) {
+                pieces.emplace_back();
+                chars = 0;
+            }
+            qsizetype take = std::min(text.size(), PieceChars - chars);
+            // A surrogate pair is one character to the encoder: never cut between its halves.
+            if (take < text.size() && text[take - 1].isHighSurrogate())
+                ++take;
+            pieces.back().push_back(text.first(take));
+            chars += take;
+            text = text.sliced(take);
+        }
+    };
+    add(state.PageHeader);
     if (first <= last)
-        total += Cp932::byteLength(firstText);
+        add(firstText);
     for (qsizetype i = first + 1; i <= last; ++i)
-        total += ArticleBytes(state.MergedArticles.at(i - 1));
+        add(state.MergedArticles.at(i - 1).Text);
+    add(footer);
+    add(CrLf);
+    return pieces;
+}
 
+bool WriteFilePieces(QIODevice &file, const std::vector<std::vector<QStringView>> &pieces)
+{
+    std::vector<QByteArray> encoded(pieces.size());
+    bool written = true;
+    RunOrdered(
+        qsizetype(pieces.size()), QThreadPool::globalInstance()->maxThreadCount() + 1,
+        [&](qsizetype i) {
+            const std::vector<QStringView> &texts = pieces[std::size_t(i)];
+            qsizetype chars = 0;
+            for (const QStringView text : texts)
+                chars += text.size();
+            QByteArray &bytes = encoded[std::size_t(i)];
+            bytes.reserve(2 * chars); // the most it can take; pages beyond what is written stay untouched
+            for (const QStringView text : texts)
+                Cp932::appendEncoded(bytes, text);
+        },
+        [&](qsizetype i) {
+            QByteArray &bytes = encoded[std::size_t(i)];
+            written = file.write(bytes) == bytes.size();
+            bytes = QByteArray();
+            return written;
+        });
+    return written;
+}
+
+QByteArray EncodeWhole(const std::vector<std::vector<QStringView>> &pieces)
+{
+    qsizetype chars = 0;
+    for (const std::vector<QStringView> &texts : pieces) {
+        for (const QStringView text : texts)
+            chars += text.size();
+    }
     QByteArray bytes;
-    bytes.reserve(total);
-    Cp932::appendEncoded(bytes, state.PageHeader);
-    if (first <= last)
-        Cp932::appendEncoded(bytes, firstText);
-    for (qsizetype i = first + 1; i <= last; ++i)
-        Cp932::appendEncoded(bytes, state.MergedArticles.at(i - 1).Text);
-    Cp932::appendEncoded(bytes, footer);
-    bytes += "\r\n";
+    bytes.reserve(2 * chars); // the most it can take; pages beyond what is written stay untouched
+    for (const std::vector<QStringView> &texts : pieces) {
+        for (const QStringView text : texts)
+            Cp932::appendEncoded(bytes, text);
+    }
     return bytes;
 }
 
@@ -232,12 +288,22 @@ bool WriteArticleFile(BindContext &ctx, BoardBindState &state, const BbsRecord &
     if (footer.endsWith(CrLf))
         footer.chop(2);
 
-    const QByteArray bytes = EncodeArticleFile(state, first, last, firstText, footer);
-    if (journal && !output)
-        journal->recordSerial(path, bytes);
-    else if (journal && journal->hasSerials())
-        journal->recordOutput(bytes);
-    if (!WriteFileAtomically(path, bytes)) {
+    const std::vector<std::vector<QStringView>> pieces = FilePieces(state, first, last, firstText, footer);
+    IoStatus status;
+    if (journal && (!output || journal->hasSerials())) {
+        // The journal takes a digest of the bytes before they are written. Such a file (a serial
+        // file, or the output file after serial files) is bounded by the board's limits and is
+        // encoded whole.
+        const QByteArray bytes = EncodeWhole(pieces);
+        if (output)
+            journal->recordOutput(bytes);
+        else
+            journal->recordSerial(path, bytes);
+        status = WriteFileAtomically(path, bytes);
+    } else {
+        status = WriteFileAtomically(path, [&](QIODevice &file) { return WriteFilePieces(file, pieces); });
+    }
+    if (!status) {
         AppendWriteFailure(ctx);
         return false;
     }

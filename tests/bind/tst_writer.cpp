@@ -481,6 +481,35 @@ private slots:
                            u"　　　　連番ファイル名　："_qs + path("log_001.htm") + u"\r\n\r\n"_qs));
         QVERIFY(QFileInfo(output).isDir());
     }
+
+    // A long file is encoded in pieces: its bytes must be those of the whole text encoded at
+    // once, with a header, articles and a footer that each span several pieces, and a character
+    // beyond CP932 (one "?" for its two UTF-16 units) wherever a cut could fall.
+    void longFileWrittenInPieces()
+    {
+        m_board.MakeSerial = QStringLiteral("0");
+        // After one character, every even position is the second half of a pair.
+        const QString header = QStringLiteral("<") + QStringLiteral("😀").repeated(300000);
+        m_state.PageHeader = header;
+        QList<ArticleRecord> articles;
+        for (int i = 1; i <= 40; ++i) {
+            ArticleRecord a = Article(i, 3 * 65536 + i);
+            a.Text.insert(a.Text.size() / 2, QStringLiteral("😀"));
+            articles.append(a);
+        }
+        m_state.MergedArticles = articles;
+        m_state.PageFooter = QStringLiteral("<!--end-->") + header + QStringLiteral("\r\n");
+        const BoardBindState before = m_state;
+        QVERIFY(WriteOutputAndSerials(m_ctx, m_state, m_board, TestType()));
+
+        QString whole = before.PageHeader + Top + articles[0].Text.mid(Between.size());
+        for (qsizetype i = 1; i < articles.size(); ++i)
+            whole += articles[i].Text;
+        whole += before.PageFooter.chopped(2) + QStringLiteral("\r\n");
+        QFile file(m_board.OutputFileName);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll() == Cp932::encode(whole));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestWriter)
