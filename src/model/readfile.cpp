@@ -46,3 +46,25 @@ FileText ReadFileText(const QString &path)
     FileBytes read = ReadFileBytes(path);
     return { Cp932::decode(read.bytes), std::move(read.status) };
 }
+
+IoStatus ReadFileInBatches(const QString &path, qint64 batchBytes, const std::function<void(qint64)> &begin,
+    const std::function<void(QByteArrayView)> &take)
+{
+    if (!IsRegularOrAbsent(path))
+        return readFailure(IoStatus::Code::CannotOpen, path, NotRegularReason(path));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return readFailure(IoStatus::Code::CannotOpen, path);
+    const qint64 length = file.size();
+    begin(length);
+    QByteArray batch;
+    for (qint64 done = 0; done < length;) {
+        const qint64 want = std::min(batchBytes, length - done);
+        batch.resize(want);
+        if (file.read(batch.data(), want) != want)
+            return readFailure(IoStatus::Code::ShortRead, path);
+        take(batch);
+        done += want;
+    }
+    return IoStatus::success();
+}

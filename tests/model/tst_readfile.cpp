@@ -17,6 +17,7 @@ private slots:
     void readFileText();
     void readFailures_data();
     void readFailures();
+    void readsInBatches();
 };
 
 void TestReadFile::readFileText()
@@ -74,6 +75,29 @@ void TestReadFile::readFailures()
     const FileBytes bytes = ReadFileBytes(path);
     QCOMPARE(bytes.status.code, IoStatus::Code::CannotOpen);
     QCOMPARE(bytes.status.message, message);
+}
+
+void TestReadFile::readsInBatches()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray bytes("<title>\x8c\x66\x8e\xa6</title>\r\n\rbody\n\x85\x40 cut\x82");
+    QVERIFY(fixtures::WriteBytes(dir.filePath("page.htm"), bytes));
+    qint64 length = -1;
+    QList<QByteArray> batches;
+    const IoStatus status = ReadFileInBatches(
+        dir.filePath("page.htm"), 7, [&](qint64 l) { length = l; },
+        [&](QByteArrayView batch) { batches.append(batch.toByteArray()); });
+    QVERIFY(status);
+    QCOMPARE(length, bytes.size());
+    QCOMPARE(batches.size(), (bytes.size() + 6) / 7);
+    QCOMPARE(batches.join(), bytes);
+
+    const QString missing = dir.filePath("missing.htm");
+    const IoStatus failed = ReadFileInBatches(
+        missing, 7, [](qint64) { QFAIL("begun"); }, [](QByteArrayView) {});
+    QCOMPARE(failed.code, IoStatus::Code::CannotOpen);
+    QCOMPARE(failed.message, ReadFileBytes(missing).status.message);
 }
 
 QTEST_GUILESS_MAIN(TestReadFile)
