@@ -152,6 +152,25 @@ qsizetype decodeInto(QByteArrayView bytes, char16_t *const start)
     return out - start;
 }
 
+qsizetype decodedLength(QByteArrayView bytes)
+{
+    const Tables &t = tables();
+    qsizetype n = 0;
+    const auto *p = reinterpret_cast<const uchar *>(bytes.data());
+    const uchar *const end = p + bytes.size();
+    while (p < end) {
+        const uchar b = *p;
+        if (isLead(b) && p + 1 < end && isTrail(p[1])) {
+            n += t.pair[b << 8 | p[1]] != NoChar ? 1 : 2;
+            p += 2;
+        } else {
+            ++n;
+            ++p;
+        }
+    }
+    return n;
+}
+
 QString decode(QByteArrayView bytes)
 {
     // Every byte yields at most one UTF-16 unit.

@@ -21,6 +21,9 @@ QString decode(QByteArrayView bytes);
 // one), and returns the number of units written.
 qsizetype decodeInto(QByteArrayView bytes, char16_t *out);
 
+// The number of UTF-16 units decode(bytes) gives, without building it.
+qsizetype decodedLength(QByteArrayView bytes);
+
 // The first position at or after from (or the end) where decoding may begin afresh: decoding the
 // bytes in front of it and those from it on, one after the other, gives decode(bytes).
 qsizetype nextFreshStart(QByteArrayView bytes, qsizetype from);

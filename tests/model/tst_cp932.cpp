@@ -128,6 +128,7 @@ void TestCp932::roundTripAdversarial()
     const QString text = Cp932::decode(bytes);
     QCOMPARE(Cp932::encode(text), bytes);
     QCOMPARE(Cp932::byteLength(text), bytes.size());
+    QCOMPARE(Cp932::decodedLength(bytes), text.size());
 }
 
 void TestCp932::knownCodes_data()
@@ -324,6 +325,7 @@ void TestCp932::decodesInPiecesFromFreshStarts()
         const qsizetype back = Cp932::decodeInto(QByteArrayView(bytes).sliced(cut), out + front);
         pieces.truncate(front + back);
         QCOMPARE(pieces, Cp932::decode(bytes));
+        QCOMPARE(Cp932::decodedLength(bytes), pieces.size());
     }
 }
 
