@@ -1,0 +1,106 @@
+#include "pagefile.h"
+
+#include "parallel.h"
+
+#include <model/cp932.h>
+#include <model/readfile.h>
+
+#include <vector>
+
+// A long file is read in batches, and each batch decoded in pieces on the pool straight into
+// the place its characters take in the text: the pieces are counted first, then written. So the
+// file's bytes are never held whole next to its text, and no second copy of the text is made.
+
+namespace {
+
+constexpr qint64 BatchBytes = 4 * 1024 * 1024;
+constexpr qsizetype PieceBytes = 256 * 1024;
+
+class PageDecoder
+{
+public:
+    void begin(qint64 length) { m_length = length; }
+
+    void take(QByteArrayView batch)
+    {
+        m_read += batch.size();
+        if (m_read == batch.size() && m_read == m_length) {
+            // The whole file in one batch: its text takes exactly its own size.
+            m_text = QString(Cp932::decodedLength(batch), Qt::Uninitialized);
+            decode(batch);
+            return;
+        }
+        if (m_text.isNull()) {
+            // No byte yields more than one unit; what the text does not fill is never touched.
+            m_text = QString(m_length, Qt::Uninitialized);
+        }
+        m_pending.append(batch);
+        qsizetype cut = m_pending.size();
+        if (m_read < m_length) {
+            // Decoding may go on afresh behind the last byte below 0x40 (see Cp932::nextFreshStart);
+            // what follows it waits for the next batch.
+            while (cut > 0 && uchar(m_pending[cut - 1]) >= 0x40)
+                --cut;
+        }
+        decode(QByteArrayView(m_pending).first(cut));
+        m_pending.remove(0, cut);
+    }
+
+    qint64 length() const { return m_length; }
+
+    QString finish()
+    {
+        m_text.truncate(m_written);
+        return std::move(m_text);
+    }
+
+private:
+    void decode(QByteArrayView bytes)
+    {
+        std::vector<qsizetype> starts { 0 };
+        for (qsizetype next = PieceBytes; next < bytes.size();) {
+            next = Cp932::nextFreshStart(bytes, next);
+            if (next >= bytes.size())
+                break;
+            starts.push_back(next);
+            next += PieceBytes;
+        }
+        starts.push_back(bytes.size());
+        const auto pieces = std::size_t(starts.size() - 1);
+        const auto piece = [&](qsizetype i) {
+            return bytes.sliced(starts[std::size_t(i)], starts[std::size_t(i) + 1] - starts[std::size_t(i)]);
+        };
+
+        std::vector<qsizetype> offsets(pieces + 1, 0);
+        RunParallel(qsizetype(pieces),
+            [&](qsizetype i) { offsets[std::size_t(i) + 1] = Cp932::decodedLength(piece(i)); });
+        for (std::size_t i = 0; i < pieces; ++i)
+            offsets[i + 1] += offsets[i];
+        char16_t *const out = reinterpret_cast<char16_t *>(m_text.data()) + m_written;
+        RunParallel(qsizetype(pieces),
+            [&](qsizetype i) { Cp932::decodeInto(piece(i), out + offsets[std::size_t(i)]); });
+        m_written += offsets[pieces];
+    }
+
+    qint64 m_length = 0;
+    qint64 m_read = 0;
+    QByteArray m_pending; // bytes read but not yet decoded
+    QString m_text;
+    qsizetype m_written = 0;
+};
+
+} // namespace
+
+PageFile ReadPageFile(const QString &path)
+{
+    PageDecoder decoder;
+    PageFile page;
+    page.status = ReadFileInBatches(
+        path, BatchBytes, [&](qint64 length) { decoder.begin(length); },
+        [&](QByteArrayView batch) { decoder.take(batch); });
+    if (page.status) {
+        page.bytes = decoder.length();
+        page.text = decoder.finish();
+    }
+    return page;
+}

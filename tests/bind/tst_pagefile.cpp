@@ -1,0 +1,72 @@
+// Reading a page file in batches decoded in pieces gives exactly the text of the whole file
+// decoded at once, wherever the batch and piece ends fall.
+
+#include "../support/testfiles.h"
+
+#include <bind/pagefile.h>
+#include <model/readfile.h>
+
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestPageFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void matchesWholeDecode_data();
+    void matchesWholeDecode();
+    void failures();
+};
+
+void TestPageFile::matchesWholeDecode_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QRandomGenerator rng(5);
+    const auto randomBytes = [&](qsizetype size, bool markup) {
+        QByteArray b(size, Qt::Uninitialized);
+        for (qsizetype i = 0; i < size; ++i) {
+            const quint32 r = rng.bounded(8);
+            b[i] = char(markup && r == 0 ? rng.bounded(0x40)
+                    : r < 4              ? 0x81 + rng.bounded(0x7C)
+                                         : 0x40 + rng.bounded(0xC0));
+        }
+        return b;
+    };
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("a short page") << QByteArray("<title>\x8c\x66\x8e\xa6</title>\r\n\x85\x40 cut\x82");
+    QTest::newRow("long, markup here and there") << randomBytes(9 * 1024 * 1024 + 17, true);
+    // No byte below 0x40 at all: nowhere to begin afresh, so the batches wait for each other.
+    QTest::newRow("long, double-byte text only") << randomBytes(9 * 1024 * 1024 + 3, false);
+    QByteArray lead(9 * 1024 * 1024, '\x82');
+    // After one byte, pairs begin at odd positions: one straddles the end of every batch.
+    QTest::newRow("long run of lead bytes, then a line break") << "x" + lead + "\r\n" + lead;
+}
+
+void TestPageFile::matchesWholeDecode()
+{
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("page.htm");
+    QVERIFY(fixtures::WriteBytes(path, bytes));
+    const PageFile page = ReadPageFile(path);
+    QVERIFY(page.status);
+    QCOMPARE(page.bytes, bytes.size());
+    QVERIFY(page.text == ReadFileText(path).text);
+}
+
+void TestPageFile::failures()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const PageFile missing = ReadPageFile(dir.filePath("missing.htm"));
+    QCOMPARE(missing.status.code, IoStatus::Code::CannotOpen);
+    QCOMPARE(missing.status.message, ReadFileText(dir.filePath("missing.htm")).status.message);
+    QVERIFY(missing.text.isEmpty());
+    QCOMPARE(missing.bytes, 0);
+}
+
+QTEST_GUILESS_MAIN(TestPageFile)
+#include "tst_pagefile.moc"
