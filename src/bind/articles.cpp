@@ -504,11 +504,11 @@ void ShowProgress(BindContext &ctx, qint64 consumed, qint64 weight, int start, i
 
 } // namespace
 
-std::optional<QString> ReadBackReference(const BoardBindState &state)
+std::optional<QString> ReadBackReference(const QList<ArticleRecord> &outputArticles)
 {
-    if (state.OutputArticles.isEmpty())
+    if (outputArticles.isEmpty())
         return std::nullopt;
-    return state.OutputArticles.at(std::min(state.OutputArticles.size(), ReadBackArticles) - 1).DateKey;
+    return outputArticles.at(std::min(outputArticles.size(), ReadBackArticles) - 1).DateKey;
 }
 
 PageCut CutPage(const QString &pageText, const BbsTypeRecord &type, const QString &makeSerial,
@@ -547,7 +547,7 @@ ExtractOutcome ExtractArticles(BindContext &ctx, BoardBindState &state, const QS
     const BbsTypeRecord &type, const QString &makeSerial, ArticleSource source, qint64 weightBytes,
     int progressStart, int progressEnd)
 {
-    PageCut cut = CutPage(pageText, type, makeSerial, source, ReadBackReference(state));
+    PageCut cut = CutPage(pageText, type, makeSerial, source, ReadBackReference(state.OutputArticles));
     const ExtractOutcome outcome = cut.outcome;
     ApplyPageCut(ctx, state, std::move(cut), source, weightBytes, progressStart, progressEnd);
     return outcome;

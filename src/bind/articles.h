@@ -69,7 +69,7 @@ struct PageCut
 
 // The key that stops reading an input page: that of the output file's tenth article, or of its
 // last when it has fewer; none when the output file gave no article.
-std::optional<QString> ReadBackReference(const BoardBindState &state);
+std::optional<QString> ReadBackReference(const QList<ArticleRecord> &outputArticles);
 
 PageCut CutPage(const QString &pageText, const BbsTypeRecord &type, const QString &makeSerial,
     ArticleSource source, const std::optional<QString> &reference);

@@ -2,8 +2,10 @@
 
 #include "articles.h"
 #include "bindjournal.h"
-#include "dirlisting.h"
 #include "dedupsort.h"
+#include "dirlisting.h"
+#include "pagefile.h"
+#include "parallel.h"
 #include "postdate.h"
 #include "texthelpers.h"
 #include "writer.h"
@@ -17,9 +19,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <exception>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -92,9 +97,13 @@ QString OutputDirectory(const QString &outputFileName)
 // footer, not to an article: in an output file without a footer (its pages lacked the division
 // below the last article) the last article would otherwise take it, and grow by a CR LF at
 // every bind.
-QString WithoutClosingLineEnd(const QString &outputText)
+// Taken off in place, so that a long output file is not copied for it; true when there was one.
+bool TakeOffClosingLineEnd(QString &outputText)
 {
-    return outputText.endsWith(QLatin1String("\r\n")) ? outputText.chopped(2) : outputText;
+    if (!outputText.endsWith(QLatin1String("\r\n")))
+        return false;
+    outputText.chop(2);
+    return true;
 }
 
 bool MakesNoSerials(const BbsRecord &board)
@@ -108,12 +117,235 @@ int CuttingProgress(int base, qint64 done, qint64 total)
     return base + PagesReadStep + int(total > 0 ? CuttingSteps * done / total : 0);
 }
 
+// One listed file of the input directory, as the scan finds it. Reading, decoding and (once
+// the output file's articles are known) cutting a page run on the thread pool; the scan's
+// decisions and everything that reaches the log or the progress bar are taken afterwards on the
+// bind's thread, in the listing's order, exactly as a plain loop over the files would take them.
 struct InputPage
 {
-    QString text;
-    QString path; // collected only when used files are to be deleted
+    QString path;
+    bool skipped = false; // the output file itself, or an empty file
+    IoStatus::Code status = IoStatus::Code::Ok;
+    std::optional<QString> title;
+    bool used = false; // its title is the board's
+    qint64 bytes = 0;
+    QString text; // while it is not cut
+    std::optional<PageCut> cut;
     bool cutWhole = true;
 };
+
+// What the pages are cut against: the board's type and the output file's articles.
+struct CutSettings
+{
+    const BbsTypeRecord &type;
+    const QString &makeSerial;
+    bool cutAhead; // false when the board fails on its output file anyway
+    std::optional<QString> reference;
+};
+
+void ReadInputPage(InputPage &page, const BbsRecord &b, const CutSettings &cut)
+{
+    if (SameFile(page.path, b.OutputFileName) || QFileInfo(page.path).size() == 0) {
+        page.skipped = true;
+        return;
+    }
+    PageFile read = ReadPageFile(page.path);
+    page.status = read.status.code;
+    if (page.status != IoStatus::Code::Ok)
+        return;
+    page.title = ReadPageTitle(read.text);
+    page.used = page.title && *page.title == b.BbsTitle;
+    if (!page.used)
+        return;
+    page.bytes = read.bytes;
+    if (cut.cutAhead)
+        page.cut = CutPage(read.text, cut.type, cut.makeSerial, ArticleSource::InputPage, cut.reference);
+    else
+        page.text = std::move(read.text);
+}
+
+// The output file: read it back (its text and byte count), or create it (and its directory,
+// one level) empty. False when the board's bind ends here.
+bool ReadOrCreateOutputFile(BindContext &ctx, const BbsRecord &b, QString &text, qint64 &bytes)
+{
+    // Anything but a regular file there is neither read (a FIFO would block) nor replaced.
+    const PathKind outputKind = KindOfPath(b.OutputFileName);
+    if (outputKind != PathKind::RegularFile && outputKind != PathKind::Absent)
+        return NotARegularOutputFile(ctx, b.OutputFileName);
+    if (outputKind == PathKind::RegularFile) {
+        ctx.CurrentReadPath = b.OutputFileName;
+        PageFile read = ReadPageFile(b.OutputFileName);
+        if (read.status.code == IoStatus::Code::CannotOpen)
+            return UnexpectedError(ctx);
+        if (read.status.code == IoStatus::Code::ShortRead) {
+            ReadFailureLines(ctx);
+        } else {
+            text = std::move(read.text);
+            bytes = read.bytes;
+        }
+        if (!text.isEmpty()) {
+            const std::optional<QString> title = ReadPageTitle(text);
+            if (!title)
+                return UnexpectedError(ctx);
+            if (*title != b.BbsTitle)
+                return Fail(ctx, {u"　★出力ファイルのタイトルが、設定された BBS タイトルと異なります。",
+                                  u"　★[ BBS の設定 ] 画面で出力ファイル名を正しく設定し直すか、",
+                                  u"　★新規に出力ファイル名を指定してください。"});
+        }
+        return true;
+    }
+    const QString dir = OutputDirectory(b.OutputFileName);
+    if (!QFileInfo::exists(dir)) {
+        if (dir.isEmpty() || !QDir().mkdir(dir))
+            return UnexpectedError(ctx);
+        ctx.appendLine(QStringLiteral("　★出力ファイル用に、ディレクトリを新規に作成しました。"));
+        ctx.appendLine(QStringLiteral("　      ディレクトリ名  ：") + dir);
+    }
+    if (!WriteFileAtomically(b.OutputFileName, QByteArray()))
+        return UnexpectedError(ctx);
+    ctx.appendLine(QStringLiteral("　★出力ファイルを新規に作成しました。"));
+    return true;
+}
+
+// Every listed file whose page title is the board's, last name first, into used. False when the
+// board's bind ends here.
+bool ScanInputPages(BindContext &ctx, const BbsRecord &b, const QStringList &names, const CutSettings &cut,
+    QList<InputPage> &used)
+{
+    std::vector<InputPage> pages(static_cast<std::size_t>(names.size()));
+    for (qsizetype i = 0; i < names.size(); ++i)
+        pages[std::size_t(i)].path = b.InputDirName + u'/' + names.at(names.size() - 1 - i);
+    bool failed = false;
+    RunOrdered(
+        names.size(), 4 * QThreadPool::globalInstance()->maxThreadCount(),
+        [&](qsizetype i) { ReadInputPage(pages[std::size_t(i)], b, cut); },
+        [&](qsizetype i) {
+            InputPage &page = pages[std::size_t(i)];
+            if (page.skipped)
+                return true;
+            ctx.CurrentReadPath = page.path;
+            if (page.status == IoStatus::Code::CannotOpen) {
+                failed = true;
+                return false;
+            }
+            if (page.status == IoStatus::Code::ShortRead) {
+                // A page that could not be read whole is neither used nor deleted.
+                ReadFailureLines(ctx);
+                return true;
+            }
+            if (!page.title) {
+                failed = true;
+                return false;
+            }
+            if (page.used)
+                used.append(std::move(page));
+            return true;
+        });
+    if (failed)
+        return UnexpectedError(ctx);
+    if (used.isEmpty())
+        return Fail(ctx, {u"　★入力元ディレクトリ内に、指定されたタイトルの", u"　★HTML ログファイルが見つかりませんでした。"});
+    return true;
+}
+
+// The output file's articles, then every page's, into the state. False when the board's bind
+// ends here.
+bool ApplyCuts(BindContext &ctx, BoardBindState &state, const BbsRecord &b, int base, PageCut outputCut,
+    qint64 outputBytes, bool closingLineEnd, QList<InputPage> &inputs, const CutSettings &settings)
+{
+    qint64 outWeight = outputBytes;
+    if (outWeight > ReadBackWeightCap && MakesNoSerials(b))
+        outWeight = ReadBackWeightCap;
+    qint64 total = outWeight;
+    for (const InputPage &page : std::as_const(inputs))
+        total += page.bytes;
+    qint64 done = outWeight;
+    if (outputBytes > 0) {
+        const ExtractOutcome outcome = outputCut.outcome;
+        ApplyPageCut(ctx, state, std::move(outputCut), ArticleSource::OutputFile, outWeight,
+            base + PagesReadStep, CuttingProgress(base, outWeight, total));
+        // A footer read back keeps the line end, which the writer takes off again.
+        if (closingLineEnd && !state.PageFooter.isEmpty())
+            state.PageFooter += QLatin1String("\r\n");
+        // The articles behind the point where cutting stopped would not reach the new file.
+        if (outcome != ExtractOutcome::Done)
+            return Fail(ctx, {}); // the cutter has written its own lines
+    }
+    if (state.OutputArticles.isEmpty() && QFileInfo(b.OutputFileName).size() != 0)
+        return Fail(ctx, {u"　★出力ファイルからの記事の読み込みに失敗しました。",
+                          u"　★[ BBS の設定 ] 画面で BBS のタイプを正しく選択してください。",
+                          u"　★あるいは [ BBS タイプの設定 ] 画面での設定を、再確認してください。"});
+    for (InputPage &page : inputs) {
+        const int start = CuttingProgress(base, done, total);
+        done += page.bytes;
+        const int end = CuttingProgress(base, done, total);
+        if (!page.cut)
+            page.cut = CutPage(page.text, settings.type, settings.makeSerial, ArticleSource::InputPage,
+                ReadBackReference(state.OutputArticles));
+        page.text = QString();
+        const ExtractOutcome outcome = page.cut->outcome;
+        ApplyPageCut(ctx, state, std::move(*page.cut), ArticleSource::InputPage, page.bytes, start, end);
+        page.cut.reset();
+        // Its uncut rest would be lost with the file.
+        page.cutWhole = outcome == ExtractOutcome::Done;
+    }
+    if (state.NewArticles.isEmpty())
+        return Fail(ctx, {u"　★新規の記事が一件も見つかりませんでした。"});
+    // A cut that fails part-way sets no page header. When every page failed so and there was no
+    // output file to give one, the new output file would carry no title, and every later bind
+    // would refuse it as another board's: nothing is written, the cutter's lines say why.
+    const bool anyCutWhole = std::any_of(inputs.cbegin(), inputs.cend(), [](const InputPage &p) { return p.cutWhole; });
+    if (outputBytes == 0 && state.PageHeader.isEmpty() && !anyCutWhole)
+        return Fail(ctx, {});
+    return true;
+}
+
+// Merge, drop duplicates, newest first, write. False when a step failed.
+bool MergeAndWrite(BindContext &ctx, BoardBindState &state, const BbsRecord &b, const BbsTypeRecord &type,
+    const QList<InputPage> &inputs)
+{
+    state.MergedArticles = std::move(state.OutputArticles);
+    state.MergedArticles.append(std::move(state.NewArticles));
+    state.OutputArticles.clear();
+    state.NewArticles.clear();
+    const QString emptyKey = QString::fromLatin1(EmptyDateKey);
+    for (const ArticleRecord &r : std::as_const(state.MergedArticles)) {
+        if (r.DateKey == emptyKey)
+            return Fail(ctx, {u"　★投稿日時の読み取りに失敗しました。",
+                              u"　★「BBS の設定」ウィンドウで BBS タイプを正しく選択するか、",
+                              u"　★「BBS タイプの設定」ウィンドウで、投稿日時の識別に関する設定を",
+                              u"　★再確認してください。"});
+    }
+    RemoveDuplicateArticles(state.MergedArticles);
+    SortArticlesNewestFirst(state.MergedArticles);
+    const qsizetype cleared = std::count_if(state.MergedArticles.cbegin(), state.MergedArticles.cend(),
+        [](const ArticleRecord &r) { return r.Text.isEmpty(); });
+    state.MergedArticles.resize(state.MergedArticles.size() - cleared);
+    if (state.MergedArticles.isEmpty())
+        return Fail(ctx, {u"　★HTML ログファイルを正常に読み込めませんでした。",
+                          u"　★[ BBS の設定 ] ウィンドウで BBS のタイプを正しく選択するか、",
+                          u"　★[ BBS タイプの設定 ] ウィンドウで BBS タイプの設定を正しく行なってください。"});
+    QStringList pagePaths; // every page used, for the serial-file journal
+    for (const InputPage &page : inputs)
+        pagePaths << page.path;
+    SerialJournal journal(ctx.JournalPath, b.OutputFileName, pagePaths);
+    return WriteOutputAndSerials(ctx, state, b, type, &journal);
+}
+
+// The output file's cut decides how the pages are cut (against which key) and whether cutting
+// them ahead is worth it; its effects reach the state only in their turn, after the scan.
+PageCut CutOutputFile(const QString &readBack, bool hasText, const BbsTypeRecord &type, const BbsRecord &b,
+    bool &cutAhead, std::optional<QString> &reference)
+{
+    PageCut cut;
+    cutAhead = true;
+    if (!hasText)
+        return cut;
+    cut = CutPage(readBack, type, b.MakeSerial, ArticleSource::OutputFile, std::nullopt);
+    cutAhead = cut.outcome == ExtractOutcome::Done && !cut.articles.isEmpty();
+    reference = ReadBackReference(cut.articles);
+    return cut;
+}
 
 bool BindBoardSteps(BindContext &ctx, const Stores &stores, qsizetype boardPosition, int ordinal)
 {
@@ -130,48 +362,11 @@ bool BindBoardSteps(BindContext &ctx, const Stores &stores, qsizetype boardPosit
                           u"　★「BBS の設定ウィンドウで、BBS のタイプを選択してください。"});
     const BbsTypeRecord &type = stores.bbsTypeList.at(*typeIndex);
 
-    BoardBindState state;
     QString outputText;
-    QList<InputPage> inputs;
-    QStringList pagePaths; // every page used, for the serial-file journal
+    qint64 outputBytes = 0;
+    if (!ReadOrCreateOutputFile(ctx, b, outputText, outputBytes))
+        return false;
 
-    // The output file: read it back, or create it (and its directory, one level) empty. Anything
-    // but a regular file there is neither read (a FIFO would block) nor replaced.
-    const PathKind outputKind = KindOfPath(b.OutputFileName);
-    if (outputKind != PathKind::RegularFile && outputKind != PathKind::Absent)
-        return NotARegularOutputFile(ctx, b.OutputFileName);
-    if (outputKind == PathKind::RegularFile) {
-        ctx.CurrentReadPath = b.OutputFileName;
-        const FileText read = ReadFileText(b.OutputFileName);
-        if (read.status.code == IoStatus::Code::CannotOpen)
-            return UnexpectedError(ctx);
-        if (read.status.code == IoStatus::Code::ShortRead)
-            ReadFailureLines(ctx);
-        else
-            outputText = read.text;
-        if (!outputText.isEmpty()) {
-            const std::optional<QString> title = ReadPageTitle(outputText);
-            if (!title)
-                return UnexpectedError(ctx);
-            if (*title != b.BbsTitle)
-                return Fail(ctx, {u"　★出力ファイルのタイトルが、設定された BBS タイトルと異なります。",
-                                  u"　★[ BBS の設定 ] 画面で出力ファイル名を正しく設定し直すか、",
-                                  u"　★新規に出力ファイル名を指定してください。"});
-        }
-    } else {
-        const QString dir = OutputDirectory(b.OutputFileName);
-        if (!QFileInfo::exists(dir)) {
-            if (dir.isEmpty() || !QDir().mkdir(dir))
-                return UnexpectedError(ctx);
-            ctx.appendLine(QStringLiteral("　★出力ファイル用に、ディレクトリを新規に作成しました。"));
-            ctx.appendLine(QStringLiteral("　      ディレクトリ名  ：") + dir);
-        }
-        if (!WriteFileAtomically(b.OutputFileName, QByteArray()))
-            return UnexpectedError(ctx);
-        ctx.appendLine(QStringLiteral("　★出力ファイルを新規に作成しました。"));
-    }
-
-    // The input directory: every listed file whose page title is the board's.
     if (!QFileInfo::exists(b.InputDirName))
         return Fail(ctx, {u"　★入力元ディレクトリが存在しません。[ BBS の設定 ] 画面で正しく設定してください。"});
     const std::optional<QStringList> names = ListLogFiles(b.InputDirName);
@@ -186,102 +381,24 @@ bool BindBoardSteps(BindContext &ctx, const Stores &stores, qsizetype boardPosit
     }
     if (names->isEmpty())
         return Fail(ctx, {u"　★入力元ディレクトリ内に、ファイルが存在しませんでした。"});
-    for (qsizetype k = names->size() - 1; k >= 0; --k) {
-        const QString path = b.InputDirName + u'/' + names->at(k);
-        if (SameFile(path, b.OutputFileName) || QFileInfo(path).size() == 0)
-            continue;
-        ctx.CurrentReadPath = path;
-        const FileText read = ReadFileText(path);
-        if (read.status.code == IoStatus::Code::CannotOpen)
-            return UnexpectedError(ctx);
-        if (read.status.code == IoStatus::Code::ShortRead) {
-            // A page that could not be read whole is neither used nor deleted.
-            ReadFailureLines(ctx);
-            continue;
-        }
-        const std::optional<QString> title = ReadPageTitle(read.text);
-        if (!title)
-            return UnexpectedError(ctx);
-        if (*title == b.BbsTitle) {
-            inputs.append({read.text, autoDelete ? path : QString(), true});
-            pagePaths << path;
-        }
-    }
-    if (inputs.isEmpty())
-        return Fail(ctx, {u"　★入力元ディレクトリ内に、指定されたタイトルの", u"　★HTML ログファイルが見つかりませんでした。"});
+
+    CutSettings settings { type, b.MakeSerial, true, std::nullopt };
+    const bool closingLineEnd = TakeOffClosingLineEnd(outputText);
+    PageCut outputCut = CutOutputFile(outputText, outputBytes > 0, type, b, settings.cutAhead, settings.reference);
+    outputText = QString(); // its articles keep what they need of it
+
+    QList<InputPage> inputs;
+    if (!ScanInputPages(ctx, b, *names, settings, inputs))
+        return false;
     ctx.setProgress(base + PagesReadStep);
 
-    // Cut the output file, then every page.
-    qint64 outWeight = Cp932::byteLength(outputText);
-    if (outWeight > ReadBackWeightCap && MakesNoSerials(b))
-        outWeight = ReadBackWeightCap;
-    qint64 total = outWeight;
-    QList<qint64> inputWeights;
-    for (const InputPage &page : std::as_const(inputs)) {
-        inputWeights.append(Cp932::byteLength(page.text));
-        total += inputWeights.last();
-    }
-    qint64 done = outWeight;
-    if (!outputText.isEmpty()) {
-        const QString readBack = WithoutClosingLineEnd(outputText);
-        const ExtractOutcome outcome
-            = ExtractArticles(ctx, state, readBack, type, b.MakeSerial, ArticleSource::OutputFile, outWeight,
-                              base + PagesReadStep, CuttingProgress(base, outWeight, total));
-        // A footer read back keeps the line end, which the writer takes off again.
-        if (readBack.size() != outputText.size() && !state.PageFooter.isEmpty())
-            state.PageFooter += QLatin1String("\r\n");
-        // The articles behind the point where cutting stopped would not reach the new file.
-        if (outcome != ExtractOutcome::Done)
-            return Fail(ctx, {}); // the cutter has written its own lines
-    }
-    if (state.OutputArticles.isEmpty() && QFileInfo(b.OutputFileName).size() != 0)
-        return Fail(ctx, {u"　★出力ファイルからの記事の読み込みに失敗しました。",
-                          u"　★[ BBS の設定 ] 画面で BBS のタイプを正しく選択してください。",
-                          u"　★あるいは [ BBS タイプの設定 ] 画面での設定を、再確認してください。"});
-    for (qsizetype k = 0; k < inputs.size(); ++k) {
-        const int start = CuttingProgress(base, done, total);
-        done += inputWeights[k];
-        const int end = CuttingProgress(base, done, total);
-        const ExtractOutcome outcome =
-            ExtractArticles(ctx, state, inputs[k].text, type, b.MakeSerial, ArticleSource::InputPage,
-                            inputWeights[k], start, end);
-        // Its uncut rest would be lost with the file.
-        inputs[k].cutWhole = outcome == ExtractOutcome::Done;
-    }
-    if (state.NewArticles.isEmpty())
-        return Fail(ctx, {u"　★新規の記事が一件も見つかりませんでした。"});
-    // A cut that fails part-way sets no page header. When every page failed so and there was no
-    // output file to give one, the new output file would carry no title, and every later bind
-    // would refuse it as another board's: nothing is written, the cutter's lines say why.
-    const bool anyCutWhole = std::any_of(inputs.cbegin(), inputs.cend(), [](const InputPage &p) { return p.cutWhole; });
-    if (outputText.isEmpty() && state.PageHeader.isEmpty() && !anyCutWhole)
-        return Fail(ctx, {});
-
-    // Merge, drop duplicates, newest first.
-    state.MergedArticles = state.OutputArticles + state.NewArticles;
-    const QString emptyKey = QString::fromLatin1(EmptyDateKey);
-    for (const ArticleRecord &r : std::as_const(state.MergedArticles)) {
-        if (r.DateKey == emptyKey)
-            return Fail(ctx, {u"　★投稿日時の読み取りに失敗しました。",
-                              u"　★「BBS の設定」ウィンドウで BBS タイプを正しく選択するか、",
-                              u"　★「BBS タイプの設定」ウィンドウで、投稿日時の識別に関する設定を",
-                              u"　★再確認してください。"});
-    }
-    RemoveDuplicateArticles(state.MergedArticles);
-    SortArticlesNewestFirst(state.MergedArticles);
-    const qsizetype cleared = std::count_if(state.MergedArticles.cbegin(), state.MergedArticles.cend(),
-                                            [](const ArticleRecord &r) { return r.Text.isEmpty(); });
-    state.MergedArticles.resize(state.MergedArticles.size() - cleared);
-    if (state.MergedArticles.isEmpty())
-        return Fail(ctx, {u"　★HTML ログファイルを正常に読み込めませんでした。",
-                          u"　★[ BBS の設定 ] ウィンドウで BBS のタイプを正しく選択するか、",
-                          u"　★[ BBS タイプの設定 ] ウィンドウで BBS タイプの設定を正しく行なってください。"});
-
-    SerialJournal journal(ctx.JournalPath, b.OutputFileName, pagePaths);
-    const bool written = WriteOutputAndSerials(ctx, state, b, type, &journal);
-    if (written) {
+    BoardBindState state;
+    if (!ApplyCuts(ctx, state, b, base, std::move(outputCut), outputBytes, closingLineEnd, inputs, settings))
+        return false;
+    const bool written = MergeAndWrite(ctx, state, b, type, inputs);
+    if (written && autoDelete) {
         for (const InputPage &page : std::as_const(inputs)) {
-            if (!page.path.isEmpty() && page.cutWhole) // the output file was never taken as a page
+            if (page.cutWhole) // the output file was never taken as a page
                 QFile::remove(page.path);
         }
     }
