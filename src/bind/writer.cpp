@@ -10,7 +10,6 @@
 #include <model/savefile.h>
 
 #include <QFileInfo>
-#include <QThreadPool>
 
 
 namespace {
@@ -126,26 +125,28 @@ std::vector<std::vector<QStringView>> FilePieces(
     return pieces;
 }
 
+// Pieces ready but not yet written, at most; their buffers are made once, on this thread, and
+// used again for piece after piece, so that the pool's threads keep no memory of their own.
+constexpr qsizetype PiecesAhead = 4;
+
 bool WriteFilePieces(QIODevice &file, const std::vector<std::vector<QStringView>> &pieces)
 {
-    std::vector<QByteArray> encoded(pieces.size());
+    std::vector<QByteArray> buffers(static_cast<std::size_t>(PiecesAhead));
+    for (QByteArray &buffer : buffers)
+        buffer.reserve(
+            2 * (PieceChars + 1)); // the most a piece can take; what is not written stays untouched
     bool written = true;
     RunOrdered(
-        qsizetype(pieces.size()), QThreadPool::globalInstance()->maxThreadCount() + 1,
+        qsizetype(pieces.size()), PiecesAhead,
         [&](qsizetype i) {
-            const std::vector<QStringView> &texts = pieces[std::size_t(i)];
-            qsizetype chars = 0;
-            for (const QStringView text : texts)
-                chars += text.size();
-            QByteArray &bytes = encoded[std::size_t(i)];
-            bytes.reserve(2 * chars); // the most it can take; pages beyond what is written stay untouched
-            for (const QStringView text : texts)
+            QByteArray &bytes = buffers[std::size_t(i % PiecesAhead)];
+            bytes.resize(0);
+            for (const QStringView text : pieces[std::size_t(i)])
                 Cp932::appendEncoded(bytes, text);
         },
         [&](qsizetype i) {
-            QByteArray &bytes = encoded[std::size_t(i)];
+            const QByteArray &bytes = buffers[std::size_t(i % PiecesAhead)];
             written = file.write(bytes) == bytes.size();
-            bytes = QByteArray();
             return written;
         });
     return written;
