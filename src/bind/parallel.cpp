@@ -1,17 +1,17 @@
 #include "parallel.h"
 
-#include <QMutex>
 #include <QRunnable>
 #include <QThreadPool>
-#include <QWaitCondition>
 
+#include <condition_variable>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace {
 
-// The shared state of one run. Every field is guarded by mutex; work and consume run unlocked.
+// The shared state of one run. Every field is guarded by m_mutex; work and consume run unlocked.
 class OrderedRun
 {
 public:
@@ -26,7 +26,7 @@ public:
     // A helper thread: takes free jobs until none is left or the run stops.
     void help()
     {
-        QMutexLocker lock(&m_mutex);
+        std::unique_lock lock(m_mutex);
         for (;;) {
             const qsizetype i = claim();
             if (i >= 0) {
@@ -35,16 +35,16 @@ public:
             }
             if (m_stopped || m_nextFree >= m_count)
                 break;
-            m_changed.wait(&m_mutex); // the look-ahead is full until the next consume
+            m_changed.wait(lock); // the look-ahead is full until the next consume
         }
         --m_helpers;
-        m_changed.wakeAll();
+        m_changed.notify_all();
     }
 
     // The calling thread: waits for job k, doing free jobs meanwhile. False when the run stopped.
     bool awaitJob(qsizetype k)
     {
-        QMutexLocker lock(&m_mutex);
+        std::unique_lock lock(m_mutex);
         for (;;) {
             if (m_stopped)
                 return false;
@@ -59,51 +59,51 @@ public:
                 runJob(i, lock);
                 continue;
             }
-            m_changed.wait(&m_mutex);
+            m_changed.wait(lock);
         }
     }
 
     void consumed(qsizetype k)
     {
-        QMutexLocker lock(&m_mutex);
+        std::unique_lock lock(m_mutex);
         m_consumed = k + 1;
-        m_changed.wakeAll();
+        m_changed.notify_all();
     }
 
     void fail(std::exception_ptr error)
     {
-        QMutexLocker lock(&m_mutex);
+        std::unique_lock lock(m_mutex);
         if (!m_error)
             m_error = error;
         m_stopped = true;
-        m_changed.wakeAll();
+        m_changed.notify_all();
     }
 
     void stop()
     {
-        QMutexLocker lock(&m_mutex);
+        std::unique_lock lock(m_mutex);
         m_stopped = true;
-        m_changed.wakeAll();
+        m_changed.notify_all();
     }
 
     void addHelper()
     {
-        QMutexLocker lock(&m_mutex);
+        std::unique_lock lock(m_mutex);
         ++m_helpers;
     }
 
     // A helper that no thread ever began.
     void dropHelper()
     {
-        QMutexLocker lock(&m_mutex);
+        std::unique_lock lock(m_mutex);
         --m_helpers;
     }
 
     std::exception_ptr awaitHelpers()
     {
-        QMutexLocker lock(&m_mutex);
+        std::unique_lock lock(m_mutex);
         while (m_helpers > 0)
-            m_changed.wait(&m_mutex);
+            m_changed.wait(lock);
         return m_error;
     }
 
@@ -121,7 +121,7 @@ private:
         return m_nextFree++;
     }
 
-    void runJob(qsizetype i, QMutexLocker<QMutex> &lock)
+    void runJob(qsizetype i, std::unique_lock<std::mutex> &lock)
     {
         lock.unlock();
         std::exception_ptr error;
@@ -130,22 +130,22 @@ private:
         } catch (...) {
             error = std::current_exception();
         }
-        lock.relock();
+        lock.lock();
         m_state[std::size_t(i)] = Done;
         if (error) {
             if (!m_error)
                 m_error = error;
             m_stopped = true;
         }
-        m_changed.wakeAll();
+        m_changed.notify_all();
     }
 
     const qsizetype m_count;
     const qsizetype m_maxAhead;
     const std::function<void(qsizetype)> &m_work;
 
-    QMutex m_mutex;
-    QWaitCondition m_changed;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
     std::vector<JobState> m_state;
     qsizetype m_nextFree = 0; // no job in front of it is free
     qsizetype m_consumed = 0;
