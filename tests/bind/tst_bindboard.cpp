@@ -1,10 +1,14 @@
 #include "../support/bindfixtures.h"
 
+#include <bind/articles.h>
 #include <bind/bindboard.h>
 #include <bind/bindlog.h>
+#include <bind/dirlisting.h>
 #include <bind/texthelpers.h>
 
+#include <model/cp932.h>
 #include <model/listfiles.h>
+#include <model/readfile.h>
 #include <model/savefile.h>
 
 #include <QDir>
@@ -12,6 +16,8 @@
 #include <QLockFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QThreadPool>
 
 using namespace fixtures;
 
@@ -109,6 +115,8 @@ private slots:
     void outputFileCutFailureWritesNothing();
     void pageCutFailureIsNotDeleted();
     void serialRollOver();
+    void parallelBindMatchesPlainLoop_data();
+    void parallelBindMatchesPlainLoop();
     void command();
     void lockedCommandTouchesNothing();
     void unwritableLogIsReported();
@@ -423,6 +431,104 @@ void TestBindBoard::serialRollOver()
     QCOMPARE(Bodies(ReadCp932(home.path(u"out/log_001.htm"_qs))),
              (QStringList{u"b"_qs, u"a"_qs}));
     QCOMPARE(Bodies(home.output()), (QStringList{u"e"_qs, u"d"_qs, u"c"_qs}));
+}
+
+void TestBindBoard::parallelBindMatchesPlainLoop_data()
+{
+    QTest::addColumn<bool>("withOutputFile");
+    QTest::newRow("pages read against an output file") << true;
+    QTest::newRow("pages into a new output file") << false;
+}
+
+// Pages are read, decoded and cut on the thread pool. On one thread or many, the bind must give
+// the result log, progress and output file of the plain loop that reads and cuts the pages one
+// after another in the listing's order.
+void TestBindBoard::parallelBindMatchesPlainLoop()
+{
+    QFETCH(bool, withOutputFile);
+    Home home;
+    BbsRecord &b = home.addBoard(Aaa);
+    b.MakeSerial = u"1"_qs; // every article read back, and limits that make no serial file
+    b.SerialArticleSize = 32767;
+    b.OutputArticleSize = 32767;
+    const BbsTypeRecord &type = home.type(Aaa);
+    // Article i, the larger the newer.
+    const auto articles = [](int from, int to) {
+        QStringList list;
+        for (int i = to - 1; i >= from; --i)
+            list << Article(Aaa, 1 + i / 60, i % 60, u"本文%1"_qs.arg(i));
+        return list;
+    };
+    if (withOutputFile)
+        WriteCp932(b.OutputFileName, Page(type, u"T"_qs, articles(0, 1200)) + u"\r\n"_qs);
+    for (int k = 0; k < 14; ++k)
+        home.savePage(u"p%1.htm"_qs.arg(k, 2, 10, QChar(u'0')), Aaa, articles(1200 + 40 * k, 1260 + 40 * k + (k % 4) * 100));
+    home.savePage(u"other.htm"_qs, Aaa, articles(1500, 1510), u"別の板"_qs);
+    // An extra "</blockquote>" leaves the quotation scan nowhere to go: this page's cut fails.
+    WriteCp932(home.path(u"in/p07b.htm"_qs),
+               Page(type, u"T"_qs, articles(1300, 1340) << u"<u>y</u><font size=-1>　投稿日：99/01/01(金)12時00分00秒</font>"
+                                                          u"<blockquote>y</blockquote></blockquote>"_qs));
+
+    // The plain loop: the pages in the listing's order, last name first, cut one by one.
+    BindContext plain;
+    RecordingProgress plainProgress;
+    plain.progress = &plainProgress;
+    BoardBindState state;
+    QString outputText = withOutputFile ? ReadFileText(b.OutputFileName).text : QString();
+    QStringList texts;
+    const QStringList names = *ListLogFiles(b.InputDirName);
+    for (qsizetype k = names.size() - 1; k >= 0; --k) {
+        const QString text = ReadFileText(b.InputDirName + u'/' + names[k]).text;
+        if (ReadPageTitle(text) == b.BbsTitle)
+            texts << text;
+    }
+    const qint64 outWeight = Cp932::byteLength(outputText);
+    qint64 total = outWeight;
+    for (const QString &text : std::as_const(texts))
+        total += Cp932::byteLength(text);
+    const auto progressAt = [&](qint64 done) { return 5 + int(90 * done / total); };
+    if (!outputText.isEmpty()) {
+        outputText.chop(2); // the closing line end belongs to the footer
+        ExtractArticles(plain, state, outputText, type, b.MakeSerial, ArticleSource::OutputFile, outWeight, 5,
+                        progressAt(outWeight));
+    }
+    qint64 done = outWeight;
+    for (const QString &text : std::as_const(texts)) {
+        const qint64 weight = Cp932::byteLength(text);
+        ExtractArticles(plain, state, text, type, b.MakeSerial, ArticleSource::InputPage, weight, progressAt(done),
+                        progressAt(done + weight));
+        done += weight;
+    }
+    const QList<int> expectedProgress = QList<int>{1, 5} + plainProgress.values + QList<int>{100};
+    QVERIFY(plain.ResultLog.contains(u"　★入力ファイルからの記事の切り出し中に、エラーが発生しています。"_qs));
+
+    const QByteArray outputBefore = withOutputFile ? ReadBytes(b.OutputFileName) : QByteArray();
+    QByteArray firstOutput;
+    QString firstLog;
+    for (const int threads : {1, 8}) {
+        QThreadPool::globalInstance()->setMaxThreadCount(threads);
+        if (withOutputFile)
+            QVERIFY(WriteBytes(b.OutputFileName, outputBefore));
+        else
+            QFile::remove(b.OutputFileName);
+        BindContext ctx;
+        RecordingProgress progress;
+        ctx.progress = &progress;
+        const bool written = BindBoard(ctx, home.stores, 1, 1);
+        QThreadPool::globalInstance()->setMaxThreadCount(QThread::idealThreadCount());
+        QVERIFY2(written, qPrintable(ctx.ResultLog));
+        QCOMPARE(progress.values, expectedProgress);
+        QVERIFY(ctx.ResultLog.contains(plain.ResultLog));
+        if (threads == 1) {
+            firstOutput = ReadBytes(b.OutputFileName);
+            firstLog = ctx.ResultLog;
+        } else {
+            QCOMPARE(ctx.ResultLog, firstLog);
+            QVERIFY(ReadBytes(b.OutputFileName) == firstOutput);
+        }
+    }
+    // Every article once: the pages together hold articles 1200 to 1999.
+    QCOMPARE(Bodies(Cp932::decode(firstOutput)).size(), (withOutputFile ? 1200 : 0) + 800);
 }
 
 // The command binds the selected boards in list order, a failing board does not stop the next,
