@@ -5,11 +5,14 @@
 #include <model/cp932.h>
 #include <model/readfile.h>
 
+#include <QThreadPool>
+
 #include <vector>
 
 // A long file is read in batches, and each batch decoded in pieces on the pool straight into
-// the place its characters take in the text: the pieces are counted first, then written. So the
-// file's bytes are never held whole next to its text, and no second copy of the text is made.
+// the place its characters take in the text: the pieces are counted first, then written (on one
+// thread they are simply written one after another). So the file's bytes are never held whole
+// next to its text, and no second copy of the text is made.
 
 namespace {
 
@@ -23,16 +26,15 @@ public:
 
     void take(QByteArrayView batch)
     {
+        if (m_text.isNull()) {
+            // No byte yields more than one unit; what the text does not fill is never touched,
+            // and what is left over is given back at the end.
+            m_text = QString(m_length, Qt::Uninitialized);
+        }
         m_read += batch.size();
         if (m_read == batch.size() && m_read == m_length) {
-            // The whole file in one batch: its text takes exactly its own size.
-            m_text = QString(Cp932::decodedLength(batch), Qt::Uninitialized);
-            decode(batch);
+            decode(batch); // the whole file in one batch
             return;
-        }
-        if (m_text.isNull()) {
-            // No byte yields more than one unit; what the text does not fill is never touched.
-            m_text = QString(m_length, Qt::Uninitialized);
         }
         m_pending.append(batch);
         qsizetype cut = m_pending.size();
@@ -51,6 +53,7 @@ public:
     QString finish()
     {
         m_text.truncate(m_written);
+        m_text.squeeze();
         return std::move(m_text);
     }
 
@@ -66,6 +69,12 @@ private:
             next += PieceBytes;
         }
         starts.push_back(bytes.size());
+        char16_t *const out = reinterpret_cast<char16_t *>(m_text.data()) + m_written;
+        // On one thread the pieces go one after another, each where the last one ended.
+        if (starts.size() == 2 || QThreadPool::globalInstance()->maxThreadCount() == 1) {
+            m_written += Cp932::decodeInto(bytes, out);
+            return;
+        }
         const auto pieces = std::size_t(starts.size() - 1);
         const auto piece = [&](qsizetype i) {
             return bytes.sliced(starts[std::size_t(i)], starts[std::size_t(i) + 1] - starts[std::size_t(i)]);
@@ -76,7 +85,6 @@ private:
             [&](qsizetype i) { offsets[std::size_t(i) + 1] = Cp932::decodedLength(piece(i)); });
         for (std::size_t i = 0; i < pieces; ++i)
             offsets[i + 1] += offsets[i];
-        char16_t *const out = reinterpret_cast<char16_t *>(m_text.data()) + m_written;
         RunParallel(qsizetype(pieces),
             [&](qsizetype i) { Cp932::decodeInto(piece(i), out + offsets[std::size_t(i)]); });
         m_written += offsets[pieces];

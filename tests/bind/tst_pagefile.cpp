@@ -9,6 +9,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QThreadPool>
 
 class TestPageFile : public QObject
 {
@@ -51,10 +53,16 @@ void TestPageFile::matchesWholeDecode()
     QVERIFY(dir.isValid());
     const QString path = dir.filePath("page.htm");
     QVERIFY(fixtures::WriteBytes(path, bytes));
-    const PageFile page = ReadPageFile(path);
-    QVERIFY(page.status);
-    QCOMPARE(page.bytes, bytes.size());
-    QVERIFY(page.text == ReadFileText(path).text);
+    const QString whole = ReadFileText(path).text;
+    // Decoded one piece after another on one thread, counted and placed on several.
+    for (const int threads : { 1, 8 }) {
+        QThreadPool::globalInstance()->setMaxThreadCount(threads);
+        const PageFile page = ReadPageFile(path);
+        QThreadPool::globalInstance()->setMaxThreadCount(QThread::idealThreadCount());
+        QVERIFY(page.status);
+        QCOMPARE(page.bytes, bytes.size());
+        QVERIFY(page.text == whole);
+    }
 }
 
 void TestPageFile::failures()
