@@ -34,7 +34,7 @@
 #include <cstdio>
 #include <vector>
 
-#ifdef Q_OS_UNIX
+#if defined(Q_OS_UNIX) && !defined(Q_OS_LINUX)
 #include <sys/resource.h>
 #endif
 #ifdef Q_OS_WIN
@@ -139,12 +139,23 @@ Stores BoardStores(const Workload &w, const QString &home)
 // ----------------------------------------------------------------------------------------------
 // The measurement, in the child.
 
+// The process's own peak. On Linux the high-water mark of this process's memory, since the
+// peak that getrusage() reports survives exec and so would include the generator's parent.
 double PeakMiB()
 {
-#ifdef Q_OS_UNIX
+#if defined(Q_OS_LINUX)
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0; // kB
+        }
+    }
+    return 0;
+#elif defined(Q_OS_UNIX)
     rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0; // kilobytes on Linux
+    return usage.ru_maxrss / 1024.0;
 #elif defined(Q_OS_WIN)
     PROCESS_MEMORY_COUNTERS counters {};
     GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
