@@ -125,6 +125,7 @@ private slots:
     void logWindowFromMenuOnFreshInstall();
     void closeWritesTheFiles();
     void closeRefusedDuringBind();
+    void bindOutcomeMessages();
     void unreadableListFileIsNotOverwritten();
     void manual();
     void aboutBox();
@@ -446,6 +447,31 @@ void TestMainWindow::closeRefusedDuringBind()
     // Closing works again once the bind is over.
     QVERIFY(w.window.close());
     QVERIFY(QFileInfo::exists(h.path(QStringLiteral("type.lst"))));
+}
+
+// The lock file or the bind log blocked by a directory: each is told in a box naming the file.
+void TestMainWindow::bindOutcomeMessages()
+{
+    UiHarness h;
+    WriteSettings(h, 0);
+    WriteCp932(h.path(QStringLiteral("bbs.lst")), Section(u"A"_qs));
+    Window w(h);
+    w.click(0);
+    QVERIFY(QDir().mkdir(h.path(QStringLiteral("varnoke.lock"))));
+    w.button("cmdBind")->click();
+    QCOMPARE(h.prompts.shown.size(), 1);
+    QVERIFY(h.prompts.lastText().contains(QStringLiteral("ロックファイル")));
+    QVERIFY(h.prompts.lastText().contains(h.path(QStringLiteral("varnoke.lock"))));
+    QCOMPARE(h.prompts.shown[0].caption, QString()); // the program's title
+
+    QVERIFY(QDir().rmdir(h.path(QStringLiteral("varnoke.lock"))));
+    QVERIFY(QFile::remove(h.path(QStringLiteral("bindlog.txt"))));
+    QVERIFY(QDir().mkdir(h.path(QStringLiteral("bindlog.txt"))));
+    h.prompts.clear();
+    w.button("cmdBind")->click();
+    QCOMPARE(h.prompts.shown.size(), 1);
+    QVERIFY(h.prompts.lastText().startsWith(QStringLiteral("結合操作ログを保存できませんでした。")));
+    QVERIFY(h.prompts.lastText().contains(QStringLiteral("bindlog.txt")));
 }
 
 void TestMainWindow::unreadableListFileIsNotOverwritten()
