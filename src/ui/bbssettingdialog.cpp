@@ -1,6 +1,7 @@
 #include "bbssettingdialog.h"
 
 #include "formgeometry.h"
+#include "formparts.h"
 #include "logic/bbssettingchecks.h"
 #include "logic/textchecks.h"
 #include "logic/typesettinglogic.h"
@@ -24,15 +25,6 @@ namespace {
 
 constexpr double WidthTwips = 6900;
 constexpr double HeightTwips = 6600;
-
-// No button here is the default: Enter in a box stores nothing by accident.
-QPushButton *MakeButton(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
-    return button;
-}
 
 QLabel *MakeLabel(QWidget *parent, const QString &caption, QWidget *buddy)
 {
@@ -87,6 +79,7 @@ void BbsSettingDialog::buildControls()
     m_comment->setObjectName(QStringLiteral("txtComment"));
     m_comment->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_comment->setTabChangesFocus(true);
+    // No button here is the default: Enter in a box stores nothing by accident.
     QPushButton *ok = MakeButton(this, "cmdOK", QStringLiteral("O K"));
     QPushButton *cancel = MakeButton(this, "cmdCancel", QStringLiteral("キャンセル"));
     QPushButton *apply = MakeButton(this, "cmdApply", QStringLiteral("適 用"));

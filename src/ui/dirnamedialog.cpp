@@ -1,6 +1,7 @@
 #include "dirnamedialog.h"
 
 #include "formgeometry.h"
+#include "formparts.h"
 #include "logic/pickerstart.h"
 
 #include <QComboBox>
@@ -24,21 +25,14 @@ DirNameDialog::DirNameDialog(
     setObjectName(QStringLiteral("frmDirName"));
     setWindowTitle(QStringLiteral("ディレクトリ名の指定"));
 
-    auto *ok = new QPushButton(QStringLiteral("O K"), this);
-    ok->setObjectName(QStringLiteral("cmdOK"));
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("キャンセル"), this);
-    cancel->setObjectName(QStringLiteral("cmdCancel"));
-    cancel->setAutoDefault(false);
+    QPushButton *ok = MakeDefaultButton(this, "cmdOK", QStringLiteral("O K"));
+    QPushButton *cancel = MakeButton(this, "cmdCancel", QStringLiteral("キャンセル"));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     m_lists->directories()->setAccessibleName(QStringLiteral("ディレクトリ"));
     m_lists->drives()->setAccessibleName(QStringLiteral("ドライブ"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    QHBoxLayout *buttons = ButtonRow({ ok, cancel });
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_lists->directories(), 1);
     layout->addWidget(m_lists->drives());

@@ -1,6 +1,7 @@
 #include "environmentsettingdialog.h"
 
 #include "formgeometry.h"
+#include "formparts.h"
 #include "logic/environmentsettinglogic.h"
 #include "pickers.h"
 #include "prompts.h"
@@ -27,11 +28,10 @@ QCheckBox *MakeCheckBox(QWidget *parent, const char *name, const QString &captio
     return box;
 }
 
-QPushButton *MakeButton(QWidget *parent, const char *name, const QString &caption)
+// The buttons keep at least their designed size.
+QPushButton *MakeSizedButton(QWidget *parent, const char *name, const QString &caption)
 {
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
+    QPushButton *button = MakeButton(parent, name, caption);
     button->setMinimumSize(TwipsSize(parent, 1215, 375));
     return button;
 }
@@ -60,15 +60,15 @@ EnvironmentSettingDialog::EnvironmentSettingDialog(AppContext context, QWidget *
         = MakeCheckBox(this, "chkAutoDelete", QStringLiteral("使用済み入力ファイルを自動的に削除する"));
     auto *directoryLabel = new QLabel(QStringLiteral("標準ディレクトリ （フルパス指定）"), this);
     directoryLabel->setObjectName(QStringLiteral("lblDefaultDirectory"));
-    QPushButton *browseButton = MakeButton(this, "cmdBrowse", QStringLiteral("参照"));
+    QPushButton *browseButton = MakeSizedButton(this, "cmdBrowse", QStringLiteral("参照"));
     browseButton->setMinimumSize(TwipsSize(this, 615, 300));
     m_defaultDirectory = new QLineEdit(this);
     m_defaultDirectory->setObjectName(QStringLiteral("txtDefaultDirectory"));
     directoryLabel->setBuddy(m_defaultDirectory);
 
-    QPushButton *ok = MakeButton(this, "cmdOK", QStringLiteral("O K"));
-    QPushButton *cancel = MakeButton(this, "cmdCancel", QStringLiteral("キャンセル"));
-    QPushButton *applyButton = MakeButton(this, "cmdApply", QStringLiteral("適 用"));
+    QPushButton *ok = MakeSizedButton(this, "cmdOK", QStringLiteral("O K"));
+    QPushButton *cancel = MakeSizedButton(this, "cmdCancel", QStringLiteral("キャンセル"));
+    QPushButton *applyButton = MakeSizedButton(this, "cmdApply", QStringLiteral("適 用"));
     ok->setAutoDefault(true);
     ok->setDefault(true);
 

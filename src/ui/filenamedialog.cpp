@@ -1,6 +1,7 @@
 #include "filenamedialog.h"
 
 #include "formgeometry.h"
+#include "formparts.h"
 #include "logic/pickerstart.h"
 #include "logic/titlescan.h"
 #include "prompts.h"
@@ -49,19 +50,12 @@ FileNameDialog::FileNameDialog(QWidget *opener, Prompts &prompts, const QString 
     m_lists->directories()->setAccessibleName(QStringLiteral("ディレクトリ"));
     m_lists->drives()->setAccessibleName(QStringLiteral("ドライブ"));
 
-    auto *ok = new QPushButton(QStringLiteral("O K"), this);
-    ok->setObjectName(QStringLiteral("cmdOK"));
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("キャンセル"), this);
-    cancel->setObjectName(QStringLiteral("cmdCancel"));
-    cancel->setAutoDefault(false);
+    QPushButton *ok = MakeDefaultButton(this, "cmdOK", QStringLiteral("O K"));
+    QPushButton *cancel = MakeButton(this, "cmdCancel", QStringLiteral("キャンセル"));
     connect(ok, &QPushButton::clicked, this, &FileNameDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    QHBoxLayout *buttons = ButtonRow({ ok, cancel });
     auto *grid = new QGridLayout(this);
     grid->addWidget(nameLabel, 0, 0, 1, 2);
     grid->addWidget(m_name, 1, 0, 1, 2);

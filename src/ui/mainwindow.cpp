@@ -5,6 +5,7 @@
 #include "bindrunner.h"
 #include "environmentsettingdialog.h"
 #include "formgeometry.h"
+#include "formparts.h"
 #include "logic/mainlistlogic.h"
 #include "logic/placement.h"
 #include "logic/resultlogtext.h"
@@ -37,14 +38,6 @@ namespace {
 // The window's designed size, in twips.
 constexpr double WindowWidthTwips = 6225;
 constexpr double WindowHeightTwips = 3225;
-
-QPushButton *MakeButton(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
-    return button;
-}
 
 QAction *MakeAction(QMenu *menu, const char *name, const QString &caption)
 {

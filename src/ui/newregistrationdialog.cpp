@@ -2,6 +2,7 @@
 
 #include "bbssettingdialog.h"
 #include "formgeometry.h"
+#include "formparts.h"
 #include "logic/newregistration.h"
 #include "mainlist.h"
 #include "pickers.h"
@@ -38,23 +39,14 @@ NewRegistrationDialog::NewRegistrationDialog(AppContext context, QWidget *opener
     prompt->setBuddy(m_directory);
     m_directory->setObjectName(QStringLiteral("txtInputDirName"));
 
-    auto *browse = new QPushButton(QStringLiteral("参照"), this);
-    browse->setObjectName(QStringLiteral("cmdBrowse"));
-    browse->setAutoDefault(false);
-    auto *ok = new QPushButton(QStringLiteral("O K"), this);
-    ok->setObjectName(QStringLiteral("cmdOK"));
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("キャンセル"), this);
-    cancel->setObjectName(QStringLiteral("cmdCancel"));
-    cancel->setAutoDefault(false);
+    QPushButton *browse = MakeButton(this, "cmdBrowse", QStringLiteral("参照"));
+    QPushButton *ok = MakeDefaultButton(this, "cmdOK", QStringLiteral("O K"));
+    QPushButton *cancel = MakeButton(this, "cmdCancel", QStringLiteral("キャンセル"));
     connect(browse, &QPushButton::clicked, this, &NewRegistrationDialog::browse);
     connect(ok, &QPushButton::clicked, this, &NewRegistrationDialog::scan);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    QHBoxLayout *buttons = ButtonRow({ ok, cancel });
     auto *grid = new QGridLayout(this);
     grid->addWidget(prompt, 0, 0, 1, 2);
     grid->addWidget(m_directory, 1, 0);

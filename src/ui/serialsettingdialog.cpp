@@ -1,6 +1,7 @@
 #include "serialsettingdialog.h"
 
 #include "formgeometry.h"
+#include "formparts.h"
 #include "logic/serialsettinglogic.h"
 #include "mainlist.h"
 #include "prompts.h"
@@ -28,14 +29,6 @@ QLabel *MakeLabel(QWidget *parent, const QString &name, const QString &caption, 
     label->setObjectName(name);
     label->setBuddy(buddy);
     return label;
-}
-
-QPushButton *MakeButton(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
-    return button;
 }
 
 // The boxes in use have the window background; the others the button face, like the frame.

@@ -1,6 +1,7 @@
 #include "typesettingdialog.h"
 
 #include "formgeometry.h"
+#include "formparts.h"
 #include "logic/typesettinglogic.h"
 #include "prompts.h"
 
@@ -87,16 +88,6 @@ QLabel *MakeLabel(
     return label;
 }
 
-QPushButton *MakeButton(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    // No default button: Enter in a multi-line box starts a new line.
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    return button;
-}
-
 // A multi-line box; Tab moves on, as in every other box of the program.
 QPlainTextEdit *MakeTextBox(QWidget *parent, const QString &name, bool bothScrollBars)
 {
@@ -161,6 +152,7 @@ void TypeSettingDialog::buildControls()
     PlaceAt(m_comment, 6480, 4560, 1695, 1095, Grow::None);
     MakeLabel(this, QStringLiteral("lblComment"), QStringLiteral("コメント"), m_comment, 6480, 4320);
 
+    // No default button: Enter in a multi-line box starts a new line.
     QPushButton *ok = MakeButton(this, "cmdOK", QStringLiteral("O K"));
     QPushButton *cancel = MakeButton(this, "cmdCancel", QStringLiteral("キャンセル"));
     QPushButton *applyButton = MakeButton(this, "cmdApply", QStringLiteral("適 用"));
