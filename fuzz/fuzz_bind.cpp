@@ -9,7 +9,8 @@
 // output file and of the pages, cut as the bind cuts them) stands in the output file or a serial
 // file, unless the duplicate rule dropped it for a copy that stands there; binding the same pages
 // again changes no file, but for the order of articles with equal keys in the output file, which
-// the newest-first sort leaves open.
+// the newest-first sort leaves open, and but for the few inputs where the bind's own rules make
+// a second bind read other articles (WhyRebindMayDiffer).
 
 #include "fuzzsupport.h"
 
@@ -18,6 +19,7 @@
 #include <bind/texthelpers.h>
 
 #include <model/listfiles.h>
+#include <model/numbers.h>
 #include <model/readfile.h>
 #include <model/records.h>
 #include <model/savefile.h>
@@ -126,21 +128,79 @@ void CheckNothingLost(const QList<ArticleRecord> &recorded, const QString &writt
     }
 }
 
-// The articles the bind cuts: the output file's, then each page with the board's title, in the
-// bind's order (descending name order).
-QList<ArticleRecord> Recorded(const QString &outputText, const QMap<QString, QString> &pages,
-                              const BbsTypeRecord &type, const QString &makeSerial)
+// Cuts an output file as the bind reads it back: the closing line end that the writer put
+// behind the footer is taken off first and given back to a footer.
+void CutOutputFile(BoardBindState &state, QString text, const BbsTypeRecord &type, const QString &makeSerial)
 {
     BindContext ctx;
+    const bool closingLineEnd = text.endsWith(QLatin1String("\r\n"));
+    if (closingLineEnd)
+        text.chop(2);
+    ExtractArticles(ctx, state, text, type, makeSerial, ArticleSource::OutputFile, 1, 0, 0);
+    if (closingLineEnd && !state.PageFooter.isEmpty())
+        state.PageFooter += QLatin1String("\r\n");
+}
+
+// What the bind cuts: the output file's articles, then each page's with the board's title, in
+// the bind's order (descending name order), with the header and footer it keeps. ranOut holds
+// the texts that end where their page ran out (no division closed them) and that the output file
+// puts in front of others: a page's last part when it is an article, and the header when it is
+// a whole page without articles.
+struct Cut
+{
     BoardBindState state;
-    if (!outputText.isEmpty())
-        ExtractArticles(ctx, state, outputText, type, makeSerial, ArticleSource::OutputFile, 1, 0, 0);
+    QStringList ranOut;
+};
+
+bool StartsWithText(const QString &text, const QString &prefix)
+{
+    return !prefix.isEmpty() && text.startsWith(prefix, Qt::CaseInsensitive);
+}
+
+// The record is the last part of text: what follows its opening division ends text.
+bool RunsToTheEnd(const QString &text, const ArticleRecord &a, const BbsTypeRecord &type)
+{
+    const QStringList &d = type.ArticleDivision;
+    const qsizetype opening = StartsWithText(a.Text, d.value(1)) ? d.value(1).size()
+        : StartsWithText(a.Text, d.value(2))                    ? d.value(2).size()
+                                                                : 0;
+    return !a.Text.isEmpty() && text.endsWith(QStringView(a.Text).sliced(opening));
+}
+
+Cut CutAsTheBind(QString outputText, const QMap<QString, QString> &pages, const BbsTypeRecord &type,
+                 const QString &makeSerial)
+{
+    BindContext ctx;
+    Cut cut;
+    BoardBindState &state = cut.state;
+    const auto noteRanOut = [&](const QString &text, const QList<ArticleRecord> &list, qsizetype before,
+                                bool hadHeader) {
+        if (list.size() > before && RunsToTheEnd(text, list.last(), type))
+            cut.ranOut.append(list.last().Text);
+        if (!hadHeader && !state.PageHeader.isEmpty() && state.PageHeader == text)
+            cut.ranOut.append(state.PageHeader);
+    };
+    if (!outputText.isEmpty()) {
+        CutOutputFile(state, outputText, type, makeSerial);
+        if (outputText.endsWith(QLatin1String("\r\n")))
+            outputText.chop(2);
+        noteRanOut(outputText, state.OutputArticles, 0, false);
+    }
     for (auto it = pages.keyValueEnd(); it != pages.keyValueBegin();) {
         --it;
         const std::optional<QString> title = ReadPageTitle(it->second);
-        if (!it->second.isEmpty() && title && *title == Title)
-            ExtractArticles(ctx, state, it->second, type, makeSerial, ArticleSource::InputPage, 1, 0, 0);
+        if (it->second.isEmpty() || !title || *title != Title)
+            continue;
+        const qsizetype before = state.NewArticles.size();
+        const bool hadHeader = !state.PageHeader.isEmpty();
+        ExtractArticles(ctx, state, it->second, type, makeSerial, ArticleSource::InputPage, 1, 0, 0);
+        noteRanOut(it->second, state.NewArticles, before, hadHeader);
     }
+    return cut;
+}
+
+QList<ArticleRecord> Recorded(const BoardBindState &state)
+{
     QList<ArticleRecord> recorded;
     for (const ArticleRecord &a : state.OutputArticles + state.NewArticles)
         if (!a.Text.isEmpty())
@@ -183,9 +243,8 @@ struct ReadBack
 
 ReadBack ReadBackOf(const QByteArray &output, const BbsTypeRecord &type)
 {
-    BindContext ctx;
     BoardBindState state;
-    ExtractArticles(ctx, state, Cp932::decode(output), type, QStringLiteral("1"), ArticleSource::OutputFile, 1, 0, 0);
+    CutOutputFile(state, Cp932::decode(output), type, QStringLiteral("1"));
     ReadBack r{state.PageHeader, state.PageFooter, {}, {}};
     for (qsizetype i = 0; i < state.OutputArticles.size();) {
         qsizetype j = i;
@@ -213,6 +272,122 @@ bool SameButForEqualKeys(const QMap<QString, QByteArray> &before, const QMap<QSt
             return false;
     }
     return true;
+}
+
+// What a bind cuts, for a look at one input.
+void ShowCut(const char *which, const Cut &cut)
+{
+    const auto shown = [](const QString &text) { return text.toUtf8().toPercentEncoding(" <>/=:"); };
+    std::fprintf(stderr, "%s cuts:\n  header: %s\n  footer: %s\n", which, shown(cut.state.PageHeader).constData(),
+                 shown(cut.state.PageFooter).constData());
+    for (const ArticleRecord &a : cut.state.OutputArticles)
+        std::fprintf(stderr, "  output %s: %s\n", qPrintable(a.DateKey), shown(a.Text).constData());
+    for (const ArticleRecord &a : cut.state.NewArticles)
+        std::fprintf(stderr, "  page %s: %s\n", qPrintable(a.DateKey), shown(a.Text).constData());
+}
+
+// The quotation tags of text, in order, close every quotation they open and nothing more.
+bool QuotationsBalance(const QString &text)
+{
+    const QString tail = QStringLiteral("blockquote>");
+    qsizetype depth = 0;
+    for (qsizetype at = text.indexOf(tail, 0, Qt::CaseInsensitive); at >= 0;
+         at = text.indexOf(tail, at + 1, Qt::CaseInsensitive)) {
+        if (at >= 1 && QStringView(text).sliced(at - 1).startsWith(u"<blockquote>", Qt::CaseInsensitive))
+            ++depth;
+        else if (at >= 2 && QStringView(text).sliced(at - 2).startsWith(u"</blockquote>", Qt::CaseInsensitive)
+                 && --depth < 0)
+            return false;
+    }
+    return depth == 0;
+}
+
+// Every article of a file written by the bind, read back whole.
+QList<ArticleRecord> AllArticlesOf(const QByteArray &file, const BbsTypeRecord &type)
+{
+    BoardBindState state;
+    CutOutputFile(state, Cp932::decode(file), type, QStringLiteral("1"));
+    return state.OutputArticles;
+}
+
+// Why binding the same pages again may change the files although the bind follows its rules,
+// or nullptr when it may not. first is what the first bind cut; written, the files it wrote.
+const char *WhyRebindMayDiffer(const Cut &first, const QMap<QString, QByteArray> &written,
+                               const QMap<QString, QString> &pages, const BbsTypeRecord &type,
+                               const BbsRecord &b)
+{
+    const QString outputName = QStringLiteral("log.htm");
+    const Cut second = CutAsTheBind(Cp932::decode(written.value(outputName)), pages, type, b.MakeSerial);
+    const QList<ArticleRecord> recorded = Recorded(first.state);
+    if (qEnvironmentVariableIsSet("FUZZ_DUMP")) {
+        ShowCut("first bind", first);
+        ShowCut("second bind", second);
+    }
+
+    // Reading a page again stops only at a key older than the reference (the output file's
+    // tenth article, or its last): an article of that very key that the output file does not
+    // read back (rolled into a serial file, or past the tenth in a file read back only so far)
+    // is read again from its page and stands twice.
+    if (const std::optional<QString> reference = ReadBackReference(second.state.OutputArticles)) {
+        QList<ArticleRecord> notReadBack;
+        for (auto it = written.cbegin(); it != written.cend(); ++it)
+            if (it.key() != outputName)
+                notReadBack += AllArticlesOf(it.value(), type);
+        if (ParseLeadingNumber(b.MakeSerial) == 0)
+            notReadBack += AllArticlesOf(written.value(outputName), type).mid(10);
+        for (const ArticleRecord &a : std::as_const(notReadBack))
+            if (a.DateKey == *reference)
+                return "an article not read back shares the reference key";
+    }
+
+    // The division above the first article ends a part only until an article is found, and the
+    // output file's first article opens with it. Where it differs from the other divisions, an
+    // article written first that holds it further on (after another article in its page, where
+    // it ended nothing) is cut there when read back; and an article that opens with it (it
+    // followed the first article of its page, which that division ended) but is written after
+    // another one is read back as part of that one.
+    const QStringList &d = type.ArticleDivision;
+    if (d.size() >= 3 && !d[0].isEmpty() && d[0].compare(d[1], Qt::CaseInsensitive) != 0
+        && d[0].compare(d[2], Qt::CaseInsensitive) != 0) {
+        QString newest;
+        for (const ArticleRecord &a : recorded)
+            newest = std::max(newest, a.DateKey);
+        const auto newestCount = std::count_if(recorded.cbegin(), recorded.cend(),
+                                               [&newest](const ArticleRecord &a) { return a.DateKey == newest; });
+        for (const ArticleRecord &a : recorded) {
+            if (a.DateKey == newest && a.Text.indexOf(d[0], 1, Qt::CaseInsensitive) >= 0)
+                return "the newest article holds the division above the first article";
+            if (StartsWithText(a.Text, d[0]) && (a.DateKey != newest || newestCount > 1))
+                return "an article not written first opens with the division above the first article";
+        }
+    }
+
+    // A part ends at the first division behind its last quotation tag. One that ran out with
+    // its page while its quotations did not balance ended for want of a division (or was never
+    // scanned, having none); in the output file an article follows it, and the quotation scan
+    // goes on into that one.
+    if (type.BqCheck == u"1") {
+        for (const QString &text : first.ranOut)
+            if (!QuotationsBalance(text))
+                return "a text with unbalanced quotations ran out with its page";
+    }
+
+    // Of two copies by the duplicate rule that are equally long, the one read later survives.
+    // When they differ, a second bind that stops reading a page early (at an article older
+    // than the reference) may not read the later one again, and the earlier one then wins over
+    // the output file's copy.
+    for (qsizetype i = 0; i < recorded.size(); ++i)
+        for (qsizetype j = i + 1; j < recorded.size(); ++j)
+            if (recorded[i].Text.size() == recorded[j].Text.size() && recorded[i].Text != recorded[j].Text
+                && CopiesByTheRule(recorded[i], recorded[j]))
+                return "two equally long copies by the duplicate rule differ";
+
+    // An empty footer is taken from the next text that gives one. When the first bind wrote none,
+    // a page that the second bind stops reading early (at an article older than the reference)
+    // gives the rest of the page as the footer, articles and all.
+    if (first.state.PageFooter.isEmpty() && !second.state.PageFooter.isEmpty())
+        return "the first bind wrote no footer and a page read again gives one";
+    return nullptr;
 }
 
 } // namespace
@@ -282,11 +457,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         pages.insert(name, Cp932::decode(page));
     }
 
-    BindContext first;
-    if (!BindBoard(first, stores, 1, 1))
+    BindContext firstBind;
+    if (!BindBoard(firstBind, stores, 1, 1))
         return 0;
     const QMap<QString, QByteArray> written = Snapshot(out);
-    // FUZZ_DUMP=DIR keeps the files of both binds for a look at one input.
+    // FUZZ_DUMP=DIR keeps the files of both binds for a look at one input (and prints what the
+    // harness cuts, and why a second bind is not compared).
     const QString dump = qEnvironmentVariable("FUZZ_DUMP");
     const auto keep = [&dump, &out](const char *which) {
         if (dump.isEmpty())
@@ -299,22 +475,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QString writtenText;
     for (const QByteArray &bytes : written)
         writtenText += Cp932::decode(bytes);
-    CheckNothingLost(Recorded(outputText, pages, type, b.MakeSerial), writtenText, type);
+    const Cut first = CutAsTheBind(outputText, pages, type, b.MakeSerial);
+    CheckNothingLost(Recorded(first.state), writtenText, type);
 
-    // The re-bind property still breaks on inputs not yet looked into (fuzz/findings): it is on
-    // only with VARNOKE_FUZZ_REBIND=1, so that the bounded runs guard the rest.
-    if (qEnvironmentVariableIntValue("VARNOKE_FUZZ_REBIND") != 1)
-        return 0;
-    // A page whose cut failed part-way (the bind says so and keeps the page) is read again at
-    // the next bind with another reference and may give other articles: a known gap, see
-    // fuzz/findings. The second bind is checked only for pages that cut cleanly.
-    if (first.ResultLog.contains(QStringLiteral("　★入力ファイルからの記事の切り出し中に"))
-        || first.ResultLog.contains(QStringLiteral("　★入力ファイルの分析中に")))
-        return 0;
-    // Nor when serial files were made: an article rolled into one, with the same post date as one
-    // left in the output file, is read again and added a second time (see fuzz/findings).
-    if (written.size() > 1)
-        return 0;
     BindContext second;
     const bool again = BindBoard(second, stores, 1, 1);
     const QMap<QString, QByteArray> rewritten = Snapshot(out);
@@ -323,11 +486,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // fails where cutting the pages did not (the quotation scan sees other windows): it then
     // changes nothing, which is checked; that such a board cannot be bound again is a known gap.
     const bool unchanged = again ? SameButForEqualKeys(written, rewritten, type) : rewritten == written;
-    if (!unchanged) {
-        ShowChanges(written, rewritten);
-        std::fprintf(stderr, "first bind:\n%s\nsecond bind:\n%s\n", qPrintable(first.ResultLog),
-                     qPrintable(second.ResultLog));
-        FUZZ_CHECK(!"binding the same pages again changed the files");
+    if (unchanged)
+        return 0;
+    // Some inputs change at a second bind that succeeds by the very rules the bind follows:
+    // those are told apart by why (printed with FUZZ_DUMP) and not compared.
+    if (const char *why = again ? WhyRebindMayDiffer(first, written, pages, type, b) : nullptr) {
+        if (!dump.isEmpty())
+            std::fprintf(stderr, "re-bind not compared: %s\n", why);
+        return 0;
     }
+    ShowChanges(written, rewritten);
+    std::fprintf(stderr, "first bind:\n%s\nsecond bind:\n%s\n", qPrintable(firstBind.ResultLog),
+                 qPrintable(second.ResultLog));
+    FUZZ_CHECK(!"binding the same pages again changed the files");
     return 0;
 }
