@@ -362,6 +362,14 @@ const char *WhyRebindMayDiffer(const Cut &first, const QMap<QString, QByteArray>
         }
     }
 
+    // Read back, the last article ends at the first division between articles or below the last
+    // one: a footer that opens with neither (the part after a page's first article, which the
+    // division above the first article ended, or the rest of a page read only in part) is read
+    // back partly or wholly as the end of the last article.
+    const QString &footer = first.state.PageFooter;
+    if (!footer.isEmpty() && !StartsWithText(footer, d.value(1)) && !StartsWithText(footer, d.value(2)))
+        return "the footer opens with no division that ends an article";
+
     // A part ends at the first division behind its last quotation tag. One that ran out with
     // its page while its quotations did not balance ended for want of a division (or was never
     // scanned, having none); in the output file an article follows it, and the quotation scan
