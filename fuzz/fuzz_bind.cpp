@@ -32,6 +32,7 @@
 namespace {
 
 const QString Title = QStringLiteral("T");
+const QString OutputName = QStringLiteral("log.htm");
 
 const BbsTypeList &BuiltInTypes()
 {
@@ -268,7 +269,7 @@ bool SameButForEqualKeys(const QMap<QString, QByteArray> &before, const QMap<QSt
     for (auto it = before.cbegin(); it != before.cend(); ++it) {
         if (it.value() == after.value(it.key()))
             continue;
-        if (it.key() != u"log.htm" || ReadBackOf(it.value(), type) != ReadBackOf(after.value(it.key()), type))
+        if (it.key() != OutputName || ReadBackOf(it.value(), type) != ReadBackOf(after.value(it.key()), type))
             return false;
     }
     return true;
@@ -310,90 +311,142 @@ QList<ArticleRecord> AllArticlesOf(const QByteArray &file, const BbsTypeRecord &
     return state.OutputArticles;
 }
 
-// Why binding the same pages again may change the files although the bind follows its rules,
-// or nullptr when it may not. first is what the first bind cut; written, the files it wrote.
+// The causes by which binding the same pages again changes the files although the bind follows
+// its rules. first and second are what the first and the second bind cut; written, the files
+// the first one wrote.
+struct Rebind
+{
+    const Cut &first;
+    const Cut &second;
+    const QList<ArticleRecord> recorded; // of the first bind
+    const QMap<QString, QByteArray> &written;
+    const BbsTypeRecord &type;
+    const BbsRecord &board;
+};
+
+// Reading a page again stops only at a key older than the reference (the output file's tenth
+// article, or its last): an article of that very key that the output file does not read back
+// (rolled into a serial file, or past the tenth in a file read back only so far) is read again
+// from its page and stands twice.
+bool ReferenceKeyNotReadBack(const Rebind &r)
+{
+    const std::optional<QString> reference = ReadBackReference(r.second.state.OutputArticles);
+    if (!reference)
+        return false;
+    QList<ArticleRecord> notReadBack;
+    for (auto it = r.written.cbegin(); it != r.written.cend(); ++it)
+        if (it.key() != OutputName)
+            notReadBack += AllArticlesOf(it.value(), r.type);
+    if (ParseLeadingNumber(r.board.MakeSerial) == 0)
+        notReadBack += AllArticlesOf(r.written.value(OutputName), r.type).mid(10);
+    return std::any_of(notReadBack.cbegin(), notReadBack.cend(),
+                       [&reference](const ArticleRecord &a) { return a.DateKey == *reference; });
+}
+
+// The reference is taken in the output file's order. An output file that the bind did not write
+// (its articles not newest first) may give the first bind a newer reference than the file it
+// writes gives the second: the second reads the pages further, and adds what the first left.
+bool ReferenceGrowsOlder(const Rebind &r)
+{
+    const std::optional<QString> before = ReadBackReference(r.first.state.OutputArticles);
+    const std::optional<QString> after = ReadBackReference(r.second.state.OutputArticles);
+    return before && after && *after < *before;
+}
+
+// The division above the first article ends a part only until an article is found, and the
+// output file's first article opens with it. Where it differs from the other divisions, an
+// article written first that holds it further on (after another article in its page, where it
+// ended nothing) is cut there when read back; and an article that opens with it (it followed
+// the first article of its page, which that division ended) but is written after another one
+// is read back as part of that one.
+const char *AboveFirstDivisionElsewhere(const Rebind &r)
+{
+    const QStringList &d = r.type.ArticleDivision;
+    if (d.size() < 3 || d[0].isEmpty() || d[0].compare(d[1], Qt::CaseInsensitive) == 0
+        || d[0].compare(d[2], Qt::CaseInsensitive) == 0)
+        return nullptr;
+    QString newest;
+    for (const ArticleRecord &a : r.recorded)
+        newest = std::max(newest, a.DateKey);
+    const auto newestCount = std::count_if(r.recorded.cbegin(), r.recorded.cend(),
+                                           [&newest](const ArticleRecord &a) { return a.DateKey == newest; });
+    for (const ArticleRecord &a : r.recorded) {
+        if (a.DateKey == newest && a.Text.indexOf(d[0], 1, Qt::CaseInsensitive) >= 0)
+            return "the newest article holds the division above the first article";
+        if (StartsWithText(a.Text, d[0]) && (a.DateKey != newest || newestCount > 1))
+            return "an article not written first opens with the division above the first article";
+    }
+    return nullptr;
+}
+
+// Read back, the last article ends at the first division between articles or below the last
+// one: a footer that opens with neither (the part after a page's first article, which the
+// division above the first article ended, or the rest of a page read only in part) is read
+// back partly or wholly as the end of the last article.
+bool FooterOpensWithNoEndingDivision(const Rebind &r)
+{
+    const QString &footer = r.first.state.PageFooter;
+    const QStringList &d = r.type.ArticleDivision;
+    return !footer.isEmpty() && !StartsWithText(footer, d.value(1)) && !StartsWithText(footer, d.value(2));
+}
+
+// A part ends at the first division behind its last quotation tag. One that ran out with its
+// page while its quotations did not balance ended for want of a division (or was never scanned,
+// having none); in the output file an article follows it, and the quotation scan goes on into
+// that one.
+bool UnbalancedTextRanOut(const Rebind &r)
+{
+    return r.type.BqCheck == u"1"
+        && std::any_of(r.first.ranOut.cbegin(), r.first.ranOut.cend(),
+                       [](const QString &text) { return !QuotationsBalance(text); });
+}
+
+// Of two copies by the duplicate rule that are equally long, the one read later survives. When
+// they differ, a second bind that stops reading a page early (at an article older than the
+// reference) may not read the later one again, and the earlier one then wins over the output
+// file's copy.
+bool EquallyLongCopiesDiffer(const Rebind &r)
+{
+    const QList<ArticleRecord> &a = r.recorded;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        for (qsizetype j = i + 1; j < a.size(); ++j)
+            if (a[i].Text.size() == a[j].Text.size() && a[i].Text != a[j].Text && CopiesByTheRule(a[i], a[j]))
+                return true;
+    return false;
+}
+
+// An empty footer is taken from the next text that gives one. When the first bind wrote none, a
+// page that the second bind stops reading early (at an article older than the reference) gives
+// the rest of the page as the footer, articles and all.
+bool EmptyFooterFilledAgain(const Rebind &r)
+{
+    return r.first.state.PageFooter.isEmpty() && !r.second.state.PageFooter.isEmpty();
+}
+
+// Why binding the same pages again may change the files, or nullptr when it may not.
 const char *WhyRebindMayDiffer(const Cut &first, const QMap<QString, QByteArray> &written,
                                const QMap<QString, QString> &pages, const BbsTypeRecord &type,
                                const BbsRecord &b)
 {
-    const QString outputName = QStringLiteral("log.htm");
-    const Cut second = CutAsTheBind(Cp932::decode(written.value(outputName)), pages, type, b.MakeSerial);
-    const QList<ArticleRecord> recorded = Recorded(first.state);
+    const Cut second = CutAsTheBind(Cp932::decode(written.value(OutputName)), pages, type, b.MakeSerial);
     if (qEnvironmentVariableIsSet("FUZZ_DUMP")) {
         ShowCut("first bind", first);
         ShowCut("second bind", second);
     }
-
-    // Reading a page again stops only at a key older than the reference (the output file's
-    // tenth article, or its last): an article of that very key that the output file does not
-    // read back (rolled into a serial file, or past the tenth in a file read back only so far)
-    // is read again from its page and stands twice.
-    if (const std::optional<QString> reference = ReadBackReference(second.state.OutputArticles)) {
-        QList<ArticleRecord> notReadBack;
-        for (auto it = written.cbegin(); it != written.cend(); ++it)
-            if (it.key() != outputName)
-                notReadBack += AllArticlesOf(it.value(), type);
-        if (ParseLeadingNumber(b.MakeSerial) == 0)
-            notReadBack += AllArticlesOf(written.value(outputName), type).mid(10);
-        for (const ArticleRecord &a : std::as_const(notReadBack))
-            if (a.DateKey == *reference)
-                return "an article not read back shares the reference key";
-    }
-
-    // The division above the first article ends a part only until an article is found, and the
-    // output file's first article opens with it. Where it differs from the other divisions, an
-    // article written first that holds it further on (after another article in its page, where
-    // it ended nothing) is cut there when read back; and an article that opens with it (it
-    // followed the first article of its page, which that division ended) but is written after
-    // another one is read back as part of that one.
-    const QStringList &d = type.ArticleDivision;
-    if (d.size() >= 3 && !d[0].isEmpty() && d[0].compare(d[1], Qt::CaseInsensitive) != 0
-        && d[0].compare(d[2], Qt::CaseInsensitive) != 0) {
-        QString newest;
-        for (const ArticleRecord &a : recorded)
-            newest = std::max(newest, a.DateKey);
-        const auto newestCount = std::count_if(recorded.cbegin(), recorded.cend(),
-                                               [&newest](const ArticleRecord &a) { return a.DateKey == newest; });
-        for (const ArticleRecord &a : recorded) {
-            if (a.DateKey == newest && a.Text.indexOf(d[0], 1, Qt::CaseInsensitive) >= 0)
-                return "the newest article holds the division above the first article";
-            if (StartsWithText(a.Text, d[0]) && (a.DateKey != newest || newestCount > 1))
-                return "an article not written first opens with the division above the first article";
-        }
-    }
-
-    // Read back, the last article ends at the first division between articles or below the last
-    // one: a footer that opens with neither (the part after a page's first article, which the
-    // division above the first article ended, or the rest of a page read only in part) is read
-    // back partly or wholly as the end of the last article.
-    const QString &footer = first.state.PageFooter;
-    if (!footer.isEmpty() && !StartsWithText(footer, d.value(1)) && !StartsWithText(footer, d.value(2)))
+    const Rebind r{first, second, Recorded(first.state), written, type, b};
+    if (ReferenceGrowsOlder(r))
+        return "the second bind reads the pages against an older reference";
+    if (ReferenceKeyNotReadBack(r))
+        return "an article not read back shares the reference key";
+    if (const char *why = AboveFirstDivisionElsewhere(r))
+        return why;
+    if (FooterOpensWithNoEndingDivision(r))
         return "the footer opens with no division that ends an article";
-
-    // A part ends at the first division behind its last quotation tag. One that ran out with
-    // its page while its quotations did not balance ended for want of a division (or was never
-    // scanned, having none); in the output file an article follows it, and the quotation scan
-    // goes on into that one.
-    if (type.BqCheck == u"1") {
-        for (const QString &text : first.ranOut)
-            if (!QuotationsBalance(text))
-                return "a text with unbalanced quotations ran out with its page";
-    }
-
-    // Of two copies by the duplicate rule that are equally long, the one read later survives.
-    // When they differ, a second bind that stops reading a page early (at an article older
-    // than the reference) may not read the later one again, and the earlier one then wins over
-    // the output file's copy.
-    for (qsizetype i = 0; i < recorded.size(); ++i)
-        for (qsizetype j = i + 1; j < recorded.size(); ++j)
-            if (recorded[i].Text.size() == recorded[j].Text.size() && recorded[i].Text != recorded[j].Text
-                && CopiesByTheRule(recorded[i], recorded[j]))
-                return "two equally long copies by the duplicate rule differ";
-
-    // An empty footer is taken from the next text that gives one. When the first bind wrote none,
-    // a page that the second bind stops reading early (at an article older than the reference)
-    // gives the rest of the page as the footer, articles and all.
-    if (first.state.PageFooter.isEmpty() && !second.state.PageFooter.isEmpty())
+    if (UnbalancedTextRanOut(r))
+        return "a text with unbalanced quotations ran out with its page";
+    if (EquallyLongCopiesDiffer(r))
+        return "two equally long copies by the duplicate rule differ";
+    if (EmptyFooterFilledAgain(r))
         return "the first bind wrote no footer and a page read again gives one";
     return nullptr;
 }
@@ -422,7 +475,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     b.BbsTitle = Title;
     b.BbsType = type.TypeName;
     b.InputDirName = in;
-    b.OutputFileName = out + QStringLiteral("/log.htm");
+    b.OutputFileName = out + u'/' + OutputName;
     b.SerialNameRule = QStringLiteral("20");
     switch ((choice >> 2) & 3) {
     case 0:
