@@ -415,6 +415,28 @@ bool EquallyLongCopiesDiffer(const Rebind &r)
     return false;
 }
 
+// The duplicate rule compares the shorter text only as far as it goes: a short copy may match
+// two texts that are no copies of each other. Which of them survive then depends on the order
+// they meet in, and the second bind, with the output file's copies in front, meets them in
+// another order.
+bool CopiesNotLinkedToEachOther(const Rebind &r)
+{
+    const QList<ArticleRecord> &a = r.recorded;
+    for (qsizetype m = 0; m < a.size(); ++m) {
+        if (Normalised(a[m].Text).size() >= 30)
+            continue; // copies of a text that long are copies of each other
+        QList<qsizetype> copies;
+        for (qsizetype i = 0; i < a.size(); ++i)
+            if (i != m && CopiesByTheRule(a[m], a[i]))
+                copies.append(i);
+        for (qsizetype i = 0; i < copies.size(); ++i)
+            for (qsizetype j = i + 1; j < copies.size(); ++j)
+                if (!CopiesByTheRule(a[copies[i]], a[copies[j]]))
+                    return true;
+    }
+    return false;
+}
+
 // An empty footer is taken from the next text that gives one. When the first bind wrote none, a
 // page that the second bind stops reading early (at an article older than the reference) gives
 // the rest of the page as the footer, articles and all.
@@ -446,6 +468,8 @@ const char *WhyRebindMayDiffer(const Cut &first, const QMap<QString, QByteArray>
         return "a text with unbalanced quotations ran out with its page";
     if (EquallyLongCopiesDiffer(r))
         return "two equally long copies by the duplicate rule differ";
+    if (CopiesNotLinkedToEachOther(r))
+        return "a short copy by the duplicate rule matches two that are no copies of each other";
     if (EmptyFooterFilledAgain(r))
         return "the first bind wrote no footer and a page read again gives one";
     return nullptr;
