@@ -379,6 +379,22 @@ const char *AboveFirstDivisionElsewhere(const Rebind &r)
     return nullptr;
 }
 
+// The writer puts the division above the first article in place of the one between articles
+// only; read back, a first article that does not open with the division above the first loses
+// its text. An article of the newest key that opens with neither (with the division below the
+// last article) fails the read-back when the newest-first sort, which leaves equal keys in no
+// fixed order, puts it first at the second bind.
+bool NewestOpensWithNeitherFirstDivision(const Rebind &r)
+{
+    const QStringList &d = r.type.ArticleDivision;
+    QString newest;
+    for (const ArticleRecord &a : r.recorded)
+        newest = std::max(newest, a.DateKey);
+    return std::any_of(r.recorded.cbegin(), r.recorded.cend(), [&](const ArticleRecord &a) {
+        return a.DateKey == newest && !StartsWithText(a.Text, d.value(0)) && !StartsWithText(a.Text, d.value(1));
+    });
+}
+
 // Read back, the last article ends at the first division between articles or below the last
 // one: a footer that opens with neither (the part after a page's first article, which the
 // division above the first article ended, or the rest of a page read only in part) is read
@@ -462,6 +478,8 @@ const char *WhyRebindMayDiffer(const Cut &first, const QMap<QString, QByteArray>
         return "an article not read back shares the reference key";
     if (const char *why = AboveFirstDivisionElsewhere(r))
         return why;
+    if (NewestOpensWithNeitherFirstDivision(r))
+        return "an article of the newest key opens with neither division a first article may open with";
     if (FooterOpensWithNoEndingDivision(r))
         return "the footer opens with no division that ends an article";
     if (UnbalancedTextRanOut(r))
