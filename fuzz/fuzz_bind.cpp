@@ -19,7 +19,6 @@
 #include <bind/texthelpers.h>
 
 #include <model/listfiles.h>
-#include <model/numbers.h>
 #include <model/readfile.h>
 #include <model/records.h>
 #include <model/savefile.h>
@@ -303,14 +302,6 @@ bool QuotationsBalance(const QString &text)
     return depth == 0;
 }
 
-// Every article of a file written by the bind, read back whole.
-QList<ArticleRecord> AllArticlesOf(const QByteArray &file, const BbsTypeRecord &type)
-{
-    BoardBindState state;
-    CutOutputFile(state, Cp932::decode(file), type, QStringLiteral("1"));
-    return state.OutputArticles;
-}
-
 // The causes by which binding the same pages again changes the files although the bind follows
 // its rules. first and second are what the first and the second bind cut; written, the files
 // the first one wrote.
@@ -330,17 +321,15 @@ struct Rebind
 // from its page and stands twice.
 bool ReferenceKeyNotReadBack(const Rebind &r)
 {
-    const std::optional<QString> reference = ReadBackReference(r.second.state.OutputArticles);
+    const QList<ArticleRecord> &readBack = r.second.state.OutputArticles;
+    const std::optional<QString> reference = ReadBackReference(readBack);
     if (!reference)
         return false;
-    QList<ArticleRecord> notReadBack;
-    for (auto it = r.written.cbegin(); it != r.written.cend(); ++it)
-        if (it.key() != OutputName)
-            notReadBack += AllArticlesOf(it.value(), r.type);
-    if (ParseLeadingNumber(r.board.MakeSerial) == 0)
-        notReadBack += AllArticlesOf(r.written.value(OutputName), r.type).mid(10);
-    return std::any_of(notReadBack.cbegin(), notReadBack.cend(),
-                       [&reference](const ArticleRecord &a) { return a.DateKey == *reference; });
+    return std::any_of(r.recorded.cbegin(), r.recorded.cend(), [&](const ArticleRecord &a) {
+        return a.DateKey == *reference && std::none_of(readBack.cbegin(), readBack.cend(), [&a](const ArticleRecord &b) {
+                   return !b.Text.isEmpty() && CopiesByTheRule(a, b);
+               });
+    });
 }
 
 // The reference is taken in the output file's order. An output file that the bind did not write
@@ -474,8 +463,6 @@ const char *WhyRebindMayDiffer(const Cut &first, const QMap<QString, QByteArray>
     const Rebind r{first, second, Recorded(first.state), written, type, b};
     if (ReferenceGrowsOlder(r))
         return "the second bind reads the pages against an older reference";
-    if (ReferenceKeyNotReadBack(r))
-        return "an article not read back shares the reference key";
     if (const char *why = AboveFirstDivisionElsewhere(r))
         return why;
     if (NewestOpensWithNeitherFirstDivision(r))
@@ -490,6 +477,10 @@ const char *WhyRebindMayDiffer(const Cut &first, const QMap<QString, QByteArray>
         return "a short copy by the duplicate rule matches two that are no copies of each other";
     if (EmptyFooterFilledAgain(r))
         return "the first bind wrote no footer and a page read again gives one";
+    // Last: an article that one of the causes above garbles when read back is not read back
+    // either.
+    if (ReferenceKeyNotReadBack(r))
+        return "an article not read back shares the reference key";
     return nullptr;
 }
 
