@@ -28,7 +28,7 @@ std::optional<Refusal> Refuse(const QString &message, const QString &control)
     return Refusal { message, control };
 }
 
-// The checks of the spec'd order: required entries first, then the name's uniqueness.
+// The checks in their order: required entries first, then the name's uniqueness.
 std::optional<Refusal> CheckRequired(const TypeEntries &e, const BbsTypeList &types, qsizetype editedPosition)
 {
     if (e.typeName.isEmpty())
