@@ -85,14 +85,6 @@ bool NotARegularOutputFile(BindContext &ctx, const QString &path)
     return Fail(ctx, {});
 }
 
-// The directory the output file goes into. A file directly in "/" has the root as its parent,
-// where ParentDirectory, which cuts at the last separator, gives the empty text.
-QString OutputDirectory(const QString &outputFileName)
-{
-    const QString dir = ParentDirectory(outputFileName);
-    return dir.isEmpty() && outputFileName.startsWith(u'/') ? QStringLiteral("/") : dir;
-}
-
 // Every file ends with the CR LF the writer puts after the footer. Read back, it belongs to the
 // footer, not to an article: in an output file without a footer (its pages lacked the division
 // below the last article) the last article would otherwise take it, and grow by a CR LF at
@@ -194,7 +186,7 @@ bool ReadOrCreateOutputFile(BindContext &ctx, const BbsRecord &b, QString &text,
         }
         return true;
     }
-    const QString dir = OutputDirectory(b.OutputFileName);
+    const QString dir = ParentDirectoryOrRoot(b.OutputFileName);
     if (!QFileInfo::exists(dir)) {
         if (dir.isEmpty() || !QDir().mkdir(dir))
             return UnexpectedError(ctx);

@@ -21,6 +21,17 @@ QString ParentDirectory(const QString &s)
     return slash < 0 ? QString() : s.left(slash);
 }
 
+QString ParentDirectoryOrRoot(const QString &path)
+{
+    const QString parent = ParentDirectory(path);
+    return parent.isEmpty() && path.startsWith(u'/') ? QStringLiteral("/") : parent;
+}
+
+QString JoinPath(const QString &directory, const QString &name)
+{
+    return directory.endsWith(u'/') ? directory + name : directory + u'/' + name;
+}
+
 QString SwapPrefix(const QString &s, const QString &p, const QString &r)
 {
     if (s.isEmpty() || p.isEmpty() || !s.startsWith(p, Qt::CaseInsensitive))

@@ -326,7 +326,6 @@ bool WriteArticleFile(BindContext &ctx, BoardBindState &state, const BbsRecord &
 
 QString NextSerialFileName(BindContext &ctx, const QString &outputFileName, const QString &serialNameRule)
 {
-    const QString dir = ParentDirectory(outputFileName);
     const qsizetype separatorAt = outputFileName.lastIndexOf(u'/');
     const QString name = outputFileName.mid(separatorAt + 1);
     const QString stem = RemoveExtension(name);
@@ -334,10 +333,10 @@ QString NextSerialFileName(BindContext &ctx, const QString &outputFileName, cons
     // Everything up to and including the last "/" (nothing for a bare file name).
     const QString dirPrefix = outputFileName.left(separatorAt + 1);
 
-    // A bare file name names no directory to list; a file in the root lists "/".
+    // A bare file name names no directory to list.
     std::optional<QStringList> listed;
     if (separatorAt >= 0)
-        listed = ListLogFiles(separatorAt == 0 ? QStringLiteral("/") : dir);
+        listed = ListLogFiles(ParentDirectoryOrRoot(outputFileName));
 
     bool anyCandidate = false;
     QString largest = QStringLiteral("0");

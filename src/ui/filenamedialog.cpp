@@ -3,8 +3,9 @@
 #include "formgeometry.h"
 #include "formparts.h"
 #include "logic/pickerstart.h"
-#include "logic/titlescan.h"
 #include "prompts.h"
+
+#include <bind/texthelpers.h>
 
 #include <QComboBox>
 #include <QFileSystemModel>

@@ -1,6 +1,6 @@
 #include "pickerstart.h"
 
-#include "titlescan.h"
+#include <bind/texthelpers.h>
 
 #include <QDir>
 #include <QFileInfo>

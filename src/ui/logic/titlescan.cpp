@@ -60,14 +60,3 @@ std::optional<QString> ReadLinesThroughTitle(const QString &path, QStringView li
         AppendLine(text, line, lineSeparator);
     return text;
 }
-
-QString JoinPath(const QString &directory, const QString &name)
-{
-    return directory.endsWith(u'/') ? directory + name : directory + u'/' + name;
-}
-
-QString ParentDirectoryOrRoot(const QString &path)
-{
-    const QString parent = ParentDirectory(path);
-    return parent.isEmpty() && path.startsWith(u'/') ? QStringLiteral("/") : parent;
-}

@@ -11,9 +11,3 @@
 // A large log is so read only as far as its title. nullopt when the file cannot be read.
 std::optional<QString> ReadLinesThroughTitle(const QString &path, QStringView lineSeparator);
 
-// Joins a directory and a name with one "/" between them (none added after the root).
-QString JoinPath(const QString &directory, const QString &name);
-
-// The directory that holds path: the text before its last "/", the root for a name
-// directly in it, "" for a bare name.
-QString ParentDirectoryOrRoot(const QString &path);
