@@ -33,16 +33,6 @@ namespace {
 const QString Title = QStringLiteral("T");
 const QString OutputName = QStringLiteral("log.htm");
 
-const BbsTypeList &BuiltInTypes()
-{
-    static const BbsTypeList types = [] {
-        BbsTypeList list;
-        ReadTypeListText(Cp932::decode(DefaultTypeListFileBytes()), list);
-        return list;
-    }();
-    return types;
-}
-
 // Every file of dir, name to bytes.
 QMap<QString, QByteArray> Snapshot(const QString &dir)
 {
@@ -499,10 +489,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const uint8_t choice = data[0];
     QList<QByteArray> parts = fuzz::SplitInput(fuzz::Bytes(data + 1, size - 1), 7);
-    const BbsTypeRecord &type = BuiltInTypes().at((choice & 3) + 1);
+    const BbsTypeRecord &type = fuzz::BuiltInTypes().at((choice & 3) + 1);
 
     Stores stores;
-    stores.bbsTypeList = BuiltInTypes();
+    stores.bbsTypeList = fuzz::BuiltInTypes();
     BbsRecord b;
     b.RegisteredName = QStringLiteral("板");
     b.BbsTitle = Title;

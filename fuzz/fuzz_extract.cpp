@@ -15,16 +15,6 @@
 
 namespace {
 
-const BbsTypeList &BuiltInTypes()
-{
-    static const BbsTypeList types = [] {
-        BbsTypeList list;
-        ReadTypeListText(Cp932::decode(DefaultTypeListFileBytes()), list);
-        return list;
-    }();
-    return types;
-}
-
 // A record with a key of digits always has text: an empty text would pass for a placeholder
 // and be dropped without a word. The placeholder of a stop is the last record; a first article
 // that does not open with the division above the first article has empty text and the key
@@ -56,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     BbsTypeRecord type;
     QString page;
     if (typeChoice < 4) {
-        type = BuiltInTypes().at(typeChoice + 1);
+        type = fuzz::BuiltInTypes().at(typeChoice + 1);
         page = Cp932::decode(rest);
     } else {
         const QList<QByteArray> parts = fuzz::SplitInput(rest, 2);

@@ -4,6 +4,8 @@
 // the run (abort, so that libFuzzer keeps the input as a crash).
 
 #include <model/cp932.h>
+#include <model/listfiles.h>
+#include <model/records.h>
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -38,6 +40,17 @@ inline QList<QByteArray> SplitInput(QByteArrayView input, qsizetype maxParts)
     }
     parts.append(input.sliced(from).toByteArray());
     return parts;
+}
+
+// The four built-in types, read once.
+inline const BbsTypeList &BuiltInTypes()
+{
+    static const BbsTypeList types = [] {
+        BbsTypeList list;
+        ReadTypeListText(Cp932::decode(DefaultTypeListFileBytes()), list);
+        return list;
+    }();
+    return types;
 }
 
 inline QByteArrayView Bytes(const uint8_t *data, size_t size)
