@@ -18,25 +18,27 @@
 
 #include <cstdio>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
-const QString TypeName = QStringLiteral("AAA! BBS タイプ A");
+const QString TypeName = u"AAA! BBS タイプ A"_s;
 
 // Article number k (larger is newer): 61 seconds apart, so keys are unique.
 QString Article(qint64 k)
 {
     const QDateTime when = QDateTime(QDate(1999, 1, 1), QTime(0, 0)).addSecs(k * 61);
-    return QStringLiteral("<hr><font size=+1><b>題名 %1</b></font>　投稿者：<b>名無し</b>\n"
+    return u"<hr><font size=+1><b>題名 %1</b></font>　投稿者：<b>名無し</b>\n"
                           "<font size=-1>　投稿日：%2</font><p>\n"
-                          "<blockquote><pre>本文 %1 です。表示・能力・ソフトのテスト。\rもう一行。</pre></blockquote>\n")
+                          "<blockquote><pre>本文 %1 です。表示・能力・ソフトのテスト。\rもう一行。</pre></blockquote>\n"_s
         .arg(k)
-        .arg(when.toString(u"yy/MM/dd(ddd)HH時mm分ss秒"_qs));
+        .arg(when.toString(u"yy/MM/dd(ddd)HH時mm分ss秒"_s));
 }
 
 QString Page(const QString &articles)
 {
-    return u"<html><head><title>ベンチ</title></head><body>\n<h1>ベンチ</h1>\n"_qs + articles
-        + u"<hr><p>footer</p></body></html>\n"_qs;
+    return u"<html><head><title>ベンチ</title></head><body>\n<h1>ベンチ</h1>\n"_s + articles
+        + u"<hr><p>footer</p></body></html>\n"_s;
 }
 
 struct Bench
@@ -48,27 +50,27 @@ struct Bench
     {
         ReadTypeListText(Cp932::decode(DefaultTypeListFileBytes()), stores.bbsTypeList);
         stores.settings.LogHistory = 10;
-        QDir(tmp.path()).mkdir(u"in"_qs);
-        QDir(tmp.path()).mkdir(u"out"_qs);
+        QDir(tmp.path()).mkdir(u"in"_s);
+        QDir(tmp.path()).mkdir(u"out"_s);
         BbsRecord b;
-        b.RegisteredName = u"bench"_qs;
-        b.BbsTitle = u"ベンチ"_qs;
+        b.RegisteredName = u"bench"_s;
+        b.BbsTitle = u"ベンチ"_s;
         b.BbsType = TypeName;
-        b.InputDirName = tmp.path() + u"/in"_qs;
-        b.OutputFileName = tmp.path() + u"/out/log.htm"_qs;
-        b.MakeSerial = u"0"_qs;
-        b.SerialMode = u"00"_qs;
+        b.InputDirName = tmp.path() + u"/in"_s;
+        b.OutputFileName = tmp.path() + u"/out/log.htm"_s;
+        b.MakeSerial = u"0"_s;
+        b.SerialMode = u"00"_s;
         b.SerialArticleSize = 50;
         b.OutputArticleSize = 25;
         b.SerialByteSize = 100;
         b.OutputByteSize = 50;
-        b.SerialNameRule = u"20"_qs;
+        b.SerialNameRule = u"20"_s;
         stores.bbsList.append(b);
     }
     BbsRecord &board() { return stores.bbsList.at(1); }
     void writePage(const QString &name, const QString &text)
     {
-        WriteFileAtomically(tmp.path() + u"/in/"_qs + name, Cp932::encode(text));
+        WriteFileAtomically(tmp.path() + u"/in/"_s + name, Cp932::encode(text));
     }
     double bind(QString *log = nullptr)
     {
@@ -85,7 +87,7 @@ struct Bench
 
 void Report(const char *what, double seconds, const QString &log)
 {
-    const bool ok = log.contains(u"出力ファイルを更新しました。"_qs);
+    const bool ok = log.contains(u"出力ファイルを更新しました。"_s);
     std::printf("%-58s %8.3f s%s\n", what, seconds, ok ? "" : "  (bind FAILED)");
     if (!ok)
         std::printf("%s\n", log.toUtf8().constData());
@@ -99,7 +101,7 @@ void BindManyPages()
         QString articles;
         for (int a = 49; a >= 0; --a)
             articles += Article(qint64(page) * 50 + a);
-        bench.writePage(u"page%1.htm"_qs.arg(page, 4, 10, QLatin1Char('0')), Page(articles));
+        bench.writePage(u"page%1.htm"_s.arg(page, 4, 10, QLatin1Char('0')), Page(articles));
     }
     QString log;
     const double s = bench.bind(&log);
@@ -111,7 +113,7 @@ void BindManyPages()
 void RebindLargeOutput(qint16 serialArticles, qint16 outputArticles, const char *what)
 {
     Bench bench;
-    bench.board().MakeSerial = u"1"_qs;
+    bench.board().MakeSerial = u"1"_s;
     bench.board().SerialArticleSize = serialArticles;
     bench.board().OutputArticleSize = outputArticles;
     QString articles;
@@ -122,11 +124,11 @@ void RebindLargeOutput(qint16 serialArticles, qint16 outputArticles, const char 
         articles += article;
     }
     WriteFileAtomically(bench.board().OutputFileName, Cp932::encode(Page(articles)));
-    bench.writePage(u"new.htm"_qs, Page(Article(200001) + Article(200000)));
+    bench.writePage(u"new.htm"_s, Page(Article(200001) + Article(200000)));
     QString log;
     const double s = bench.bind(&log);
     Report(what, s, log);
-    std::printf("%-58s %8lld\n", "  serial files made", qlonglong(log.count(u"連番ファイルを新規に作成しました"_qs)));
+    std::printf("%-58s %8lld\n", "  serial files made", qlonglong(log.count(u"連番ファイルを新規に作成しました"_s)));
 }
 
 void MergeWithEqualKeys(int distinct, const char *what)
@@ -135,8 +137,8 @@ void MergeWithEqualKeys(int distinct, const char *what)
     QList<ArticleRecord> list;
     for (int i = 0; i < 50000; ++i) {
         const int key = distinct > 0 ? int(rng.bounded(distinct)) : 0;
-        list.append({u"199901011200%1"_qs.arg(key, 6, 10, QLatin1Char('0')),
-                     u"<hr>本文 %1 "_qs.arg(rng.bounded(1000000)) + QString(40, u'x')});
+        list.append({u"199901011200%1"_s.arg(key, 6, 10, QLatin1Char('0')),
+                     u"<hr>本文 %1 "_s.arg(rng.bounded(1000000)) + QString(40, u'x')});
     }
     // One copy of a fifth of them, as a re-saved page gives.
     for (int i = 0; i < 10000; ++i)

@@ -40,11 +40,14 @@
 #ifdef Q_OS_WIN
 #include <psapi.h>
 #include <windows.h>
+
 #endif
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString Title = QStringLiteral("速度測定板");
+const QString Title = u"速度測定板"_s;
 
 // ----------------------------------------------------------------------------------------------
 // The workloads: tcup pages of generated articles, newest first, each page overlapping the next.
@@ -52,29 +55,28 @@ const QString Title = QStringLiteral("速度測定板");
 QString Article(qint64 i, const QDateTime &when, QRandomGenerator &rng)
 {
     static const QString weekdays[]
-        = { u"月"_qs, u"火"_qs, u"水"_qs, u"木"_qs, u"金"_qs, u"土"_qs, u"日"_qs };
+        = { u"月"_s, u"火"_s, u"水"_s, u"木"_s, u"金"_s, u"土"_s, u"日"_s };
     QStringList lines;
     for (int j = 0, n = 2 + int(rng.bounded(7)); j < n; ++j)
-        lines << QStringLiteral("本文の行です。%1-%2 %3")
+        lines << u"本文の行です。%1-%2 %3"_s
                      .arg(i)
                      .arg(j)
-                     .arg(u"あいうえおかきくけこ"_qs.repeated(1 + int(rng.bounded(6))));
-    const QString date = when.toString(u"yyyy/MM/dd"_qs) + u'(' + weekdays[when.date().dayOfWeek() - 1] + u')'
-        + when.toString(u" HH:mm:ss"_qs);
-    return QStringLiteral(
-        "<hr>\r\n<font size=\"4\" color=\"#ff0000\"><b>題名 %1</b></font>　投稿者：<b>名無し%2</b>\r\n"
-        "<font size=\"2\">　投稿日：%3</font><p>\r\n<blockquote>\r\n%4\r\n</blockquote><p>\r\n")
+                     .arg(u"あいうえおかきくけこ"_s.repeated(1 + int(rng.bounded(6))));
+    const QString date = when.toString(u"yyyy/MM/dd"_s) + u'(' + weekdays[when.date().dayOfWeek() - 1] + u')'
+        + when.toString(u" HH:mm:ss"_s);
+    return u"<hr>\r\n<font size=\"4\" color=\"#ff0000\"><b>題名 %1</b></font>　投稿者：<b>名無し%2</b>\r\n"
+        "<font size=\"2\">　投稿日：%3</font><p>\r\n<blockquote>\r\n%4\r\n</blockquote><p>\r\n"_s
         .arg(i)
         .arg(i % 97)
-        .arg(date, lines.join(u"<br>\r\n"_qs));
+        .arg(date, lines.join(u"<br>\r\n"_s));
 }
 
 QByteArray Page(const QStringList &articles)
 {
-    return Cp932::encode(
-        QStringLiteral("<html>\r\n<head><title>%1</title></head>\r\n<body>\r\n<form>投稿</form>\r\n")
+    return Cp932::encode(QString(
+        u"<html>\r\n<head><title>%1</title></head>\r\n<body>\r\n<form>投稿</form>\r\n"_s
             .arg(Title)
-        + articles.join(QString()) + u"<hr>\r\n</body></html>\r\n"_qs);
+        + articles.join(QString()) + u"<hr>\r\n</body></html>\r\n"_s));
 }
 
 struct Workload
@@ -95,7 +97,7 @@ const Workload Workloads[] = {
 
 void MakeWorkload(const Workload &w, const QString &home)
 {
-    QDir(home).mkpath(u"in"_qs);
+    QDir(home).mkpath(u"in"_s);
     QRandomGenerator rng(7);
     const QDateTime t0(QDate(1999, 1, 1), QTime(0, 0));
     const qint64 total = qint64(w.pages) * (w.articles - w.overlap) + w.overlap;
@@ -104,13 +106,13 @@ void MakeWorkload(const Workload &w, const QString &home)
         all << Article(i, t0.addSecs(60 * (7 * i + i % 3)), rng);
     const qint64 step = w.articles - w.overlap;
     for (int p = 0; p < w.pages; ++p)
-        WriteFileAtomically(home + QStringLiteral("/in/p%1.htm").arg(p, 5, 10, QChar(u'0')),
+        WriteFileAtomically(home + u"/in/p%1.htm"_s.arg(p, 5, 10, QChar(u'0')),
             Page(all.mid(p * step, w.articles)));
     if (w.outputArticles > 0) {
         QStringList older;
         for (qint64 i = 0; i < w.outputArticles; ++i)
             older << Article(total + i, t0.addSecs(-60 * 7 * (i + 1)), rng);
-        WriteFileAtomically(home + u"/out.orig"_qs, Page(older));
+        WriteFileAtomically(home + u"/out.orig"_s, Page(older));
     }
 }
 
@@ -120,18 +122,18 @@ Stores BoardStores(const Workload &w, const QString &home)
     ReadTypeListText(Cp932::decode(DefaultTypeListFileBytes()), stores.bbsTypeList);
     stores.settings.LogHistory = 10;
     BbsRecord b;
-    b.RegisteredName = u"速度"_qs;
+    b.RegisteredName = u"速度"_s;
     b.BbsTitle = Title;
-    b.BbsType = u"tcup"_qs;
-    b.InputDirName = home + u"/in"_qs;
-    b.OutputFileName = home + u"/out.htm"_qs;
-    b.MakeSerial = w.serial ? u"1"_qs : u"0"_qs;
-    b.SerialMode = u"10"_qs;
+    b.BbsType = u"tcup"_s;
+    b.InputDirName = home + u"/in"_s;
+    b.OutputFileName = home + u"/out.htm"_s;
+    b.MakeSerial = w.serial ? u"1"_s : u"0"_s;
+    b.SerialMode = u"10"_s;
     b.SerialArticleSize = 50;
     b.OutputArticleSize = 25;
     b.SerialByteSize = 2000000;
     b.OutputByteSize = 2000000;
-    b.SerialNameRule = u"20"_qs;
+    b.SerialNameRule = u"20"_s;
     stores.bbsList.append(b);
     return stores;
 }
@@ -144,7 +146,7 @@ Stores BoardStores(const Workload &w, const QString &home)
 double PeakMiB()
 {
 #if defined(Q_OS_LINUX)
-    QFile status(QStringLiteral("/proc/self/status"));
+    QFile status(u"/proc/self/status"_s);
     if (status.open(QIODevice::ReadOnly)) {
         for (const QByteArray &line : status.readAll().split('\n')) {
             if (line.startsWith("VmHWM:"))
@@ -168,19 +170,19 @@ double PeakMiB()
 QStringList BoundFiles(const QString &home)
 {
     QStringList files;
-    for (const QString &name : QDir(home + u"/in"_qs).entryList(QDir::Files, QDir::Name))
-        files << home + u"/in/"_qs + name;
-    if (QFile::exists(home + u"/out.orig"_qs))
-        files << home + u"/out.orig"_qs;
+    for (const QString &name : QDir(home + u"/in"_s).entryList(QDir::Files, QDir::Name))
+        files << home + u"/in/"_s + name;
+    if (QFile::exists(home + u"/out.orig"_s))
+        files << home + u"/out.orig"_s;
     return files;
 }
 
 // Restores the output file as it was before the first bind (none at all for W2).
 void ResetOutput(const QString &home)
 {
-    QFile::remove(home + u"/out.htm"_qs);
-    if (QFile::exists(home + u"/out.orig"_qs))
-        QFile::copy(home + u"/out.orig"_qs, home + u"/out.htm"_qs);
+    QFile::remove(home + u"/out.htm"_s);
+    if (QFile::exists(home + u"/out.orig"_s))
+        QFile::copy(home + u"/out.orig"_s, home + u"/out.htm"_s);
 }
 
 double TimeBind(const Stores &stores, const QString &home, bool *ok)
@@ -273,7 +275,7 @@ int main(int argc, char *argv[])
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedChannels);
         child.start(app.applicationFilePath(),
-            { u"--child"_qs, QString::number(i), home, u"--runs"_qs, QString::number(runs), u"--threads"_qs,
+            { u"--child"_s, QString::number(i), home, u"--runs"_s, QString::number(runs), u"--threads"_s,
                 QString::number(QThreadPool::globalInstance()->maxThreadCount()) });
         child.waitForFinished(-1);
         status |= child.exitCode();

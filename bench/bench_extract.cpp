@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <functional>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 constexpr qint64 MB = 1024 * 1024;
@@ -22,24 +24,24 @@ constexpr qint64 MB = 1024 * 1024;
 BbsTypeRecord PageType()
 {
     BbsTypeRecord t;
-    t.TypeName = QStringLiteral("bench");
-    t.ArticleDivision = { QStringLiteral("<hr>"), QStringLiteral("<hr>"), QStringLiteral("<hr>") };
-    t.ArticleKeyWord = { QStringLiteral("<blockquote>") };
-    t.BqCheck = QStringLiteral("1");
-    t.TimeKeyWord = QStringLiteral("<font size=-1>　投稿日：");
+    t.TypeName = u"bench"_s;
+    t.ArticleDivision = { u"<hr>"_s, u"<hr>"_s, u"<hr>"_s };
+    t.ArticleKeyWord = { u"<blockquote>"_s };
+    t.BqCheck = u"1"_s;
+    t.TimeKeyWord = u"<font size=-1>　投稿日："_s;
     t.TimePosition = 0;
     return t;
 }
 
 QString Header()
 {
-    return QStringLiteral("<html><head><title>ベンチマーク</title></head>\n<body>\n<form method=post>"
-                          "<input type=text name=\"name\"><hr>過去ログはこちら。</form>\n");
+    return u"<html><head><title>ベンチマーク</title></head>\n<body>\n<form method=post>"
+                          "<input type=text name=\"name\"><hr>過去ログはこちら。</form>\n"_s;
 }
 
 QString Footer()
 {
-    return QStringLiteral("<hr><p>\n<h4 align=right><hr size=5>script</h4>\n</body></html>\n");
+    return u"<hr><p>\n<h4 align=right><hr size=5>script</h4>\n</body></html>\n"_s;
 }
 
 // An article; with quoteLength, a quoted reply holding division texts of its own; with
@@ -48,22 +50,20 @@ QString Footer()
 QString Article(qint64 n, qsizetype quoteLength, qsizetype plainLength = 0)
 {
     const int second = int(59 - n % 60);
-    QString a = QStringLiteral(
-        "<hr><font size=+1 color=\"#ffffee\"><b>題名 %1</b></font>　投稿者：<b>なまえ</b></font>\n"
-        "<font size=-1>　投稿日：12月20日(日)10時46分%2秒</font><p>\n<blockquote><pre>")
+    QString a = u"<hr><font size=+1 color=\"#ffffee\"><b>題名 %1</b></font>　投稿者：<b>なまえ</b></font>\n"
+        "<font size=-1>　投稿日：12月20日(日)10時46分%2秒</font><p>\n<blockquote><pre>"_s
                     .arg(n)
                     .arg(second, 2, 10, QChar(u'0'));
     if (quoteLength > 0) {
-        a += QStringLiteral("&gt; 引用です。<blockquote>");
+        a += u"&gt; 引用です。<blockquote>"_s;
         for (const qsizetype end = a.size() + quoteLength; a.size() < end;)
-            a += QStringLiteral("以前の記事の本文。<hr>区切りも入っています。\r");
-        a += QStringLiteral("</blockquote>");
+            a += u"以前の記事の本文。<hr>区切りも入っています。\r"_s;
+        a += u"</blockquote>"_s;
     }
     for (const qsizetype end = a.size() + plainLength; a.size() < end;)
-        a += QStringLiteral("引用の後に続く長い本文です。\r");
-    a += QStringLiteral(
-        "こんにちは。本文の %1 行目です。表示・能力・ソフト\rよろしくお願いします。</pre><p>\n\n"
-        "</blockquote>\n")
+        a += u"引用の後に続く長い本文です。\r"_s;
+    a += u"こんにちは。本文の %1 行目です。表示・能力・ソフト\rよろしくお願いします。</pre><p>\n\n"
+        "</blockquote>\n"_s
              .arg(n % 7 + 1);
     return a;
 }
@@ -85,7 +85,7 @@ QString ArticlePage(qint64 bytes, qsizetype quoteLength, qsizetype plainLength =
 QString PlainPage(qint64 bytes)
 {
     const QString line
-        = QStringLiteral("区切りのないページです。<p>no division text here, <blockquote>none</blockquote>\n");
+        = u"区切りのないページです。<p>no division text here, <blockquote>none</blockquote>\n"_s;
     const qint64 lineBytes = Cp932::byteLength(line);
     return line.repeated(qsizetype(std::max<qint64>(1, bytes / lineBytes)));
 }
@@ -94,8 +94,8 @@ QString PlainPage(qint64 bytes)
 // end of the page, then reports the error.
 QString UnclosedQuotePage(qint64 bytes)
 {
-    QString page = Header() + Article(0, 0) + QStringLiteral("<hr><blockquote>開いたままの引用<hr>");
-    const QString line = QStringLiteral("引用の中の行です。<hr>\n");
+    QString page = Header() + Article(0, 0) + u"<hr><blockquote>開いたままの引用<hr>"_s;
+    const QString line = u"引用の中の行です。<hr>\n"_s;
     const qint64 lineBytes = Cp932::byteLength(line);
     return page + line.repeated(qsizetype(std::max<qint64>(1, bytes / lineBytes)));
 }
@@ -126,7 +126,7 @@ void Run(const char *kind, qint64 megabytes, const std::function<QString(qint64)
         QElapsedTimer timer;
         timer.start();
         outcome = ExtractArticles(
-            ctx, state, page, type, QStringLiteral("1"), ArticleSource::InputPage, bytes, 0, 100);
+            ctx, state, page, type, u"1"_s, ArticleSource::InputPage, bytes, 0, 100);
         const double ms = double(timer.nsecsElapsed()) / 1e6;
         best = r == 0 ? ms : std::min(best, ms);
         articles = state.NewArticles.size();

@@ -28,10 +28,12 @@
 #include <QMap>
 #include <QTemporaryDir>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
-const QString Title = QStringLiteral("T");
-const QString OutputName = QStringLiteral("log.htm");
+const QString Title = u"T"_s;
+const QString OutputName = u"log.htm"_s;
 
 // Every file of dir, name to bytes.
 QMap<QString, QByteArray> Snapshot(const QString &dir)
@@ -234,7 +236,7 @@ struct ReadBack
 ReadBack ReadBackOf(const QByteArray &output, const BbsTypeRecord &type)
 {
     BoardBindState state;
-    CutOutputFile(state, Cp932::decode(output), type, QStringLiteral("1"));
+    CutOutputFile(state, Cp932::decode(output), type, u"1"_s);
     ReadBack r{state.PageHeader, state.PageFooter, {}, {}};
     for (qsizetype i = 0; i < state.OutputArticles.size();) {
         qsizetype j = i;
@@ -279,7 +281,7 @@ void ShowCut(const char *which, const Cut &cut)
 // The quotation tags of text, in order, close every quotation they open and nothing more.
 bool QuotationsBalance(const QString &text)
 {
-    const QString tail = QStringLiteral("blockquote>");
+    const QString tail = u"blockquote>"_s;
     qsizetype depth = 0;
     for (qsizetype at = text.indexOf(tail, 0, Qt::CaseInsensitive); at >= 0;
          at = text.indexOf(tail, at + 1, Qt::CaseInsensitive)) {
@@ -481,8 +483,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size < 1)
         return 0;
     static QTemporaryDir home;
-    const QString in = home.path() + QStringLiteral("/in");
-    const QString out = home.path() + QStringLiteral("/out");
+    const QString in = home.path() + u"/in"_s;
+    const QString out = home.path() + u"/out"_s;
     QDir(in).removeRecursively();
     QDir(out).removeRecursively();
     FUZZ_CHECK(QDir().mkdir(in) && QDir().mkdir(out));
@@ -494,32 +496,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Stores stores;
     stores.bbsTypeList = fuzz::BuiltInTypes();
     BbsRecord b;
-    b.RegisteredName = QStringLiteral("板");
+    b.RegisteredName = u"板"_s;
     b.BbsTitle = Title;
     b.BbsType = type.TypeName;
     b.InputDirName = in;
     b.OutputFileName = out + u'/' + OutputName;
-    b.SerialNameRule = QStringLiteral("20");
+    b.SerialNameRule = u"20"_s;
     switch ((choice >> 2) & 3) {
     case 0:
-        b.MakeSerial = QStringLiteral("0");
-        b.SerialMode = QStringLiteral("00");
+        b.MakeSerial = u"0"_s;
+        b.SerialMode = u"00"_s;
         break;
     case 1:
-        b.MakeSerial = QStringLiteral("1");
-        b.SerialMode = QStringLiteral("00");
+        b.MakeSerial = u"1"_s;
+        b.SerialMode = u"00"_s;
         b.SerialArticleSize = 2;
         b.OutputArticleSize = 1;
         break;
     case 2:
-        b.MakeSerial = QStringLiteral("1");
-        b.SerialMode = QStringLiteral("10");
+        b.MakeSerial = u"1"_s;
+        b.SerialMode = u"10"_s;
         b.SerialByteSize = 1;
         b.OutputByteSize = 1;
         break;
     default:
-        b.MakeSerial = QStringLiteral("1");
-        b.SerialMode = QStringLiteral("00");
+        b.MakeSerial = u"1"_s;
+        b.SerialMode = u"00"_s;
         b.SerialArticleSize = 3;
         b.OutputArticleSize = 2;
         break;
@@ -536,7 +538,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QMap<QString, QString> pages;
     for (qsizetype k = 0; k < parts.size(); ++k) {
         const QByteArray page = choice & 0x20 ? head + parts[k] : parts[k];
-        const QString name = QStringLiteral("p%1.htm").arg(k);
+        const QString name = u"p%1.htm"_s.arg(k);
         Write(in + u'/' + name, page);
         pages.insert(name, Cp932::decode(page));
     }

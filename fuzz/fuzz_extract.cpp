@@ -13,6 +13,8 @@
 #include <model/listfiles.h>
 #include <model/records.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 // A record with a key of digits always has text: an empty text would pass for a placeholder
@@ -56,10 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             return 0;
         type = fuzzed.at(1);
         if (type.BqCheck.isEmpty()) // the loader's default
-            type.BqCheck = QStringLiteral("1");
+            type.BqCheck = u"1"_s;
         page = Cp932::decode(parts.value(1));
     }
-    const QString makeSerial = choice & 0x10 ? QStringLiteral("1") : QStringLiteral("0");
+    const QString makeSerial = choice & 0x10 ? u"1"_s : u"0"_s;
     const qint64 weight = Cp932::byteLength(page);
 
     BindContext ctx;

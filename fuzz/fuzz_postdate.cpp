@@ -8,13 +8,15 @@
 
 #include <QString>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 const QString BuiltInKeywords[] = {
-    QStringLiteral("<font size=\"2\">　投稿日："),
-    QStringLiteral("<i><b>投稿日</b>"),
-    QStringLiteral("<font size=-1>　投稿日："),
-    QStringLiteral("<i>"),
+    u"<font size=\"2\">　投稿日："_s,
+    u"<i><b>投稿日</b>"_s,
+    u"<font size=-1>　投稿日："_s,
+    u"<i>"_s,
 };
 
 } // namespace

@@ -11,6 +11,8 @@
 
 #include <cstdio>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace fixtures;
 
 namespace {
@@ -23,7 +25,7 @@ void Seed(const char *target, const QByteArray &bytes)
     const QString dir = g_root + u'/' + QLatin1String(target);
     QDir().mkpath(dir);
     const int n = ++counts[QLatin1String(target)];
-    QFile file(dir + QStringLiteral("/seed-%1").arg(n, 3, 10, QLatin1Char('0')));
+    QFile file(dir + u"/seed-%1"_s.arg(n, 3, 10, QLatin1Char('0')));
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         qFatal("cannot write %s", qPrintable(file.fileName()));
 }
@@ -55,9 +57,9 @@ int main(int argc, char *argv[])
         const BbsTypeRecord &type = types.at(t);
         const QString name = type.TypeName;
         const int typeBits = int(t - 1);
-        const QByteArray page = Cp932::encode(Page(type, u"T"_qs, Articles(name, 9, 4, u"a"_qs)));
-        const QByteArray older = Cp932::encode(Page(type, u"T"_qs, Articles(name, 6, 3, u"b"_qs)));
-        const QByteArray article = Cp932::encode(Article(name, 3, 4, u"本文"_qs));
+        const QByteArray page = Cp932::encode(Page(type, u"T"_s, Articles(name, 9, 4, u"a"_s)));
+        const QByteArray older = Cp932::encode(Page(type, u"T"_s, Articles(name, 6, 3, u"b"_s)));
+        const QByteArray article = Cp932::encode(Article(name, 3, 4, u"本文"_s));
 
         Seed("fuzz_codec", page);
         Seed("fuzz_postdate", Byte(typeBits | (type.TimePosition ? 0x80 : 0)) + article);
@@ -84,22 +86,22 @@ int main(int argc, char *argv[])
     for (int c = 0; c < 256; ++c)
         allBytes += char(c);
     Seed("fuzz_codec", allBytes);
-    Seed("fuzz_codec", Cp932::encode(u"表示・能力・ソフト ｱｲｳ ①②③ 髙﨑"_qs));
+    Seed("fuzz_codec", Cp932::encode(u"表示・能力・ソフト ｱｲｳ ①②③ 髙﨑"_s));
 
     BbsList boards;
-    boards.append(Board(u"甲"_qs, u"T"_qs, u"tcup"_qs, u"/in"_qs, u"/out/log.htm"_qs));
-    boards.append(Board(u"乙"_qs, u"U"_qs, u"わいどねっと"_qs, u"/in2"_qs, u"/out/log2.htm"_qs));
-    boards.at(2).Comment = u"二行の\r\nコメント"_qs;
-    Seed("fuzz_liststores", Joined({DefaultSettingsFileBytes(120, 240, u"/home"_qs), BbsListFileBytes(boards),
+    boards.append(Board(u"甲"_s, u"T"_s, u"tcup"_s, u"/in"_s, u"/out/log.htm"_s));
+    boards.append(Board(u"乙"_s, u"U"_s, u"わいどねっと"_s, u"/in2"_s, u"/out/log2.htm"_s));
+    boards.at(2).Comment = u"二行の\r\nコメント"_s;
+    Seed("fuzz_liststores", Joined({DefaultSettingsFileBytes(120, 240, u"/home"_s), BbsListFileBytes(boards),
                                     DefaultTypeListFileBytes()}));
     Seed("fuzz_liststores", Joined({QByteArray("[Settings]\r\nLogHistory=2.5\r\nSerialMode=\r\n"),
                                     QByteArray("[x]\r\nSerialArticleSize=150abc\r\n["),
                                     QByteArray("[t]\r\nArticleDivision=<hr>\b\b<hr>\bextra\r\nTimePosition= 3.5 \r")}));
 
     // Words of the pages for libFuzzer's dictionary, in their CP932 bytes.
-    QStringList words = {u"<title>"_qs, u"</title>"_qs, u"<blockquote>"_qs, u"</blockquote>"_qs, u"<pre>"_qs,
-                         u"</pre>"_qs, u"<i>"_qs, u"</i>"_qs, u"<b>"_qs, u"</b>"_qs, u"<font size=-1>"_qs, u"\r\n"_qs,
-                         u"99/01/23(土)"_qs, u"12時34分56秒"_qs, u"1999年1月23日"_qs, u"12:34:56"_qs, u"(Sat)"_qs};
+    QStringList words = {u"<title>"_s, u"</title>"_s, u"<blockquote>"_s, u"</blockquote>"_s, u"<pre>"_s,
+                         u"</pre>"_s, u"<i>"_s, u"</i>"_s, u"<b>"_s, u"</b>"_s, u"<font size=-1>"_s, u"\r\n"_s,
+                         u"99/01/23(土)"_s, u"12時34分56秒"_s, u"1999年1月23日"_s, u"12:34:56"_s, u"(Sat)"_s};
     for (const BbsTypeRecord &type : types) {
         words += type.ArticleDivision;
         words += type.ArticleKeyWord;
@@ -116,7 +118,7 @@ int main(int argc, char *argv[])
         }
         dictionary += "\"\n";
     }
-    QFile file(g_root + QStringLiteral("/pages.dict"));
+    QFile file(g_root + u"/pages.dict"_s);
     if (!file.open(QIODevice::WriteOnly) || file.write(dictionary) != dictionary.size())
         qFatal("cannot write %s", qPrintable(file.fileName()));
     return 0;

@@ -10,18 +10,20 @@
 #include <QLocale>
 #include <QTranslator>
 
+using namespace Qt::Literals::StringLiterals;
+
 int main(int argc, char *argv[])
 {
     IgnoreFileSizeSignal();
     QApplication app(argc, argv);
     // Both executables share one application name, so both find the same program directory.
     QCoreApplication::setOrganizationName(QString());
-    QCoreApplication::setApplicationName(QStringLiteral("varnoke"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("varnoke"));
+    QCoreApplication::setApplicationName(u"varnoke"_s);
+    QGuiApplication::setDesktopFileName(u"varnoke"_s);
 
     // Qt's own buttons and boxes speak Japanese like the rest of the program.
     QTranslator qtTranslator;
-    if (qtTranslator.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
+    if (qtTranslator.load(QLocale(QLocale::Japanese, QLocale::Japan), u"qtbase"_s, u"_"_s,
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&qtTranslator);
 

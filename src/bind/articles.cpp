@@ -14,6 +14,8 @@
 #include <deque>
 #include <vector>
 
+using namespace Qt::Literals::StringLiterals;
+
 // The cutter walks the page through a window that starts at 1000 characters, is topped up
 // and grown 1000 at a time and loses each part from its front. A part ends at the first
 // division text that lies wholly inside the window, so a division or a quotation tag that
@@ -40,23 +42,23 @@ constexpr qsizetype TopUpAtOrBelow = 500; // a part starting with this little le
 constexpr int LastQuotationPass = 100; // passes are counted from 0; one more overflows
 constexpr qsizetype ReadBackArticles = 10;
 
-const QString QuoteTagTail = QStringLiteral("blockquote>");
-const QString QuoteOpen = QStringLiteral("<blockquote>");
-const QString QuoteClose = QStringLiteral("</blockquote>");
+const QString QuoteTagTail = u"blockquote>"_s;
+const QString QuoteOpen = u"<blockquote>"_s;
+const QString QuoteClose = u"</blockquote>"_s;
 
 void AppendOverflowLines(BindContext &ctx)
 {
-    ctx.appendLine(QStringLiteral("　★入力ファイルの分析中に、処理がオーバーフローしました。"));
-    ctx.appendLine(QStringLiteral("　★入力ファイルの HTML 記述が、文法的に誤っている可能性があります。"));
-    ctx.appendLine(QStringLiteral("　★この入力ファイルを扱えません。"));
+    ctx.appendLine(u"　★入力ファイルの分析中に、処理がオーバーフローしました。"_s);
+    ctx.appendLine(u"　★入力ファイルの HTML 記述が、文法的に誤っている可能性があります。"_s);
+    ctx.appendLine(u"　★この入力ファイルを扱えません。"_s);
 }
 
 void AppendErrorLines(BindContext &ctx)
 {
-    ctx.appendLine(QStringLiteral("　★入力ファイルからの記事の切り出し中に、エラーが発生しています。"));
-    ctx.appendLine(QStringLiteral("　★[ BBS の設定 ] ウィンドウで BBS のタイプを正しく選択するか、あるいは"));
+    ctx.appendLine(u"　★入力ファイルからの記事の切り出し中に、エラーが発生しています。"_s);
+    ctx.appendLine(u"　★[ BBS の設定 ] ウィンドウで BBS のタイプを正しく選択するか、あるいは"_s);
     ctx.appendLine(
-        QStringLiteral("　★[ BBS タイプの設定 ] ウィンドウで、BBS タイプの設定を正しく行なってください。"));
+        u"　★[ BBS タイプの設定 ] ウィンドウで、BBS タイプの設定を正しく行なってください。"_s);
 }
 
 // Texts are searched ahead of the window in stretches: the first small, since reading back an

@@ -26,9 +26,11 @@
 #include <optional>
 #include <vector>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
-const QString NotUpdated = QStringLiteral("　★出力ファイルは更新されませんでした。");
+const QString NotUpdated = u"　★出力ファイルは更新されませんでした。"_s;
 
 // Each selected board moves the progress bar by BoardSteps; within a board's share the bar stands
 // at StartedStep once its name is in the log, at PagesReadStep once the output file and the pages
@@ -62,8 +64,8 @@ bool UnexpectedError(BindContext &ctx)
 
 void ReadFailureLines(BindContext &ctx)
 {
-    ctx.appendLine(QStringLiteral("　★HTML ログファイルの読み込みに失敗しました。"));
-    ctx.appendLine(QStringLiteral("　　　　失敗ファイル名　：") + ctx.CurrentReadPath);
+    ctx.appendLine(u"　★HTML ログファイルの読み込みに失敗しました。"_s);
+    ctx.appendLine(u"　　　　失敗ファイル名　："_s + ctx.CurrentReadPath);
 }
 
 // The same file on disk, however the two paths are spelt ("dir//log.htm", "./log.htm", links).
@@ -80,8 +82,8 @@ bool SameFile(const QString &a, const QString &b)
 
 bool NotARegularOutputFile(BindContext &ctx, const QString &path)
 {
-    ctx.appendLine(QStringLiteral("　★出力ファイルを読み書きできません（%1）。").arg(NotRegularReason(path)));
-    ctx.appendLine(QStringLiteral("　　　　出力ファイル名　：") + path);
+    ctx.appendLine(u"　★出力ファイルを読み書きできません（%1）。"_s.arg(NotRegularReason(path)));
+    ctx.appendLine(u"　　　　出力ファイル名　："_s + path);
     return Fail(ctx, {});
 }
 
@@ -190,12 +192,12 @@ bool ReadOrCreateOutputFile(BindContext &ctx, const BbsRecord &b, QString &text,
     if (!QFileInfo::exists(dir)) {
         if (dir.isEmpty() || !QDir().mkdir(dir))
             return UnexpectedError(ctx);
-        ctx.appendLine(QStringLiteral("　★出力ファイル用に、ディレクトリを新規に作成しました。"));
-        ctx.appendLine(QStringLiteral("　      ディレクトリ名  ：") + dir);
+        ctx.appendLine(u"　★出力ファイル用に、ディレクトリを新規に作成しました。"_s);
+        ctx.appendLine(u"　      ディレクトリ名  ："_s + dir);
     }
     if (!WriteFileAtomically(b.OutputFileName, QByteArray()))
         return UnexpectedError(ctx);
-    ctx.appendLine(QStringLiteral("　★出力ファイルを新規に作成しました。"));
+    ctx.appendLine(u"　★出力ファイルを新規に作成しました。"_s);
     return true;
 }
 
@@ -346,7 +348,7 @@ bool BindBoardSteps(BindContext &ctx, const Stores &stores, qsizetype boardPosit
     const bool autoDelete = stores.settings.AutoDelete == 1;
 
     ctx.setProgress(base + StartedStep);
-    ctx.appendLine(b.RegisteredName + QStringLiteral(" :"));
+    ctx.appendLine(b.RegisteredName + u" :"_s);
 
     const std::optional<qsizetype> typeIndex = FindBbsType(stores.bbsTypeList, b.BbsType);
     if (!typeIndex)
@@ -367,9 +369,9 @@ bool BindBoardSteps(BindContext &ctx, const Stores &stores, qsizetype boardPosit
     // Files whose names cannot be decoded cannot be opened by name either: they are named.
     const QStringList undecodable = ListUndecodableLogFiles(b.InputDirName);
     if (!undecodable.isEmpty()) {
-        ctx.appendLine(QStringLiteral("　★ファイル名を読み取れないため、読み込まなかったファイルがあります。"));
+        ctx.appendLine(u"　★ファイル名を読み取れないため、読み込まなかったファイルがあります。"_s);
         for (const QString &name : undecodable)
-            ctx.appendLine(QStringLiteral("　　　　ファイル名　　　：") + b.InputDirName + u'/' + name);
+            ctx.appendLine(u"　　　　ファイル名　　　："_s + b.InputDirName + u'/' + name);
     }
     if (names->isEmpty())
         return Fail(ctx, {u"　★入力元ディレクトリ内に、ファイルが存在しませんでした。"});
@@ -426,7 +428,7 @@ BindCommandResult RunBindCommand(BindContext &ctx, const Stores &stores, const Q
     const int maximum = BoardSteps * int(selectedPositions.size());
     ctx.ResultLog.clear();
     // A bind that died after writing serial files left a journal: undo that first.
-    ctx.JournalPath = programDir + u'/' + QLatin1String(BindJournalFileName);
+    ctx.JournalPath = programDir + u'/' + BindJournalFileName;
     RecoverInterruptedBind(ctx, ctx.JournalPath);
     if (ctx.progress) {
         ctx.progress->setRange(0, maximum);
@@ -443,8 +445,8 @@ BindCommandResult RunBindCommand(BindContext &ctx, const Stores &stores, const Q
     } catch (const std::exception &) {
         result.commandError = true;
         ctx.ResultLog += QLatin1String("\r\n");
-        ctx.appendLine(QStringLiteral("　★結合操作中に予期せぬエラーが発生しました。"));
-        ctx.appendLine(QStringLiteral("　★処理を強制的に中断しました。"));
+        ctx.appendLine(u"　★結合操作中に予期せぬエラーが発生しました。"_s);
+        ctx.appendLine(u"　★処理を強制的に中断しました。"_s);
         ctx.appendLine(QString());
     }
     ctx.setProgress(maximum);

@@ -11,6 +11,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 QByteArray Digest(const QByteArray &bytes)
@@ -36,7 +38,7 @@ SerialJournal::Page PageNow(const QString &path)
 void NameLines(BindContext &ctx, const QStringList &paths)
 {
     for (const QString &path : paths)
-        ctx.appendLine(QStringLiteral("　　　　連番ファイル名　：") + path);
+        ctx.appendLine(u"　　　　連番ファイル名　："_s + path);
 }
 
 } // namespace
@@ -75,7 +77,7 @@ void SerialJournal::undo(BindContext &ctx)
 {
     if (m_serials.isEmpty())
         return;
-    removeSerials(ctx, false, QStringLiteral("　★出力ファイルを書き出せなかったため、この結合で作成した連番ファイルを削除しました。"));
+    removeSerials(ctx, false, u"　★出力ファイルを書き出せなかったため、この結合で作成した連番ファイルを削除しました。"_s);
     if (!m_journalPath.isEmpty())
         QFile::remove(m_journalPath);
 }
@@ -87,15 +89,15 @@ void SerialJournal::save() const
         return;
     QJsonArray serials;
     for (const Serial &s : m_serials)
-        serials.append(QJsonObject{{u"path"_qs, s.path}, {u"sha256"_qs, QString::fromLatin1(s.digest)}});
+        serials.append(QJsonObject{{u"path"_s, s.path}, {u"sha256"_s, QString::fromLatin1(s.digest)}});
     QJsonArray pages;
     for (const Page &p : m_pages)
-        pages.append(QJsonObject{{u"path"_qs, p.path}, {u"size"_qs, p.size}, {u"modified"_qs, p.modifiedMs}});
-    const QJsonObject journal{{u"output"_qs, m_outputFile},
-                              {u"outputBefore"_qs, QString::fromLatin1(m_outputBefore)},
-                              {u"outputAfter"_qs, QString::fromLatin1(m_outputAfter)},
-                              {u"pages"_qs, pages},
-                              {u"serials"_qs, serials}};
+        pages.append(QJsonObject{{u"path"_s, p.path}, {u"size"_s, p.size}, {u"modified"_s, p.modifiedMs}});
+    const QJsonObject journal{{u"output"_s, m_outputFile},
+                              {u"outputBefore"_s, QString::fromLatin1(m_outputBefore)},
+                              {u"outputAfter"_s, QString::fromLatin1(m_outputAfter)},
+                              {u"pages"_s, pages},
+                              {u"serials"_s, serials}};
     WriteFileAtomically(m_journalPath, QJsonDocument(journal).toJson());
 }
 
@@ -139,8 +141,8 @@ void SerialJournal::removeSerials(BindContext &ctx, bool afterCrash, const QStri
     }
     if (!kept.isEmpty()) {
         // Removing them could lose articles; keeping them can only double some.
-        ctx.appendLine(QStringLiteral("　★中断された結合が作成した連番ファイルのうち、次のファイルは、"
-                                      "記事がほかに残っているか確かめられないため、削除しませんでした。"));
+        ctx.appendLine(u"　★中断された結合が作成した連番ファイルのうち、次のファイルは、"
+                                      "記事がほかに残っているか確かめられないため、削除しませんでした。"_s);
         NameLines(ctx, kept);
     }
     ctx.appendLine(QString());
@@ -153,19 +155,19 @@ void RecoverInterruptedBind(BindContext &ctx, const QString &journalPath)
     const FileBytes read = ReadFileBytes(journalPath);
     const QJsonObject object = QJsonDocument::fromJson(read.bytes).object();
     SerialJournal journal;
-    journal.m_outputFile = object.value(u"output"_qs).toString();
-    journal.m_outputBefore = object.value(u"outputBefore"_qs).toString().toLatin1();
-    journal.m_outputAfter = object.value(u"outputAfter"_qs).toString().toLatin1();
-    for (const QJsonValue &v : object.value(u"pages"_qs).toArray()) {
+    journal.m_outputFile = object.value(u"output"_s).toString();
+    journal.m_outputBefore = object.value(u"outputBefore"_s).toString().toLatin1();
+    journal.m_outputAfter = object.value(u"outputAfter"_s).toString().toLatin1();
+    for (const QJsonValue &v : object.value(u"pages"_s).toArray()) {
         const QJsonObject p = v.toObject();
-        journal.m_pages.append({p.value(u"path"_qs).toString(), qint64(p.value(u"size"_qs).toDouble(-1)),
-                                qint64(p.value(u"modified"_qs).toDouble(-1))});
+        journal.m_pages.append({p.value(u"path"_s).toString(), qint64(p.value(u"size"_s).toDouble(-1)),
+                                qint64(p.value(u"modified"_s).toDouble(-1))});
     }
-    for (const QJsonValue &v : object.value(u"serials"_qs).toArray()) {
+    for (const QJsonValue &v : object.value(u"serials"_s).toArray()) {
         const QJsonObject s = v.toObject();
-        journal.m_serials.append({s.value(u"path"_qs).toString(), s.value(u"sha256"_qs).toString().toLatin1()});
+        journal.m_serials.append({s.value(u"path"_s).toString(), s.value(u"sha256"_s).toString().toLatin1()});
     }
     journal.removeSerials(
-        ctx, true, QStringLiteral("　★中断された結合が作成した連番ファイルを削除しました（記事は出力ファイルと入力ファイルに残っています）。"));
+        ctx, true, u"　★中断された結合が作成した連番ファイルを削除しました（記事は出力ファイルと入力ファイルに残っています）。"_s);
     QFile::remove(journalPath);
 }

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 // A bind writes its process id into the lock file right after creating it. An empty or unreadable
@@ -17,7 +19,7 @@ BindLock CannotCreate(const QString &path, const QString &reason)
 {
     BindLock result;
     result.status = BindLockStatus::CannotCreate;
-    result.message = QStringLiteral("ロックファイル %1 を作成できないため、結合を開始できませんでした（%2）。")
+    result.message = u"ロックファイル %1 を作成できないため、結合を開始できませんでした（%2）。"_s
                          .arg(path, reason);
     return result;
 }
@@ -26,12 +28,12 @@ BindLock CannotCreate(const QString &path, const QString &reason)
 // says why.
 QString WhyNoFileCanBeMade(const QString &path)
 {
-    QTemporaryFile probe(path + QStringLiteral(".XXXXXX"));
+    QTemporaryFile probe(path + u".XXXXXX"_s);
     if (!probe.open())
         return probe.errorString();
     if (probe.write(QByteArray(64, 'x')) != 64 || !probe.flush())
         return probe.errorString();
-    return QStringLiteral("理由は不明です");
+    return u"理由は不明です"_s;
 }
 
 bool HalfMade(QLockFile &lock, const QString &path)
@@ -50,7 +52,7 @@ bool HalfMade(QLockFile &lock, const QString &path)
 
 BindLock TakeBindLock(const QString &programDir, int waitMs)
 {
-    const QString path = programDir + u'/' + QLatin1String(BindLockFileName);
+    const QString path = programDir + u'/' + BindLockFileName;
     // QLockFile reads an existing lock file to find its owner: a FIFO would block it for ever.
     if (!IsRegularOrAbsent(path))
         return CannotCreate(path, NotRegularReason(path));

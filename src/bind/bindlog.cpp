@@ -9,16 +9,18 @@
 #include <QFileInfo>
 #include <QLocale>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
+const QString CrLf = u"\r\n"_s;
 
 } // namespace
 
 QString BindLogDateLine(const QDateTime &when)
 {
     // The C locale keeps the digits plain whatever the system's language.
-    return QLocale::c().toString(when.toLocalTime(), QStringLiteral("yyyy/MM/dd H:mm:ss"));
+    return QLocale::c().toString(when.toLocalTime(), u"yyyy/MM/dd H:mm:ss"_s);
 }
 
 IoStatus FinishBind(BindContext &ctx, const Settings &settings, const QString &programDir,
@@ -33,7 +35,7 @@ IoStatus FinishBind(BindContext &ctx, const Settings &settings, const QString &p
 
 IoStatus AppendBindLog(const QString &programDir, const QString &entry, qint16 logHistory)
 {
-    const QString path = QDir(programDir).filePath(QLatin1String(BindLogFileName));
+    const QString path = QDir(programDir).filePath(BindLogFileName);
 
     QString old;
     if (QFileInfo::exists(path)) {
@@ -60,5 +62,5 @@ IoStatus AppendBindLog(const QString &programDir, const QString &entry, qint16 l
             old.truncate(pos);
     }
 
-    return WriteFileAtomically(path, Cp932::encode(entry + old + CrLf));
+    return WriteFileAtomically(path, Cp932::encode(QString(entry + old + CrLf)));
 }

@@ -11,7 +11,10 @@
 #ifdef Q_OS_UNIX
 #include <dirent.h>
 #include <sys/stat.h>
+
 #endif
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -51,7 +54,7 @@ namespace {
             shown += QString::fromUtf8(name.sliced(i, n));
             i += n;
         } else {
-            shown += QStringLiteral("\\x%1").arg(uchar(name[i]), 2, 16, QLatin1Char('0'));
+            shown += u"\\x%1"_s.arg(uchar(name[i]), 2, 16, QLatin1Char('0'));
             ++i;
         }
     }
@@ -109,7 +112,7 @@ QStringList ListUndecodableLogFiles(const QString &dir)
         if (!utf8.hasError() || !MatchesLogFilePattern(decoded)) // the pattern's characters are ASCII
             continue;
         struct stat st;
-        if (::stat((native + '/' + name).constData(), &st) == 0 && S_ISREG(st.st_mode))
+        if (::stat(QByteArray(native + '/' + name).constData(), &st) == 0 && S_ISREG(st.st_mode))
             shown << ShownName(name);
     }
     ::closedir(d);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+using namespace Qt::Literals::StringLiterals;
+
 QString RemoveExtension(const QString &s)
 {
     const qsizetype dot = s.lastIndexOf(u'.');
@@ -24,12 +26,12 @@ QString ParentDirectory(const QString &s)
 QString ParentDirectoryOrRoot(const QString &path)
 {
     const QString parent = ParentDirectory(path);
-    return parent.isEmpty() && path.startsWith(u'/') ? QStringLiteral("/") : parent;
+    return parent.isEmpty() && path.startsWith(u'/') ? u"/"_s : parent;
 }
 
 QString JoinPath(const QString &directory, const QString &name)
 {
-    return directory.endsWith(u'/') ? directory + name : directory + u'/' + name;
+    return directory.endsWith(u'/') ? QString(directory + name) : QString(directory + u'/' + name);
 }
 
 QString SwapPrefix(const QString &s, const QString &p, const QString &r)

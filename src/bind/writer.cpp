@@ -11,10 +11,11 @@
 
 #include <QFileInfo>
 
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
+const QString CrLf = u"\r\n"_s;
 
 // The value of one character of SerialNameRule: a digit counts, anything else
 // (a missing character too) reads 0.
@@ -30,11 +31,11 @@ QString SerialSeparator(int separatorRule)
 {
     switch (separatorRule) {
     case 0:
-        return QStringLiteral("_");
+        return u"_"_s;
     case 1:
-        return QStringLiteral("-");
+        return u"-"_s;
     case 2:
-        return QStringLiteral(" ");
+        return u" "_s;
     default:
         return QString();
     }
@@ -170,7 +171,7 @@ QByteArray EncodeWhole(const std::vector<std::vector<QStringView>> &pieces)
 
 void AppendWriteFailure(BindContext &ctx)
 {
-    ctx.appendLine(QStringLiteral("　★ファイルの書き出し中に予期せぬエラーが発生しました。"));
+    ctx.appendLine(u"　★ファイルの書き出し中に予期せぬエラーが発生しました。"_s);
     ctx.appendLine(QString());
 }
 
@@ -313,13 +314,13 @@ bool WriteArticleFile(BindContext &ctx, BoardBindState &state, const BbsRecord &
     state.PageFooter.truncate(footer.size());
 
     if (output) {
-        ctx.appendLine(QStringLiteral("　　出力ファイルを更新しました。"));
-        ctx.appendLine(QStringLiteral("　　　　入力ディレクトリ：") + board.InputDirName);
-        ctx.appendLine(QStringLiteral("　　　　出力ファイル名　：") + path);
+        ctx.appendLine(u"　　出力ファイルを更新しました。"_s);
+        ctx.appendLine(u"　　　　入力ディレクトリ："_s + board.InputDirName);
+        ctx.appendLine(u"　　　　出力ファイル名　："_s + path);
         ctx.appendLine(QString());
     } else {
-        ctx.appendLine(QStringLiteral("　★連番ファイルを新規に作成しました。"));
-        ctx.appendLine(QStringLiteral("　　　　連番ファイル名　：") + path);
+        ctx.appendLine(u"　★連番ファイルを新規に作成しました。"_s);
+        ctx.appendLine(u"　　　　連番ファイル名　："_s + path);
     }
     return true;
 }
@@ -339,7 +340,7 @@ QString NextSerialFileName(BindContext &ctx, const QString &outputFileName, cons
         listed = ListLogFiles(ParentDirectoryOrRoot(outputFileName));
 
     bool anyCandidate = false;
-    QString largest = QStringLiteral("0");
+    QString largest = u"0"_s;
     if (listed) {
         for (const QString &candidate : std::as_const(*listed)) {
             if (!candidate.startsWith(stem, Qt::CaseSensitive))
@@ -354,8 +355,8 @@ QString NextSerialFileName(BindContext &ctx, const QString &outputFileName, cons
     }
 
     if (!anyCandidate) {
-        ctx.appendLine(QStringLiteral("　★連番ファイル名の取得に失敗しています。"));
-        return dirPrefix + stem + QStringLiteral("~") + ext;
+        ctx.appendLine(u"　★連番ファイル名の取得に失敗しています。"_s);
+        return dirPrefix + stem + u"~"_s + ext;
     }
 
     const QString number = DecimalSuccessor(largest);

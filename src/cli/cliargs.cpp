@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+using namespace Qt::Literals::StringLiterals;
+
 CliArgs ParseCliArgs(const QStringList &args)
 {
     CliArgs parsed;
@@ -17,7 +19,7 @@ CliArgs ParseCliArgs(const QStringList &args)
             optionsEnded = true;
         } else if (arg == u"--home") {
             if (i + 1 >= args.size()) {
-                parsed.problem = QStringLiteral("--home needs a directory");
+                parsed.problem = u"--home needs a directory"_s;
                 return parsed;
             }
             parsed.home = args[++i];
@@ -26,7 +28,7 @@ CliArgs ParseCliArgs(const QStringList &args)
         } else if (arg == u"--all") {
             parsed.all = true;
         } else if (arg.startsWith(u'-') && arg.size() > 1) {
-            parsed.problem = QStringLiteral("unknown option \"%1\"").arg(arg);
+            parsed.problem = u"unknown option \"%1\""_s.arg(arg);
             return parsed;
         } else {
             parsed.names << arg;
@@ -39,7 +41,7 @@ int OpenCliHome(const CliArgs &args, QString &dir, Stores &stores, QIODevice &er
 {
     const QString chosen = args.home ? *args.home : DecideProgramDirectory();
     if (chosen.isEmpty() || !QFileInfo(chosen).isDir()) {
-        WriteUtf8(err, QStringLiteral("varnoke-cli: not a directory: \"%1\"\n").arg(chosen));
+        WriteUtf8(err, u"varnoke-cli: not a directory: \"%1\"\n"_s.arg(chosen));
         return 2;
     }
     dir = QDir(chosen).absolutePath();
@@ -47,7 +49,7 @@ int OpenCliHome(const CliArgs &args, QString &dir, Stores &stores, QIODevice &er
     ProgramFilesOptions options;
     options.createSettingsFile = false;
     if (const IoStatus status = PrepareProgramFiles(dir, stores, options); !status) {
-        WriteUtf8(err, QStringLiteral("varnoke-cli: %1\n").arg(status.message));
+        WriteUtf8(err, u"varnoke-cli: %1\n"_s.arg(status.message));
         return 1;
     }
     return 0;

@@ -6,12 +6,14 @@
 
 #include <algorithm>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 int Usage(QIODevice &err, const QString &problem)
 {
-    WriteUtf8(err, QStringLiteral("varnoke-cli bind: %1\n"
-                                  "usage: varnoke-cli bind [--home DIR] (--all | NAME...)\n")
+    WriteUtf8(err, u"varnoke-cli bind: %1\n"
+                                  "usage: varnoke-cli bind [--home DIR] (--all | NAME...)\n"_s
                        .arg(problem));
     return 2;
 }
@@ -23,9 +25,9 @@ int RunCliBind(const CliArgs &args, QIODevice &out, QIODevice &err, int lockWait
     if (!args.problem.isEmpty())
         return Usage(err, args.problem);
     if (args.all && !args.names.isEmpty())
-        return Usage(err, QStringLiteral("give either --all or board names, not both"));
+        return Usage(err, u"give either --all or board names, not both"_s);
     if (!args.all && args.names.isEmpty())
-        return Usage(err, QStringLiteral("no board named (give NAME... or --all)"));
+        return Usage(err, u"no board named (give NAME... or --all)"_s);
 
     QString dir;
     Stores stores;
@@ -41,19 +43,19 @@ int RunCliBind(const CliArgs &args, QIODevice &out, QIODevice &err, int lockWait
         const bool known = std::any_of(stores.bbsList.begin(), stores.bbsList.end(),
                                        [&](const BbsRecord &b) { return b.RegisteredName == name; });
         if (!known)
-            return Usage(err, QStringLiteral("no registered board is named \"%1\"").arg(name));
+            return Usage(err, u"no registered board is named \"%1\""_s.arg(name));
     }
 
     BindContext ctx;
     const BindCommandResult result = RunBindCommand(ctx, stores, dir, selected, nullptr, lockWaitMs);
     if (result.lock != BindLockStatus::Held) {
-        WriteUtf8(err, QStringLiteral("varnoke-cli bind: %1\n").arg(result.lockMessage));
+        WriteUtf8(err, u"varnoke-cli bind: %1\n"_s.arg(result.lockMessage));
         return 1;
     }
     WriteUtf8(out, result.body);
     int status = result.failedBoards > 0 || result.commandError ? 1 : 0;
     if (!result.log) {
-        WriteUtf8(err, QStringLiteral("varnoke-cli bind: the bind log could not be written: %1\n")
+        WriteUtf8(err, u"varnoke-cli bind: the bind log could not be written: %1\n"_s
                            .arg(result.log.message));
         status = 1;
     }

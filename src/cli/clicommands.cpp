@@ -3,32 +3,33 @@
 #include "cliargs.h"
 #include "clibind.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
-const QString Usage = QStringLiteral(
-    "usage: varnoke-cli <command> [options]\n"
+const QString Usage = u"usage: varnoke-cli <command> [options]\n"
     "\n"
     "commands:\n"
     "  list [--home DIR]                    list the registered boards: position, name, BBS type\n"
     "  bind [--home DIR] (--all | NAME...)  bind the named boards, or all of them\n"
     "\n"
     "DIR is the program directory holding varnoke.ini, bbs.lst and type.lst\n"
-    "(default: the one the program itself uses).\n");
+    "(default: the one the program itself uses).\n"_s;
 
 int usageError(QIODevice &err, const QString &message)
 {
-    WriteUtf8(err, QStringLiteral("varnoke-cli: %1\n\n").arg(message) + Usage);
+    WriteUtf8(err, u"varnoke-cli: %1\n\n"_s.arg(message) + Usage);
     return 2;
 }
 
 int runList(const CliArgs &args, QIODevice &out, QIODevice &err)
 {
     if (!args.problem.isEmpty())
-        return usageError(err, QStringLiteral("list: ") + args.problem);
+        return usageError(err, u"list: "_s + args.problem);
     if (args.all)
-        return usageError(err, QStringLiteral("list: unknown option \"--all\""));
+        return usageError(err, u"list: unknown option \"--all\""_s);
     if (!args.names.isEmpty())
-        return usageError(err, QStringLiteral("list: unexpected argument \"%1\"").arg(args.names.first()));
+        return usageError(err, u"list: unexpected argument \"%1\""_s.arg(args.names.first()));
 
     QString dir;
     Stores stores;
@@ -49,7 +50,7 @@ int runList(const CliArgs &args, QIODevice &out, QIODevice &err)
 int RunCli(const QStringList &args, QIODevice &out, QIODevice &err, int lockWaitMs)
 {
     if (args.isEmpty())
-        return usageError(err, QStringLiteral("no command given"));
+        return usageError(err, u"no command given"_s);
     const QString &command = args.first();
     if (command == u"list")
         return runList(ParseCliArgs(args.mid(1)), out, err);
@@ -59,5 +60,5 @@ int RunCli(const QStringList &args, QIODevice &out, QIODevice &err, int lockWait
         WriteUtf8(out, Usage);
         return 0;
     }
-    return usageError(err, QStringLiteral("unknown command \"%1\"").arg(command));
+    return usageError(err, u"unknown command \"%1\""_s.arg(command));
 }

@@ -5,13 +5,15 @@
 #include <QCoreApplication>
 #include <QFile>
 
+using namespace Qt::Literals::StringLiterals;
+
 int main(int argc, char *argv[])
 {
     IgnoreFileSizeSignal();
     QCoreApplication app(argc, argv);
     // Both executables share one application name, so both find the same program directory.
     QCoreApplication::setOrganizationName(QString());
-    QCoreApplication::setApplicationName(QStringLiteral("varnoke"));
+    QCoreApplication::setApplicationName(u"varnoke"_s);
 
     QFile out;
     QFile err;

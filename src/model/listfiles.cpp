@@ -10,10 +10,12 @@
 #include <functional>
 #include <tuple>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 constexpr QChar Bs = u'\x08';
-const QString CrLf = QStringLiteral("\r\n");
+const QString CrLf = u"\r\n"_s;
 
 // A text that may hold line breaks is stored with every CR removed, so each break stays on
 // its line as a lone LF; reading turns each LF back into CR LF.
@@ -95,7 +97,7 @@ QString filePath(const QString &dir, const QString &name) { return dir + u'/' + 
 
 QList<BbsTypeRecord> builtInTypes()
 {
-    const QString comment = QStringLiteral("設定時期：\r\n1999/01");
+    const QString comment = u"設定時期：\r\n1999/01"_s;
     const auto type = [&](const char16_t *name, QStringList divisions, const char16_t *keyWord,
                           const char16_t *bqCheck, const char16_t *timeKeyWord, qint16 timePosition) {
         BbsTypeRecord t;
@@ -108,14 +110,14 @@ QList<BbsTypeRecord> builtInTypes()
         t.Comment = comment;
         return t;
     };
-    const QString hr = QStringLiteral("<hr>");
+    const QString hr = u"<hr>"_s;
     return {
         type(u"tcup", { hr, hr, hr }, u"<blockquote>", u"0", u"<font size=\"2\">\u3000投稿日：", 0),
-        type(u"MiniBBS v8", { QStringLiteral("<hr size=5>"), QStringLiteral("<hr size=5>"), hr },
+        type(u"MiniBBS v8", { u"<hr size=5>"_s, u"<hr size=5>"_s, hr },
             u"<i><b>投稿日</b>", u"0", u"<i><b>投稿日</b>", 0),
         type(u"AAA! BBS タイプ A", { hr, hr, hr }, u"<blockquote>", u"1", u"<font size=-1>\u3000投稿日：", 0),
         type(
-            u"わいどねっと", { QStringLiteral("<hr size=\"4\">"), hr, hr }, u"<blockquote>", u"1", u"<i>", 1),
+            u"わいどねっと", { u"<hr size=\"4\">"_s, hr, hr }, u"<blockquote>", u"1", u"<i>", 1),
     };
 }
 
@@ -154,25 +156,25 @@ void ReadSettingsText(const QString &text, Settings &settings)
 {
     Settings s;
     const QList<Key> keys = {
-        { QStringLiteral("SaveWindowPosition="),
+        { u"SaveWindowPosition="_s,
             [&](const QString &v) { s.SaveWindowPosition = whole16(v); } },
-        { QStringLiteral("WindowTop="), [&](const QString &v) { s.WindowTop = leading16(v); } },
-        { QStringLiteral("WindowLeft="), [&](const QString &v) { s.WindowLeft = leading16(v); } },
-        { QStringLiteral("ShowBindLog="), [&](const QString &v) { s.ShowBindLog = whole16(v); } },
-        { QStringLiteral("LogHistory="), [&](const QString &v) { s.LogHistory = whole16(v); } },
-        { QStringLiteral("DefaultDirectory="), [&](const QString &v) { s.DefaultDirectory = v; } },
-        { QStringLiteral("AutoDelete="), [&](const QString &v) { s.AutoDelete = leading16(v); } },
-        { QStringLiteral("ExtensionPreference="),
+        { u"WindowTop="_s, [&](const QString &v) { s.WindowTop = leading16(v); } },
+        { u"WindowLeft="_s, [&](const QString &v) { s.WindowLeft = leading16(v); } },
+        { u"ShowBindLog="_s, [&](const QString &v) { s.ShowBindLog = whole16(v); } },
+        { u"LogHistory="_s, [&](const QString &v) { s.LogHistory = whole16(v); } },
+        { u"DefaultDirectory="_s, [&](const QString &v) { s.DefaultDirectory = v; } },
+        { u"AutoDelete="_s, [&](const QString &v) { s.AutoDelete = leading16(v); } },
+        { u"ExtensionPreference="_s,
             [&](const QString &v) { s.ExtensionPreference = leading16(v); } },
-        { QStringLiteral("SerialMode="), [&](const QString &v) { s.SerialMode = v; } },
-        { QStringLiteral("SerialArticleSize="),
+        { u"SerialMode="_s, [&](const QString &v) { s.SerialMode = v; } },
+        { u"SerialArticleSize="_s,
             [&](const QString &v) { s.SerialArticleSize = leading16(v); } },
-        { QStringLiteral("OutputArticleSize="),
+        { u"OutputArticleSize="_s,
             [&](const QString &v) { s.OutputArticleSize = leading16(v); } },
-        { QStringLiteral("SerialByteSize="), [&](const QString &v) { s.SerialByteSize = leading16(v); } },
-        { QStringLiteral("OutputByteSize="), [&](const QString &v) { s.OutputByteSize = leading16(v); } },
-        { QStringLiteral("SerialNameRule="), [&](const QString &v) { s.SerialNameRule = v; } },
-        { QStringLiteral("PassWord="), [&](const QString &v) { s.PassWord = v; } },
+        { u"SerialByteSize="_s, [&](const QString &v) { s.SerialByteSize = leading16(v); } },
+        { u"OutputByteSize="_s, [&](const QString &v) { s.OutputByteSize = leading16(v); } },
+        { u"SerialNameRule="_s, [&](const QString &v) { s.SerialNameRule = v; } },
+        { u"PassWord="_s, [&](const QString &v) { s.PassWord = v; } },
     };
     for (const QString &line : SplitListLines(text))
         applyKeys(line, keys);
@@ -184,23 +186,23 @@ void ReadBbsListText(const QString &text, BbsList &list)
     list.clear();
     const auto current = [&]() -> BbsRecord & { return list.last(); };
     const QList<Key> keys = {
-        { QStringLiteral("BbsTitle="), [&](const QString &v) { current().BbsTitle = v; } },
-        { QStringLiteral("BbsType="), [&](const QString &v) { current().BbsType = v; } },
-        { QStringLiteral("InputDirName="), [&](const QString &v) { current().InputDirName = v; } },
-        { QStringLiteral("OutputFileName="), [&](const QString &v) { current().OutputFileName = v; } },
-        { QStringLiteral("Comment="),
+        { u"BbsTitle="_s, [&](const QString &v) { current().BbsTitle = v; } },
+        { u"BbsType="_s, [&](const QString &v) { current().BbsType = v; } },
+        { u"InputDirName="_s, [&](const QString &v) { current().InputDirName = v; } },
+        { u"OutputFileName="_s, [&](const QString &v) { current().OutputFileName = v; } },
+        { u"Comment="_s,
             [&](const QString &v) { current().Comment = fromStoredLineBreaks(v); } },
-        { QStringLiteral("MakeSerial="), [&](const QString &v) { current().MakeSerial = v; } },
-        { QStringLiteral("SerialMode="), [&](const QString &v) { current().SerialMode = v; } },
-        { QStringLiteral("SerialArticleSize="),
+        { u"MakeSerial="_s, [&](const QString &v) { current().MakeSerial = v; } },
+        { u"SerialMode="_s, [&](const QString &v) { current().SerialMode = v; } },
+        { u"SerialArticleSize="_s,
             [&](const QString &v) { current().SerialArticleSize = leading16(v); } },
-        { QStringLiteral("OutputArticleSize="),
+        { u"OutputArticleSize="_s,
             [&](const QString &v) { current().OutputArticleSize = leading16(v); } },
-        { QStringLiteral("SerialByteSize="),
+        { u"SerialByteSize="_s,
             [&](const QString &v) { current().SerialByteSize = leading32(v); } },
-        { QStringLiteral("OutputByteSize="),
+        { u"OutputByteSize="_s,
             [&](const QString &v) { current().OutputByteSize = leading32(v); } },
-        { QStringLiteral("SerialNameRule="), [&](const QString &v) { current().SerialNameRule = v; } },
+        { u"SerialNameRule="_s, [&](const QString &v) { current().SerialNameRule = v; } },
     };
     for (const QString &line : SplitListLines(text)) {
         if (isSectionLine(line)) {
@@ -218,15 +220,15 @@ void ReadTypeListText(const QString &text, BbsTypeList &list)
     list.clear();
     const auto current = [&]() -> BbsTypeRecord & { return list.last(); };
     const QList<Key> keys = {
-        { QStringLiteral("ArticleDivision="),
+        { u"ArticleDivision="_s,
             [&](const QString &v) { current().ArticleDivision = readListValue(v); } },
-        { QStringLiteral("ArticleKeyWord="),
+        { u"ArticleKeyWord="_s,
             [&](const QString &v) { current().ArticleKeyWord = readListValue(v); } },
-        { QStringLiteral("BqCheck="), [&](const QString &v) { current().BqCheck = v; } },
-        { QStringLiteral("TimeKeyWord="), [&](const QString &v) { current().TimeKeyWord = v; } },
+        { u"BqCheck="_s, [&](const QString &v) { current().BqCheck = v; } },
+        { u"TimeKeyWord="_s, [&](const QString &v) { current().TimeKeyWord = v; } },
         // Not a number (letters, say) reads 0: the date stands before the body.
-        { QStringLiteral("TimePosition="), [&](const QString &v) { current().TimePosition = whole16(v); } },
-        { QStringLiteral("Comment="),
+        { u"TimePosition="_s, [&](const QString &v) { current().TimePosition = whole16(v); } },
+        { u"Comment="_s,
             [&](const QString &v) { current().Comment = fromStoredLineBreaks(v); } },
     };
     for (const QString &line : SplitListLines(text)) {
@@ -244,22 +246,22 @@ QByteArray SettingsFileBytes(const Settings &s, double windowTopTwips, double wi
 {
     const auto n = [](qint32 value) { return QString::number(value); };
     return encodeLines({
-        QStringLiteral("[Settings]"),
-        QStringLiteral("SaveWindowPosition=") + n(s.SaveWindowPosition),
-        QStringLiteral("WindowTop=") + FormatPosition(windowTopTwips),
-        QStringLiteral("WindowLeft=") + FormatPosition(windowLeftTwips),
-        QStringLiteral("ShowBindLog=") + n(s.ShowBindLog),
-        QStringLiteral("LogHistory=") + n(s.LogHistory),
-        QStringLiteral("DefaultDirectory=") + s.DefaultDirectory,
-        QStringLiteral("AutoDelete=") + n(s.AutoDelete),
-        QStringLiteral("ExtensionPreference=") + n(s.ExtensionPreference),
-        QStringLiteral("SerialMode=") + s.SerialMode,
-        QStringLiteral("SerialArticleSize=") + n(s.SerialArticleSize),
-        QStringLiteral("OutputArticleSize=") + n(s.OutputArticleSize),
-        QStringLiteral("SerialByteSize=") + n(s.SerialByteSize),
-        QStringLiteral("OutputByteSize=") + n(s.OutputByteSize),
-        QStringLiteral("SerialNameRule=") + s.SerialNameRule,
-        QStringLiteral("PassWord=") + s.PassWord,
+        u"[Settings]"_s,
+        u"SaveWindowPosition="_s + n(s.SaveWindowPosition),
+        u"WindowTop="_s + FormatPosition(windowTopTwips),
+        u"WindowLeft="_s + FormatPosition(windowLeftTwips),
+        u"ShowBindLog="_s + n(s.ShowBindLog),
+        u"LogHistory="_s + n(s.LogHistory),
+        u"DefaultDirectory="_s + s.DefaultDirectory,
+        u"AutoDelete="_s + n(s.AutoDelete),
+        u"ExtensionPreference="_s + n(s.ExtensionPreference),
+        u"SerialMode="_s + s.SerialMode,
+        u"SerialArticleSize="_s + n(s.SerialArticleSize),
+        u"OutputArticleSize="_s + n(s.OutputArticleSize),
+        u"SerialByteSize="_s + n(s.SerialByteSize),
+        u"OutputByteSize="_s + n(s.OutputByteSize),
+        u"SerialNameRule="_s + s.SerialNameRule,
+        u"PassWord="_s + s.PassWord,
     });
 }
 
@@ -267,14 +269,14 @@ QByteArray DefaultSettingsFileBytes(
     double windowLeftTwips, double windowTopTwips, const QString &defaultDirectory)
 {
     return encodeLines({
-        QStringLiteral("[Settings]"),
-        QStringLiteral("SaveWindowPosition=1"),
-        QStringLiteral("WindowLeft=") + FormatPosition(windowLeftTwips),
-        QStringLiteral("WindowTop=") + FormatPosition(windowTopTwips),
-        QStringLiteral("ShowBindLog=1"),
-        QStringLiteral("LogHistory=10"),
-        QStringLiteral("DefaultDirectory=") + defaultDirectory,
-        QStringLiteral("AutoDelete=0"),
+        u"[Settings]"_s,
+        u"SaveWindowPosition=1"_s,
+        u"WindowLeft="_s + FormatPosition(windowLeftTwips),
+        u"WindowTop="_s + FormatPosition(windowTopTwips),
+        u"ShowBindLog=1"_s,
+        u"LogHistory=10"_s,
+        u"DefaultDirectory="_s + defaultDirectory,
+        u"AutoDelete=0"_s,
     });
 }
 
@@ -282,16 +284,16 @@ QByteArray BbsListFileBytes(const BbsList &list)
 {
     QStringList lines;
     for (const BbsRecord &b : list) {
-        lines << u'[' + b.RegisteredName + u']' << QStringLiteral("BbsTitle=") + b.BbsTitle
-              << QStringLiteral("BbsType=") + b.BbsType << QStringLiteral("InputDirName=") + b.InputDirName
-              << QStringLiteral("OutputFileName=") + b.OutputFileName
-              << QStringLiteral("Comment=") + toStoredLineBreaks(b.Comment)
-              << QStringLiteral("MakeSerial=") + b.MakeSerial << QStringLiteral("SerialMode=") + b.SerialMode
-              << QStringLiteral("SerialArticleSize=") + QString::number(b.SerialArticleSize)
-              << QStringLiteral("OutputArticleSize=") + QString::number(b.OutputArticleSize)
-              << QStringLiteral("SerialByteSize=") + QString::number(b.SerialByteSize)
-              << QStringLiteral("OutputByteSize=") + QString::number(b.OutputByteSize)
-              << QStringLiteral("SerialNameRule=") + b.SerialNameRule;
+        lines << u'[' + b.RegisteredName + u']' << u"BbsTitle="_s + b.BbsTitle
+              << u"BbsType="_s + b.BbsType << u"InputDirName="_s + b.InputDirName
+              << u"OutputFileName="_s + b.OutputFileName
+              << u"Comment="_s + toStoredLineBreaks(b.Comment)
+              << u"MakeSerial="_s + b.MakeSerial << u"SerialMode="_s + b.SerialMode
+              << u"SerialArticleSize="_s + QString::number(b.SerialArticleSize)
+              << u"OutputArticleSize="_s + QString::number(b.OutputArticleSize)
+              << u"SerialByteSize="_s + QString::number(b.SerialByteSize)
+              << u"OutputByteSize="_s + QString::number(b.OutputByteSize)
+              << u"SerialNameRule="_s + b.SerialNameRule;
     }
     return encodeLines(lines);
 }
@@ -301,11 +303,11 @@ QByteArray TypeListFileBytes(const BbsTypeList &list)
     QStringList lines;
     for (const BbsTypeRecord &t : list) {
         // TimeKeyWord goes out unchanged; the type dialog decides what a line break in it becomes.
-        lines << u'[' + t.TypeName + u']' << QStringLiteral("ArticleDivision=") + listValue(t.ArticleDivision)
-              << QStringLiteral("ArticleKeyWord=") + listValue(t.ArticleKeyWord)
-              << QStringLiteral("BqCheck=") + t.BqCheck << QStringLiteral("TimeKeyWord=") + t.TimeKeyWord
-              << QStringLiteral("TimePosition=") + QString::number(t.TimePosition)
-              << QStringLiteral("Comment=") + toStoredLineBreaks(t.Comment);
+        lines << u'[' + t.TypeName + u']' << u"ArticleDivision="_s + listValue(t.ArticleDivision)
+              << u"ArticleKeyWord="_s + listValue(t.ArticleKeyWord)
+              << u"BqCheck="_s + t.BqCheck << u"TimeKeyWord="_s + t.TimeKeyWord
+              << u"TimePosition="_s + QString::number(t.TimePosition)
+              << u"Comment="_s + toStoredLineBreaks(t.Comment);
     }
     return encodeLines(lines);
 }
@@ -359,13 +361,13 @@ IoStatus LoadStores(const QString &dir, Stores &stores, const QByteArray *settin
     // its store as it was and is named, so that nobody writes the empty store over it.
     IoStatus first = IoStatus::success();
     Stores loaded = stores;
-    const auto load = [&](const char *name, const QByteArray *fallback, const auto &parse) {
+    const auto load = [&](QLatin1StringView name, const QByteArray *fallback, const auto &parse) {
         QString text;
         if (IoStatus status = readListFile(filePath(dir, name), text, fallback); !status) {
             if (first)
                 first = status;
             if (unreadableFiles)
-                unreadableFiles->append(QLatin1String(name));
+                unreadableFiles->append(name);
             return;
         }
         parse(text);

@@ -7,10 +7,10 @@
 #include <QString>
 #include <QStringList>
 
-inline constexpr auto SettingsFileName = "varnoke.ini";
-inline constexpr auto BbsListFileName = "bbs.lst";
-inline constexpr auto TypeListFileName = "type.lst";
-inline constexpr auto BindLogFileName = "bindlog.txt";
+inline constexpr QLatin1StringView SettingsFileName{"varnoke.ini"};
+inline constexpr QLatin1StringView BbsListFileName{"bbs.lst"};
+inline constexpr QLatin1StringView TypeListFileName{"type.lst"};
+inline constexpr QLatin1StringView BindLogFileName{"bindlog.txt"};
 
 // Lines of a list file: a line ends at CR LF or a lone CR; a lone LF stays in the line.
 // The file's final line end adds no empty line.

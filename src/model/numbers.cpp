@@ -7,6 +7,8 @@
 #include <limits>
 #include <string>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
@@ -120,9 +122,9 @@ qint32 SaturateTo32(double value) { return saturate<qint32>(value); }
 QString FormatPosition(double twips)
 {
     if (!std::isfinite(twips))
-        return QStringLiteral("0");
+        return u"0"_s;
     if (twips == 0)
-        return QStringLiteral("0"); // never "-0"
+        return u"0"_s; // never "-0"
     // Shortest round-trip digits in fixed notation: "11287.5", "-120"; never an exponent,
     // which the leading-number reader would cut short.
     return QString::number(twips, 'f', QLocale::FloatingPointShortest);

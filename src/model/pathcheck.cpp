@@ -5,7 +5,10 @@
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
+
 #endif
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -14,14 +17,14 @@ namespace {
 QString KindName(mode_t mode)
 {
     if (S_ISDIR(mode))
-        return QStringLiteral("ディレクトリ");
+        return u"ディレクトリ"_s;
     if (S_ISFIFO(mode))
-        return QStringLiteral("名前付きパイプ（FIFO）");
+        return u"名前付きパイプ（FIFO）"_s;
     if (S_ISSOCK(mode))
-        return QStringLiteral("ソケット");
+        return u"ソケット"_s;
     if (S_ISCHR(mode) || S_ISBLK(mode))
-        return QStringLiteral("デバイス");
-    return QStringLiteral("特殊なファイル");
+        return u"デバイス"_s;
+    return u"特殊なファイル"_s;
 }
 #endif
 
@@ -64,17 +67,17 @@ QString NotRegularReason(const QString &path)
     case PathKind::Absent:
         return QString();
     case PathKind::Directory:
-        return QStringLiteral("通常のファイルではありません：ディレクトリ");
+        return u"通常のファイルではありません：ディレクトリ"_s;
     case PathKind::DanglingLink:
-        return QStringLiteral("通常のファイルではありません：たどれないシンボリックリンク");
+        return u"通常のファイルではありません：たどれないシンボリックリンク"_s;
     case PathKind::Other:
         break;
     }
-    QString kind = QStringLiteral("特殊なファイル");
+    QString kind = u"特殊なファイル"_s;
 #ifdef Q_OS_UNIX
     struct stat st;
     if (::stat(QFile::encodeName(path).constData(), &st) == 0)
         kind = KindName(st.st_mode);
 #endif
-    return QStringLiteral("通常のファイルではありません：") + kind;
+    return u"通常のファイルではありません："_s + kind;
 }

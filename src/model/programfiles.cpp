@@ -8,6 +8,8 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 #ifdef Q_OS_WIN
@@ -16,7 +18,7 @@ bool directoryWritable(const QString &dir)
 {
     if (!QFileInfo(dir).isDir())
         return false;
-    QTemporaryFile probe(dir + QStringLiteral("/.varnoke-write-test-XXXXXX"));
+    QTemporaryFile probe(dir + u"/.varnoke-write-test-XXXXXX"_s);
     return probe.open();
 }
 #endif
@@ -53,7 +55,7 @@ bool ProgramFileMissing(const QString &dir, const QString &name)
 QString FirstStartDefaultDirectory()
 {
 #ifdef Q_OS_WIN
-    const QString japaneseDesktop = QStringLiteral("C:\\WINDOWS\\ﾃﾞｽｸﾄｯﾌﾟ");
+    const QString japaneseDesktop = u"C:\\WINDOWS\\ﾃﾞｽｸﾄｯﾌﾟ"_s;
     if (QFileInfo(japaneseDesktop).isDir())
         return japaneseDesktop;
 #endif

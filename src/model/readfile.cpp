@@ -5,14 +5,16 @@
 
 #include <QFile>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 IoStatus readFailure(IoStatus::Code code, const QString &path, QString reason = QString())
 {
     if (reason.isEmpty())
-        reason = code == IoStatus::Code::ShortRead ? QStringLiteral("ファイルの途中までしか読めませんでした")
-                                                   : QStringLiteral("ファイルを開けませんでした");
-    return IoStatus::failure(code, QStringLiteral("%1 を読み込めませんでした（%2）。").arg(path, reason));
+        reason = code == IoStatus::Code::ShortRead ? u"ファイルの途中までしか読めませんでした"_s
+                                                   : u"ファイルを開けませんでした"_s;
+    return IoStatus::failure(code, u"%1 を読み込めませんでした（%2）。"_s.arg(path, reason));
 }
 
 } // namespace

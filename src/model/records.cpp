@@ -1,5 +1,7 @@
 #include "records.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 std::optional<qsizetype> FindBbsType(const BbsTypeList &types, const QString &name)
 {
     for (qsizetype position = types.count(); position >= 1; --position) {
@@ -28,23 +30,23 @@ template <typename Int> void defaultNumber(Int &field, Int value)
 void ApplyDefaults(Stores &stores)
 {
     Settings &s = stores.settings;
-    defaultText(s.SerialMode, QStringLiteral("0"));
+    defaultText(s.SerialMode, u"0"_s);
     defaultNumber<qint16>(s.SerialArticleSize, 50);
     defaultNumber<qint16>(s.OutputArticleSize, 25);
     defaultNumber<qint16>(s.SerialByteSize, 50);
     defaultNumber<qint16>(s.OutputByteSize, 25);
-    defaultText(s.SerialNameRule, QStringLiteral("20"));
+    defaultText(s.SerialNameRule, u"20"_s);
 
     for (BbsRecord &b : stores.bbsList) {
-        defaultText(b.MakeSerial, QStringLiteral("0"));
-        defaultText(b.SerialMode, QStringLiteral("00"));
+        defaultText(b.MakeSerial, u"0"_s);
+        defaultText(b.SerialMode, u"00"_s);
         defaultNumber<qint16>(b.SerialArticleSize, 50);
         defaultNumber<qint16>(b.OutputArticleSize, 25);
         defaultNumber<qint32>(b.SerialByteSize, 100);
         defaultNumber<qint32>(b.OutputByteSize, 50);
-        defaultText(b.SerialNameRule, QStringLiteral("20"));
+        defaultText(b.SerialNameRule, u"20"_s);
     }
 
     for (BbsTypeRecord &t : stores.bbsTypeList)
-        defaultText(t.BqCheck, QStringLiteral("1"));
+        defaultText(t.BqCheck, u"1"_s);
 }

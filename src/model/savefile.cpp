@@ -4,12 +4,14 @@
 
 #include <QSaveFile>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 IoStatus writeFailure(const QString &path, const QString &reason)
 {
     return IoStatus::failure(
-        IoStatus::Code::CannotWrite, QStringLiteral("%1 を書き込めませんでした（%2）。").arg(path, reason));
+        IoStatus::Code::CannotWrite, u"%1 を書き込めませんでした（%2）。"_s.arg(path, reason));
 }
 
 } // namespace

@@ -11,13 +11,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 // There is no e-mail address to give; the home-page box says there is none yet rather than
 // show an address that does not exist.
-const QString Copyright = QStringLiteral("Copyright (C) 2026 The Varnoke project");
+const QString Copyright = u"Copyright (C) 2026 The Varnoke project"_s;
 const QString EmailAddress;
-const QString HomePage = QStringLiteral("（ホームページは準備中です）");
+const QString HomePage = u"（ホームページは準備中です）"_s;
 
 QFont TitleFont(bool italic)
 {
@@ -30,7 +32,7 @@ QFont TitleFont(bool italic)
 
 QFont ArialFont(double points)
 {
-    QFont font(QStringLiteral("Arial"));
+    QFont font(u"Arial"_s);
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(points);
     return font;
@@ -64,34 +66,34 @@ QLineEdit *MakeValueBox(QWidget *parent, const char *name, const QString &text)
 AboutBox::AboutBox(QWidget *opener)
     : QDialog(opener)
 {
-    setObjectName(QStringLiteral("frmAbout"));
-    setWindowTitle(QStringLiteral("About"));
+    setObjectName(u"frmAbout"_s);
+    setWindowTitle(u"About"_s);
 
     auto *image = new QLabel(this);
-    image->setObjectName(QStringLiteral("Image1"));
+    image->setObjectName(u"Image1"_s);
     image->setPixmap(ProgramIcon().pixmap(32, 32));
     image->setFixedSize(32, 32);
 
     const QColor darkBlue(0, 0, 128);
-    QLabel *title = MakeLabel(this, "lblTitle", QStringLiteral("Varnoke"), TitleFont(false));
-    QLabel *title2 = MakeLabel(this, "lblTitle_2", QStringLiteral("for Web BBS"), TitleFont(true));
+    QLabel *title = MakeLabel(this, "lblTitle", u"Varnoke"_s, TitleFont(false));
+    QLabel *title2 = MakeLabel(this, "lblTitle_2", u"for Web BBS"_s, TitleFont(true));
     for (QLabel *label : { title, title2 }) {
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, darkBlue);
         label->setPalette(palette);
     }
-    QLabel *version = MakeLabel(this, "lblVersion", QStringLiteral("Version 1.17"), ArialFont(9.75));
+    QLabel *version = MakeLabel(this, "lblVersion", u"Version 1.17"_s, ArialFont(9.75));
     QLabel *name = MakeLabel(this, "lblName", Copyright, ArialFont(9.75));
-    QLabel *emailLabel = MakeLabel(this, "lblEmail", QStringLiteral("e-mail:"), ArialFont(9.75));
+    QLabel *emailLabel = MakeLabel(this, "lblEmail", u"e-mail:"_s, ArialFont(9.75));
     QLineEdit *email = MakeValueBox(this, "txtEmailAddress", EmailAddress);
-    QLabel *urlLabel = MakeLabel(this, "lblURL", QStringLiteral("URL:"), ArialFont(9.75));
+    QLabel *urlLabel = MakeLabel(this, "lblURL", u"URL:"_s, ArialFont(9.75));
     m_url = MakeValueBox(this, "txtURL", HomePage);
     emailLabel->setBuddy(email);
     urlLabel->setBuddy(m_url);
     m_url->installEventFilter(this);
 
-    auto *ok = new QPushButton(QStringLiteral("O K"), this);
-    ok->setObjectName(QStringLiteral("cmdOK"));
+    auto *ok = new QPushButton(u"O K"_s, this);
+    ok->setObjectName(u"cmdOK"_s);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
@@ -151,14 +153,14 @@ void AboutBox::showThanks()
 ThanksBox::ThanksBox(QWidget *opener)
     : QDialog(opener)
 {
-    setObjectName(QStringLiteral("frmThanks"));
-    setWindowTitle(QStringLiteral("ありがとうございます"));
-    auto *line1 = new QLabel(QStringLiteral("ホームページへのご来場、"), this);
-    line1->setObjectName(QStringLiteral("Label1"));
-    auto *line2 = new QLabel(QStringLiteral("お待ちしております。（＾＾"), this);
-    line2->setObjectName(QStringLiteral("Label2"));
-    auto *ok = new QPushButton(QStringLiteral("O K"), this);
-    ok->setObjectName(QStringLiteral("cmdOK"));
+    setObjectName(u"frmThanks"_s);
+    setWindowTitle(u"ありがとうございます"_s);
+    auto *line1 = new QLabel(u"ホームページへのご来場、"_s, this);
+    line1->setObjectName(u"Label1"_s);
+    auto *line2 = new QLabel(u"お待ちしております。（＾＾"_s, this);
+    line2->setObjectName(u"Label2"_s);
+    auto *ok = new QPushButton(u"O K"_s, this);
+    ok->setObjectName(u"cmdOK"_s);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     auto *layout = new QVBoxLayout(this);

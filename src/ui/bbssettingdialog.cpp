@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 constexpr double WidthTwips = 6900;
@@ -46,8 +48,8 @@ BbsSettingDialog::BbsSettingDialog(AppContext context, QWidget *opener)
     : QDialog(opener)
     , m_context(context)
 {
-    setObjectName(QStringLiteral("frmBbsSetting"));
-    setWindowTitle(QStringLiteral("BBS の設定"));
+    setObjectName(u"frmBbsSetting"_s);
+    setWindowTitle(u"BBS の設定"_s);
     buildControls();
     MakeFixedDialog(this, WidthTwips, HeightTwips);
     fill();
@@ -64,38 +66,38 @@ void BbsSettingDialog::buildControls()
     face.setColor(QPalette::Base, face.color(QPalette::Window));
     m_title->setPalette(face);
     m_type = new QComboBox(this);
-    m_type->setObjectName(QStringLiteral("cboType"));
-    QPushButton *typeSetting = MakeButton(this, "cmdTypeSetting", QStringLiteral("設 定"));
-    QPushButton *typeDelete = MakeButton(this, "cmdTypeDelete", QStringLiteral("削 除"));
-    QPushButton *typeNew = MakeButton(this, "cmdTypeNew", QStringLiteral("新規登録"));
+    m_type->setObjectName(u"cboType"_s);
+    QPushButton *typeSetting = MakeButton(this, "cmdTypeSetting", u"設 定"_s);
+    QPushButton *typeDelete = MakeButton(this, "cmdTypeDelete", u"削 除"_s);
+    QPushButton *typeNew = MakeButton(this, "cmdTypeNew", u"新規登録"_s);
     m_inputDir = MakeBox(this, "txtInputDirName");
-    QPushButton *browseDirectory = MakeButton(this, "cmdBrowseDirectory", QStringLiteral("参照"));
+    QPushButton *browseDirectory = MakeButton(this, "cmdBrowseDirectory", u"参照"_s);
     m_outputFile = MakeBox(this, "txtOutputFileName");
-    QPushButton *browseFile = MakeButton(this, "cmdBrowseFile", QStringLiteral("参照"));
-    m_serial = new QCheckBox(QStringLiteral("連番ファイルを作成する"), this);
-    m_serial->setObjectName(QStringLiteral("chkSerial"));
-    m_serialButton = MakeButton(this, "cmdSerial", QStringLiteral("設 定"));
+    QPushButton *browseFile = MakeButton(this, "cmdBrowseFile", u"参照"_s);
+    m_serial = new QCheckBox(u"連番ファイルを作成する"_s, this);
+    m_serial->setObjectName(u"chkSerial"_s);
+    m_serialButton = MakeButton(this, "cmdSerial", u"設 定"_s);
     m_comment = new QPlainTextEdit(this);
-    m_comment->setObjectName(QStringLiteral("txtComment"));
+    m_comment->setObjectName(u"txtComment"_s);
     m_comment->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_comment->setTabChangesFocus(true);
     // No button here is the default: Enter in a box stores nothing by accident.
-    QPushButton *ok = MakeButton(this, "cmdOK", QStringLiteral("O K"));
-    QPushButton *cancel = MakeButton(this, "cmdCancel", QStringLiteral("キャンセル"));
-    QPushButton *apply = MakeButton(this, "cmdApply", QStringLiteral("適 用"));
-    m_serialButton->setAccessibleName(QStringLiteral("連番ファイルの設定"));
-    typeSetting->setAccessibleName(QStringLiteral("BBS タイプの設定"));
-    typeDelete->setAccessibleName(QStringLiteral("BBS タイプの削除"));
-    typeNew->setAccessibleName(QStringLiteral("BBS タイプの新規登録"));
-    browseDirectory->setAccessibleName(QStringLiteral("入力元ディレクトリの参照"));
-    browseFile->setAccessibleName(QStringLiteral("出力ファイル名の参照"));
+    QPushButton *ok = MakeButton(this, "cmdOK", u"O K"_s);
+    QPushButton *cancel = MakeButton(this, "cmdCancel", u"キャンセル"_s);
+    QPushButton *apply = MakeButton(this, "cmdApply", u"適 用"_s);
+    m_serialButton->setAccessibleName(u"連番ファイルの設定"_s);
+    typeSetting->setAccessibleName(u"BBS タイプの設定"_s);
+    typeDelete->setAccessibleName(u"BBS タイプの削除"_s);
+    typeNew->setAccessibleName(u"BBS タイプの新規登録"_s);
+    browseDirectory->setAccessibleName(u"入力元ディレクトリの参照"_s);
+    browseFile->setAccessibleName(u"出力ファイル名の参照"_s);
 
     auto *grid = new QGridLayout;
-    grid->addWidget(MakeLabel(this, QStringLiteral("登録名"), m_name), 0, 0);
+    grid->addWidget(MakeLabel(this, u"登録名"_s, m_name), 0, 0);
     grid->addWidget(m_name, 0, 1, 1, 2);
-    grid->addWidget(MakeLabel(this, QStringLiteral("BBS タイトル"), m_title), 1, 0);
+    grid->addWidget(MakeLabel(this, u"BBS タイトル"_s, m_title), 1, 0);
     grid->addWidget(m_title, 1, 1, 1, 2);
-    grid->addWidget(MakeLabel(this, QStringLiteral("BBS のタイプ"), m_type), 2, 0);
+    grid->addWidget(MakeLabel(this, u"BBS のタイプ"_s, m_type), 2, 0);
     grid->addWidget(m_type, 2, 1, 1, 2);
     auto *typeButtons = new QHBoxLayout;
     typeButtons->addStretch();
@@ -105,12 +107,12 @@ void BbsSettingDialog::buildControls()
     grid->addLayout(typeButtons, 3, 1, 1, 2);
     grid->addWidget(
         MakeLabel(
-            this, QStringLiteral("入力元 HTML ログファイルのあるディレクトリ （フルパス指定）"), m_inputDir),
+            this, u"入力元 HTML ログファイルのあるディレクトリ （フルパス指定）"_s, m_inputDir),
         4, 0, 1, 3);
     grid->addWidget(m_inputDir, 5, 0, 1, 2);
     grid->addWidget(browseDirectory, 5, 2);
     grid->addWidget(
-        MakeLabel(this, QStringLiteral("出力ファイル名 （フルパス指定）"), m_outputFile), 6, 0, 1, 3);
+        MakeLabel(this, u"出力ファイル名 （フルパス指定）"_s, m_outputFile), 6, 0, 1, 3);
     grid->addWidget(m_outputFile, 7, 0, 1, 2);
     grid->addWidget(browseFile, 7, 2);
     auto *serialRow = new QHBoxLayout;
@@ -118,7 +120,7 @@ void BbsSettingDialog::buildControls()
     serialRow->addWidget(m_serialButton);
     serialRow->addStretch();
     grid->addLayout(serialRow, 8, 0, 1, 3);
-    grid->addWidget(MakeLabel(this, QStringLiteral("コメント（空欄可）"), m_comment), 9, 0, 1, 3);
+    grid->addWidget(MakeLabel(this, u"コメント（空欄可）"_s, m_comment), 9, 0, 1, 3);
     grid->addWidget(m_comment, 10, 0, 1, 3);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(10, 1);

@@ -10,6 +10,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 constexpr double WidthTwips = 4500;
@@ -22,16 +24,16 @@ DirNameDialog::DirNameDialog(
     : QDialog(opener)
     , m_lists(new FolderLists(this, std::move(volumes)))
 {
-    setObjectName(QStringLiteral("frmDirName"));
-    setWindowTitle(QStringLiteral("ディレクトリ名の指定"));
+    setObjectName(u"frmDirName"_s);
+    setWindowTitle(u"ディレクトリ名の指定"_s);
 
-    QPushButton *ok = MakeDefaultButton(this, "cmdOK", QStringLiteral("O K"));
-    QPushButton *cancel = MakeButton(this, "cmdCancel", QStringLiteral("キャンセル"));
+    QPushButton *ok = MakeDefaultButton(this, "cmdOK", u"O K"_s);
+    QPushButton *cancel = MakeButton(this, "cmdCancel", u"キャンセル"_s);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    m_lists->directories()->setAccessibleName(QStringLiteral("ディレクトリ"));
-    m_lists->drives()->setAccessibleName(QStringLiteral("ドライブ"));
+    m_lists->directories()->setAccessibleName(u"ディレクトリ"_s);
+    m_lists->drives()->setAccessibleName(u"ドライブ"_s);
     QHBoxLayout *buttons = ButtonRow({ ok, cancel });
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_lists->directories(), 1);

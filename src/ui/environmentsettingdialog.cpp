@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 constexpr double WindowWidth = 4350;
@@ -42,33 +44,33 @@ EnvironmentSettingDialog::EnvironmentSettingDialog(AppContext context, QWidget *
     : QDialog(opener)
     , m_context(context)
 {
-    setObjectName(QStringLiteral("frmEnvironmentSetting"));
-    setWindowTitle(QStringLiteral("環境設定"));
+    setObjectName(u"frmEnvironmentSetting"_s);
+    setWindowTitle(u"環境設定"_s);
     setFont(FormFont());
 
     m_saveWindowPosition
-        = MakeCheckBox(this, "chkSaveWindowPosition", QStringLiteral("ウインドウ位置を記憶する"));
-    m_showBindLog = MakeCheckBox(this, "chkShowBindLog", QStringLiteral("結合操作後に操作ログを表示する"));
+        = MakeCheckBox(this, "chkSaveWindowPosition", u"ウインドウ位置を記憶する"_s);
+    m_showBindLog = MakeCheckBox(this, "chkShowBindLog", u"結合操作後に操作ログを表示する"_s);
     m_logHistory = new QLineEdit(this);
-    m_logHistory->setObjectName(QStringLiteral("txtLogHistory"));
+    m_logHistory->setObjectName(u"txtLogHistory"_s);
     m_logHistory->setAlignment(Qt::AlignRight);
     m_logHistory->setFixedWidth(Twips(this, 615));
-    auto *logLabel = new QLabel(QStringLiteral("操作ログの記録件数 ："), this);
-    logLabel->setObjectName(QStringLiteral("lblLogHistory"));
+    auto *logLabel = new QLabel(u"操作ログの記録件数 ："_s, this);
+    logLabel->setObjectName(u"lblLogHistory"_s);
     logLabel->setBuddy(m_logHistory);
     m_autoDelete
-        = MakeCheckBox(this, "chkAutoDelete", QStringLiteral("使用済み入力ファイルを自動的に削除する"));
-    auto *directoryLabel = new QLabel(QStringLiteral("標準ディレクトリ （フルパス指定）"), this);
-    directoryLabel->setObjectName(QStringLiteral("lblDefaultDirectory"));
-    QPushButton *browseButton = MakeSizedButton(this, "cmdBrowse", QStringLiteral("参照"));
+        = MakeCheckBox(this, "chkAutoDelete", u"使用済み入力ファイルを自動的に削除する"_s);
+    auto *directoryLabel = new QLabel(u"標準ディレクトリ （フルパス指定）"_s, this);
+    directoryLabel->setObjectName(u"lblDefaultDirectory"_s);
+    QPushButton *browseButton = MakeSizedButton(this, "cmdBrowse", u"参照"_s);
     browseButton->setMinimumSize(TwipsSize(this, 615, 300));
     m_defaultDirectory = new QLineEdit(this);
-    m_defaultDirectory->setObjectName(QStringLiteral("txtDefaultDirectory"));
+    m_defaultDirectory->setObjectName(u"txtDefaultDirectory"_s);
     directoryLabel->setBuddy(m_defaultDirectory);
 
-    QPushButton *ok = MakeSizedButton(this, "cmdOK", QStringLiteral("O K"));
-    QPushButton *cancel = MakeSizedButton(this, "cmdCancel", QStringLiteral("キャンセル"));
-    QPushButton *applyButton = MakeSizedButton(this, "cmdApply", QStringLiteral("適 用"));
+    QPushButton *ok = MakeSizedButton(this, "cmdOK", u"O K"_s);
+    QPushButton *cancel = MakeSizedButton(this, "cmdCancel", u"キャンセル"_s);
+    QPushButton *applyButton = MakeSizedButton(this, "cmdApply", u"適 用"_s);
     ok->setAutoDefault(true);
     ok->setDefault(true);
 

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QTreeView>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 constexpr double WidthTwips = 6600;
@@ -33,26 +35,26 @@ FileNameDialog::FileNameDialog(QWidget *opener, Prompts &prompts, const QString 
     , m_files(new QListView(this))
     , m_fileModel(new QFileSystemModel(this))
 {
-    setObjectName(QStringLiteral("frmFileName"));
-    setWindowTitle(QStringLiteral("ファイル名の指定"));
+    setObjectName(u"frmFileName"_s);
+    setWindowTitle(u"ファイル名の指定"_s);
 
-    auto *nameLabel = new QLabel(QStringLiteral("ファイル名"), this);
-    nameLabel->setObjectName(QStringLiteral("lblFileName"));
+    auto *nameLabel = new QLabel(u"ファイル名"_s, this);
+    nameLabel->setObjectName(u"lblFileName"_s);
     nameLabel->setBuddy(m_name);
-    m_name->setObjectName(QStringLiteral("txtFileName"));
+    m_name->setObjectName(u"txtFileName"_s);
 
     m_fileModel->setReadOnly(true);
     m_fileModel->setFilter(QDir::Files | QDir::NoDotAndDotDot);
     m_fileModel->setNameFilters({ QString::fromLatin1(PickerFilePattern) });
     m_fileModel->setNameFilterDisables(false);
-    m_files->setObjectName(QStringLiteral("filList"));
+    m_files->setObjectName(u"filList"_s);
     m_files->setModel(m_fileModel);
-    m_files->setAccessibleName(QStringLiteral("ファイル"));
-    m_lists->directories()->setAccessibleName(QStringLiteral("ディレクトリ"));
-    m_lists->drives()->setAccessibleName(QStringLiteral("ドライブ"));
+    m_files->setAccessibleName(u"ファイル"_s);
+    m_lists->directories()->setAccessibleName(u"ディレクトリ"_s);
+    m_lists->drives()->setAccessibleName(u"ドライブ"_s);
 
-    QPushButton *ok = MakeDefaultButton(this, "cmdOK", QStringLiteral("O K"));
-    QPushButton *cancel = MakeButton(this, "cmdCancel", QStringLiteral("キャンセル"));
+    QPushButton *ok = MakeDefaultButton(this, "cmdOK", u"O K"_s);
+    QPushButton *cancel = MakeButton(this, "cmdCancel", u"キャンセル"_s);
     connect(ok, &QPushButton::clicked, this, &FileNameDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 

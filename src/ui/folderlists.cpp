@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QTreeView>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 QString VolumeRootOf(const QString &path)
@@ -48,7 +50,7 @@ FolderLists::FolderLists(QWidget *parent, QList<Volume> volumes)
     , m_directories(new QTreeView(parent))
     , m_model(new QFileSystemModel(this))
 {
-    m_drives->setObjectName(QStringLiteral("drvList"));
+    m_drives->setObjectName(u"drvList"_s);
     // Mount points can be long paths: they show in full in the open list, not in the layout.
     m_drives->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_drives->setMinimumContentsLength(12);
@@ -57,7 +59,7 @@ FolderLists::FolderLists(QWidget *parent, QList<Volume> volumes)
 
     m_model->setReadOnly(true);
     m_model->setFilter(QDir::AllDirs | QDir::Drives | QDir::NoDotAndDotDot);
-    m_directories->setObjectName(QStringLiteral("dirList"));
+    m_directories->setObjectName(u"dirList"_s);
     m_directories->setModel(m_model);
     m_directories->setHeaderHidden(true);
     for (int column = 1; column < m_model->columnCount(); ++column)

@@ -8,6 +8,8 @@
 #include <QScreen>
 #include <QWidget>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 const QScreen *ScreenOf(const QWidget *widget)
@@ -51,14 +53,14 @@ QRect TwipsRect(const QWidget *widget, double left, double top, double width, do
 
 QFont FormFont()
 {
-    QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
+    QFont font(u"ＭＳ Ｐゴシック"_s);
     font.setPointSizeF(9.75);
     return font;
 }
 
 QFont FixedFont()
 {
-    QFont font(QStringLiteral("ＭＳ ゴシック"));
+    QFont font(u"ＭＳ ゴシック"_s);
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);
     font.setPointSizeF(9.75);

@@ -33,6 +33,8 @@
 #include <QSessionManager>
 #include <QVBoxLayout>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 // The window's designed size, in twips.
@@ -52,7 +54,7 @@ MainWindow::MainWindow(AppContext context, QWidget *parent)
     : QMainWindow(parent)
     , m_context(context)
 {
-    setObjectName(QStringLiteral("frmMain"));
+    setObjectName(u"frmMain"_s);
     setWindowTitle(QString::fromUtf8(ProgramTitle));
     setWindowIcon(ProgramIcon());
     setFont(FormFont());
@@ -73,28 +75,28 @@ MainWindow::MainWindow(AppContext context, QWidget *parent)
 void MainWindow::buildControls()
 {
     auto *central = new QWidget(this);
-    central->setObjectName(QStringLiteral("centralWidget"));
+    central->setObjectName(u"centralWidget"_s);
     setCentralWidget(central);
 
-    m_listLabel = new QLabel(QStringLiteral("登録されている BBS (&L)"), central);
-    m_listLabel->setObjectName(QStringLiteral("lblRegisteredBBS"));
+    m_listLabel = new QLabel(u"登録されている BBS (&L)"_s, central);
+    m_listLabel->setObjectName(u"lblRegisteredBBS"_s);
     m_list = new QListWidget(central);
-    m_list->setObjectName(QStringLiteral("lstRegisteredBBS"));
+    m_list->setObjectName(u"lstRegisteredBBS"_s);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_listLabel->setBuddy(m_list);
 
-    m_bind = MakeButton(central, "cmdBind", QStringLiteral("結  合 (&B)"));
-    m_setting = MakeButton(central, "cmdBbsSetting", QStringLiteral("設定変更 (&S)"));
-    m_up = MakeButton(central, "cmdUp", QStringLiteral("↑"));
-    m_down = MakeButton(central, "cmdDown", QStringLiteral("↓"));
-    m_delete = MakeButton(central, "cmdDelete", QStringLiteral("削  除 (D)"));
-    m_new = MakeButton(central, "cmdNew", QStringLiteral("新規登録 (&N)"));
-    m_exit = MakeButton(central, "cmdExit", QStringLiteral("終 了 (&Q)"));
-    m_up->setAccessibleName(QStringLiteral("上へ移動"));
-    m_down->setAccessibleName(QStringLiteral("下へ移動"));
+    m_bind = MakeButton(central, "cmdBind", u"結  合 (&B)"_s);
+    m_setting = MakeButton(central, "cmdBbsSetting", u"設定変更 (&S)"_s);
+    m_up = MakeButton(central, "cmdUp", u"↑"_s);
+    m_down = MakeButton(central, "cmdDown", u"↓"_s);
+    m_delete = MakeButton(central, "cmdDelete", u"削  除 (D)"_s);
+    m_new = MakeButton(central, "cmdNew", u"新規登録 (&N)"_s);
+    m_exit = MakeButton(central, "cmdExit", u"終 了 (&Q)"_s);
+    m_up->setAccessibleName(u"上へ移動"_s);
+    m_down->setAccessibleName(u"下へ移動"_s);
 
     m_progress = new QProgressBar(central);
-    m_progress->setObjectName(QStringLiteral("ProgBar_1"));
+    m_progress->setObjectName(u"ProgBar_1"_s);
     m_progress->setTextVisible(false);
     // The bar's row stays reserved, so that showing it does not squeeze the list.
     QSizePolicy policy = m_progress->sizePolicy();
@@ -142,19 +144,19 @@ void MainWindow::buildControls()
 void MainWindow::buildMenus()
 {
     QMenuBar *bar = menuBar();
-    bar->setObjectName(QStringLiteral("menuBar"));
+    bar->setObjectName(u"menuBar"_s);
 
-    QMenu *file = bar->addMenu(QStringLiteral("ファイル(&F)"));
-    file->setObjectName(QStringLiteral("mnuFile"));
-    connect(MakeAction(file, "mnuExit", QStringLiteral("終了(&Q)")), &QAction::triggered, this, &QWidget::close);
+    QMenu *file = bar->addMenu(u"ファイル(&F)"_s);
+    file->setObjectName(u"mnuFile"_s);
+    connect(MakeAction(file, "mnuExit", u"終了(&Q)"_s), &QAction::triggered, this, &QWidget::close);
 
-    m_listMenu = bar->addMenu(QStringLiteral("リスト項目(&L)"));
-    m_listMenu->setObjectName(QStringLiteral("mnuListItem"));
-    m_bindAction = MakeAction(m_listMenu, "mnuBind", QStringLiteral("結合(&B)"));
+    m_listMenu = bar->addMenu(u"リスト項目(&L)"_s);
+    m_listMenu->setObjectName(u"mnuListItem"_s);
+    m_bindAction = MakeAction(m_listMenu, "mnuBind", u"結合(&B)"_s);
     m_listMenu->addSeparator();
-    m_settingAction = MakeAction(m_listMenu, "mnuBbsSetting", QStringLiteral("設定変更(&S)"));
-    m_deleteAction = MakeAction(m_listMenu, "mnuDelete", QStringLiteral("削除(&D)"));
-    QAction *newAction = MakeAction(m_listMenu, "mnuNew", QStringLiteral("新規登録(&N)"));
+    m_settingAction = MakeAction(m_listMenu, "mnuBbsSetting", u"設定変更(&S)"_s);
+    m_deleteAction = MakeAction(m_listMenu, "mnuDelete", u"削除(&D)"_s);
+    QAction *newAction = MakeAction(m_listMenu, "mnuNew", u"新規登録(&N)"_s);
     connect(m_bindAction, &QAction::triggered, this, &MainWindow::bind);
     connect(m_settingAction, &QAction::triggered, this, &MainWindow::changeSettings);
     connect(m_deleteAction, &QAction::triggered, this, &MainWindow::deleteBoards);
@@ -164,18 +166,18 @@ void MainWindow::buildMenus()
         m_settingAction->setEnabled(m_list->selectedItems().size() == 1);
     });
 
-    QMenu *options = bar->addMenu(QStringLiteral("オプション(&O)"));
-    options->setObjectName(QStringLiteral("mnuOption"));
-    connect(MakeAction(options, "mnuBindLog", QStringLiteral("最近の結合操作ログ(&L)")), &QAction::triggered, this,
+    QMenu *options = bar->addMenu(u"オプション(&O)"_s);
+    options->setObjectName(u"mnuOption"_s);
+    connect(MakeAction(options, "mnuBindLog", u"最近の結合操作ログ(&L)"_s), &QAction::triggered, this,
             &MainWindow::showStoredLog);
-    connect(MakeAction(options, "mnuEnvironment", QStringLiteral("環境設定(&E)")), &QAction::triggered, this,
+    connect(MakeAction(options, "mnuEnvironment", u"環境設定(&E)"_s), &QAction::triggered, this,
             &MainWindow::environmentSettings);
 
-    QMenu *help = bar->addMenu(QStringLiteral("ヘルプ(&H)"));
-    help->setObjectName(QStringLiteral("mnuHelp"));
-    connect(MakeAction(help, "mnuManual", QStringLiteral("取扱説明書(&M)")), &QAction::triggered, this,
+    QMenu *help = bar->addMenu(u"ヘルプ(&H)"_s);
+    help->setObjectName(u"mnuHelp"_s);
+    connect(MakeAction(help, "mnuManual", u"取扱説明書(&M)"_s), &QAction::triggered, this,
             &MainWindow::showManual);
-    connect(MakeAction(help, "mnuAbout", QStringLiteral("About(&A)")), &QAction::triggered, this,
+    connect(MakeAction(help, "mnuAbout", u"About(&A)"_s), &QAction::triggered, this,
             &MainWindow::showAbout);
 }
 
@@ -360,10 +362,10 @@ void MainWindow::moveDown()
     moveCurrent(MoveBoardDown);
 }
 
-void MainWindow::moveCurrent(int (*move)(BbsList &, int))
+void MainWindow::moveCurrent(int (*moveBoard)(BbsList &, int))
 {
     // Nothing is written: bbs.lst follows at its next write.
-    const int row = move(m_context.stores.bbsList, m_list->currentRow());
+    const int row = moveBoard(m_context.stores.bbsList, m_list->currentRow());
     if (row < 0)
         return;
     fillList();
@@ -417,10 +419,10 @@ void MainWindow::reportBindOutcome(const BindCommandResult &result)
         return;
     }
     if (result.commandError)
-        m_context.prompts.showMessage(this, QStringLiteral("結合操作中に予期せぬエラーが発生しました。\r\n"
-                                                           "処理を強制的に中断しました。"));
+        m_context.prompts.showMessage(this, u"結合操作中に予期せぬエラーが発生しました。\r\n"
+                                                           "処理を強制的に中断しました。"_s);
     if (!result.log)
-        m_context.prompts.showMessage(this, QStringLiteral("結合操作ログを保存できませんでした。\r\n") + result.log.message);
+        m_context.prompts.showMessage(this, u"結合操作ログを保存できませんでした。\r\n"_s + result.log.message);
 }
 
 void MainWindow::showResultLog(const QString &text)
@@ -439,7 +441,7 @@ void MainWindow::showStoredLog()
 
 void MainWindow::showManual()
 {
-    const QString path = QDir(m_context.files.programDirectory()).filePath(QLatin1String(ManualFileName));
+    const QString path = QDir(m_context.files.programDirectory()).filePath(ManualFileName);
     if (!QFileInfo(path).isFile()) {
         m_context.prompts.showMessage(this, QString::fromUtf8(ManualMissingMessage), MessageIcon::Exclamation);
         return;
@@ -502,5 +504,5 @@ void MainWindow::reportFailures(const QList<IoStatus> &statuses)
             messages << status.message;
     }
     if (!messages.isEmpty())
-        m_context.prompts.showMessage(this, messages.join(QStringLiteral("\r\n")));
+        m_context.prompts.showMessage(this, messages.join(u"\r\n"_s));
 }

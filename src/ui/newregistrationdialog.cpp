@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 constexpr double WidthTwips = 5400;
@@ -28,20 +30,20 @@ NewRegistrationDialog::NewRegistrationDialog(AppContext context, QWidget *opener
     , m_context(context)
     , m_directory(new QLineEdit(this))
 {
-    setObjectName(QStringLiteral("frmNew"));
-    setWindowTitle(QStringLiteral("BBS の新規登録"));
+    setObjectName(u"frmNew"_s);
+    setWindowTitle(u"BBS の新規登録"_s);
 
-    auto *prompt = new QLabel(QStringLiteral("入力元 HTML ログファイルのあるディレクトリを\r\n"
-                                             "フルパスで指定してください。")
+    auto *prompt = new QLabel(u"入力元 HTML ログファイルのあるディレクトリを\r\n"
+                                             "フルパスで指定してください。"_s
                                   .replace(QLatin1String("\r\n"), QLatin1String("\n")),
         this);
-    prompt->setObjectName(QStringLiteral("lblInputDirName"));
+    prompt->setObjectName(u"lblInputDirName"_s);
     prompt->setBuddy(m_directory);
-    m_directory->setObjectName(QStringLiteral("txtInputDirName"));
+    m_directory->setObjectName(u"txtInputDirName"_s);
 
-    QPushButton *browse = MakeButton(this, "cmdBrowse", QStringLiteral("参照"));
-    QPushButton *ok = MakeDefaultButton(this, "cmdOK", QStringLiteral("O K"));
-    QPushButton *cancel = MakeButton(this, "cmdCancel", QStringLiteral("キャンセル"));
+    QPushButton *browse = MakeButton(this, "cmdBrowse", u"参照"_s);
+    QPushButton *ok = MakeDefaultButton(this, "cmdOK", u"O K"_s);
+    QPushButton *cancel = MakeButton(this, "cmdCancel", u"キャンセル"_s);
     connect(browse, &QPushButton::clicked, this, &NewRegistrationDialog::browse);
     connect(ok, &QPushButton::clicked, this, &NewRegistrationDialog::scan);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -1,5 +1,7 @@
 #include "programicon.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 // The icons live in this static library's resources, which its users must register.
 static void RegisterIconResources()
 {
@@ -15,6 +17,6 @@ QIcon ProgramIcon()
     RegisterIconResources();
     QIcon icon;
     for (const int size : { 16, 24, 32, 48, 64, 128, 256 })
-        icon.addFile(QStringLiteral(":/icons/varnoke-%1.png").arg(size), QSize(size, size));
+        icon.addFile(u":/icons/varnoke-%1.png"_s.arg(size), QSize(size, size));
     return icon;
 }

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QResizeEvent>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 // The designed geometry in twips. The resize rules were drawn on the outer frame; a sizable
@@ -34,16 +36,16 @@ QString ForDisplay(QString text)
 ResultLogWindow::ResultLogWindow(const QString &text, QWidget *opener)
     : QDialog(opener)
     , m_text(new QPlainTextEdit(this))
-    , m_ok(new QPushButton(QStringLiteral("O K"), this))
+    , m_ok(new QPushButton(u"O K"_s, this))
 {
-    setObjectName(QStringLiteral("frmResultLog"));
-    setWindowTitle(QStringLiteral("結合操作ログ"));
+    setObjectName(u"frmResultLog"_s);
+    setWindowTitle(u"結合操作ログ"_s);
     // A tool window: no task-bar entry, no minimise or maximise button, but resizable.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(true);
     setFont(FormFont());
 
-    m_text->setObjectName(QStringLiteral("txtResultLog"));
+    m_text->setObjectName(u"txtResultLog"_s);
     m_text->setReadOnly(true);
     m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -58,7 +60,7 @@ ResultLogWindow::ResultLogWindow(const QString &text, QWidget *opener)
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_text->setTabChangesFocus(true);
 
-    m_ok->setObjectName(QStringLiteral("cmdOK"));
+    m_ok->setObjectName(u"cmdOK"_s);
     m_ok->setDefault(true);
     m_ok->setAutoDefault(true);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);

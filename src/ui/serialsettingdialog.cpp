@@ -17,6 +17,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 constexpr double WindowWidth = 10320;
@@ -49,8 +51,8 @@ SerialSettingDialog::SerialSettingDialog(AppContext context, QWidget *opener)
     : QDialog(opener)
     , m_context(context)
 {
-    setObjectName(QStringLiteral("frmSerialSetting"));
-    setWindowTitle(QStringLiteral("連番ファイルの設定"));
+    setObjectName(u"frmSerialSetting"_s);
+    setWindowTitle(u"連番ファイルの設定"_s);
     setFont(FormFont());
     m_position = m_context.mainList ? m_context.mainList->currentRow() + 1 : 0;
 
@@ -58,15 +60,15 @@ SerialSettingDialog::SerialSettingDialog(AppContext context, QWidget *opener)
     QWidget *sizeFrame = buildSizeFrame();
     auto *nameRules = new QVBoxLayout;
     nameRules->addWidget(buildNameRuleFrame(1,
-        { QStringLiteral("１桁で開始"), QStringLiteral("２桁で開始"), QStringLiteral("３桁で開始") },
-        { QStringLiteral("（例： log_1.htm , log_10.htm , log_100.htm ...）"),
-            QStringLiteral("（例： log_01.htm , log_10.htm , log_100.htm ...）"),
-            QStringLiteral("（例： log_001.htm , log_010.htm , log_100.htm ...）") }));
+        { u"１桁で開始"_s, u"２桁で開始"_s, u"３桁で開始"_s },
+        { u"（例： log_1.htm , log_10.htm , log_100.htm ...）"_s,
+            u"（例： log_01.htm , log_10.htm , log_100.htm ...）"_s,
+            u"（例： log_001.htm , log_010.htm , log_100.htm ...）"_s }));
     nameRules->addWidget(buildNameRuleFrame(2,
-        { QStringLiteral("アンダースコアをはさむ"), QStringLiteral("ハイフンをはさむ"),
-            QStringLiteral("ブランクをはさむ"), QStringLiteral("何もはさまない") },
-        { QStringLiteral("（例:log_001.htm）"), QStringLiteral("（例:log-001.htm）"),
-            QStringLiteral("（例:log 001.htm）"), QStringLiteral("（例:log001.htm）") }));
+        { u"アンダースコアをはさむ"_s, u"ハイフンをはさむ"_s,
+            u"ブランクをはさむ"_s, u"何もはさまない"_s },
+        { u"（例:log_001.htm）"_s, u"（例:log-001.htm）"_s,
+            u"（例:log 001.htm）"_s, u"（例:log001.htm）"_s }));
     nameRules->addStretch();
 
     auto *layout = new QHBoxLayout(this);
@@ -86,8 +88,8 @@ SerialSettingDialog::SerialSettingDialog(AppContext context, QWidget *opener)
 
 QWidget *SerialSettingDialog::buildSizeFrame()
 {
-    auto *frame = new QGroupBox(QStringLiteral("連番ファイルの大きさ"), this);
-    frame->setObjectName(QStringLiteral("fraMakeRule"));
+    auto *frame = new QGroupBox(u"連番ファイルの大きさ"_s, this);
+    frame->setObjectName(u"fraMakeRule"_s);
     m_makeRule = new QButtonGroup(this);
     auto *grid = new QGridLayout(frame);
     grid->setColumnMinimumWidth(0, Twips(this, 240));
@@ -101,24 +103,24 @@ QWidget *SerialSettingDialog::buildSizeFrame()
         const char *unitName;
         QString unit;
     };
-    const QString serialLabel = QStringLiteral("連番ファイルの記事：");
-    const QString outputLabel = QStringLiteral("出力ファイルの記事：");
+    const QString serialLabel = u"連番ファイルの記事："_s;
+    const QString outputLabel = u"出力ファイルの記事："_s;
     const Row rows[2][2] = {
         { { &m_serialArticleSize, "txtSerialArticleSize", "lblSerialArticleSize", serialLabel,
-              "lblSerialArticleSizeUnit", QStringLiteral("件") },
+              "lblSerialArticleSizeUnit", u"件"_s },
             { &m_outputArticleSize, "txtOutputArticleSize", "lblOutputArticleSize", outputLabel,
-                "lblOutputArticleSizeUnit", QStringLiteral("件以上") } },
+                "lblOutputArticleSizeUnit", u"件以上"_s } },
         { { &m_serialByteSize, "txtSerialByteSize", "lblSerialByteSize", serialLabel, "lblSerialByteSizeUnit",
-              QStringLiteral("KB 前後") },
+              u"KB 前後"_s },
             { &m_outputByteSize, "txtOutputByteSize", "lblOutputByteSize", outputLabel,
-                "lblOutputByteSizeUnit", QStringLiteral("KB 以上") } },
+                "lblOutputByteSizeUnit", u"KB 以上"_s } },
     };
     const QString captions[2]
-        = { QStringLiteral("記事の件数で指定"), QStringLiteral("記事の合計バイト数で指定") };
+        = { u"記事の件数で指定"_s, u"記事の合計バイト数で指定"_s };
     int line = 0;
     for (int rule = 0; rule < 2; ++rule) {
         auto *option = new QRadioButton(captions[rule], frame);
-        option->setObjectName(QStringLiteral("optMakeRule_%1").arg(rule));
+        option->setObjectName(u"optMakeRule_%1"_s.arg(rule));
         m_makeRule->addButton(option, rule);
         grid->addWidget(option, line++, 0, 1, 4);
         for (const Row &row : rows[rule]) {
@@ -141,18 +143,18 @@ QWidget *SerialSettingDialog::buildSizeFrame()
 QWidget *SerialSettingDialog::buildNameRuleFrame(
     int frameNumber, const QStringList &captions, const QStringList &examples)
 {
-    auto *frame = new QGroupBox(QStringLiteral("連番ファイル名の付け方 %1").arg(frameNumber), this);
-    frame->setObjectName(QStringLiteral("fraSerialNameRule_%1").arg(frameNumber));
+    auto *frame = new QGroupBox(u"連番ファイル名の付け方 %1"_s.arg(frameNumber), this);
+    frame->setObjectName(u"fraSerialNameRule_%1"_s.arg(frameNumber));
     auto *group = new QButtonGroup(this);
     m_nameRule[frameNumber - 1] = group;
     auto *grid = new QGridLayout(frame);
     grid->setVerticalSpacing(0);
     for (int i = 0; i < captions.size(); ++i) {
         auto *option = new QRadioButton(captions[i], frame);
-        option->setObjectName(QStringLiteral("optSerialNameRule_%1_%2").arg(frameNumber).arg(i));
+        option->setObjectName(u"optSerialNameRule_%1_%2"_s.arg(frameNumber).arg(i));
         group->addButton(option, i);
         grid->addWidget(option, i, 0);
-        grid->addWidget(MakeLabel(frame, QStringLiteral("lblSerialNameRule_%1_%2").arg(frameNumber).arg(i),
+        grid->addWidget(MakeLabel(frame, u"lblSerialNameRule_%1_%2"_s.arg(frameNumber).arg(i),
                             examples[i], option),
             i, 1);
     }
@@ -162,9 +164,9 @@ QWidget *SerialSettingDialog::buildNameRuleFrame(
 
 QLayout *SerialSettingDialog::buildButtons()
 {
-    QPushButton *ok = MakeButton(this, "cmdOK", QStringLiteral("O K"));
-    QPushButton *cancel = MakeButton(this, "cmdCancel", QStringLiteral("キャンセル"));
-    QPushButton *applyButton = MakeButton(this, "cmdApply", QStringLiteral("適 用"));
+    QPushButton *ok = MakeButton(this, "cmdOK", u"O K"_s);
+    QPushButton *cancel = MakeButton(this, "cmdCancel", u"キャンセル"_s);
+    QPushButton *applyButton = MakeButton(this, "cmdApply", u"適 用"_s);
     ok->setAutoDefault(true);
     ok->setDefault(true);
     auto *buttons = new QVBoxLayout;

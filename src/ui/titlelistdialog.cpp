@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 constexpr double WidthTwips = 5400;
@@ -18,28 +20,28 @@ constexpr double HeightTwips = 3900;
 TitleListDialog::TitleListDialog(const QStringList &titles, QWidget *opener)
     : QDialog(opener)
     , m_titles(new QListWidget(this))
-    , m_ok(new QPushButton(QStringLiteral("O K"), this))
+    , m_ok(new QPushButton(u"O K"_s, this))
 {
-    setObjectName(QStringLiteral("frmTitleList"));
-    setWindowTitle(QStringLiteral("BBS タイトルを指定"));
+    setObjectName(u"frmTitleList"_s);
+    setWindowTitle(u"BBS タイトルを指定"_s);
 
-    auto *comment = new QLabel(QStringLiteral("指定されたディレクトリには、\r\n"
+    auto *comment = new QLabel(u"指定されたディレクトリには、\r\n"
                                               "以下のタイトルの HTML ファイルが存在します。\r\n"
                                               "出力ファイルを作成する BBS のタイトルを選択して、\r\n"
-                                              "[OK] を押してください。")
+                                              "[OK] を押してください。"_s
                                    .replace(QLatin1String("\r\n"), QLatin1String("\n")),
         this);
-    comment->setObjectName(QStringLiteral("lblComment"));
+    comment->setObjectName(u"lblComment"_s);
     comment->setBuddy(m_titles);
-    m_titles->setObjectName(QStringLiteral("lstBbsTitle"));
+    m_titles->setObjectName(u"lstBbsTitle"_s);
     m_titles->setSelectionMode(QAbstractItemView::SingleSelection);
     m_titles->addItems(titles);
 
-    m_ok->setObjectName(QStringLiteral("cmdOK"));
+    m_ok->setObjectName(u"cmdOK"_s);
     m_ok->setDefault(true);
     m_ok->setEnabled(false);
-    auto *cancel = new QPushButton(QStringLiteral("キャンセル"), this);
-    cancel->setObjectName(QStringLiteral("cmdCancel"));
+    auto *cancel = new QPushButton(u"キャンセル"_s, this);
+    cancel->setObjectName(u"cmdCancel"_s);
     cancel->setAutoDefault(false);
 
     // Choosing an entry with the mouse or the keyboard enables O K.

@@ -17,6 +17,8 @@
 #include <QTextLayout>
 #include <QtMath>
 
+using namespace Qt::Literals::StringLiterals;
+
 // The form is laid out at its designed twips positions rather than by layouts: the boxes and
 // frames interlock in a way no grid reproduces. A control whose caption the installed font
 // would cut grows to its size hint, and frames and the window grow to hold what grew.
@@ -117,8 +119,8 @@ TypeSettingDialog::TypeSettingDialog(AppContext context, QWidget *opener, QCombo
     , m_context(context)
     , m_cboType(cboType)
 {
-    setObjectName(QStringLiteral("frmTypeSetting"));
-    setWindowTitle(QStringLiteral("BBS タイプの設定"));
+    setObjectName(u"frmTypeSetting"_s);
+    setWindowTitle(u"BBS タイプの設定"_s);
     // The font first, so that every size hint below is taken in it.
     setFont(FormFont());
     m_position = EditedTypePosition(m_context.state.NewTypeMode, m_cboType ? m_cboType->currentIndex() : -1,
@@ -135,27 +137,27 @@ TypeSettingDialog::TypeSettingDialog(AppContext context, QWidget *opener, QCombo
 void TypeSettingDialog::buildControls()
 {
     m_typeName = new QLineEdit(this);
-    m_typeName->setObjectName(QStringLiteral("txtTypeName"));
+    m_typeName->setObjectName(u"txtTypeName"_s);
     PlaceAt(m_typeName, 1560, 240, 4935, 285, Grow::Height);
-    MakeLabel(this, QStringLiteral("lblTypeName"), QStringLiteral("BBS タイプ名"), m_typeName, 240, 240);
+    MakeLabel(this, u"lblTypeName"_s, u"BBS タイプ名"_s, m_typeName, 240, 240);
 
     buildDivisionFrame();
     buildKeyWordFrame();
 
-    m_blockquote = new QCheckBox(QStringLiteral("記事本文中に区切りタグが出てくる可能性あり"), this);
-    m_blockquote->setObjectName(QStringLiteral("chkArticleBlockquote"));
+    m_blockquote = new QCheckBox(u"記事本文中に区切りタグが出てくる可能性あり"_s, this);
+    m_blockquote->setObjectName(u"chkArticleBlockquote"_s);
     PlaceAt(m_blockquote, 4560, 3720, 4215, 375, Grow::Caption);
 
     buildTimeControls();
 
-    m_comment = MakeTextBox(this, QStringLiteral("txtComment"), false);
+    m_comment = MakeTextBox(this, u"txtComment"_s, false);
     PlaceAt(m_comment, 6480, 4560, 1695, 1095, Grow::None);
-    MakeLabel(this, QStringLiteral("lblComment"), QStringLiteral("コメント"), m_comment, 6480, 4320);
+    MakeLabel(this, u"lblComment"_s, u"コメント"_s, m_comment, 6480, 4320);
 
     // No default button: Enter in a multi-line box starts a new line.
-    QPushButton *ok = MakeButton(this, "cmdOK", QStringLiteral("O K"));
-    QPushButton *cancel = MakeButton(this, "cmdCancel", QStringLiteral("キャンセル"));
-    QPushButton *applyButton = MakeButton(this, "cmdApply", QStringLiteral("適 用"));
+    QPushButton *ok = MakeButton(this, "cmdOK", u"O K"_s);
+    QPushButton *cancel = MakeButton(this, "cmdCancel", u"キャンセル"_s);
+    QPushButton *applyButton = MakeButton(this, "cmdApply", u"適 用"_s);
     PlaceAt(ok, 8400, 4320, 1215, 375);
     PlaceAt(cancel, 8400, 4800, 1215, 375);
     PlaceAt(applyButton, 8400, 5280, 1215, 375);
@@ -166,16 +168,16 @@ void TypeSettingDialog::buildControls()
 
 void TypeSettingDialog::buildDivisionFrame()
 {
-    m_divisionFrame = new QGroupBox(QStringLiteral("記事の区切りタグ記述"), this);
-    m_divisionFrame->setObjectName(QStringLiteral("fraArticleDivision"));
+    m_divisionFrame = new QGroupBox(u"記事の区切りタグ記述"_s, this);
+    m_divisionFrame->setObjectName(u"fraArticleDivision"_s);
     PlaceAt(m_divisionFrame, 240, 720, 4095, 3735, Grow::None);
-    const QString captions[3] = { QStringLiteral("冒頭記事の上の区切り"), QStringLiteral("記事間の区切り"),
-        QStringLiteral("末尾記事の下の区切り") };
+    const QString captions[3] = { u"冒頭記事の上の区切り"_s, u"記事間の区切り"_s,
+        u"末尾記事の下の区切り"_s };
     for (int k = 0; k < 3; ++k) {
         const double top = 360 + k * 1080;
-        m_divisions[k] = MakeTextBox(m_divisionFrame, QStringLiteral("txtArticleDivision_%1").arg(k), true);
+        m_divisions[k] = MakeTextBox(m_divisionFrame, u"txtArticleDivision_%1"_s.arg(k), true);
         PlaceAt(m_divisions[k], 240, top + 240, 3615, 735, Grow::None);
-        MakeLabel(m_divisionFrame, QStringLiteral("lblArticleDivision_%1").arg(k), captions[k],
+        MakeLabel(m_divisionFrame, u"lblArticleDivision_%1"_s.arg(k), captions[k],
             m_divisions[k], 240, top);
     }
     GrowToHold(m_divisionFrame);
@@ -183,25 +185,25 @@ void TypeSettingDialog::buildDivisionFrame()
 
 void TypeSettingDialog::buildKeyWordFrame()
 {
-    m_keyWordFrame = new QGroupBox(QStringLiteral("記事部分を識別するキーワード"), this);
-    m_keyWordFrame->setObjectName(QStringLiteral("fraArticleKeyWord"));
+    m_keyWordFrame = new QGroupBox(u"記事部分を識別するキーワード"_s, this);
+    m_keyWordFrame->setObjectName(u"fraArticleKeyWord"_s);
     PlaceAt(m_keyWordFrame, 4440, 720, 5175, 2775, Grow::None);
 
-    m_keyWord = MakeTextBox(m_keyWordFrame, QStringLiteral("txtArticleKeyWord"), true);
+    m_keyWord = MakeTextBox(m_keyWordFrame, u"txtArticleKeyWord"_s, true);
     PlaceAt(m_keyWord, 240, 600, 3615, 735, Grow::None);
     MakeLabel(
-        m_keyWordFrame, QStringLiteral("Label3"), QStringLiteral("追加するキーワード"), m_keyWord, 240, 360);
-    QPushButton *add = MakeButton(m_keyWordFrame, "cmdArticleKeyWordAdd", QStringLiteral("追 加"));
+        m_keyWordFrame, u"Label3"_s, u"追加するキーワード"_s, m_keyWord, 240, 360);
+    QPushButton *add = MakeButton(m_keyWordFrame, "cmdArticleKeyWordAdd", u"追 加"_s);
     PlaceAt(add, 3960, 600, 975, 375);
 
     m_keyWords = new QListWidget(m_keyWordFrame);
-    m_keyWords->setObjectName(QStringLiteral("lstArticleKeyWord"));
+    m_keyWords->setObjectName(u"lstArticleKeyWord"_s);
     m_keyWords->setSelectionMode(QAbstractItemView::SingleSelection);
     PlaceAt(m_keyWords, 240, 1680, 3615, 840, Grow::None);
-    MakeLabel(m_keyWordFrame, QStringLiteral("Label4"), QStringLiteral("登録されているキーワード"),
+    MakeLabel(m_keyWordFrame, u"Label4"_s, u"登録されているキーワード"_s,
         m_keyWords, 240, 1440);
-    QPushButton *edit = MakeButton(m_keyWordFrame, "cmdArticleKeyWordEdit", QStringLiteral("編 集"));
-    QPushButton *remove = MakeButton(m_keyWordFrame, "cmdArticleKeyWordDelete", QStringLiteral("削 除"));
+    QPushButton *edit = MakeButton(m_keyWordFrame, "cmdArticleKeyWordEdit", u"編 集"_s);
+    QPushButton *remove = MakeButton(m_keyWordFrame, "cmdArticleKeyWordDelete", u"削 除"_s);
     PlaceAt(edit, 3960, 1680, 975, 375);
     PlaceAt(remove, 3960, 2160, 975, 375);
     GrowToHold(m_keyWordFrame);
@@ -213,18 +215,18 @@ void TypeSettingDialog::buildKeyWordFrame()
 
 void TypeSettingDialog::buildTimeControls()
 {
-    m_timeKeyWord = MakeTextBox(this, QStringLiteral("txtTimeKeyWord"), true);
+    m_timeKeyWord = MakeTextBox(this, u"txtTimeKeyWord"_s, true);
     PlaceAt(m_timeKeyWord, 480, 4920, 3615, 735, Grow::None);
-    MakeLabel(this, QStringLiteral("lblTimeKeyWord"), QStringLiteral("投稿日時を識別するキーワード"),
+    MakeLabel(this, u"lblTimeKeyWord"_s, u"投稿日時を識別するキーワード"_s,
         m_timeKeyWord, 480, 4680);
 
-    m_timeFrame = new QGroupBox(QStringLiteral("投稿日時の表示"), this);
-    m_timeFrame->setObjectName(QStringLiteral("fraTimePosition"));
+    m_timeFrame = new QGroupBox(u"投稿日時の表示"_s, this);
+    m_timeFrame->setObjectName(u"fraTimePosition"_s);
     PlaceAt(m_timeFrame, 4320, 4440, 2055, 1215, Grow::None);
-    m_timeBefore = new QRadioButton(QStringLiteral("記事本文より前"), m_timeFrame);
-    m_timeBefore->setObjectName(QStringLiteral("optTimePosition_0"));
-    m_timeAfter = new QRadioButton(QStringLiteral("記事本文より後"), m_timeFrame);
-    m_timeAfter->setObjectName(QStringLiteral("optTimePosition_1"));
+    m_timeBefore = new QRadioButton(u"記事本文より前"_s, m_timeFrame);
+    m_timeBefore->setObjectName(u"optTimePosition_0"_s);
+    m_timeAfter = new QRadioButton(u"記事本文より後"_s, m_timeFrame);
+    m_timeAfter->setObjectName(u"optTimePosition_1"_s);
     PlaceAt(m_timeBefore, 240, 360, 1695, 255, Grow::Caption);
     PlaceAt(m_timeAfter, 240, 720, 1695, 255, Grow::Caption);
     GrowToHold(m_timeFrame);
@@ -341,7 +343,7 @@ bool TypeSettingDialog::apply()
         m_cboType->setItemText(m_cboType->currentIndex(), result.newName);
     }
     if (!result.failures.isEmpty())
-        m_context.prompts.showMessage(this, result.failures.join(QStringLiteral("\r\n")));
+        m_context.prompts.showMessage(this, result.failures.join(u"\r\n"_s));
     return true;
 }
 

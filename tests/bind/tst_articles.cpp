@@ -17,42 +17,44 @@
 #include <cmath>
 #include <memory>
 
+using namespace Qt::Literals::StringLiterals;
+
 Q_DECLARE_METATYPE(BbsTypeRecord)
 Q_DECLARE_METATYPE(ArticleRecord)
 Q_DECLARE_METATYPE(ExtractOutcome)
 
 namespace {
 
-const QString Hr = QStringLiteral("<hr>");
+const QString Hr = u"<hr>"_s;
 const QString Empty = QString::fromLatin1(EmptyDateKey);
 
 QStringList OverflowLines()
 {
-    return { QStringLiteral("　★入力ファイルの分析中に、処理がオーバーフローしました。"),
-        QStringLiteral("　★入力ファイルの HTML 記述が、文法的に誤っている可能性があります。"),
-        QStringLiteral("　★この入力ファイルを扱えません。") };
+    return { u"　★入力ファイルの分析中に、処理がオーバーフローしました。"_s,
+        u"　★入力ファイルの HTML 記述が、文法的に誤っている可能性があります。"_s,
+        u"　★この入力ファイルを扱えません。"_s };
 }
 
 QStringList ErrorLines()
 {
-    return { QStringLiteral("　★入力ファイルからの記事の切り出し中に、エラーが発生しています。"),
-        QStringLiteral("　★[ BBS の設定 ] ウィンドウで BBS のタイプを正しく選択するか、あるいは"),
-        QStringLiteral("　★[ BBS タイプの設定 ] ウィンドウで、BBS タイプの設定を正しく行なってください。") };
+    return { u"　★入力ファイルからの記事の切り出し中に、エラーが発生しています。"_s,
+        u"　★[ BBS の設定 ] ウィンドウで BBS のタイプを正しく選択するか、あるいは"_s,
+        u"　★[ BBS タイプの設定 ] ウィンドウで、BBS タイプの設定を正しく行なってください。"_s };
 }
 
 QString Log(const QStringList &lines)
 {
     QString log;
     for (const QString &line : lines)
-        log += line + QStringLiteral("\r\n");
+        log += line + u"\r\n"_s;
     return log;
 }
 
 BbsTypeRecord Type(const QStringList &divisions, const QStringList &keywords, const QString &bqCheck,
-    const QString &timeKeyWord = QStringLiteral("投稿日："), qint16 timePosition = 0)
+    const QString &timeKeyWord = u"投稿日："_s, qint16 timePosition = 0)
 {
     BbsTypeRecord t;
-    t.TypeName = QStringLiteral("test");
+    t.TypeName = u"test"_s;
     t.ArticleDivision = divisions;
     t.ArticleKeyWord = keywords;
     t.BqCheck = bqCheck;
@@ -62,22 +64,22 @@ BbsTypeRecord Type(const QStringList &divisions, const QStringList &keywords, co
 }
 
 // Three "<hr>" divisions, the date keyword as the only keyword.
-BbsTypeRecord HrType(const QString &bqCheck = QStringLiteral("1"))
+BbsTypeRecord HrType(const QString &bqCheck = u"1"_s)
 {
-    return Type({ Hr, Hr, Hr }, { QStringLiteral("投稿日：") }, bqCheck);
+    return Type({ Hr, Hr, Hr }, { u"投稿日："_s }, bqCheck);
 }
 
 // A readable date whose key ends in the given minute and second.
 QString Date(int minute, int second = 0)
 {
-    return QStringLiteral("投稿日：99/01/23(土)12時%1分%2秒 x")
+    return u"投稿日：99/01/23(土)12時%1分%2秒 x"_s
         .arg(minute, 2, 10, QChar(u'0'))
         .arg(second, 2, 10, QChar(u'0'));
 }
 
 QString Key(int minute, int second = 0)
 {
-    return QStringLiteral("1999012312%1%2").arg(minute, 2, 10, QChar(u'0')).arg(second, 2, 10, QChar(u'0'));
+    return u"1999012312%1%2"_s.arg(minute, 2, 10, QChar(u'0')).arg(second, 2, 10, QChar(u'0'));
 }
 
 ArticleRecord Rec(const QString &key, const QString &text) { return ArticleRecord { key, text }; }
@@ -151,7 +153,7 @@ namespace plain {
             return ExtractOutcome::Error;
         }
         const QStringList &d = y.ArticleDivision;
-        const QString tag = QStringLiteral("blockquote>");
+        const QString tag = u"blockquote>"_s;
         QList<ArticleRecord> &list
             = source == ArticleSource::OutputFile ? state.OutputArticles : state.NewArticles;
 
@@ -174,7 +176,7 @@ namespace plain {
             qsizetype e;
             for (;;) {
                 e = FindNextDivision(window, 1, found, d);
-                if (e > 0 && y.BqCheck == QStringLiteral("1")) {
+                if (e > 0 && y.BqCheck == u"1"_s) {
                     qsizetype q = InStr(1, window, tag);
                     qsizetype depth = 0;
                     int passes = 0;
@@ -193,12 +195,12 @@ namespace plain {
                         }
                         if (q - 1 >= 1
                             && window.mid(q - 2, 12).compare(
-                                   QStringLiteral("<blockquote>"), Qt::CaseInsensitive)
+                                   u"<blockquote>"_s, Qt::CaseInsensitive)
                                 == 0)
                             ++depth;
                         else if (q - 2 >= 1
                             && window.mid(q - 3, 13).compare(
-                                   QStringLiteral("</blockquote>"), Qt::CaseInsensitive)
+                                   u"</blockquote>"_s, Qt::CaseInsensitive)
                                 == 0)
                             --depth;
                         e = FindNextDivision(window, q, found, d);
@@ -283,26 +285,26 @@ namespace plain {
 QString Show(const QString &s)
 {
     QString shown = s.left(120);
-    shown.replace(u'\r', QStringLiteral("\\r")).replace(u'\n', QStringLiteral("\\n"));
-    return s.size() > 120 ? shown + QStringLiteral("…(%1 chars)").arg(s.size()) : shown;
+    shown.replace(u'\r', u"\\r"_s).replace(u'\n', u"\\n"_s);
+    return s.size() > 120 ? shown + u"…(%1 chars)"_s.arg(s.size()) : shown;
 }
 
 QString CompareLists(const char *name, const QList<ArticleRecord> &a, const QList<ArticleRecord> &b)
 {
     if (a.size() != b.size())
-        return QStringLiteral("%1: %2 records, plain %3")
+        return u"%1: %2 records, plain %3"_s
             .arg(QLatin1String(name))
             .arg(a.size())
             .arg(b.size());
     for (qsizetype i = 0; i < a.size(); ++i) {
         if (!(a[i] == b[i]))
-            return QStringLiteral("%1[%2]: (%3, %4) vs plain (%5, %6)")
+            return u"%1[%2]: (%3, %4) vs plain (%5, %6)"_s
                 .arg(QLatin1String(name))
                 .arg(i)
                 .arg(a[i].DateKey, Show(a[i].Text), b[i].DateKey, Show(b[i].Text));
         // The count kept with a record must be the count of its text as stored.
         if (a[i].TextBytes >= 0 && a[i].TextBytes != Cp932::byteLength(a[i].Text))
-            return QStringLiteral("%1[%2]: %3 bytes kept, %4 in its text")
+            return u"%1[%2]: %3 bytes kept, %4 in its text"_s
                 .arg(QLatin1String(name))
                 .arg(i)
                 .arg(a[i].TextBytes)
@@ -315,22 +317,22 @@ QString CompareLists(const char *name, const QList<ArticleRecord> &a, const QLis
 QString Difference(const Bind &fast, const Bind &slow)
 {
     if (fast.outcomes != slow.outcomes)
-        return QStringLiteral("outcomes differ");
+        return u"outcomes differ"_s;
     QString d = CompareLists("OutputArticles", fast.state.OutputArticles, slow.state.OutputArticles);
     if (d.isEmpty())
         d = CompareLists("NewArticles", fast.state.NewArticles, slow.state.NewArticles);
     if (!d.isEmpty())
         return d;
     if (fast.state.PageHeader != slow.state.PageHeader)
-        return QStringLiteral("PageHeader %1 vs %2")
+        return u"PageHeader %1 vs %2"_s
             .arg(Show(fast.state.PageHeader), Show(slow.state.PageHeader));
     if (fast.state.PageFooter != slow.state.PageFooter)
-        return QStringLiteral("PageFooter %1 vs %2")
+        return u"PageFooter %1 vs %2"_s
             .arg(Show(fast.state.PageFooter), Show(slow.state.PageFooter));
     if (fast.ctx.ResultLog != slow.ctx.ResultLog)
-        return QStringLiteral("ResultLog %1 vs %2").arg(Show(fast.ctx.ResultLog), Show(slow.ctx.ResultLog));
+        return u"ResultLog %1 vs %2"_s.arg(Show(fast.ctx.ResultLog), Show(slow.ctx.ResultLog));
     if (fast.progress.values != slow.progress.values)
-        return QStringLiteral("progress values differ (%1 vs %2 settings)")
+        return u"progress values differ (%1 vs %2 settings)"_s
             .arg(fast.progress.values.size())
             .arg(slow.progress.values.size());
     return {};
@@ -351,7 +353,7 @@ QString RandomCase(QRandomGenerator &rng, QString s)
 
 QString Filler(QRandomGenerator &rng, qsizetype length)
 {
-    static const QString alphabet = QStringLiteral("abcehklqrtu <>/=\r\n日本語ｱ投稿");
+    static const QString alphabet = u"abcehklqrtu <>/=\r\n日本語ｱ投稿"_s;
     QString s;
     s.reserve(length);
     for (qsizetype i = 0; i < length; ++i)
@@ -362,8 +364,8 @@ QString Filler(QRandomGenerator &rng, qsizetype length)
 QString RandomDate(QRandomGenerator &rng)
 {
     if (rng.bounded(12) == 0)
-        return QStringLiteral("投稿日：そのうち");
-    return QStringLiteral("投稿日：%1/%2/%3(土)%4時%5分%6秒 x")
+        return u"投稿日：そのうち"_s;
+    return u"投稿日：%1/%2/%3(土)%4時%5分%6秒 x"_s
         .arg(98 + rng.bounded(2))
         .arg(1 + rng.bounded(12), 2, 10, QChar(u'0'))
         .arg(1 + rng.bounded(28), 2, 10, QChar(u'0'))
@@ -380,9 +382,9 @@ QString RandomDivision(QRandomGenerator &rng, const BbsTypeRecord &type)
 
 QString RandomPiece(QRandomGenerator &rng, const BbsTypeRecord &type)
 {
-    static const QStringList strayTags = { QStringLiteral("<blockquote>"), QStringLiteral("</blockquote>"),
-        QStringLiteral("blockquote>"), QStringLiteral("x/blockquote>"), QStringLiteral("<<blockquote>"),
-        QStringLiteral("<//blockquote>") };
+    static const QStringList strayTags = { u"<blockquote>"_s, u"</blockquote>"_s,
+        u"blockquote>"_s, u"x/blockquote>"_s, u"<<blockquote>"_s,
+        u"<//blockquote>"_s };
     const int roll = rng.bounded(100);
     if (roll < 18)
         return RandomDivision(rng, type);
@@ -390,16 +392,16 @@ QString RandomPiece(QRandomGenerator &rng, const BbsTypeRecord &type)
         return RandomCase(rng, strayTags.at(rng.bounded(int(strayTags.size()))));
     if (roll < 30) {
         // A quotation, now and then nested, with divisions inside.
-        QString q = RandomCase(rng, QStringLiteral("<blockquote>")) + Filler(rng, rng.bounded(60));
+        QString q = RandomCase(rng, u"<blockquote>"_s) + Filler(rng, rng.bounded(60));
         if (rng.bounded(3) == 0)
-            q += QStringLiteral("<blockquote>") + RandomDivision(rng, type) + QStringLiteral("</blockquote>");
+            q += u"<blockquote>"_s + RandomDivision(rng, type) + u"</blockquote>"_s;
         if (rng.bounded(2) == 0)
             q += RandomDivision(rng, type) + Filler(rng, rng.bounded(60));
-        return q + RandomCase(rng, QStringLiteral("</blockquote>"));
+        return q + RandomCase(rng, u"</blockquote>"_s);
     }
     if (roll < 42) {
         const QStringList &k = type.ArticleKeyWord;
-        return k.isEmpty() ? QStringLiteral("kw") : RandomCase(rng, k.at(rng.bounded(int(k.size()))));
+        return k.isEmpty() ? u"kw"_s : RandomCase(rng, k.at(rng.bounded(int(k.size()))));
     }
     if (roll < 54)
         return RandomDate(rng);
@@ -414,12 +416,12 @@ QString RandomPiece(QRandomGenerator &rng, const BbsTypeRecord &type)
         const int target = 92 + rng.bounded(18);
         for (int passes = 0; passes < target;) {
             if (rng.bounded(2) == 0) {
-                run += QStringLiteral("blockquote> ");
+                run += u"blockquote> "_s;
                 passes += 1;
             } else {
-                run += QStringLiteral("<blockquote>")
+                run += u"<blockquote>"_s
                     + (rng.bounded(3) == 0 ? RandomDivision(rng, type) : QString())
-                    + QStringLiteral("</blockquote>");
+                    + u"</blockquote>"_s;
                 passes += 2;
             }
         }
@@ -429,10 +431,10 @@ QString RandomPiece(QRandomGenerator &rng, const BbsTypeRecord &type)
     const int depth = 1 + rng.bounded(3);
     QString q;
     for (int i = 0; i < depth; ++i)
-        q += QStringLiteral("<blockquote>") + Filler(rng, rng.bounded(900)) + Hr;
+        q += u"<blockquote>"_s + Filler(rng, rng.bounded(900)) + Hr;
     q += Filler(rng, rng.bounded(2500));
     for (int i = 0; i < depth; ++i)
-        q += QStringLiteral("</blockquote>") + Filler(rng, rng.bounded(300));
+        q += u"</blockquote>"_s + Filler(rng, rng.bounded(300));
     return q;
 }
 
@@ -447,38 +449,38 @@ QString RandomPage(QRandomGenerator &rng, const BbsTypeRecord &type, qsizetype s
 
 BbsTypeRecord RandomType(QRandomGenerator &rng)
 {
-    const QString bq = rng.bounded(4) == 0 ? QStringLiteral("0") : QStringLiteral("1");
-    const QString kw = QStringLiteral("投稿日：");
+    const QString bq = rng.bounded(4) == 0 ? u"0"_s : u"1"_s;
+    const QString kw = u"投稿日："_s;
     switch (rng.bounded(10)) {
     case 0:
     case 1:
         return Type({ Hr, Hr, Hr }, { kw }, bq);
     case 2:
         return Type(
-            { QStringLiteral("<dl>"), Hr, QStringLiteral("</dl>") }, { kw, QStringLiteral("kw") }, bq);
+            { u"<dl>"_s, Hr, u"</dl>"_s }, { kw, u"kw"_s }, bq);
     case 3:
-        return Type({ QStringLiteral("<hr>\r\n"), QStringLiteral("<HR>\r\n"), QStringLiteral("<hr size=5>") },
-            { QStringLiteral("<blockquote>") }, bq);
+        return Type({ u"<hr>\r\n"_s, u"<HR>\r\n"_s, u"<hr size=5>"_s },
+            { u"<blockquote>"_s }, bq);
     case 4:
-        return Type({ Hr, QStringLiteral("<HR>"), Hr }, {}, bq);
+        return Type({ Hr, u"<HR>"_s, Hr }, {}, bq);
     case 5:
         return Type({ QString(), Hr, QString() }, { QString(), kw }, bq);
     case 6:
         // Texts that occur inside the quotation tag, overlap themselves or are very short.
-        return Type({ Hr, QStringLiteral("quote>"), QStringLiteral("==") }, { kw }, bq);
+        return Type({ Hr, u"quote>"_s, u"=="_s }, { kw }, bq);
     case 7:
-        return Type({ QStringLiteral("<"), QStringLiteral("r>"), Hr }, { kw }, bq, kw, 1);
+        return Type({ u"<"_s, u"r>"_s, Hr }, { kw }, bq, kw, 1);
     case 8:
         // Parts that begin inside a closing quotation tag.
-        return Type({ Hr, QStringLiteral("/blockquote>"), Hr }, { kw }, bq);
+        return Type({ Hr, u"/blockquote>"_s, Hr }, { kw }, bq);
     default:
         switch (rng.bounded(3)) {
         case 0:
             return Type({ Hr, Hr }, { kw }, bq);
         case 1:
-            return Type({ Hr, Hr, Hr, QStringLiteral("<p>") }, { kw }, bq);
+            return Type({ Hr, Hr, Hr, u"<p>"_s }, { kw }, bq);
         default:
-            return Type({ Hr, QStringLiteral("blockquote>"), Hr }, { kw }, bq); // a division where a tag ends
+            return Type({ Hr, u"blockquote>"_s, Hr }, { kw }, bq); // a division where a tag ends
         }
     }
 }
@@ -489,7 +491,7 @@ void RunRandomBind(quint32 seed, qsizetype sizeLimit)
     QRandomGenerator rng(seed);
     const BbsTypeRecord type = RandomType(rng);
     static const QStringList serials
-        = { QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QString(), QStringLiteral("1x") };
+        = { u"0"_s, u"1"_s, u"2"_s, QString(), u"1x"_s };
     const QString makeSerial = serials.at(rng.bounded(int(serials.size())));
 
     Bind fast, slow;
@@ -498,7 +500,7 @@ void RunRandomBind(quint32 seed, qsizetype sizeLimit)
         const int n = rng.bounded(14);
         for (int i = 0; i < n; ++i) {
             const ArticleRecord r
-                = Rec(ReadPostDateKey(RandomDate(rng), QStringLiteral("投稿日："), 0), QStringLiteral("t"));
+                = Rec(ReadPostDateKey(RandomDate(rng), u"投稿日："_s, 0), u"t"_s);
             fast.state.OutputArticles.append(r);
             slow.state.OutputArticles.append(r);
         }
@@ -519,7 +521,7 @@ void RunRandomBind(quint32 seed, qsizetype sizeLimit)
             plain::Extract(slow.ctx, slow.state, page, type, makeSerial, source, weight, start, end));
         const QString difference = Difference(fast, slow);
         if (!difference.isEmpty())
-            QFAIL(qPrintable(QStringLiteral("seed %1, call %2: %3").arg(seed).arg(c).arg(difference)));
+            QFAIL(qPrintable(u"seed %1, call %2: %3"_s.arg(seed).arg(c).arg(difference)));
     }
 }
 
@@ -534,8 +536,8 @@ QString ReadRealPage(const QString &name)
 // The built-in type that the real pages were saved from.
 BbsTypeRecord RealPageType()
 {
-    return Type({ Hr, Hr, Hr }, { QStringLiteral("<blockquote>") }, QStringLiteral("1"),
-        QStringLiteral("<font size=-1>　投稿日："), 0);
+    return Type({ Hr, Hr, Hr }, { u"<blockquote>"_s }, u"1"_s,
+        u"<font size=-1>　投稿日："_s, 0);
 }
 
 } // namespace
@@ -600,11 +602,11 @@ void TestArticles::cutsPage_data()
     QTest::addColumn<ExtractOutcome>("outcome");
     QTest::addColumn<QString>("log");
 
-    const BbsTypeRecord dl = Type({ QStringLiteral("<dl>"), Hr, QStringLiteral("</dl>") },
-        { QStringLiteral("投稿日："), QStringLiteral("kw") }, QStringLiteral("0"));
-    const QString a1 = Hr + Date(1) + QStringLiteral("kw one");
-    const QString a2 = Hr + Date(2) + QStringLiteral("kw two");
-    const QString a3 = Hr + Date(3) + QStringLiteral("kw three");
+    const BbsTypeRecord dl = Type({ u"<dl>"_s, Hr, u"</dl>"_s },
+        { u"投稿日："_s, u"kw"_s }, u"0"_s);
+    const QString a1 = Hr + Date(1) + u"kw one"_s;
+    const QString a2 = Hr + Date(2) + u"kw two"_s;
+    const QString a3 = Hr + Date(3) + u"kw three"_s;
     const QList<ArticleRecord> none;
     const auto done = ExtractOutcome::Done;
 
@@ -612,97 +614,97 @@ void TestArticles::cutsPage_data()
         << HrType() << none << Date(1) << QList { Rec(Empty, QString()) } << QString() << QString() << done
         << QString();
     QTest::newRow("no division, a keyword missing: all of it is the header")
-        << HrType() << none << QStringLiteral("no articles here") << none
-        << QStringLiteral("no articles here") << QString() << done << QString();
+        << HrType() << none << u"no articles here"_s << none
+        << u"no articles here"_s << QString() << done << QString();
     QTest::newRow("equal divisions: parts before the first article are lead")
-        << HrType() << none << QStringLiteral("head<hr>menu") + a1 + a2 + QStringLiteral("<HR>foot")
-        << QList { Rec(Key(1), a1), Rec(Key(2), a2) } << QStringLiteral("head<hr>menu")
-        << QStringLiteral("<HR>foot") << done << QString();
+        << HrType() << none << u"head<hr>menu"_s + a1 + a2 + u"<HR>foot"_s
+        << QList { Rec(Key(1), a1), Rec(Key(2), a2) } << u"head<hr>menu"_s
+        << u"<HR>foot"_s << done << QString();
     QTest::newRow("the first article's opening division is stored as the type writes it")
-        << HrType() << none << QStringLiteral("head<HR>") + Date(1) + QStringLiteral("<Hr>foot")
-        << QList { Rec(Key(1), Hr + Date(1)) } << QStringLiteral("head") << QStringLiteral("<Hr>foot") << done
+        << HrType() << none << u"head<HR>"_s + Date(1) + u"<Hr>foot"_s
+        << QList { Rec(Key(1), Hr + Date(1)) } << u"head"_s << u"<Hr>foot"_s << done
         << QString();
     QTest::newRow("a part without every keyword after the first article goes behind all articles")
         << HrType() << none
-        << QStringLiteral("head") + a1 + QStringLiteral("<hr>note") + a2 + QStringLiteral("<hr>foot")
-        << QList { Rec(Key(1), a1), Rec(Key(2), a2) } << QStringLiteral("head")
-        << QStringLiteral("<hr>note<hr>foot") << done << QString();
+        << u"head"_s + a1 + u"<hr>note"_s + a2 + u"<hr>foot"_s
+        << QList { Rec(Key(1), a1), Rec(Key(2), a2) } << u"head"_s
+        << u"<hr>note<hr>foot"_s << done << QString();
     QTest::newRow("D1 differs: the header ends at the earliest division, only the first article ends at D1")
         << dl << none
-        << QStringLiteral("head<hr>x<dl>") + Date(1) + QStringLiteral("kw<hr>") + Date(2)
-            + QStringLiteral("kw<dl>more</dl>foot")
-        << QList { Rec(Key(1), Hr + Date(1) + QStringLiteral("kw")),
-               Rec(Key(2), Hr + Date(2) + QStringLiteral("kw<dl>more")) }
-        << QStringLiteral("head<hr>x") << QStringLiteral("</dl>foot") << done << QString();
+        << u"head<hr>x<dl>"_s + Date(1) + u"kw<hr>"_s + Date(2)
+            + u"kw<dl>more</dl>foot"_s
+        << QList { Rec(Key(1), Hr + Date(1) + u"kw"_s),
+               Rec(Key(2), Hr + Date(2) + u"kw<dl>more"_s) }
+        << u"head<hr>x"_s << u"</dl>foot"_s << done << QString();
     QTest::newRow("D1 differs: a first article opened by D2 loses its text")
         << dl << none
-        << QStringLiteral("head<hr>") + Date(1) + QStringLiteral("kw<hr>") + Date(2)
-            + QStringLiteral("kw</dl>")
-        << QList { Rec(Empty, QString()), Rec(Key(2), Hr + Date(2) + QStringLiteral("kw")) }
-        << QStringLiteral("head") << QStringLiteral("</dl>") << done << QString();
+        << u"head<hr>"_s + Date(1) + u"kw<hr>"_s + Date(2)
+            + u"kw</dl>"_s
+        << QList { Rec(Empty, QString()), Rec(Key(2), Hr + Date(2) + u"kw"_s) }
+        << u"head"_s << u"</dl>"_s << done << QString();
     QTest::newRow("division texts with line breaks")
-        << Type({ QStringLiteral("<hr>\r\n"), QStringLiteral("<hr>\r\n"), QStringLiteral("<hr size=5>") },
-               { QStringLiteral("投稿日：") }, QStringLiteral("0"))
-        << none << QStringLiteral("a<hr>b<hr>\r\n") + Date(1) + QStringLiteral("<hr>x<hr size=5>end")
-        << QList { Rec(Key(1), QStringLiteral("<hr>\r\n") + Date(1) + QStringLiteral("<hr>x")) }
-        << QStringLiteral("a<hr>b") << QStringLiteral("<hr size=5>end") << done << QString();
+        << Type({ u"<hr>\r\n"_s, u"<hr>\r\n"_s, u"<hr size=5>"_s },
+               { u"投稿日："_s }, u"0"_s)
+        << none << u"a<hr>b<hr>\r\n"_s + Date(1) + u"<hr>x<hr size=5>end"_s
+        << QList { Rec(Key(1), u"<hr>\r\n"_s + Date(1) + u"<hr>x"_s) }
+        << u"a<hr>b"_s << u"<hr size=5>end"_s << done << QString();
 
     const QString quoted = Hr + Date(1)
-        + QStringLiteral("<BLOCKQUOTE>q<hr><blockquote>qq<hr></BlockQuote>x<hr></blockquote>y");
+        + u"<BLOCKQUOTE>q<hr><blockquote>qq<hr></BlockQuote>x<hr></blockquote>y"_s;
     QTest::newRow("quotation check: divisions inside nested quotations stay in the article")
-        << HrType(QStringLiteral("1")) << none << quoted + a2
+        << HrType(u"1"_s) << none << quoted + a2
         << QList { Rec(Key(1), quoted), Rec(Key(2), a2) } << QString() << QString() << done << QString();
     QTest::newRow("no quotation check: the first division ends the article")
-        << HrType(QStringLiteral("0")) << none << quoted + a2
-        << QList { Rec(Key(1), Hr + Date(1) + QStringLiteral("<BLOCKQUOTE>q")), Rec(Key(2), a2) } << QString()
-        << QStringLiteral("<hr><blockquote>qq<hr></BlockQuote>x<hr></blockquote>y") << done << QString();
+        << HrType(u"0"_s) << none << quoted + a2
+        << QList { Rec(Key(1), Hr + Date(1) + u"<BLOCKQUOTE>q"_s), Rec(Key(2), a2) } << QString()
+        << u"<hr><blockquote>qq<hr></BlockQuote>x<hr></blockquote>y"_s << done << QString();
     const QString bare
-        = Hr + Date(1) + QStringLiteral("<blockquote>a/blockquote>b<hr>cblockquote>d</blockquote>e");
+        = Hr + Date(1) + u"<blockquote>a/blockquote>b<hr>cblockquote>d</blockquote>e"_s;
     QTest::newRow("a tag not opened by < or </ changes nothing")
         << HrType() << none << bare + a2 << QList { Rec(Key(1), bare), Rec(Key(2), a2) } << QString()
         << QString() << done << QString();
-    const QString longQuote = Hr + Date(1) + QStringLiteral("<blockquote>")
-        + (QString(290, u'x') + Hr).repeated(10) + QStringLiteral("</blockquote>");
+    const QString longQuote = Hr + Date(1) + u"<blockquote>"_s
+        + QString(QString(290, u'x') + Hr).repeated(10) + u"</blockquote>"_s;
     QTest::newRow("a quotation closed two windows further on")
         << HrType() << none << longQuote + a2 << QList { Rec(Key(1), longQuote), Rec(Key(2), a2) }
         << QString() << QString() << done << QString();
     QTest::newRow("an extra closing tag ends the call with the error lines")
-        << HrType() << none << a1 + Hr + Date(2) + QStringLiteral("</blockquote>x") + a3
+        << HrType() << none << a1 + Hr + Date(2) + u"</blockquote>x"_s + a3
         << QList { Rec(Key(1), a1) } << QString() << QString() << ExtractOutcome::Error << Log(ErrorLines());
     QTest::newRow("a quotation never closed ends the call with the error lines")
-        << HrType() << none << a1 + Hr + Date(2) + QStringLiteral("<blockquote>x") + QString(3000, u'y') + a3
+        << HrType() << none << a1 + Hr + Date(2) + u"<blockquote>x"_s + QString(3000, u'y') + a3
         << QList { Rec(Key(1), a1) } << QString() << QString() << ExtractOutcome::Error << Log(ErrorLines());
 
-    const QString slash = QStringLiteral("/blockquote>");
+    const QString slash = u"/blockquote>"_s;
     QTest::newRow("a closing tag begun in front of the part does not count")
-        << Type({ slash, slash, slash }, { QStringLiteral("投稿日：") }, QStringLiteral("1")) << none
-        << QStringLiteral("head<") + slash + Date(1) + QStringLiteral("x<") + slash + Date(2)
-        << QList { Rec(Key(1), slash + Date(1) + QStringLiteral("x<")), Rec(Key(2), slash + Date(2)) }
-        << QStringLiteral("head<") << QString() << done << QString();
+        << Type({ slash, slash, slash }, { u"投稿日："_s }, u"1"_s) << none
+        << u"head<"_s + slash + Date(1) + u"x<"_s + slash + Date(2)
+        << QList { Rec(Key(1), slash + Date(1) + u"x<"_s), Rec(Key(2), slash + Date(2)) }
+        << u"head<"_s << QString() << done << QString();
     QTest::newRow("fewer than three division texts give the error lines")
-        << Type({ Hr, Hr }, { QStringLiteral("投稿日：") }, QStringLiteral("1")) << none << a1 << none
+        << Type({ Hr, Hr }, { u"投稿日："_s }, u"1"_s) << none << a1 << none
         << QString() << QString() << ExtractOutcome::Error << Log(ErrorLines());
     QTest::newRow("empty division texts never match, an empty keyword is in every part")
-        << Type({ QString(), Hr, QString() }, { QString(), QStringLiteral("投稿日：") }, QStringLiteral("1"))
-        << none << QStringLiteral("head") + a1 + a2 << QList { Rec(Empty, QString()), Rec(Key(2), a2) }
-        << QStringLiteral("head") << QString() << done << QString();
+        << Type({ QString(), Hr, QString() }, { QString(), u"投稿日："_s }, u"1"_s)
+        << none << u"head"_s + a1 + a2 << QList { Rec(Empty, QString()), Rec(Key(2), a2) }
+        << u"head"_s << QString() << done << QString();
     QTest::newRow("no keywords: every part is an article")
-        << Type({ Hr, Hr, Hr }, {}, QStringLiteral("0")) << none << QStringLiteral("head") + a1
+        << Type({ Hr, Hr, Hr }, {}, u"0"_s) << none << u"head"_s + a1
         << QList { Rec(Empty, QString()), Rec(Key(1), a1) } << QString() << QString() << done << QString();
 
     const QList<ArticleRecord> outputFile
-        = { Rec(Key(5), QStringLiteral("a")), Rec(Key(3), QStringLiteral("b")) };
+        = { Rec(Key(5), u"a"_s), Rec(Key(3), u"b"_s) };
     QTest::newRow("input page: articles down to the reference key, which is kept")
         << HrType() << outputFile
-        << QStringLiteral("head") + Hr + Date(4) + Hr + Date(3) + Hr + Date(2) + QStringLiteral("<hr>foot")
+        << u"head"_s + Hr + Date(4) + Hr + Date(3) + Hr + Date(2) + u"<hr>foot"_s
         << QList { Rec(Key(4), Hr + Date(4)), Rec(Key(3), Hr + Date(3)), Rec(QString(), QString()) }
-        << QStringLiteral("head") << QString() << done << QString();
+        << u"head"_s << QString() << done << QString();
     QTest::newRow("input page older than the reference: one placeholder")
-        << HrType() << outputFile << QStringLiteral("head") + a2 + a1 + QStringLiteral("<hr>foot")
-        << QList { Rec(QString(), QString()) } << QStringLiteral("head") << QString() << done << QString();
+        << HrType() << outputFile << u"head"_s + a2 + a1 + u"<hr>foot"_s
+        << QList { Rec(QString(), QString()) } << u"head"_s << QString() << done << QString();
     QList<ArticleRecord> twelve;
     for (int i = 0; i < 12; ++i)
-        twelve.append(Rec(Key(50 - i), QStringLiteral("t")));
+        twelve.append(Rec(Key(50 - i), u"t"_s));
     QTest::newRow("input page against a long output file: the tenth record is the reference")
         << HrType() << twelve << Hr + Date(41) + Hr + Date(40) + Hr + Date(39)
         << QList { Rec(Key(41), Hr + Date(41)), Rec(QString(), QString()) } << QString() << QString() << done
@@ -724,9 +726,9 @@ void TestArticles::cutsPage()
     fast.state.OutputArticles = slow.state.OutputArticles = preload;
     const qint64 weight = Cp932::byteLength(page);
     fast.outcomes.append(ExtractArticles(
-        fast.ctx, fast.state, page, type, QStringLiteral("1"), ArticleSource::InputPage, weight, 0, 90));
+        fast.ctx, fast.state, page, type, u"1"_s, ArticleSource::InputPage, weight, 0, 90));
     slow.outcomes.append(plain::Extract(
-        slow.ctx, slow.state, page, type, QStringLiteral("1"), ArticleSource::InputPage, weight, 0, 90));
+        slow.ctx, slow.state, page, type, u"1"_s, ArticleSource::InputPage, weight, 0, 90));
 
     QCOMPARE(fast.outcomes.first(), outcome);
     QCOMPARE(fast.state.NewArticles, records);
@@ -744,12 +746,12 @@ void TestArticles::quotationPassLimit_data()
     QTest::addColumn<int>("tags");
     QTest::addColumn<QString>("tag");
     QTest::addColumn<ExtractOutcome>("outcome");
-    QTest::newRow("100 bare tags") << 100 << QStringLiteral("blockquote> ") << ExtractOutcome::Done;
-    QTest::newRow("101 bare tags") << 101 << QStringLiteral("blockquote> ") << ExtractOutcome::Overflow;
+    QTest::newRow("100 bare tags") << 100 << u"blockquote> "_s << ExtractOutcome::Done;
+    QTest::newRow("101 bare tags") << 101 << u"blockquote> "_s << ExtractOutcome::Overflow;
     QTest::newRow("50 quotations opened and closed")
-        << 50 << QStringLiteral("<blockquote></blockquote>") << ExtractOutcome::Done;
+        << 50 << u"<blockquote></blockquote>"_s << ExtractOutcome::Done;
     QTest::newRow("51 quotations opened and closed")
-        << 51 << QStringLiteral("<BlockQuote></blockquote>") << ExtractOutcome::Overflow;
+        << 51 << u"<BlockQuote></blockquote>"_s << ExtractOutcome::Overflow;
 }
 
 void TestArticles::quotationPassLimit()
@@ -758,12 +760,12 @@ void TestArticles::quotationPassLimit()
     QFETCH(QString, tag);
     QFETCH(ExtractOutcome, outcome);
 
-    const QString first = Hr + Date(2) + QStringLiteral("body");
+    const QString first = Hr + Date(2) + u"body"_s;
     const QString crowded = Hr + Date(1) + tag.repeated(tags);
     Bind b;
-    b.state.PageHeader = QStringLiteral("kept");
+    b.state.PageHeader = u"kept"_s;
     const QString page = first + crowded + Hr + Date(0);
-    QCOMPARE(ExtractArticles(b.ctx, b.state, page, HrType(), QStringLiteral("1"), ArticleSource::InputPage,
+    QCOMPARE(ExtractArticles(b.ctx, b.state, page, HrType(), u"1"_s, ArticleSource::InputPage,
                  page.size(), 0, 90),
         outcome);
     if (outcome == ExtractOutcome::Done) {
@@ -782,11 +784,11 @@ void TestArticles::quotationPassLimit()
 void TestArticles::negativeDepthDoesNotGrowWindow()
 {
     for (const int gap : { 1500, 300 }) {
-        const QString first = Hr + Date(1) + QStringLiteral("</blockquote>") + Hr + Date(2)
-            + QString(gap, u'x') + QStringLiteral("<blockquote>");
+        const QString first = Hr + Date(1) + u"</blockquote>"_s + Hr + Date(2)
+            + QString(gap, u'x') + u"<blockquote>"_s;
         const QString page = first + Hr + Date(3);
         Bind b;
-        const ExtractOutcome outcome = ExtractArticles(b.ctx, b.state, page, HrType(), QStringLiteral("1"),
+        const ExtractOutcome outcome = ExtractArticles(b.ctx, b.state, page, HrType(), u"1"_s,
             ArticleSource::InputPage, page.size(), 0, 90);
         if (gap > 1000) {
             QCOMPARE(outcome, ExtractOutcome::Error);
@@ -821,25 +823,25 @@ void TestArticles::stoppedInputPageLeavesWindowOut()
     const QString fresh = Hr + Date(30) + QString(freshLength - 30, u'n');
     const QString old = Hr + Date(10) + QString(oldLength - 30, u'o');
     const QString page
-        = fresh + QStringLiteral("<hr>note") + old + QStringLiteral("<hr>foot") + QString(3000, u'f');
+        = fresh + u"<hr>note"_s + old + u"<hr>foot"_s + QString(3000, u'f');
     Bind b;
-    b.state.OutputArticles = { Rec(Key(20), QStringLiteral("x")) };
-    QCOMPARE(ExtractArticles(b.ctx, b.state, page, HrType(), QStringLiteral("1"), ArticleSource::InputPage,
+    b.state.OutputArticles = { Rec(Key(20), u"x"_s) };
+    QCOMPARE(ExtractArticles(b.ctx, b.state, page, HrType(), u"1"_s, ArticleSource::InputPage,
                  page.size(), 0, 90),
         ExtractOutcome::Done);
     QCOMPARE(b.state.NewArticles, (QList { Rec(Key(30), fresh), Rec(QString(), QString()) }));
-    QCOMPARE(b.state.PageFooter, QStringLiteral("<hr>note") + page.mid(windowEnd));
+    QCOMPARE(b.state.PageFooter, u"<hr>note"_s + page.mid(windowEnd));
 }
 
 void TestArticles::readBackOfOutputFile_data()
 {
     QTest::addColumn<QString>("makeSerial");
     QTest::addColumn<int>("read");
-    QTest::newRow("no serial files: ten and a placeholder") << QStringLiteral("0") << 10;
+    QTest::newRow("no serial files: ten and a placeholder") << u"0"_s << 10;
     QTest::newRow("an empty flag reads 0") << QString() << 10;
-    QTest::newRow("serial files: all") << QStringLiteral("1") << 20;
-    QTest::newRow("a leading 1 reads 1") << QStringLiteral("1 ") << 20;
-    QTest::newRow("another value stops at the first") << QStringLiteral("2") << 0;
+    QTest::newRow("serial files: all") << u"1"_s << 20;
+    QTest::newRow("a leading 1 reads 1") << u"1 "_s << 20;
+    QTest::newRow("another value stops at the first") << u"2"_s << 0;
 }
 
 void TestArticles::readBackOfOutputFile()
@@ -850,7 +852,7 @@ void TestArticles::readBackOfOutputFile()
     QStringList articles;
     for (int i = 0; i < 20; ++i)
         articles.append(Hr + Date(59 - i) + QString(200, u'b'));
-    const QString page = QStringLiteral("head") + articles.join(QString()) + QStringLiteral("<hr>foot");
+    const QString page = u"head"_s + articles.join(QString()) + u"<hr>foot"_s;
     Bind b;
     QCOMPARE(ExtractArticles(
                  b.ctx, b.state, page, HrType(), makeSerial, ArticleSource::OutputFile, page.size(), 5, 50),
@@ -860,12 +862,12 @@ void TestArticles::readBackOfOutputFile()
         expected.append(Rec(Key(59 - i), articles[i]));
     if (read < 20) {
         expected.append(Rec(QString(), QString()));
-        QCOMPARE(b.state.PageFooter, articles.mid(read).join(QString()) + QStringLiteral("<hr>foot"));
+        QCOMPARE(b.state.PageFooter, articles.mid(read).join(QString()) + u"<hr>foot"_s);
     } else {
-        QCOMPARE(b.state.PageFooter, QStringLiteral("<hr>foot"));
+        QCOMPARE(b.state.PageFooter, u"<hr>foot"_s);
     }
     QCOMPARE(b.state.OutputArticles, expected);
-    QCOMPARE(b.state.PageHeader, QStringLiteral("head"));
+    QCOMPARE(b.state.PageHeader, u"head"_s);
     QVERIFY(b.state.NewArticles.isEmpty());
 }
 
@@ -874,23 +876,23 @@ void TestArticles::failureKeepsRecordsAndLaterPageSetsHeader()
     Bind b;
     const QString good = Hr + Date(2);
     const QString broken
-        = QStringLiteral("head") + good + Hr + Date(1) + QStringLiteral("<blockquote>open<hr>x");
-    QCOMPARE(ExtractArticles(b.ctx, b.state, broken, HrType(), QStringLiteral("1"), ArticleSource::InputPage,
+        = u"head"_s + good + Hr + Date(1) + u"<blockquote>open<hr>x"_s;
+    QCOMPARE(ExtractArticles(b.ctx, b.state, broken, HrType(), u"1"_s, ArticleSource::InputPage,
                  broken.size(), 0, 40),
         ExtractOutcome::Error);
     QCOMPARE(b.state.NewArticles, QList { Rec(Key(2), good) });
     QVERIFY(b.state.PageHeader.isEmpty());
     QVERIFY(b.state.PageFooter.isEmpty());
     QCOMPARE(b.progress.values.last(),
-        int(40 * Cp932::byteLength(QString(QStringLiteral("head") + good)) / broken.size()));
+        int(40 * Cp932::byteLength(QString(u"head"_s + good)) / broken.size()));
 
-    const QString next = QStringLiteral("top") + Hr + Date(3) + QStringLiteral("<hr>bottom");
-    QCOMPARE(ExtractArticles(b.ctx, b.state, next, HrType(), QStringLiteral("1"), ArticleSource::InputPage,
+    const QString next = u"top"_s + Hr + Date(3) + u"<hr>bottom"_s;
+    QCOMPARE(ExtractArticles(b.ctx, b.state, next, HrType(), u"1"_s, ArticleSource::InputPage,
                  next.size(), 40, 90),
         ExtractOutcome::Done);
     QCOMPARE(b.state.NewArticles, (QList { Rec(Key(2), good), Rec(Key(3), Hr + Date(3)) }));
-    QCOMPARE(b.state.PageHeader, QStringLiteral("top"));
-    QCOMPARE(b.state.PageFooter, QStringLiteral("<hr>bottom"));
+    QCOMPARE(b.state.PageHeader, u"top"_s);
+    QCOMPARE(b.state.PageFooter, u"<hr>bottom"_s);
     QCOMPARE(b.ctx.ResultLog, Log(ErrorLines()));
     QCOMPARE(b.progress.values.last(), 90);
 }
@@ -900,18 +902,18 @@ void TestArticles::failureKeepsRecordsAndLaterPageSetsHeader()
 void TestArticles::progressFollowsConsumedBytes()
 {
     const QString page
-        = QStringLiteral("頭") + Hr + Date(1) + QStringLiteral("<hr>末尾"); // parts of 2, 38 and 8 bytes
+        = u"頭"_s + Hr + Date(1) + u"<hr>末尾"_s; // parts of 2, 38 and 8 bytes
     QCOMPARE(Cp932::byteLength(QString(Hr + Date(1))), qsizetype(38));
 
     Bind b;
     QCOMPARE(ExtractArticles(
-                 b.ctx, b.state, page, HrType(), QStringLiteral("1"), ArticleSource::InputPage, 40, 100, 200),
+                 b.ctx, b.state, page, HrType(), u"1"_s, ArticleSource::InputPage, 40, 100, 200),
         ExtractOutcome::Done);
     QCOMPARE(b.progress.values, (QList<int> { 100, 105, 200, 200, 200 }));
 
     // Rounded down also when the span runs backwards: 2 bytes of 100 over -10 give -1.
     Bind falling;
-    QCOMPARE(ExtractArticles(falling.ctx, falling.state, page, HrType(), QStringLiteral("1"),
+    QCOMPARE(ExtractArticles(falling.ctx, falling.state, page, HrType(), u"1"_s,
                  ArticleSource::InputPage, 100, 50, 40),
         ExtractOutcome::Done);
     QCOMPARE(falling.progress.values, (QList<int> { 50, 49, 46, 45, 40 }));
@@ -924,7 +926,7 @@ void TestArticles::countsBeyondSixteenBits()
     const QString article = Hr + Date(7, 8);
     const QString page = article.repeated(n);
     Bind b;
-    QCOMPARE(ExtractArticles(b.ctx, b.state, page, HrType(QStringLiteral("0")), QStringLiteral("1"),
+    QCOMPARE(ExtractArticles(b.ctx, b.state, page, HrType(u"0"_s), u"1"_s,
                  ArticleSource::OutputFile, Cp932::byteLength(page), 0, 90),
         ExtractOutcome::Done);
     QCOMPARE(b.state.OutputArticles.size(), qsizetype(n));
@@ -937,9 +939,9 @@ void TestArticles::countsBeyondSixteenBits()
 // tags that begin in one piece and end in the next, at every offset, count as anywhere else.
 void TestArticles::textsAcrossSearchPieces()
 {
-    const auto article = [](int i) {
-        return Hr + QStringLiteral("<font>") + Date(59 - i / 60, 59 - i % 60)
-            + QStringLiteral("</font><blockquote>本文<hr>引用</blockquote>\r\n");
+    const auto article = [](int i) -> QString {
+        return Hr + u"<font>"_s + Date(59 - i / 60, 59 - i % 60)
+            + u"</font><blockquote>本文<hr>引用</blockquote>\r\n"_s;
     };
     const int count = 3000; // past the piece ends at 64, 128 and 192 Ki characters
     QString articles;
@@ -947,16 +949,16 @@ void TestArticles::textsAcrossSearchPieces()
         articles += article(i);
     // Shifting the articles by every amount up to their length puts each text across each end.
     for (qsizetype shift = 0; shift < article(0).size(); ++shift) {
-        const QString page = QStringLiteral("<title>t</title>") + QString(shift, u'a') + articles + Hr;
+        const QString page = u"<title>t</title>"_s + QString(shift, u'a') + articles + Hr;
         const ArticleSource source = shift % 2 == 0 ? ArticleSource::OutputFile : ArticleSource::InputPage;
         Bind fast, slow;
         const qint64 weight = Cp932::byteLength(page);
         fast.outcomes.append(ExtractArticles(
-            fast.ctx, fast.state, page, HrType(), QStringLiteral("1"), source, weight, 0, 90));
+            fast.ctx, fast.state, page, HrType(), u"1"_s, source, weight, 0, 90));
         slow.outcomes.append(
-            plain::Extract(slow.ctx, slow.state, page, HrType(), QStringLiteral("1"), source, weight, 0, 90));
+            plain::Extract(slow.ctx, slow.state, page, HrType(), u"1"_s, source, weight, 0, 90));
         const QString difference = Difference(fast, slow);
-        QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("shift %1: %2").arg(shift).arg(difference)));
+        QVERIFY2(difference.isEmpty(), qPrintable(u"shift %1: %2"_s.arg(shift).arg(difference)));
         QCOMPARE(fast.state.OutputArticles.size() + fast.state.NewArticles.size(), qsizetype(count));
     }
 }
@@ -967,22 +969,22 @@ void TestArticles::realPages_data()
     QTest::addColumn<QStringList>("keys");
     QTest::addColumn<QString>("headerEnd"); // the header's last characters
     QTest::addColumn<QString>("footerStart");
-    const QString formEnd = QStringLiteral("<input type=submit value=\"投稿／リロード\">\n</form>\n");
+    const QString formEnd = u"<input type=submit value=\"投稿／リロード\">\n</form>\n"_s;
     QTest::newRow("board-a after three posts")
-        << QStringLiteral("board-a/after-post3.html")
-        << QStringList { QStringLiteral("19981220104621"), QStringLiteral("19981220104619"),
-               QStringLiteral("19981220104617") }
-        << formEnd << QStringLiteral("<hr><p>");
+        << u"board-a/after-post3.html"_s
+        << QStringList { u"19981220104621"_s, u"19981220104619"_s,
+               u"19981220104617"_s }
+        << formEnd << u"<hr><p>"_s;
     QTest::newRow("board-b after three posts")
-        << QStringLiteral("board-b/after-post3.html")
-        << QStringList { QStringLiteral("19981220104641"), QStringLiteral("19981220104639"),
-               QStringLiteral("19981220104637") }
-        << formEnd << QStringLiteral("<hr><p>");
+        << u"board-b/after-post3.html"_s
+        << QStringList { u"19981220104641"_s, u"19981220104639"_s,
+               u"19981220104637"_s }
+        << formEnd << u"<hr><p>"_s;
     QTest::newRow("board-a past log, oldest first")
-        << QStringLiteral("board-a/pastlog-1261220.html")
-        << QStringList { QStringLiteral("19981220104617"), QStringLiteral("19981220104619"),
-               QStringLiteral("19981220104621") }
-        << QStringLiteral("alink=\"#ff0000\">\n") << QStringLiteral("<hr>");
+        << u"board-a/pastlog-1261220.html"_s
+        << QStringList { u"19981220104617"_s, u"19981220104619"_s,
+               u"19981220104621"_s }
+        << u"alink=\"#ff0000\">\n"_s << u"<hr>"_s;
 }
 
 void TestArticles::realPages()
@@ -995,9 +997,9 @@ void TestArticles::realPages()
     const QString page = ReadRealPage(file);
     Bind fast, slow;
     const qint64 weight = Cp932::byteLength(page);
-    fast.outcomes.append(ExtractArticles(fast.ctx, fast.state, page, RealPageType(), QStringLiteral("0"),
+    fast.outcomes.append(ExtractArticles(fast.ctx, fast.state, page, RealPageType(), u"0"_s,
         ArticleSource::InputPage, weight, 5, 95));
-    slow.outcomes.append(plain::Extract(slow.ctx, slow.state, page, RealPageType(), QStringLiteral("0"),
+    slow.outcomes.append(plain::Extract(slow.ctx, slow.state, page, RealPageType(), u"0"_s,
         ArticleSource::InputPage, weight, 5, 95));
     QCOMPARE(fast.outcomes.first(), ExtractOutcome::Done);
 
@@ -1006,7 +1008,7 @@ void TestArticles::realPages()
     for (const ArticleRecord &r : std::as_const(fast.state.NewArticles)) {
         read.append(r.DateKey);
         QVERIFY(r.Text.startsWith(Hr));
-        QVERIFY(r.Text.contains(QStringLiteral("</blockquote>")));
+        QVERIFY(r.Text.contains(u"</blockquote>"_s));
         joined += r.Text;
     }
     QCOMPARE(read, keys);
@@ -1022,27 +1024,28 @@ void TestArticles::realPages()
 // comes first.
 void TestArticles::realPagesBind()
 {
-    const QString output = ReadRealPage(QStringLiteral("board-a/after-post2.html"));
-    const QString input = ReadRealPage(QStringLiteral("board-a/after-post3.html"));
+    const QString output = ReadRealPage(u"board-a/after-post2.html"_s);
+    const QString input = ReadRealPage(u"board-a/after-post3.html"_s);
     Bind b;
-    QCOMPARE(ExtractArticles(b.ctx, b.state, output, RealPageType(), QStringLiteral("0"),
+    QCOMPARE(ExtractArticles(b.ctx, b.state, output, RealPageType(), u"0"_s,
                  ArticleSource::OutputFile, Cp932::byteLength(output), 5, 50),
         ExtractOutcome::Done);
     QCOMPARE(b.state.OutputArticles.size(), qsizetype(2));
-    QCOMPARE(b.state.OutputArticles.last().DateKey, QStringLiteral("19981220104617"));
+    QCOMPARE(b.state.OutputArticles.last().DateKey, u"19981220104617"_s);
     const QString header = b.state.PageHeader;
-    QCOMPARE(ExtractArticles(b.ctx, b.state, input, RealPageType(), QStringLiteral("0"),
+    QCOMPARE(ExtractArticles(b.ctx, b.state, input, RealPageType(), u"0"_s,
                  ArticleSource::InputPage, Cp932::byteLength(input), 50, 95),
         ExtractOutcome::Done);
     QStringList keys;
     for (const ArticleRecord &r : std::as_const(b.state.NewArticles))
         keys.append(r.DateKey);
     QCOMPARE(keys,
-        (QStringList { QStringLiteral("19981220104621"), QStringLiteral("19981220104619"),
-            QStringLiteral("19981220104617") }));
+        (QStringList { u"19981220104621"_s, u"19981220104619"_s,
+            u"19981220104617"_s }));
     QCOMPARE(b.state.PageHeader, header);
     QVERIFY(b.ctx.ResultLog.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestArticles)
 #include "tst_articles.moc"
+

@@ -19,12 +19,14 @@
 #include <QThread>
 #include <QThreadPool>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace fixtures;
 
 namespace {
 
-const QString NotUpdated = QStringLiteral("　★出力ファイルは更新されませんでした。");
-const QString Aaa = QStringLiteral("AAA! BBS タイプ A");
+const QString NotUpdated = u"　★出力ファイルは更新されませんでした。"_s;
+const QString Aaa = u"AAA! BBS タイプ A"_s;
 
 class RecordingProgress final : public BindProgress
 {
@@ -45,14 +47,14 @@ struct Home
     {
         stores.bbsTypeList = BuiltInTypes();
         stores.settings.LogHistory = 10;
-        QDir(tmp.path()).mkdir(QStringLiteral("in"));
-        QDir(tmp.path()).mkdir(QStringLiteral("out"));
+        QDir(tmp.path()).mkdir(u"in"_s);
+        QDir(tmp.path()).mkdir(u"out"_s);
     }
     QString path(const QString &name) const { return tmp.path() + u'/' + name; }
-    BbsRecord &addBoard(const QString &type, const QString &title = QStringLiteral("T"))
+    BbsRecord &addBoard(const QString &type, const QString &title = u"T"_s)
     {
-        stores.bbsList.append(Board(QStringLiteral("板"), title, type, path(QStringLiteral("in")),
-                                    path(QStringLiteral("out/log.htm"))));
+        stores.bbsList.append(Board(u"板"_s, title, type, path(u"in"_s),
+                                    path(u"out/log.htm"_s)));
         return stores.bbsList.last();
     }
     const BbsTypeRecord &type(const QString &name) const
@@ -60,9 +62,9 @@ struct Home
         return stores.bbsTypeList.at(*FindBbsType(stores.bbsTypeList, name));
     }
     void savePage(const QString &name, const QString &typeName, const QStringList &articles,
-                  const QString &title = QStringLiteral("T"))
+                  const QString &title = u"T"_s)
     {
-        WriteCp932(path(u"in/"_qs + name), Page(type(typeName), title, articles));
+        WriteCp932(path(u"in/"_s + name), Page(type(typeName), title, articles));
     }
     QString bind(bool *ok = nullptr)
     {
@@ -72,13 +74,13 @@ struct Home
             *ok = written;
         return ctx.ResultLog;
     }
-    QString output() const { return ReadCp932(path(QStringLiteral("out/log.htm"))); }
+    QString output() const { return ReadCp932(path(u"out/log.htm"_s)); }
 };
 
 QString SuccessLines(const Home &home)
 {
-    return u"　　出力ファイルを更新しました。\r\n　　　　入力ディレクトリ："_qs + home.path(u"in"_qs)
-        + u"\r\n　　　　出力ファイル名　："_qs + home.path(u"out/log.htm"_qs) + u"\r\n\r\n"_qs;
+    return u"　　出力ファイルを更新しました。\r\n　　　　入力ディレクトリ："_s + home.path(u"in"_s)
+        + u"\r\n　　　　出力ファイル名　："_s + home.path(u"out/log.htm"_s) + u"\r\n\r\n"_s;
 }
 
 QStringList Bodies(const QString &output)
@@ -86,10 +88,10 @@ QStringList Bodies(const QString &output)
     QStringList found;
     qsizetype from = 0;
     for (;;) {
-        const qsizetype at = output.indexOf(u"<u>"_qs, from);
+        const qsizetype at = output.indexOf(u"<u>"_s, from);
         if (at < 0)
             return found;
-        const qsizetype end = output.indexOf(u"</u>"_qs, at);
+        const qsizetype end = output.indexOf(u"</u>"_s, at);
         found << output.mid(at + 3, end - at - 3);
         from = end;
     }
@@ -127,8 +129,8 @@ void TestBindBoard::realPages_data()
 {
     QTest::addColumn<QString>("board");
     QTest::addColumn<QString>("title");
-    QTest::newRow("board-a") << u"board-a"_qs << u"あやしいわーるど＠はるな"_qs;
-    QTest::newRow("board-b") << u"board-b"_qs << u"あやしいわーるど＠はいほー"_qs;
+    QTest::newRow("board-a") << u"board-a"_s << u"あやしいわーるど＠はるな"_s;
+    QTest::newRow("board-b") << u"board-b"_s << u"あやしいわーるど＠はいほー"_s;
 }
 
 void TestBindBoard::realPages()
@@ -136,31 +138,31 @@ void TestBindBoard::realPages()
     QFETCH(QString, board);
     QFETCH(QString, title);
     Home home;
-    const QDir pages(QStringLiteral(VARNOKE_REAL_PAGES "/") + board);
+    const QDir pages(QString::fromUtf8(VARNOKE_REAL_PAGES "/") + board);
     for (const QString &name : pages.entryList(QDir::Files))
-        QVERIFY(QFile::copy(pages.filePath(name), home.path(u"in/"_qs + name)));
-    const QString realTitle = *ReadPageTitle(ReadCp932(pages.filePath(u"after-post3.html"_qs)));
+        QVERIFY(QFile::copy(pages.filePath(name), home.path(u"in/"_s + name)));
+    const QString realTitle = *ReadPageTitle(ReadCp932(pages.filePath(u"after-post3.html"_s)));
     QCOMPARE(realTitle, title);
     home.addBoard(Aaa, title);
 
     bool ok = false;
-    QCOMPARE(home.bind(&ok), u"板 :\r\n　★出力ファイルを新規に作成しました。\r\n"_qs + SuccessLines(home));
+    QCOMPARE(home.bind(&ok), u"板 :\r\n　★出力ファイルを新規に作成しました。\r\n"_s + SuccessLines(home));
     QVERIFY(ok);
     const QString out = home.output();
-    QCOMPARE(out.count(u"<blockquote>"_qs), 3);
-    const qsizetype third = out.indexOf(u"三件目の投稿です。"_qs);
-    const qsizetype second = out.indexOf(u"よろしくお願いします。表示・能力・ソフト"_qs);
-    const qsizetype first = out.indexOf(u"テスト投稿です。"_qs);
+    QCOMPARE(out.count(u"<blockquote>"_s), 3);
+    const qsizetype third = out.indexOf(u"三件目の投稿です。"_s);
+    const qsizetype second = out.indexOf(u"よろしくお願いします。表示・能力・ソフト"_s);
+    const qsizetype first = out.indexOf(u"テスト投稿です。"_s);
     QVERIFY(third > 0 && third < second && second < first);
-    QVERIFY(out.startsWith(u"<html><head><title>"_qs + title + u"</title>"_qs));
-    QVERIFY(out.endsWith(u"</body></html>\n\r\n"_qs));
+    QVERIFY(out.startsWith(u"<html><head><title>"_s + title + u"</title>"_s));
+    QVERIFY(out.endsWith(u"</body></html>\n\r\n"_s));
     // Characters whose second byte is a backslash come back byte for byte.
-    QVERIFY(ReadBytes(home.path(u"out/log.htm"_qs)).contains(Cp932::encode(u"表示・能力・ソフト")));
+    QVERIFY(ReadBytes(home.path(u"out/log.htm"_s)).contains(Cp932::encode(u"表示・能力・ソフト")));
 
     // Binding the same pages again changes nothing: no duplicates, no growing footer.
-    const QByteArray before = ReadBytes(home.path(u"out/log.htm"_qs));
-    QCOMPARE(home.bind(&ok), u"板 :\r\n"_qs + SuccessLines(home));
-    QCOMPARE(ReadBytes(home.path(u"out/log.htm"_qs)), before);
+    const QByteArray before = ReadBytes(home.path(u"out/log.htm"_s));
+    QCOMPARE(home.bind(&ok), u"板 :\r\n"_s + SuccessLines(home));
+    QCOMPARE(ReadBytes(home.path(u"out/log.htm"_s)), before);
 }
 
 void TestBindBoard::everyBuiltInType_data()
@@ -176,25 +178,25 @@ void TestBindBoard::everyBuiltInType()
     QFETCH(QString, type);
     Home home;
     home.addBoard(type);
-    home.savePage(u"p1.htm"_qs, type, {Article(type, 3, 30, u"c"_qs), Article(type, 2, 20, u"b"_qs),
-                                        Article(type, 1, 10, u"a"_qs)});
+    home.savePage(u"p1.htm"_s, type, {Article(type, 3, 30, u"c"_s), Article(type, 2, 20, u"b"_s),
+                                        Article(type, 1, 10, u"a"_s)});
     bool ok = false;
     const QString log = home.bind(&ok);
     QVERIFY2(ok, qPrintable(log));
-    QCOMPARE(Bodies(home.output()), (QStringList{u"c"_qs, u"b"_qs, u"a"_qs}));
+    QCOMPARE(Bodies(home.output()), (QStringList{u"c"_s, u"b"_s, u"a"_s}));
 
-    QFile::remove(home.path(u"in/p1.htm"_qs));
-    home.savePage(u"p2.htm"_qs, type, {Article(type, 5, 50, u"e"_qs), Article(type, 4, 40, u"d"_qs),
-                                        Article(type, 3, 30, u"c"_qs)});
-    QCOMPARE(home.bind(&ok), u"板 :\r\n"_qs + SuccessLines(home));
+    QFile::remove(home.path(u"in/p1.htm"_s));
+    home.savePage(u"p2.htm"_s, type, {Article(type, 5, 50, u"e"_s), Article(type, 4, 40, u"d"_s),
+                                        Article(type, 3, 30, u"c"_s)});
+    QCOMPARE(home.bind(&ok), u"板 :\r\n"_s + SuccessLines(home));
     QVERIFY(ok);
     const QString out = home.output();
-    QCOMPARE(Bodies(out), (QStringList{u"e"_qs, u"d"_qs, u"c"_qs, u"b"_qs, u"a"_qs}));
+    QCOMPARE(Bodies(out), (QStringList{u"e"_s, u"d"_s, u"c"_s, u"b"_s, u"a"_s}));
     // The first article opens with the division above the first article, once.
     const BbsTypeRecord &t = home.type(type);
-    QVERIFY(out.indexOf(t.ArticleDivision[0]) < out.indexOf(u"<u>e</u>"_qs));
-    QCOMPARE(out.count(u"footer"_qs), 1);
-    QVERIFY(out.endsWith(u"</body></html>\n\r\n"_qs));
+    QVERIFY(out.indexOf(t.ArticleDivision[0]) < out.indexOf(u"<u>e</u>"_s));
+    QCOMPARE(out.count(u"footer"_s), 1);
+    QVERIFY(out.endsWith(u"</body></html>\n\r\n"_s));
 }
 
 void TestBindBoard::failures_data()
@@ -202,44 +204,44 @@ void TestBindBoard::failures_data()
     QTest::addColumn<QString>("scenario");
     QTest::addColumn<QStringList>("lines");
 
-    QTest::newRow("type name matches no type exactly") << u"noType"_qs
-        << QStringList{u"　★BBS のタイプが選択されていません。"_qs,
-                       u"　★「BBS の設定ウィンドウで、BBS のタイプを選択してください。"_qs};
-    QTest::newRow("title differs from the output file's") << u"otherTitle"_qs
-        << QStringList{u"　★出力ファイルのタイトルが、設定された BBS タイトルと異なります。"_qs,
-                       u"　★[ BBS の設定 ] 画面で出力ファイル名を正しく設定し直すか、"_qs,
-                       u"　★新規に出力ファイル名を指定してください。"_qs};
-    QTest::newRow("title differs from the output file's only in letter case") << u"titleCase"_qs
-        << QStringList{u"　★出力ファイルのタイトルが、設定された BBS タイトルと異なります。"_qs,
-                       u"　★[ BBS の設定 ] 画面で出力ファイル名を正しく設定し直すか、"_qs,
-                       u"　★新規に出力ファイル名を指定してください。"_qs};
-    QTest::newRow("input directory missing") << u"noInputDir"_qs
-        << QStringList{u"　★出力ファイルを新規に作成しました。"_qs,
-                       u"　★入力元ディレクトリが存在しません。[ BBS の設定 ] 画面で正しく設定してください。"_qs};
-    QTest::newRow("no listed file in the input directory") << u"noListedFile"_qs
-        << QStringList{u"　★出力ファイルを新規に作成しました。"_qs,
-                       u"　★入力元ディレクトリ内に、ファイルが存在しませんでした。"_qs};
-    QTest::newRow("no page with the board's title") << u"noPageWithTitle"_qs
-        << QStringList{u"　★出力ファイルを新規に作成しました。"_qs,
-                       u"　★入力元ディレクトリ内に、指定されたタイトルの"_qs,
-                       u"　★HTML ログファイルが見つかりませんでした。"_qs};
-    QTest::newRow("output file without articles") << u"outputWithoutArticles"_qs
-        << QStringList{u"　★出力ファイルからの記事の読み込みに失敗しました。"_qs,
-                       u"　★[ BBS の設定 ] 画面で BBS のタイプを正しく選択してください。"_qs,
-                       u"　★あるいは [ BBS タイプの設定 ] 画面での設定を、再確認してください。"_qs};
-    QTest::newRow("pages without articles") << u"noNewArticles"_qs
-        << QStringList{u"　★出力ファイルを新規に作成しました。"_qs,
-                       u"　★新規の記事が一件も見つかりませんでした。"_qs};
-    QTest::newRow("post date unreadable") << u"unreadableDate"_qs
-        << QStringList{u"　★出力ファイルを新規に作成しました。"_qs, u"　★投稿日時の読み取りに失敗しました。"_qs,
-                       u"　★「BBS の設定」ウィンドウで BBS タイプを正しく選択するか、"_qs,
-                       u"　★「BBS タイプの設定」ウィンドウで、投稿日時の識別に関する設定を"_qs,
-                       u"　★再確認してください。"_qs};
-    QTest::newRow("title without its end tag") << u"unexpected"_qs
-        << QStringList{u"　★出力ファイルを新規に作成しました。"_qs,
-                       u"　★結合操作中に予期せぬエラーが発生しました。"_qs};
-    QTest::newRow("output directory cannot be made") << u"nodir"_qs
-        << QStringList{u"　★結合操作中に予期せぬエラーが発生しました。"_qs};
+    QTest::newRow("type name matches no type exactly") << u"noType"_s
+        << QStringList{u"　★BBS のタイプが選択されていません。"_s,
+                       u"　★「BBS の設定ウィンドウで、BBS のタイプを選択してください。"_s};
+    QTest::newRow("title differs from the output file's") << u"otherTitle"_s
+        << QStringList{u"　★出力ファイルのタイトルが、設定された BBS タイトルと異なります。"_s,
+                       u"　★[ BBS の設定 ] 画面で出力ファイル名を正しく設定し直すか、"_s,
+                       u"　★新規に出力ファイル名を指定してください。"_s};
+    QTest::newRow("title differs from the output file's only in letter case") << u"titleCase"_s
+        << QStringList{u"　★出力ファイルのタイトルが、設定された BBS タイトルと異なります。"_s,
+                       u"　★[ BBS の設定 ] 画面で出力ファイル名を正しく設定し直すか、"_s,
+                       u"　★新規に出力ファイル名を指定してください。"_s};
+    QTest::newRow("input directory missing") << u"noInputDir"_s
+        << QStringList{u"　★出力ファイルを新規に作成しました。"_s,
+                       u"　★入力元ディレクトリが存在しません。[ BBS の設定 ] 画面で正しく設定してください。"_s};
+    QTest::newRow("no listed file in the input directory") << u"noListedFile"_s
+        << QStringList{u"　★出力ファイルを新規に作成しました。"_s,
+                       u"　★入力元ディレクトリ内に、ファイルが存在しませんでした。"_s};
+    QTest::newRow("no page with the board's title") << u"noPageWithTitle"_s
+        << QStringList{u"　★出力ファイルを新規に作成しました。"_s,
+                       u"　★入力元ディレクトリ内に、指定されたタイトルの"_s,
+                       u"　★HTML ログファイルが見つかりませんでした。"_s};
+    QTest::newRow("output file without articles") << u"outputWithoutArticles"_s
+        << QStringList{u"　★出力ファイルからの記事の読み込みに失敗しました。"_s,
+                       u"　★[ BBS の設定 ] 画面で BBS のタイプを正しく選択してください。"_s,
+                       u"　★あるいは [ BBS タイプの設定 ] 画面での設定を、再確認してください。"_s};
+    QTest::newRow("pages without articles") << u"noNewArticles"_s
+        << QStringList{u"　★出力ファイルを新規に作成しました。"_s,
+                       u"　★新規の記事が一件も見つかりませんでした。"_s};
+    QTest::newRow("post date unreadable") << u"unreadableDate"_s
+        << QStringList{u"　★出力ファイルを新規に作成しました。"_s, u"　★投稿日時の読み取りに失敗しました。"_s,
+                       u"　★「BBS の設定」ウィンドウで BBS タイプを正しく選択するか、"_s,
+                       u"　★「BBS タイプの設定」ウィンドウで、投稿日時の識別に関する設定を"_s,
+                       u"　★再確認してください。"_s};
+    QTest::newRow("title without its end tag") << u"unexpected"_s
+        << QStringList{u"　★出力ファイルを新規に作成しました。"_s,
+                       u"　★結合操作中に予期せぬエラーが発生しました。"_s};
+    QTest::newRow("output directory cannot be made") << u"nodir"_s
+        << QStringList{u"　★結合操作中に予期せぬエラーが発生しました。"_s};
 }
 
 void TestBindBoard::failures()
@@ -248,40 +250,40 @@ void TestBindBoard::failures()
     QFETCH(QStringList, lines);
     Home home;
     BbsRecord &b = home.addBoard(Aaa);
-    home.savePage(u"p.htm"_qs, Aaa, {Article(Aaa, 1, 10, u"a"_qs)});
+    home.savePage(u"p.htm"_s, Aaa, {Article(Aaa, 1, 10, u"a"_s)});
     QByteArray outputBefore;
     if (scenario == u"noType") {
-        b.BbsType = u"aaa! bbs タイプ a"_qs; // names compare exactly
+        b.BbsType = u"aaa! bbs タイプ a"_s; // names compare exactly
     } else if (scenario == u"otherTitle") {
-        WriteCp932(b.OutputFileName, Page(home.type(Aaa), u"other"_qs, {Article(Aaa, 1, 10, u"a"_qs)}));
+        WriteCp932(b.OutputFileName, Page(home.type(Aaa), u"other"_s, {Article(Aaa, 1, 10, u"a"_s)}));
     } else if (scenario == u"titleCase") {
-        WriteCp932(b.OutputFileName, Page(home.type(Aaa), u"t"_qs, {Article(Aaa, 1, 10, u"a"_qs)}));
+        WriteCp932(b.OutputFileName, Page(home.type(Aaa), u"t"_s, {Article(Aaa, 1, 10, u"a"_s)}));
     } else if (scenario == u"noInputDir") {
-        b.InputDirName = home.path(u"missing"_qs);
+        b.InputDirName = home.path(u"missing"_s);
     } else if (scenario == u"noListedFile") {
-        QFile::rename(home.path(u"in/p.htm"_qs), home.path(u"in/p.txt"_qs));
+        QFile::rename(home.path(u"in/p.htm"_s), home.path(u"in/p.txt"_s));
     } else if (scenario == u"noPageWithTitle") {
-        home.savePage(u"p.htm"_qs, Aaa, {Article(Aaa, 1, 10, u"a"_qs)}, u"t"_qs); // case differs
+        home.savePage(u"p.htm"_s, Aaa, {Article(Aaa, 1, 10, u"a"_s)}, u"t"_s); // case differs
     } else if (scenario == u"outputWithoutArticles") {
-        WriteCp932(b.OutputFileName, u"<html><title>T</title>no articles here</html>"_qs);
+        WriteCp932(b.OutputFileName, u"<html><title>T</title>no articles here</html>"_s);
     } else if (scenario == u"noNewArticles") {
-        WriteCp932(home.path(u"in/p.htm"_qs), u"<html><title>T</title><hr>no keyword<hr></html>"_qs);
+        WriteCp932(home.path(u"in/p.htm"_s), u"<html><title>T</title><hr>no keyword<hr></html>"_s);
     } else if (scenario == u"unreadableDate") {
-        WriteCp932(home.path(u"in/p.htm"_qs),
-                   Page(home.type(Aaa), u"T"_qs, {u"<b>x</b><blockquote>no date</blockquote>"_qs}));
+        WriteCp932(home.path(u"in/p.htm"_s),
+                   Page(home.type(Aaa), u"T"_s, {u"<b>x</b><blockquote>no date</blockquote>"_s}));
     } else if (scenario == u"unexpected") {
-        WriteCp932(home.path(u"in/q.htm"_qs), u"<html><title>T"_qs);
+        WriteCp932(home.path(u"in/q.htm"_s), u"<html><title>T"_s);
     } else if (scenario == u"nodir") {
-        b.OutputFileName = home.path(u"a/b/log.htm"_qs); // only one level is made
+        b.OutputFileName = home.path(u"a/b/log.htm"_s); // only one level is made
     }
     outputBefore = ReadBytes(b.OutputFileName);
 
     bool ok = true;
     const QString log = home.bind(&ok);
     QVERIFY(!ok);
-    QCOMPARE(log, u"板 :\r\n"_qs + (lines + QStringList{NotUpdated, QString()}).join(u"\r\n"_qs) + u"\r\n"_qs);
+    QCOMPARE(log, u"板 :\r\n"_s + (lines + QStringList{NotUpdated, QString()}).join(u"\r\n"_s) + u"\r\n"_s);
     QCOMPARE(ReadBytes(b.OutputFileName), outputBefore);
-    QVERIFY(QFileInfo::exists(home.path(u"in/p.htm"_qs)) || scenario == u"noListedFile");
+    QVERIFY(QFileInfo::exists(home.path(u"in/p.htm"_s)) || scenario == u"noListedFile");
 }
 
 // Only the used pages go, and only after the output file was written; the output file lying in
@@ -291,25 +293,25 @@ void TestBindBoard::autoDelete()
     Home home;
     home.stores.settings.AutoDelete = 1;
     BbsRecord &b = home.addBoard(Aaa);
-    b.OutputFileName = home.path(u"in//log.htm"_qs);
-    home.savePage(u"p1.htm"_qs, Aaa, {Article(Aaa, 2, 20, u"b"_qs)});
-    home.savePage(u"p2.htm"_qs, Aaa, {Article(Aaa, 1, 10, u"a"_qs)});
-    home.savePage(u"other.htm"_qs, Aaa, {Article(Aaa, 1, 10, u"z"_qs)}, u"Other"_qs);
+    b.OutputFileName = home.path(u"in//log.htm"_s);
+    home.savePage(u"p1.htm"_s, Aaa, {Article(Aaa, 2, 20, u"b"_s)});
+    home.savePage(u"p2.htm"_s, Aaa, {Article(Aaa, 1, 10, u"a"_s)});
+    home.savePage(u"other.htm"_s, Aaa, {Article(Aaa, 1, 10, u"z"_s)}, u"Other"_s);
 
     bool ok = false;
     home.bind(&ok);
     QVERIFY(ok);
-    QVERIFY(!QFileInfo::exists(home.path(u"in/p1.htm"_qs)));
-    QVERIFY(!QFileInfo::exists(home.path(u"in/p2.htm"_qs)));
-    QVERIFY(QFileInfo::exists(home.path(u"in/other.htm"_qs)));
-    QCOMPARE(Bodies(ReadCp932(home.path(u"in/log.htm"_qs))),
-             (QStringList{u"b"_qs, u"a"_qs}));
+    QVERIFY(!QFileInfo::exists(home.path(u"in/p1.htm"_s)));
+    QVERIFY(!QFileInfo::exists(home.path(u"in/p2.htm"_s)));
+    QVERIFY(QFileInfo::exists(home.path(u"in/other.htm"_s)));
+    QCOMPARE(Bodies(ReadCp932(home.path(u"in/log.htm"_s))),
+             (QStringList{u"b"_s, u"a"_s}));
 
     // The output file alone in the directory: it is not an input, so no page is found.
     const QString log = home.bind(&ok);
     QVERIFY(!ok);
-    QVERIFY(log.contains(u"　★入力元ディレクトリ内に、指定されたタイトルの"_qs));
-    QVERIFY(QFileInfo::exists(home.path(u"in/log.htm"_qs)));
+    QVERIFY(log.contains(u"　★入力元ディレクトリ内に、指定されたタイトルの"_s));
+    QVERIFY(QFileInfo::exists(home.path(u"in/log.htm"_s)));
 }
 
 // A page is deleted only once its articles are in a file: a write that fails, even after the
@@ -318,8 +320,8 @@ void TestBindBoard::failedWriteDeletesNoPage_data()
 {
     QTest::addColumn<QString>("scenario");
     QTest::addColumn<bool>("outputUpdated");
-    QTest::newRow("serial file name taken by a directory") << u"serial"_qs << true;
-    QTest::newRow("output file cannot be committed") << u"commit"_qs << false;
+    QTest::newRow("serial file name taken by a directory") << u"serial"_s << true;
+    QTest::newRow("output file cannot be committed") << u"commit"_s << false;
 }
 
 void TestBindBoard::failedWriteDeletesNoPage()
@@ -330,24 +332,24 @@ void TestBindBoard::failedWriteDeletesNoPage()
     home.stores.settings.AutoDelete = 1;
     BbsRecord &b = home.addBoard(Aaa);
     if (scenario == u"serial") {
-        b.MakeSerial = u"1"_qs;
+        b.MakeSerial = u"1"_s;
         b.SerialArticleSize = 1;
         b.OutputArticleSize = 1;
-        QVERIFY(QDir().mkpath(home.path(u"out/log_001.htm/keep"_qs)));
+        QVERIFY(QDir().mkpath(home.path(u"out/log_001.htm/keep"_s)));
     } else {
-        b.OutputFileName = UncommittablePath(home.path(u"out"_qs), u"log.htm"_qs);
+        b.OutputFileName = UncommittablePath(home.path(u"out"_s), u"log.htm"_s);
     }
-    home.savePage(u"p1.htm"_qs, Aaa, {Article(Aaa, 2, 20, u"b"_qs)});
-    home.savePage(u"p2.htm"_qs, Aaa, {Article(Aaa, 1, 10, u"a"_qs)});
+    home.savePage(u"p1.htm"_s, Aaa, {Article(Aaa, 2, 20, u"b"_s)});
+    home.savePage(u"p2.htm"_s, Aaa, {Article(Aaa, 1, 10, u"a"_s)});
 
     bool ok = true;
     const QString log = home.bind(&ok);
     QVERIFY(!ok);
-    QCOMPARE(log.contains(u"　　出力ファイルを更新しました。"_qs), outputUpdated);
+    QCOMPARE(log.contains(u"　　出力ファイルを更新しました。"_s), outputUpdated);
     if (outputUpdated)
-        QCOMPARE(Bodies(home.output()), (QStringList{u"b"_qs, u"a"_qs}));
-    QVERIFY(QFileInfo::exists(home.path(u"in/p1.htm"_qs)));
-    QVERIFY(QFileInfo::exists(home.path(u"in/p2.htm"_qs)));
+        QCOMPARE(Bodies(home.output()), (QStringList{u"b"_s, u"a"_s}));
+    QVERIFY(QFileInfo::exists(home.path(u"in/p1.htm"_s)));
+    QVERIFY(QFileInfo::exists(home.path(u"in/p2.htm"_s)));
 }
 
 // The output file's directory is made when it is missing (one level), and the log says so.
@@ -355,17 +357,17 @@ void TestBindBoard::createsOutputDirectory()
 {
     Home home;
     BbsRecord &b = home.addBoard(Aaa);
-    b.OutputFileName = home.path(u"new/log.htm"_qs);
-    home.savePage(u"p.htm"_qs, Aaa, {Article(Aaa, 1, 10, u"a"_qs)});
+    b.OutputFileName = home.path(u"new/log.htm"_s);
+    home.savePage(u"p.htm"_s, Aaa, {Article(Aaa, 1, 10, u"a"_s)});
 
     bool ok = false;
     QCOMPARE(home.bind(&ok),
-             u"板 :\r\n　★出力ファイル用に、ディレクトリを新規に作成しました。\r\n　      ディレクトリ名  ："_qs
-                 + home.path(u"new"_qs) + u"\r\n　★出力ファイルを新規に作成しました。\r\n"_qs
-                 + u"　　出力ファイルを更新しました。\r\n　　　　入力ディレクトリ："_qs + home.path(u"in"_qs)
-                 + u"\r\n　　　　出力ファイル名　："_qs + b.OutputFileName + u"\r\n\r\n"_qs);
+             u"板 :\r\n　★出力ファイル用に、ディレクトリを新規に作成しました。\r\n　      ディレクトリ名  ："_s
+                 + home.path(u"new"_s) + u"\r\n　★出力ファイルを新規に作成しました。\r\n"_s
+                 + u"　　出力ファイルを更新しました。\r\n　　　　入力ディレクトリ："_s + home.path(u"in"_s)
+                 + u"\r\n　　　　出力ファイル名　："_s + b.OutputFileName + u"\r\n\r\n"_s);
     QVERIFY(ok);
-    QCOMPARE(Bodies(ReadCp932(b.OutputFileName)), QStringList{u"a"_qs});
+    QCOMPARE(Bodies(ReadCp932(b.OutputFileName)), QStringList{u"a"_s});
 }
 
 // When cutting the existing output file fails part-way, writing it would lose every article
@@ -375,22 +377,22 @@ void TestBindBoard::outputFileCutFailureWritesNothing()
     Home home;
     home.stores.settings.AutoDelete = 1;
     BbsRecord &b = home.addBoard(Aaa);
-    b.MakeSerial = u"1"_qs;
-    const QString broken = Page(home.type(Aaa), u"T"_qs,
-                                {Article(Aaa, 2, 20, u"b"_qs),
-                                 u"<b>x</b></blockquote></blockquote><font size=-1>　投稿日：99/01/01(金)12時00分00秒</font><blockquote>"_qs,
-                                 Article(Aaa, 1, 10, u"a"_qs)});
+    b.MakeSerial = u"1"_s;
+    const QString broken = Page(home.type(Aaa), u"T"_s,
+                                {Article(Aaa, 2, 20, u"b"_s),
+                                 u"<b>x</b></blockquote></blockquote><font size=-1>　投稿日：99/01/01(金)12時00分00秒</font><blockquote>"_s,
+                                 Article(Aaa, 1, 10, u"a"_s)});
     WriteCp932(b.OutputFileName, broken);
-    home.savePage(u"p.htm"_qs, Aaa, {Article(Aaa, 3, 30, u"c"_qs)});
+    home.savePage(u"p.htm"_s, Aaa, {Article(Aaa, 3, 30, u"c"_s)});
     const QByteArray before = ReadBytes(b.OutputFileName);
 
     bool ok = true;
     const QString log = home.bind(&ok);
     QVERIFY(!ok);
-    QVERIFY(log.contains(u"　★入力ファイルからの記事の切り出し中に、エラーが発生しています。"_qs));
-    QVERIFY(log.endsWith(NotUpdated + u"\r\n\r\n"_qs));
+    QVERIFY(log.contains(u"　★入力ファイルからの記事の切り出し中に、エラーが発生しています。"_s));
+    QVERIFY(log.endsWith(NotUpdated + u"\r\n\r\n"_s));
     QCOMPARE(ReadBytes(b.OutputFileName), before);
-    QVERIFY(QFileInfo::exists(home.path(u"in/p.htm"_qs)));
+    QVERIFY(QFileInfo::exists(home.path(u"in/p.htm"_s)));
 }
 
 // A page whose cutting stopped with an error keeps its uncut rest: it is not deleted.
@@ -399,38 +401,38 @@ void TestBindBoard::pageCutFailureIsNotDeleted()
     Home home;
     home.stores.settings.AutoDelete = 1;
     home.addBoard(Aaa);
-    home.savePage(u"good.htm"_qs, Aaa, {Article(Aaa, 2, 20, u"b"_qs)});
+    home.savePage(u"good.htm"_s, Aaa, {Article(Aaa, 2, 20, u"b"_s)});
     // An extra "</blockquote>" in the last article leaves the quotation scan nowhere to go.
-    WriteCp932(home.path(u"in/bad.htm"_qs),
-               Page(home.type(Aaa), u"T"_qs,
-                    {Article(Aaa, 1, 10, u"a"_qs),
+    WriteCp932(home.path(u"in/bad.htm"_s),
+               Page(home.type(Aaa), u"T"_s,
+                    {Article(Aaa, 1, 10, u"a"_s),
                      u"<u>y</u><font size=-1>　投稿日：99/01/01(金)12時00分00秒</font>"
-                     u"<blockquote>y</blockquote></blockquote>"_qs}));
+                     u"<blockquote>y</blockquote></blockquote>"_s}));
     bool ok = false;
     const QString log = home.bind(&ok);
     QVERIFY2(ok, qPrintable(log));
-    QVERIFY(log.contains(u"　★入力ファイルからの記事の切り出し中に、エラーが発生しています。"_qs));
-    QVERIFY(!QFileInfo::exists(home.path(u"in/good.htm"_qs)));
-    QVERIFY(QFileInfo::exists(home.path(u"in/bad.htm"_qs)));
+    QVERIFY(log.contains(u"　★入力ファイルからの記事の切り出し中に、エラーが発生しています。"_s));
+    QVERIFY(!QFileInfo::exists(home.path(u"in/good.htm"_s)));
+    QVERIFY(QFileInfo::exists(home.path(u"in/bad.htm"_s)));
 }
 
 void TestBindBoard::serialRollOver()
 {
     Home home;
-    BbsRecord &b = home.addBoard(u"tcup"_qs);
-    b.MakeSerial = u"1"_qs;
+    BbsRecord &b = home.addBoard(u"tcup"_s);
+    b.MakeSerial = u"1"_s;
     b.SerialArticleSize = 2;
     b.OutputArticleSize = 2;
     QStringList articles;
     for (int day = 5; day >= 1; --day)
-        articles << Article(u"tcup"_qs, day, day, QString(QChar(u'a' + day - 1)));
-    home.savePage(u"p.htm"_qs, u"tcup"_qs, articles);
+        articles << Article(u"tcup"_s, day, day, QString(QChar(u'a' + day - 1)));
+    home.savePage(u"p.htm"_s, u"tcup"_s, articles);
     const QString log = home.bind();
-    QVERIFY(log.contains(u"　★連番ファイルを新規に作成しました。\r\n　　　　連番ファイル名　："_qs
-                         + home.path(u"out/log_001.htm"_qs)));
-    QCOMPARE(Bodies(ReadCp932(home.path(u"out/log_001.htm"_qs))),
-             (QStringList{u"b"_qs, u"a"_qs}));
-    QCOMPARE(Bodies(home.output()), (QStringList{u"e"_qs, u"d"_qs, u"c"_qs}));
+    QVERIFY(log.contains(u"　★連番ファイルを新規に作成しました。\r\n　　　　連番ファイル名　："_s
+                         + home.path(u"out/log_001.htm"_s)));
+    QCOMPARE(Bodies(ReadCp932(home.path(u"out/log_001.htm"_s))),
+             (QStringList{u"b"_s, u"a"_s}));
+    QCOMPARE(Bodies(home.output()), (QStringList{u"e"_s, u"d"_s, u"c"_s}));
 }
 
 void TestBindBoard::parallelBindMatchesPlainLoop_data()
@@ -448,7 +450,7 @@ void TestBindBoard::parallelBindMatchesPlainLoop()
     QFETCH(bool, withOutputFile);
     Home home;
     BbsRecord &b = home.addBoard(Aaa);
-    b.MakeSerial = u"1"_qs; // every article read back, and limits that make no serial file
+    b.MakeSerial = u"1"_s; // every article read back, and limits that make no serial file
     b.SerialArticleSize = 32767;
     b.OutputArticleSize = 32767;
     const BbsTypeRecord &type = home.type(Aaa);
@@ -456,18 +458,18 @@ void TestBindBoard::parallelBindMatchesPlainLoop()
     const auto articles = [](int from, int to) {
         QStringList list;
         for (int i = to - 1; i >= from; --i)
-            list << Article(Aaa, 1 + i / 60, i % 60, u"本文%1"_qs.arg(i));
+            list << Article(Aaa, 1 + i / 60, i % 60, u"本文%1"_s.arg(i));
         return list;
     };
     if (withOutputFile)
-        WriteCp932(b.OutputFileName, Page(type, u"T"_qs, articles(0, 1200)) + u"\r\n"_qs);
+        WriteCp932(b.OutputFileName, Page(type, u"T"_s, articles(0, 1200)) + u"\r\n"_s);
     for (int k = 0; k < 14; ++k)
-        home.savePage(u"p%1.htm"_qs.arg(k, 2, 10, QChar(u'0')), Aaa, articles(1200 + 40 * k, 1260 + 40 * k + (k % 4) * 100));
-    home.savePage(u"other.htm"_qs, Aaa, articles(1500, 1510), u"別の板"_qs);
+        home.savePage(u"p%1.htm"_s.arg(k, 2, 10, QChar(u'0')), Aaa, articles(1200 + 40 * k, 1260 + 40 * k + (k % 4) * 100));
+    home.savePage(u"other.htm"_s, Aaa, articles(1500, 1510), u"別の板"_s);
     // An extra "</blockquote>" leaves the quotation scan nowhere to go: this page's cut fails.
-    WriteCp932(home.path(u"in/p07b.htm"_qs),
-               Page(type, u"T"_qs, articles(1300, 1340) << u"<u>y</u><font size=-1>　投稿日：99/01/01(金)12時00分00秒</font>"
-                                                          u"<blockquote>y</blockquote></blockquote>"_qs));
+    WriteCp932(home.path(u"in/p07b.htm"_s),
+               Page(type, u"T"_s, articles(1300, 1340) << u"<u>y</u><font size=-1>　投稿日：99/01/01(金)12時00分00秒</font>"
+                                                          u"<blockquote>y</blockquote></blockquote>"_s));
 
     // The plain loop: the pages in the listing's order, last name first, cut one by one.
     BindContext plain;
@@ -500,7 +502,7 @@ void TestBindBoard::parallelBindMatchesPlainLoop()
         done += weight;
     }
     const QList<int> expectedProgress = QList<int>{1, 5} + plainProgress.values + QList<int>{100};
-    QVERIFY(plain.ResultLog.contains(u"　★入力ファイルからの記事の切り出し中に、エラーが発生しています。"_qs));
+    QVERIFY(plain.ResultLog.contains(u"　★入力ファイルからの記事の切り出し中に、エラーが発生しています。"_s));
 
     const QByteArray outputBefore = withOutputFile ? ReadBytes(b.OutputFileName) : QByteArray();
     QByteArray firstOutput;
@@ -539,10 +541,10 @@ void TestBindBoard::command()
     home.stores.settings.ShowBindLog = 0;
     home.addBoard(Aaa);
     home.stores.bbsList.append(home.stores.bbsList.at(1));
-    home.stores.bbsList.at(2).RegisteredName = u"二"_qs;
-    home.stores.bbsList.at(1).BbsType = u"none"_qs;
-    home.savePage(u"p.htm"_qs, Aaa, {Article(Aaa, 1, 10, u"a"_qs)});
-    QVERIFY(WriteFileAtomically(home.path(u"bindlog.txt"_qs), QByteArray()));
+    home.stores.bbsList.at(2).RegisteredName = u"二"_s;
+    home.stores.bbsList.at(1).BbsType = u"none"_s;
+    home.savePage(u"p.htm"_s, Aaa, {Article(Aaa, 1, 10, u"a"_s)});
+    QVERIFY(WriteFileAtomically(home.path(u"bindlog.txt"_s), QByteArray()));
 
     RecordingProgress progress;
     BindContext ctx;
@@ -551,23 +553,23 @@ void TestBindBoard::command()
     QCOMPARE(result.lock, BindLockStatus::Held);
     QCOMPARE(result.failedBoards, 1);
     QVERIFY(result.log);
-    QVERIFY(result.body.startsWith(u"板 :\r\n　★BBS のタイプが選択されていません。"_qs));
-    QVERIFY(result.body.contains(u"\r\n\r\n二 :\r\n"_qs));
+    QVERIFY(result.body.startsWith(u"板 :\r\n　★BBS のタイプが選択されていません。"_s));
+    QVERIFY(result.body.contains(u"\r\n\r\n二 :\r\n"_s));
     QCOMPARE(progress.range, qMakePair(0, 200));
     QCOMPARE(progress.values.first(), 0);
     QCOMPARE(progress.values.last(), 200);
     QVERIFY(progress.values.contains(101));
     QVERIFY(progress.values.contains(105));
-    const QString stored = ReadCp932(home.path(u"bindlog.txt"_qs));
-    QVERIFY(stored.startsWith(u"------------------------------\r\n"_qs));
-    QVERIFY(stored.endsWith(result.body + u"\r\n"_qs));
+    const QString stored = ReadCp932(home.path(u"bindlog.txt"_s));
+    QVERIFY(stored.startsWith(u"------------------------------\r\n"_s));
+    QVERIFY(stored.endsWith(result.body + u"\r\n"_s));
 }
 
 void TestBindBoard::lockedCommandTouchesNothing()
 {
     Home home;
     home.addBoard(Aaa);
-    home.savePage(u"p.htm"_qs, Aaa, {Article(Aaa, 1, 10, u"a"_qs)});
+    home.savePage(u"p.htm"_s, Aaa, {Article(Aaa, 1, 10, u"a"_s)});
     QLockFile other(home.path(QString::fromLatin1(BindLockFileName)));
     QVERIFY(other.tryLock());
 
@@ -575,16 +577,16 @@ void TestBindBoard::lockedCommandTouchesNothing()
     const BindCommandResult result = RunBindCommand(ctx, home.stores, home.tmp.path(), {1}, nullptr, 50);
     QCOMPARE(result.lock, BindLockStatus::Busy);
     QCOMPARE(result.lockMessage, QString::fromUtf8(BindLockedMessage));
-    QVERIFY(!QFileInfo::exists(home.path(u"out/log.htm"_qs)));
-    QVERIFY(!QFileInfo::exists(home.path(u"bindlog.txt"_qs)));
+    QVERIFY(!QFileInfo::exists(home.path(u"out/log.htm"_s)));
+    QVERIFY(!QFileInfo::exists(home.path(u"bindlog.txt"_s)));
 }
 
 void TestBindBoard::unwritableLogIsReported()
 {
     Home home;
     home.addBoard(Aaa);
-    home.savePage(u"p.htm"_qs, Aaa, {Article(Aaa, 1, 10, u"a"_qs)});
-    QVERIFY(QDir(home.tmp.path()).mkdir(u"bindlog.txt"_qs)); // a directory where the log should be
+    home.savePage(u"p.htm"_s, Aaa, {Article(Aaa, 1, 10, u"a"_s)});
+    QVERIFY(QDir(home.tmp.path()).mkdir(u"bindlog.txt"_s)); // a directory where the log should be
     BindContext ctx;
     const BindCommandResult result = RunBindCommand(ctx, home.stores, home.tmp.path(), {1}, nullptr);
     QCOMPARE(result.failedBoards, 0);
@@ -594,3 +596,4 @@ void TestBindBoard::unwritableLogIsReported()
 
 QTEST_GUILESS_MAIN(TestBindBoard)
 #include "tst_bindboard.moc"
+

@@ -22,12 +22,14 @@
 #include <unistd.h>
 #include <utime.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace fixtures;
 
 namespace {
 
-const QString Aaa = QStringLiteral("AAA! BBS タイプ A");
-const QString NotUpdated = QStringLiteral("　★出力ファイルは更新されませんでした。");
+const QString Aaa = u"AAA! BBS タイプ A"_s;
+const QString NotUpdated = u"　★出力ファイルは更新されませんでした。"_s;
 
 struct Home
 {
@@ -38,9 +40,9 @@ struct Home
     {
         stores.bbsTypeList = BuiltInTypes();
         stores.settings.LogHistory = 10;
-        QDir(tmp.path()).mkdir(u"in"_qs);
-        QDir(tmp.path()).mkdir(u"out"_qs);
-        stores.bbsList.append(Board(u"板"_qs, u"T"_qs, Aaa, path(u"in"_qs), path(u"out/log.htm"_qs)));
+        QDir(tmp.path()).mkdir(u"in"_s);
+        QDir(tmp.path()).mkdir(u"out"_s);
+        stores.bbsList.append(Board(u"板"_s, u"T"_s, Aaa, path(u"in"_s), path(u"out/log.htm"_s)));
     }
     QString path(const QString &name) const { return tmp.path() + u'/' + name; }
     BbsRecord &board() { return stores.bbsList.at(1); }
@@ -49,8 +51,8 @@ struct Home
     {
         QStringList articles;
         for (int i = newest; i > newest - count; --i)
-            articles << Article(Aaa, 1 + i / 60, i % 60, QStringLiteral("b%1").arg(i));
-        return Page(type(), u"T"_qs, articles);
+            articles << Article(Aaa, 1 + i / 60, i % 60, u"b%1"_s.arg(i));
+        return Page(type(), u"T"_s, articles);
     }
     QString bind(bool *ok = nullptr)
     {
@@ -60,7 +62,7 @@ struct Home
             *ok = written;
         return ctx.ResultLog;
     }
-    QString output() const { return ReadCp932(path(u"out/log.htm"_qs)); }
+    QString output() const { return ReadCp932(path(u"out/log.htm"_s)); }
     BindCommandResult command()
     {
         BindContext ctx;
@@ -100,20 +102,20 @@ void TestBindFaults::outputLinkedToDeviceIsRefused()
 {
     Home home;
     home.stores.settings.AutoDelete = 1;
-    const QString device = home.path(u"null"_qs);
+    const QString device = home.path(u"null"_s);
     if (::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
         QSKIP("no device nodes can be made here");
     QVERIFY(QFile::link(device, home.board().OutputFileName));
-    WriteCp932(home.path(u"in/p.htm"_qs), home.page(5, 3));
+    WriteCp932(home.path(u"in/p.htm"_s), home.page(5, 3));
 
     bool ok = true;
     const QString log = home.bind(&ok);
     QVERIFY(!ok);
     QCOMPARE(log, u"板 :\r\n　★出力ファイルを読み書きできません（通常のファイルではありません：デバイス）。\r\n"
-                  u"　　　　出力ファイル名　："_qs
-                      + home.board().OutputFileName + u"\r\n"_qs + NotUpdated + u"\r\n\r\n"_qs);
+                  u"　　　　出力ファイル名　："_s
+                      + home.board().OutputFileName + u"\r\n"_s + NotUpdated + u"\r\n\r\n"_s);
     QVERIFY(IsCharDevice(device));
-    QVERIFY(QFileInfo::exists(home.path(u"in/p.htm"_qs)));
+    QVERIFY(QFileInfo::exists(home.path(u"in/p.htm"_s)));
 
     // Nor is it replaced by the writer on its own.
     QCOMPARE(WriteFileAtomically(home.board().OutputFileName, "x").code, IoStatus::Code::CannotWrite);
@@ -124,10 +126,10 @@ void TestBindFaults::outputLinkedToDeviceIsRefused()
 void TestBindFaults::outputLinkedToFileIsWrittenThrough()
 {
     Home home;
-    const QString archive = home.path(u"archive.htm"_qs);
+    const QString archive = home.path(u"archive.htm"_s);
     WriteCp932(archive, home.page(3, 2));
     QVERIFY(QFile::link(archive, home.board().OutputFileName));
-    WriteCp932(home.path(u"in/p.htm"_qs), home.page(5, 2));
+    WriteCp932(home.path(u"in/p.htm"_s), home.page(5, 2));
 
     bool ok = false;
     const QString log = home.bind(&ok);
@@ -135,7 +137,7 @@ void TestBindFaults::outputLinkedToFileIsWrittenThrough()
     QVERIFY(QFileInfo(home.board().OutputFileName).isSymLink());
     const QString text = ReadCp932(archive);
     for (const char *body : {"b5", "b4", "b3", "b2"})
-        QVERIFY2(text.contains(u"<u>"_qs + QLatin1String(body) + u"</u>"_qs), body);
+        QVERIFY2(text.contains(u"<u>"_s + QLatin1String(body) + u"</u>"_s), body);
 }
 
 // A dangling link at the next serial name is a name taken: nothing is created where it points,
@@ -143,21 +145,21 @@ void TestBindFaults::outputLinkedToFileIsWrittenThrough()
 void TestBindFaults::danglingSerialNameCountsAsTaken()
 {
     Home home;
-    home.board().MakeSerial = u"1"_qs;
+    home.board().MakeSerial = u"1"_s;
     home.board().SerialArticleSize = 2;
     home.board().OutputArticleSize = 1;
-    const QString elsewhere = home.path(u"elsewhere.htm"_qs);
-    QVERIFY(QFile::link(elsewhere, home.path(u"out/log_001.htm"_qs)));
-    WriteCp932(home.path(u"in/p.htm"_qs), home.page(5, 4));
+    const QString elsewhere = home.path(u"elsewhere.htm"_s);
+    QVERIFY(QFile::link(elsewhere, home.path(u"out/log_001.htm"_s)));
+    WriteCp932(home.path(u"in/p.htm"_s), home.page(5, 4));
 
     bool ok = true;
     const QString log = home.bind(&ok);
     QVERIFY(!ok);
-    QVERIFY(log.contains(u"　★ファイルの書き出し中に予期せぬエラーが発生しました。"_qs));
+    QVERIFY(log.contains(u"　★ファイルの書き出し中に予期せぬエラーが発生しました。"_s));
     QVERIFY(!QFileInfo::exists(elsewhere));
     const QString output = home.output();
     for (const char *body : {"b5", "b4", "b3", "b2"})
-        QVERIFY2(output.contains(u"<u>"_qs + QLatin1String(body) + u"</u>"_qs), body);
+        QVERIFY2(output.contains(u"<u>"_s + QLatin1String(body) + u"</u>"_s), body);
 }
 
 // A Shift-JIS name copied from a Japanese system is not valid UTF-8, and Qt cannot open it by
@@ -165,7 +167,7 @@ void TestBindFaults::danglingSerialNameCountsAsTaken()
 void TestBindFaults::undecodablePageNamesAreNamed()
 {
     Home home;
-    const QByteArray name = QFile::encodeName(home.path(u"in/"_qs)) + "\x93\xfa\x8b\x4c.htm";
+    const QByteArray name = QFile::encodeName(home.path(u"in/"_s)) + "\x93\xfa\x8b\x4c.htm";
     const QByteArray page = Cp932::encode(home.page(5, 1));
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
     QVERIFY(fd >= 0);
@@ -177,21 +179,21 @@ void TestBindFaults::undecodablePageNamesAreNamed()
     QVERIFY(!ok);
     QCOMPARE(log, u"板 :\r\n　★出力ファイルを新規に作成しました。\r\n"
                   u"　★ファイル名を読み取れないため、読み込まなかったファイルがあります。\r\n"
-                  u"　　　　ファイル名　　　："_qs
-                      + home.path(u"in/\\x93\\xfa\\x8bL.htm"_qs)
-                      + u"\r\n　★入力元ディレクトリ内に、ファイルが存在しませんでした。\r\n"_qs + NotUpdated
-                      + u"\r\n\r\n"_qs);
+                  u"　　　　ファイル名　　　："_s
+                      + home.path(u"in/\\x93\\xfa\\x8bL.htm"_s)
+                      + u"\r\n　★入力元ディレクトリ内に、ファイルが存在しませんでした。\r\n"_s + NotUpdated
+                      + u"\r\n\r\n"_s);
 }
 
 // The root directory exists: an output file directly in it is created like any other.
 void TestBindFaults::outputFileInRoot()
 {
     Home home;
-    const QString output = u"/varnoke-test-"_qs + QFileInfo(home.tmp.path()).fileName() + u".htm"_qs;
+    const QString output = u"/varnoke-test-"_s + QFileInfo(home.tmp.path()).fileName() + u".htm"_s;
     if (::access("/", W_OK) != 0)
         QSKIP("the root directory cannot be written here");
     home.board().OutputFileName = output;
-    WriteCp932(home.path(u"in/p.htm"_qs), home.page(5, 2));
+    WriteCp932(home.path(u"in/p.htm"_s), home.page(5, 2));
     bool ok = false;
     const QString log = home.bind(&ok);
     const bool exists = QFileInfo::exists(output);
@@ -204,10 +206,10 @@ void TestBindFaults::interruptedBindIsUndone_data()
 {
     QTest::addColumn<QString>("after");   // what happened after the bind died
     QTest::addColumn<bool>("removed");    // the serial file goes
-    QTest::newRow("output file as it was: serial file removed") << u"nothing"_qs << true;
-    QTest::newRow("output file written: serial file kept") << u"output written"_qs << false;
-    QTest::newRow("serial file changed since: kept") << u"serial changed"_qs << false;
-    QTest::newRow("a page gone since: kept") << u"page gone"_qs << false;
+    QTest::newRow("output file as it was: serial file removed") << u"nothing"_s << true;
+    QTest::newRow("output file written: serial file kept") << u"output written"_s << false;
+    QTest::newRow("serial file changed since: kept") << u"serial changed"_s << false;
+    QTest::newRow("a page gone since: kept") << u"page gone"_s << false;
 }
 
 // A journal left as a bind that died between its serial files and its output file leaves it.
@@ -219,8 +221,8 @@ void TestBindFaults::interruptedBindIsUndone()
     QFETCH(bool, removed);
     Home home;
     const QString output = home.board().OutputFileName;
-    const QString serial = home.path(u"out/log_001.htm"_qs);
-    const QString page = home.path(u"in/p.htm"_qs);
+    const QString serial = home.path(u"out/log_001.htm"_s);
+    const QString page = home.path(u"in/p.htm"_s);
     WriteCp932(output, home.page(3, 2));
     WriteCp932(page, home.page(5, 2));
     const QByteArray serialBytes = Cp932::encode(home.page(2, 1));
@@ -238,21 +240,21 @@ void TestBindFaults::interruptedBindIsUndone()
     else if (after == u"serial changed")
         QVERIFY(WriteBytes(serial, serialBytes + "<!-- edited -->"));
     else if (after == u"page gone")
-        QVERIFY(QFile::rename(page, home.path(u"in/p.txt"_qs)));
-    home.board().BbsType = u"no such type"_qs; // the board itself then fails at once
+        QVERIFY(QFile::rename(page, home.path(u"in/p.txt"_s)));
+    home.board().BbsType = u"no such type"_s; // the board itself then fails at once
 
     const BindCommandResult result = home.command();
     QCOMPARE(QFileInfo::exists(serial), !removed);
     QVERIFY(!QFileInfo::exists(home.path(QString::fromLatin1(BindJournalFileName))));
     const QString removedLines = u"　★中断された結合が作成した連番ファイルを削除しました（記事は出力ファイルと入力ファイルに残っています）。\r\n"
-                                 u"　　　　連番ファイル名　："_qs
-        + serial + u"\r\n\r\n板 :\r\n"_qs;
+                                 u"　　　　連番ファイル名　："_s
+        + serial + u"\r\n\r\n板 :\r\n"_s;
     if (removed)
         QVERIFY2(result.body.startsWith(removedLines), qPrintable(result.body));
     else if (after == u"output written")
-        QVERIFY2(result.body.startsWith(u"板 :\r\n"_qs), qPrintable(result.body));
+        QVERIFY2(result.body.startsWith(u"板 :\r\n"_s), qPrintable(result.body));
     else
-        QVERIFY2(result.body.contains(u"削除しませんでした。\r\n　　　　連番ファイル名　："_qs + serial), qPrintable(result.body));
+        QVERIFY2(result.body.contains(u"削除しませんでした。\r\n　　　　連番ファイル名　："_s + serial), qPrintable(result.body));
 }
 
 // A page that ends after its last article, without the division below it: the output file's
@@ -262,7 +264,7 @@ void TestBindFaults::pageWithoutFooterBindsTheSameTwice()
     Home home;
     QString page = home.page(5, 2);
     page.truncate(page.lastIndexOf(home.type().ArticleDivision.value(2)));
-    WriteCp932(home.path(u"in/p.htm"_qs), page);
+    WriteCp932(home.path(u"in/p.htm"_s), page);
     bool ok = false;
     QVERIFY2((home.bind(&ok), ok), "first bind");
     const QByteArray first = ReadBytes(home.board().OutputFileName);
@@ -277,22 +279,22 @@ void TestBindFaults::onlyPageCutFailingWritesNothing()
     Home home;
     home.stores.settings.AutoDelete = 1;
     QString page = home.page(5, 3);
-    page.replace(page.lastIndexOf(u"</blockquote>"_qs), 13, u"</bl"_qs); // the last quotation never closes
-    WriteCp932(home.path(u"in/p.htm"_qs), page);
+    page.replace(page.lastIndexOf(u"</blockquote>"_s), 13, u"</bl"_s); // the last quotation never closes
+    WriteCp932(home.path(u"in/p.htm"_s), page);
     bool ok = true;
     const QString log = home.bind(&ok);
     QVERIFY(!ok);
-    QVERIFY(log.contains(u"　★入力ファイルからの記事の切り出し中に、エラーが発生しています。"_qs));
-    QVERIFY(log.endsWith(NotUpdated + u"\r\n\r\n"_qs));
+    QVERIFY(log.contains(u"　★入力ファイルからの記事の切り出し中に、エラーが発生しています。"_s));
+    QVERIFY(log.endsWith(NotUpdated + u"\r\n\r\n"_s));
     QCOMPARE(ReadBytes(home.board().OutputFileName, "missing"), QByteArray());
-    QVERIFY(QFileInfo::exists(home.path(u"in/p.htm"_qs)));
+    QVERIFY(QFileInfo::exists(home.path(u"in/p.htm"_s)));
 }
 
 void TestBindFaults::lockFileInTheWay_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("directory") << u"directory"_qs;
-    QTest::newRow("FIFO") << u"fifo"_qs;
+    QTest::newRow("directory") << u"directory"_s;
+    QTest::newRow("FIFO") << u"fifo"_s;
 }
 
 // Something other than a file where the lock goes: not taken for another bind, and named.
@@ -307,7 +309,7 @@ void TestBindFaults::lockFileInTheWay()
         QCOMPARE(::mkfifo(QFile::encodeName(lock).constData(), 0644), 0);
     const BindCommandResult result = home.command();
     QCOMPARE(result.lock, BindLockStatus::CannotCreate);
-    QVERIFY2(result.lockMessage.startsWith(u"ロックファイル "_qs + lock + u" を作成できないため、"_qs),
+    QVERIFY2(result.lockMessage.startsWith(u"ロックファイル "_s + lock + u" を作成できないため、"_s),
              qPrintable(result.lockMessage));
     QVERIFY(!QFileInfo::exists(home.board().OutputFileName));
 }
@@ -317,7 +319,7 @@ void TestBindFaults::lockFileInTheWay()
 void TestBindFaults::halfMadeLockIsTakenOver()
 {
     Home home;
-    WriteCp932(home.path(u"in/p.htm"_qs), home.page(5, 2));
+    WriteCp932(home.path(u"in/p.htm"_s), home.page(5, 2));
     const QString lock = home.path(QString::fromLatin1(BindLockFileName));
     QVERIFY(WriteBytes(lock, QByteArray()));
     const utimbuf old{::time(nullptr) - 60, ::time(nullptr) - 60};
@@ -331,3 +333,4 @@ void TestBindFaults::halfMadeLockIsTakenOver()
 
 QTEST_GUILESS_MAIN(TestBindFaults)
 #include "tst_bindfaults.moc"
+

@@ -8,9 +8,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
-const QString Sep = QStringLiteral("------------------------------");
+const QString Sep = u"------------------------------"_s;
 
 class FakeViewer : public ResultLogViewer
 {
@@ -22,7 +24,7 @@ public:
 // A stored entry as the program writes it: separator, date, empty line, one body line.
 QString Entry(int i)
 {
-    return Sep + QStringLiteral("\r\n2024/01/%1 9:00:00\r\n\r\nentry %1\r\n").arg(i, 2, 10, QLatin1Char('0'));
+    return Sep + u"\r\n2024/01/%1 9:00:00\r\n\r\nentry %1\r\n"_s.arg(i, 2, 10, QLatin1Char('0'));
 }
 
 Settings LogSettings(qint16 showBindLog, qint16 logHistory)
@@ -42,7 +44,7 @@ class TestBindLog : public QObject
 private:
     QTemporaryDir m_dir;
 
-    QString logPath() const { return m_dir.filePath(QStringLiteral("bindlog.txt")); }
+    QString logPath() const { return m_dir.filePath(u"bindlog.txt"_s); }
 
     QByteArray readLog() const { return fixtures::ReadBytes(logPath()); }
     void writeLog(const QByteArray &bytes) const { QVERIFY(fixtures::WriteBytes(logPath(), bytes)); }
@@ -77,8 +79,8 @@ private slots:
     void twoEntriesExactBytes()
     {
         BindContext ctx;
-        ctx.appendLine(QStringLiteral("板A :"));
-        ctx.appendLine(QStringLiteral("　★出力ファイルを新規に作成しました。"));
+        ctx.appendLine(u"板A :"_s);
+        ctx.appendLine(u"　★出力ファイルを新規に作成しました。"_s);
         QVERIFY(FinishBind(
             ctx, LogSettings(0, 10), m_dir.path(), nullptr, QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9))));
         const QByteArray first = "------------------------------\r\n2024/05/06 7:08:09\r\n\r\n"
@@ -106,20 +108,20 @@ private slots:
         QFETCH(qint16, showBindLog);
         FakeViewer viewer;
         BindContext ctx;
-        ctx.appendLine(QStringLiteral("板 :"));
+        ctx.appendLine(u"板 :"_s);
         const QString body = ctx.ResultLog;
 
         QVERIFY(FinishBind(ctx, LogSettings(showBindLog, 10), m_dir.path(), &viewer,
             QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5))));
         QCOMPARE(viewer.shown, showBindLog == 1 ? QStringList { body } : QStringList());
-        const QString entry = Sep + QStringLiteral("\r\n2024/01/02 3:04:05\r\n\r\n") + body;
+        const QString entry = Sep + u"\r\n2024/01/02 3:04:05\r\n\r\n"_s + body;
         QCOMPARE(ctx.ResultLog, entry);
-        QCOMPARE(Cp932::decode(readLog()), entry + QStringLiteral("\r\n"));
+        QCOMPARE(Cp932::decode(readLog()), entry + u"\r\n"_s);
 
         // No window plugged in: the entry is stored all the same.
         BindContext again;
         QVERIFY(FinishBind(again, LogSettings(1, 10), m_dir.path(), nullptr));
-        QVERIFY(Cp932::decode(readLog()).endsWith(entry + QStringLiteral("\r\n\r\n")));
+        QVERIFY(Cp932::decode(readLog()).endsWith(entry + u"\r\n\r\n"_s));
     }
 
     void history_data()
@@ -143,7 +145,7 @@ private slots:
         QFETCH(int, kept);
         QString old;
         for (int i = 1; i <= stored; ++i)
-            old += Entry(i) + QStringLiteral("\r\n");
+            old += Entry(i) + u"\r\n"_s;
         writeLog(Cp932::encode(old));
 
         QVERIFY(AppendBindLog(m_dir.path(), Entry(0), logHistory));
@@ -151,19 +153,19 @@ private slots:
         QCOMPARE(text.count(Sep), 1 + kept);
         QVERIFY(text.startsWith(Entry(0)));
         for (int i = 1; i <= stored; ++i)
-            QCOMPARE(text.contains(QStringLiteral("entry %1").arg(i, 2, 10, QLatin1Char('0'))), i <= kept);
+            QCOMPARE(text.contains(u"entry %1"_s.arg(i, 2, 10, QLatin1Char('0'))), i <= kept);
     }
 
     // The separator counts wherever it stands, also inside a result log line.
     void separatorInsideResultLog()
     {
         const QString first
-            = Sep + QStringLiteral("\r\n2024/01/01 9:00:00\r\n\r\n名前") + Sep + QStringLiteral("板 :\r\n");
+            = Sep + u"\r\n2024/01/01 9:00:00\r\n\r\n名前"_s + Sep + u"板 :\r\n"_s;
         writeLog(
-            Cp932::encode(first + QStringLiteral("\r\n") + Entry(2) + QStringLiteral("\r\n") + Entry(3)));
+            Cp932::encode(QString(first + u"\r\n"_s + Entry(2) + u"\r\n"_s + Entry(3))));
         QVERIFY(AppendBindLog(m_dir.path(), Entry(0), 3));
         QCOMPARE(
-            Cp932::decode(readLog()), Entry(0) + first + QStringLiteral("\r\n") + QStringLiteral("\r\n"));
+            Cp932::decode(readLog()), Entry(0) + first + u"\r\n"_s + u"\r\n"_s);
     }
 
     // The old text is rebuilt from its lines: CR LF and a lone CR end a line, a lone LF stays in
@@ -187,15 +189,15 @@ private slots:
         QFETCH(QByteArray, stored);
         QFETCH(QByteArray, old);
         writeLog(stored);
-        QVERIFY(AppendBindLog(m_dir.path(), QStringLiteral("new\r\n"), 10));
+        QVERIFY(AppendBindLog(m_dir.path(), u"new\r\n"_s, 10));
         QCOMPARE(readLog(), "new\r\n" + old + "\r\n");
     }
 
     // A stored log that cannot be read is reported, not replaced by a log without it.
     void unreadableLogIsKept()
     {
-        QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("bindlog.txt")));
-        QFile keep(logPath() + QStringLiteral("/old.txt"));
+        QVERIFY(QDir(m_dir.path()).mkdir(u"bindlog.txt"_s));
+        QFile keep(logPath() + u"/old.txt"_s);
         QVERIFY(keep.open(QIODevice::WriteOnly));
         keep.close();
 
@@ -203,9 +205,10 @@ private slots:
         const IoStatus status = FinishBind(ctx, LogSettings(0, 10), m_dir.path(), nullptr);
         QVERIFY(!status);
         QVERIFY(!status.message.isEmpty());
-        QVERIFY(QFile::exists(logPath() + QStringLiteral("/old.txt")));
+        QVERIFY(QFile::exists(logPath() + u"/old.txt"_s));
     }
 };
 
 QTEST_GUILESS_MAIN(TestBindLog)
 #include "tst_bindlog.moc"
+

@@ -3,6 +3,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 // The plain all-pairs loops, whose results the fast versions must give exactly.
@@ -62,8 +64,8 @@ void PlainSort(QList<ArticleRecord> &a)
 // Random lists with few distinct keys and texts that often share their first characters.
 QList<ArticleRecord> RandomArticles(QRandomGenerator &rng, int n, int keys)
 {
-    static const QStringList pieces = {u"<hr>"_qs, u"a"_qs, u"b"_qs, u" "_qs, u"\r\n"_qs, u"<b>"_qs,
-                                       u"\t"_qs, u"　"_qs, u"c"_qs, u"<"_qs, u">"_qs, u"abcdefghij"_qs};
+    static const QStringList pieces = {u"<hr>"_s, u"a"_s, u"b"_s, u" "_s, u"\r\n"_s, u"<b>"_s,
+                                       u"\t"_s, u"　"_s, u"c"_s, u"<"_s, u">"_s, u"abcdefghij"_s};
     QList<ArticleRecord> list;
     for (int i = 0; i < n; ++i) {
         ArticleRecord r;
@@ -72,12 +74,12 @@ QList<ArticleRecord> RandomArticles(QRandomGenerator &rng, int n, int keys)
             list.append(r); // a placeholder
             continue;
         }
-        r.DateKey = u"1999010112%1"_qs.arg(rng.bounded(keys), 4, 10, QLatin1Char('0'));
+        r.DateKey = u"1999010112%1"_s.arg(rng.bounded(keys), 4, 10, QLatin1Char('0'));
         const int parts = rng.bounded(12);
         for (int p = 0; p < parts; ++p)
             r.Text += pieces[rng.bounded(pieces.size())];
         if (r.Text.isEmpty())
-            r.Text = u"x"_qs;
+            r.Text = u"x"_s;
         list.append(r);
     }
     return list;
@@ -118,33 +120,33 @@ void TestDedupSort::duplicates_data()
     QTest::addColumn<QStringList>("survivors");
 
     QTest::newRow("equal length keeps the later copy")
-        << QStringList{u"<hr>abc"_qs, u"<hr>abc"_qs} << QStringList{u"1"_qs, u"1"_qs}
-        << QStringList{QString(), u"<hr>abc"_qs};
+        << QStringList{u"<hr>abc"_s, u"<hr>abc"_s} << QStringList{u"1"_s, u"1"_s}
+        << QStringList{QString(), u"<hr>abc"_s};
     QTest::newRow("longer raw text survives")
-        << QStringList{u"<hr><b>abc</b>"_qs, u"<hr>abc"_qs} << QStringList{u"1"_qs, u"1"_qs}
-        << QStringList{u"<hr><b>abc</b>"_qs, QString()};
+        << QStringList{u"<hr><b>abc</b>"_s, u"<hr>abc"_s} << QStringList{u"1"_s, u"1"_s}
+        << QStringList{u"<hr><b>abc</b>"_s, QString()};
     QTest::newRow("different keys both stay")
-        << QStringList{u"<hr>abc"_qs, u"<hr>abc"_qs} << QStringList{u"1"_qs, u"2"_qs}
-        << QStringList{u"<hr>abc"_qs, u"<hr>abc"_qs};
+        << QStringList{u"<hr>abc"_s, u"<hr>abc"_s} << QStringList{u"1"_s, u"2"_s}
+        << QStringList{u"<hr>abc"_s, u"<hr>abc"_s};
     QTest::newRow("beginnings differ within 30 characters")
-        << QStringList{u"<hr>abc"_qs, u"<hr>abd"_qs} << QStringList{u"1"_qs, u"1"_qs}
-        << QStringList{u"<hr>abc"_qs, u"<hr>abd"_qs};
+        << QStringList{u"<hr>abc"_s, u"<hr>abd"_s} << QStringList{u"1"_s, u"1"_s}
+        << QStringList{u"<hr>abc"_s, u"<hr>abd"_s};
     QTest::newRow("only the first 30 normalised characters count")
-        << QStringList{u"<hr>"_qs + QString(30, u'x') + u"1"_qs, u"<hr>"_qs + QString(30, u'x') + u"2"_qs}
-        << QStringList{u"1"_qs, u"1"_qs} << QStringList{QString(), u"<hr>"_qs + QString(30, u'x') + u"2"_qs};
+        << QStringList{u"<hr>"_s + QString(30, u'x') + u"1"_s, u"<hr>"_s + QString(30, u'x') + u"2"_s}
+        << QStringList{u"1"_s, u"1"_s} << QStringList{QString(), u"<hr>"_s + QString(30, u'x') + u"2"_s};
     QTest::newRow("a difference in the 30th normalised character counts")
-        << QStringList{u"<hr>"_qs + QString(29, u'x') + u"1"_qs, u"<hr>"_qs + QString(29, u'x') + u"2"_qs}
-        << QStringList{u"1"_qs, u"1"_qs}
-        << QStringList{u"<hr>"_qs + QString(29, u'x') + u"1"_qs, u"<hr>"_qs + QString(29, u'x') + u"2"_qs};
+        << QStringList{u"<hr>"_s + QString(29, u'x') + u"1"_s, u"<hr>"_s + QString(29, u'x') + u"2"_s}
+        << QStringList{u"1"_s, u"1"_s}
+        << QStringList{u"<hr>"_s + QString(29, u'x') + u"1"_s, u"<hr>"_s + QString(29, u'x') + u"2"_s};
     QTest::newRow("blanks and line breaks are not compared")
-        << QStringList{u"<hr>a b\r\nc"_qs, u"<hr>abc"_qs} << QStringList{u"1"_qs, u"1"_qs}
-        << QStringList{u"<hr>a b\r\nc"_qs, QString()};
+        << QStringList{u"<hr>a b\r\nc"_s, u"<hr>abc"_s} << QStringList{u"1"_s, u"1"_s}
+        << QStringList{u"<hr>a b\r\nc"_s, QString()};
     QTest::newRow("an ideographic space is compared")
-        << QStringList{u"<hr>a　bc"_qs, u"<hr>abc"_qs} << QStringList{u"1"_qs, u"1"_qs}
-        << QStringList{u"<hr>a　bc"_qs, u"<hr>abc"_qs};
+        << QStringList{u"<hr>a　bc"_s, u"<hr>abc"_s} << QStringList{u"1"_s, u"1"_s}
+        << QStringList{u"<hr>a　bc"_s, u"<hr>abc"_s};
     QTest::newRow("empty normalised texts are duplicates")
-        << QStringList{u"<hr>"_qs, u"<p>"_qs} << QStringList{u"1"_qs, u"1"_qs}
-        << QStringList{u"<hr>"_qs, QString()};
+        << QStringList{u"<hr>"_s, u"<p>"_s} << QStringList{u"1"_s, u"1"_s}
+        << QStringList{u"<hr>"_s, QString()};
 }
 
 void TestDedupSort::duplicates()
@@ -191,3 +193,4 @@ void TestDedupSort::largeGroups()
 
 QTEST_APPLESS_MAIN(TestDedupSort)
 #include "tst_dedupsort.moc"
+

@@ -12,6 +12,8 @@
 #include <QThread>
 #include <QThreadPool>
 
+using namespace Qt::Literals::StringLiterals;
+
 class TestPageFile : public QObject
 {
     Q_OBJECT
@@ -51,7 +53,7 @@ void TestPageFile::matchesWholeDecode()
     QFETCH(QByteArray, bytes);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath("page.htm");
+    const QString path = dir.filePath(u"page.htm"_s);
     QVERIFY(fixtures::WriteBytes(path, bytes));
     const QString whole = ReadFileText(path).text;
     // Decoded one piece after another on one thread, counted and placed on several.
@@ -69,9 +71,9 @@ void TestPageFile::failures()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const PageFile missing = ReadPageFile(dir.filePath("missing.htm"));
+    const PageFile missing = ReadPageFile(dir.filePath(u"missing.htm"_s));
     QCOMPARE(missing.status.code, IoStatus::Code::CannotOpen);
-    QCOMPARE(missing.status.message, ReadFileText(dir.filePath("missing.htm")).status.message);
+    QCOMPARE(missing.status.message, ReadFileText(dir.filePath(u"missing.htm"_s)).status.message);
     QVERIFY(missing.text.isEmpty());
     QCOMPARE(missing.bytes, 0);
 }

@@ -9,20 +9,22 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 using fixtures::DefaultBoard;
 using fixtures::ReadCp932;
 using fixtures::WriteBytes;
 
 namespace {
 
-const QString Top = QStringLiteral("<!--top-->");
-const QString Between = QStringLiteral("<hr>");
+const QString Top = u"<!--top-->"_s;
+const QString Between = u"<hr>"_s;
 
 BbsTypeRecord TestType()
 {
     BbsTypeRecord type;
-    type.TypeName = QStringLiteral("test");
-    type.ArticleDivision = { Top, Between, QStringLiteral("<!--end-->") };
+    type.TypeName = u"test"_s;
+    type.ArticleDivision = { Top, Between, u"<!--end-->"_s };
     return type;
 }
 
@@ -30,15 +32,15 @@ BbsTypeRecord TestType()
 // is double-byte so that a count in characters would come out wrong.
 ArticleRecord Article(int i, qint64 bytes = 0)
 {
-    QString text = Between + QStringLiteral("art%1.").arg(i);
+    QString text = Between + u"art%1."_s.arg(i);
     qint64 size = Cp932::byteLength(text);
     while (size + 2 <= bytes) {
-        text += QStringLiteral("あ");
+        text += u"あ"_s;
         size += 2;
     }
     if (size < bytes)
         text += u'x';
-    return { QStringLiteral("2024%1").arg(1000000000 - i, 10, 10, QLatin1Char('0')), text };
+    return { u"2024%1"_s.arg(1000000000 - i, 10, 10, QLatin1Char('0')), text };
 }
 
 QList<ArticleRecord> Articles(int n)
@@ -53,7 +55,7 @@ QList<ArticleRecord> Articles(int n)
 QList<int> ArticleNumbers(const QString &path)
 {
     QList<int> numbers;
-    static const QRegularExpression re(QStringLiteral("art(\\d+)\\."));
+    static const QRegularExpression re(u"art(\\d+)\\."_s);
     for (auto it = re.globalMatch(ReadCp932(path)); it.hasNext();)
         numbers.append(it.next().captured(1).toInt());
     return numbers;
@@ -73,8 +75,8 @@ QStringList FileNames(const QString &dir)
 }
 
 const QString WriteFailure
-    = QStringLiteral("　★ファイルの書き出し中に予期せぬエラーが発生しました。\r\n\r\n");
-const QString NameFailure = QStringLiteral("　★連番ファイル名の取得に失敗しています。\r\n");
+    = u"　★ファイルの書き出し中に予期せぬエラーが発生しました。\r\n\r\n"_s;
+const QString NameFailure = u"　★連番ファイル名の取得に失敗しています。\r\n"_s;
 
 } // namespace
 
@@ -106,16 +108,16 @@ private slots:
         QVERIFY(m_dir.isValid());
         QDir(m_dir.path()).removeRecursively();
         QDir().mkpath(m_dir.path());
-        QVERIFY(WriteBytes(path("log.htm"), QByteArray())); // a bind creates the output file before writing
+        QVERIFY(WriteBytes(path(u"log.htm"_s), QByteArray())); // a bind creates the output file before writing
         m_board = DefaultBoard(QString());
-        m_board.InputDirName = QStringLiteral("/in");
-        m_board.OutputFileName = path(QStringLiteral("log.htm"));
-        m_board.MakeSerial = QStringLiteral("1");
+        m_board.InputDirName = u"/in"_s;
+        m_board.OutputFileName = path(u"log.htm"_s);
+        m_board.MakeSerial = u"1"_s;
         m_board.SerialByteSize = 1;
         m_board.OutputByteSize = 1;
         m_state = BoardBindState();
-        m_state.PageHeader = QStringLiteral("<html><title>板</title>\r\n");
-        m_state.PageFooter = QStringLiteral("<!--end--></html>\r\n");
+        m_state.PageHeader = u"<html><title>板</title>\r\n"_s;
+        m_state.PageFooter = u"<!--end--></html>\r\n"_s;
         m_ctx = BindContext();
     }
 
@@ -127,10 +129,10 @@ private slots:
         QTest::addColumn<QList<int>>("outputArticles");
 
         QTest::newRow("74: none") << 74 << QStringList() << QList<QList<int>>() << Range(1, 74);
-        QTest::newRow("75: one") << 75 << QStringList { "log_001.htm" } << QList<QList<int>> { Range(26, 75) }
+        QTest::newRow("75: one") << 75 << QStringList { u"log_001.htm"_s } << QList<QList<int>> { Range(26, 75) }
                                  << Range(1, 25);
         QTest::newRow("130: two, oldest first")
-            << 130 << QStringList { "log_001.htm", "log_002.htm" }
+            << 130 << QStringList { u"log_001.htm"_s, u"log_002.htm"_s }
             << QList<QList<int>> { Range(81, 130), Range(31, 80) } << Range(1, 30);
     }
 
@@ -144,37 +146,37 @@ private slots:
         m_state.MergedArticles = Articles(n);
         QVERIFY(WriteOutputAndSerials(m_ctx, m_state, m_board, TestType()));
 
-        QCOMPARE(FileNames(m_dir.path()), QStringList { "log.htm" } + serialNames);
+        QCOMPARE(FileNames(m_dir.path()), QStringList { u"log.htm"_s } + serialNames);
         for (qsizetype i = 0; i < serialNames.size(); ++i) {
             QCOMPARE(ArticleNumbers(path(serialNames[i])), serialArticles[i]);
             // Each file opens with the top division; the rest keep theirs.
             const QString text = ReadCp932(path(serialNames[i]));
             QVERIFY(
-                text.contains(m_state.PageHeader + Top + QStringLiteral("art%1.").arg(serialArticles[i][0])));
+                text.contains(m_state.PageHeader + Top + u"art%1."_s.arg(serialArticles[i][0])));
             QCOMPARE(text.count(Top), 1);
         }
         QCOMPARE(ArticleNumbers(m_board.OutputFileName), outputArticles);
-        QVERIFY(ReadCp932(m_board.OutputFileName).startsWith(m_state.PageHeader + Top + "art1."));
+        QVERIFY(ReadCp932(m_board.OutputFileName).startsWith(m_state.PageHeader + Top + u"art1."_s));
 
         QString expectedLog;
         for (const QString &name : serialNames)
             expectedLog
-                += QStringLiteral("　★連番ファイルを新規に作成しました。\r\n　　　　連番ファイル名　：%1\r\n")
+                += u"　★連番ファイルを新規に作成しました。\r\n　　　　連番ファイル名　：%1\r\n"_s
                        .arg(path(name));
-        expectedLog += QStringLiteral("　　出力ファイルを更新しました。\r\n　　　　入力ディレクトリ：/in\r\n"
-                                      "　　　　出力ファイル名　：%1\r\n\r\n")
+        expectedLog += u"　　出力ファイルを更新しました。\r\n　　　　入力ディレクトリ：/in\r\n"
+                                      "　　　　出力ファイル名　：%1\r\n\r\n"_s
                            .arg(m_board.OutputFileName);
         QCOMPARE(m_ctx.ResultLog, expectedLog);
     }
 
     void withoutSerialsOnlyTheOutputFile()
     {
-        m_board.MakeSerial = QStringLiteral("0");
+        m_board.MakeSerial = u"0"_s;
         m_board.SerialArticleSize = 1;
         m_board.OutputArticleSize = 1;
         m_state.MergedArticles = Articles(300);
         QVERIFY(WriteOutputAndSerials(m_ctx, m_state, m_board, TestType()));
-        QCOMPARE(FileNames(m_dir.path()), QStringList { "log.htm" });
+        QCOMPARE(FileNames(m_dir.path()), QStringList { u"log.htm"_s });
         QCOMPARE(ArticleNumbers(m_board.OutputFileName), Range(1, 300));
     }
 
@@ -212,7 +214,7 @@ private slots:
         QFETCH(QList<QList<int>>, serialArticles);
         QFETCH(QList<int>, outputArticles);
 
-        m_board.SerialMode = QStringLiteral("10");
+        m_board.SerialMode = u"10"_s;
         m_board.SerialByteSize = serialKb;
         m_board.OutputByteSize = outputKb;
         for (qsizetype i = 0; i < sizes.size(); ++i)
@@ -223,7 +225,7 @@ private slots:
 
         QCOMPARE(FileNames(m_dir.path()).size(), serialArticles.size() + 1);
         for (qsizetype i = 0; i < serialArticles.size(); ++i)
-            QCOMPARE(ArticleNumbers(path(QStringLiteral("log_%1.htm").arg(i + 1, 3, 10, QLatin1Char('0')))),
+            QCOMPARE(ArticleNumbers(path(u"log_%1.htm"_s.arg(i + 1, 3, 10, QLatin1Char('0')))),
                 serialArticles[i]);
         QCOMPARE(ArticleNumbers(m_board.OutputFileName), outputArticles);
     }
@@ -256,7 +258,7 @@ private slots:
         QVERIFY(WriteOutputAndSerials(m_ctx, m_state, m_board, TestType()));
         verifyEachArticleOnce(6);
         QVERIFY(!ArticleNumbers(m_board.OutputFileName).isEmpty());
-        QVERIFY(QFile::exists(path("log_001.htm")));
+        QVERIFY(QFile::exists(path(u"log_001.htm"_s)));
     }
 
     void serialNames_data()
@@ -270,18 +272,18 @@ private slots:
         const QStringList none;
         QTest::newRow("first") << "log.htm" << none << "20"
                                << "log_001.htm" << false;
-        QTest::newRow("after 009") << "log.htm" << QStringList { "log_009.htm" } << "20"
+        QTest::newRow("after 009") << "log.htm" << QStringList { u"log_009.htm"_s } << "20"
                                    << "log_010.htm" << false;
-        QTest::newRow("after 099") << "log.htm" << QStringList { "log_099.htm" } << "20"
+        QTest::newRow("after 099") << "log.htm" << QStringList { u"log_099.htm"_s } << "20"
                                    << "log_100.htm" << false;
-        QTest::newRow("rule 03") << "log.htm" << QStringList { "log_009.htm" } << "03"
+        QTest::newRow("rule 03") << "log.htm" << QStringList { u"log_009.htm"_s } << "03"
                                  << "log10.htm" << false;
         QTest::newRow("rule 00") << "log.htm" << none << "00"
                                  << "log_1.htm" << false;
-        QTest::newRow("rule 11") << "log.htm" << QStringList { "log_4.htm" } << "11"
+        QTest::newRow("rule 11") << "log.htm" << QStringList { u"log_4.htm"_s } << "11"
                                  << "log-05.htm" << false;
         QTest::newRow("rule 12, mixed old rules")
-            << "log.htm" << QStringList { "log-005.htm", "log 7.html", "log3.cgi" } << "12"
+            << "log.htm" << QStringList { u"log-005.htm"_s, u"log 7.html"_s, u"log3.cgi"_s } << "12"
             << "log 08.htm" << false;
         QTest::newRow("rule digits outside the tables") << "log.htm" << none << "94"
                                                         << "log1.htm" << false;
@@ -290,32 +292,32 @@ private slots:
         QTest::newRow("rule empty") << "log.htm" << none << ""
                                     << "log_1.htm" << false;
         QTest::newRow("not numbers") << "log.htm"
-                                     << QStringList { "logbook.htm", "log_old.htm", "log_12a.htm",
-                                            "log_１２.htm", "log_+5.htm", "log_1.5.htm", "log__6.htm",
-                                            "log_ 7.htm", "log_-8.htm" }
+                                     << QStringList { u"logbook.htm"_s, u"log_old.htm"_s, u"log_12a.htm"_s,
+                                            u"log_１２.htm"_s, u"log_+5.htm"_s, u"log_1.5.htm"_s, u"log__6.htm"_s,
+                                            u"log_ 7.htm"_s, u"log_-8.htm"_s }
                                      << "20"
                                      << "log_001.htm" << false;
-        QTest::newRow("stem is exact") << "log.htm" << QStringList { "LOG_005.htm" } << "20"
+        QTest::newRow("stem is exact") << "log.htm" << QStringList { u"LOG_005.htm"_s } << "20"
                                        << "log_001.htm" << false;
-        QTest::newRow("unlisted extension") << "log.htm" << QStringList { "log_050.txt" } << "20"
+        QTest::newRow("unlisted extension") << "log.htm" << QStringList { u"log_050.txt"_s } << "20"
                                             << "log_001.htm" << false;
         // Numbers are counted as decimal texts, however long.
         QTest::newRow("beyond 64 bits")
             << "log.htm"
-            << QStringList { "log_99999999999999999999.htm", "log_9223372036854775807.htm", "log_004.htm" }
+            << QStringList { u"log_99999999999999999999.htm"_s, u"log_9223372036854775807.htm"_s, u"log_004.htm"_s }
             << "20"
             << "log_100000000000000000000.htm" << false;
         QTest::newRow("beyond 64 bits, leading zeros") << "log.htm"
-                                                       << QStringList { "log_0018446744073709551616.htm" } << "20"
+                                                       << QStringList { u"log_0018446744073709551616.htm"_s } << "20"
                                                        << "log_18446744073709551617.htm" << false;
-        QTest::newRow("one more digit from all nines") << "log.htm" << QStringList { "log_999.htm" } << "20"
+        QTest::newRow("one more digit from all nines") << "log.htm" << QStringList { u"log_999.htm"_s } << "20"
                                                        << "log_1000.htm" << false;
         QTest::newRow("output outside the pattern, serials inside")
-            << "log.dat" << QStringList { "log_003.htm" } << "20"
+            << "log.dat" << QStringList { u"log_003.htm"_s } << "20"
             << "log_004.dat" << false;
         QTest::newRow("output outside the pattern alone") << "log.dat" << none << "20"
                                                           << "log~.dat" << true;
-        QTest::newRow("no extension") << "log" << QStringList { "log_002.htm" } << "20"
+        QTest::newRow("no extension") << "log" << QStringList { u"log_002.htm"_s } << "20"
                                       << "log_003" << false;
     }
 
@@ -327,7 +329,7 @@ private slots:
         QFETCH(QString, expected);
         QFETCH(bool, nameFailure);
 
-        QFile::remove(path("log.htm"));
+        QFile::remove(path(u"log.htm"_s));
         QVERIFY(WriteBytes(path(output), "x"));
         for (const QString &name : existing)
             QVERIFY(WriteBytes(path(name), "x"));
@@ -349,7 +351,7 @@ private slots:
     {
         QFETCH(QString, output);
         QFETCH(QString, expected);
-        QCOMPARE(NextSerialFileName(m_ctx, output, QStringLiteral("20")), expected);
+        QCOMPARE(NextSerialFileName(m_ctx, output, u"20"_s), expected);
         QCOMPARE(m_ctx.ResultLog, NameFailure);
     }
 
@@ -365,12 +367,12 @@ private slots:
         file.close();
         QVERIFY(written.endsWith("<!--end--></html>\r\n"));
         QVERIFY(!written.endsWith("\r\n\r\n"));
-        QCOMPARE(m_state.PageFooter, QStringLiteral("<!--end--></html>"));
+        QCOMPARE(m_state.PageFooter, u"<!--end--></html>"_s);
 
         // As the next bind reads it: the footer is the text after the last article.
         const QString text = Cp932::decode(written);
-        m_state.PageFooter = text.mid(text.indexOf(QStringLiteral("<!--end-->")));
-        QVERIFY(m_state.PageFooter.endsWith(QStringLiteral("\r\n")));
+        m_state.PageFooter = text.mid(text.indexOf(u"<!--end-->"_s));
+        QVERIFY(m_state.PageFooter.endsWith(u"\r\n"_s));
         QVERIFY(WriteArticleFile(m_ctx, m_state, m_board, 1, 3, TestType(), ArticleFileKind::Output));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), written);
@@ -394,10 +396,10 @@ private slots:
     {
         QFETCH(QString, firstText);
         QFETCH(QString, written);
-        m_state.MergedArticles = { { QStringLiteral("20240102030405"), firstText }, Article(2) };
+        m_state.MergedArticles = { { u"20240102030405"_s, firstText }, Article(2) };
         QVERIFY(WriteArticleFile(m_ctx, m_state, m_board, 1, 2, TestType(), ArticleFileKind::Output));
         QCOMPARE(ReadCp932(m_board.OutputFileName),
-            m_state.PageHeader + written + Article(2).Text + m_state.PageFooter + QStringLiteral("\r\n"));
+            m_state.PageHeader + written + Article(2).Text + m_state.PageFooter + u"\r\n"_s);
         QCOMPARE(m_state.MergedArticles.first().Text, firstText);
     }
 
@@ -405,27 +407,27 @@ private slots:
     // file and the board reports a failed write.
     void serialNameTakenKeepsArticles()
     {
-        QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("log_001.htm"))); // not listed: not a plain file
-        QVERIFY(WriteBytes(path("log_001.htm/keep.txt"), "x"));
+        QVERIFY(QDir(m_dir.path()).mkdir(u"log_001.htm"_s)); // not listed: not a plain file
+        QVERIFY(WriteBytes(path(u"log_001.htm/keep.txt"_s), "x"));
         m_state.MergedArticles = Articles(130);
 
         QVERIFY(!WriteOutputAndSerials(m_ctx, m_state, m_board, TestType()));
         QCOMPARE(ArticleNumbers(m_board.OutputFileName), Range(1, 130));
-        QCOMPARE(FileNames(m_dir.path()), (QStringList { "log.htm", "log_001.htm" }));
-        QCOMPARE(FileNames(path("log_001.htm")), QStringList { "keep.txt" });
+        QCOMPARE(FileNames(m_dir.path()), (QStringList { u"log.htm"_s, u"log_001.htm"_s }));
+        QCOMPARE(FileNames(path(u"log_001.htm"_s)), QStringList { u"keep.txt"_s });
         QVERIFY(
-            m_ctx.ResultLog.startsWith(WriteFailure + QStringLiteral("　　出力ファイルを更新しました。")));
+            m_ctx.ResultLog.startsWith(WriteFailure + u"　　出力ファイルを更新しました。"_s));
     }
 
     void fallbackNameUsedTwice()
     {
-        QFile::remove(path("log.htm"));
-        m_board.OutputFileName = path("log.dat");
+        QFile::remove(path(u"log.htm"_s));
+        m_board.OutputFileName = path(u"log.dat"_s);
         QVERIFY(WriteBytes(m_board.OutputFileName, QByteArray()));
         m_state.MergedArticles = Articles(130);
 
         QVERIFY(!WriteOutputAndSerials(m_ctx, m_state, m_board, TestType()));
-        QCOMPARE(ArticleNumbers(path("log~.dat")), Range(81, 130));
+        QCOMPARE(ArticleNumbers(path(u"log~.dat"_s)), Range(81, 130));
         QCOMPARE(ArticleNumbers(m_board.OutputFileName), Range(1, 80));
         QCOMPARE(m_ctx.ResultLog.count(NameFailure), 2);
         QCOMPARE(m_ctx.ResultLog.count(WriteFailure), 1);
@@ -434,8 +436,8 @@ private slots:
 
     void kbSerialFailureKeepsArticles()
     {
-        m_board.SerialMode = QStringLiteral("10");
-        QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("log_001.htm")));
+        m_board.SerialMode = u"10"_s;
+        QVERIFY(QDir(m_dir.path()).mkdir(u"log_001.htm"_s));
         for (int i = 1; i <= 7; ++i)
             m_state.MergedArticles.append(Article(i, 600));
 
@@ -453,16 +455,16 @@ private slots:
     void outputWriteFailure()
     {
         QFETCH(QString, output);
-        QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("taken.htm")));
+        QVERIFY(QDir(m_dir.path()).mkdir(u"taken.htm"_s));
         m_board.OutputFileName = path(output);
-        m_board.MakeSerial = QStringLiteral("0");
+        m_board.MakeSerial = u"0"_s;
         const QString footer = m_state.PageFooter;
         m_state.MergedArticles = Articles(3);
 
         QVERIFY(!WriteOutputAndSerials(m_ctx, m_state, m_board, TestType()));
         QCOMPARE(m_ctx.ResultLog, WriteFailure);
         QCOMPARE(m_state.PageFooter, footer);
-        QCOMPARE(FileNames(m_dir.path()), (QStringList { "log.htm", "taken.htm" }));
+        QCOMPARE(FileNames(m_dir.path()), (QStringList { u"log.htm"_s, u"taken.htm"_s }));
     }
 
     // A board whose serial files are written while its output file cannot be: the serial files
@@ -472,13 +474,13 @@ private slots:
         m_state.MergedArticles = Articles(75);
         const QString output = m_board.OutputFileName;
         QFile::remove(output);
-        QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("log.htm")));
-        QVERIFY(WriteBytes(path("log.html"), "x")); // listed, so the serial is numbered from the stem
+        QVERIFY(QDir(m_dir.path()).mkdir(u"log.htm"_s));
+        QVERIFY(WriteBytes(path(u"log.html"_s), "x")); // listed, so the serial is numbered from the stem
         QVERIFY(!WriteOutputAndSerials(m_ctx, m_state, m_board, TestType()));
-        QVERIFY(!QFileInfo::exists(path("log_001.htm")));
+        QVERIFY(!QFileInfo::exists(path(u"log_001.htm"_s)));
         QVERIFY(m_ctx.ResultLog.endsWith(
             WriteFailure + u"　★出力ファイルを書き出せなかったため、この結合で作成した連番ファイルを削除しました。\r\n"
-                           u"　　　　連番ファイル名　："_qs + path("log_001.htm") + u"\r\n\r\n"_qs));
+                           u"　　　　連番ファイル名　："_s + path(u"log_001.htm"_s) + u"\r\n\r\n"_s));
         QVERIFY(QFileInfo(output).isDir());
     }
 
@@ -487,25 +489,25 @@ private slots:
     // beyond CP932 (one "?" for its two UTF-16 units) wherever a cut could fall.
     void longFileWrittenInPieces()
     {
-        m_board.MakeSerial = QStringLiteral("0");
+        m_board.MakeSerial = u"0"_s;
         // After one character, every even position is the second half of a pair.
-        const QString header = QStringLiteral("<") + QStringLiteral("😀").repeated(300000);
+        const QString header = u"<"_s + u"😀"_s.repeated(300000);
         m_state.PageHeader = header;
         QList<ArticleRecord> articles;
         for (int i = 1; i <= 40; ++i) {
             ArticleRecord a = Article(i, 3 * 65536 + i);
-            a.Text.insert(a.Text.size() / 2, QStringLiteral("😀"));
+            a.Text.insert(a.Text.size() / 2, u"😀"_s);
             articles.append(a);
         }
         m_state.MergedArticles = articles;
-        m_state.PageFooter = QStringLiteral("<!--end-->") + header + QStringLiteral("\r\n");
+        m_state.PageFooter = u"<!--end-->"_s + header + u"\r\n"_s;
         const BoardBindState before = m_state;
         QVERIFY(WriteOutputAndSerials(m_ctx, m_state, m_board, TestType()));
 
         QString whole = before.PageHeader + Top + articles[0].Text.mid(Between.size());
         for (qsizetype i = 1; i < articles.size(); ++i)
             whole += articles[i].Text;
-        whole += before.PageFooter.chopped(2) + QStringLiteral("\r\n");
+        whole += before.PageFooter.chopped(2) + u"\r\n"_s;
         QFile file(m_board.OutputFileName);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll() == Cp932::encode(whole));
@@ -514,3 +516,4 @@ private slots:
 
 QTEST_GUILESS_MAIN(TestWriter)
 #include "tst_writer.moc"
+

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 using fixtures::WriteBytes;
 
 namespace {
@@ -52,7 +54,7 @@ void TestCli::init()
 CliRun TestCli::run(QStringList args)
 {
     for (QString &arg : args)
-        arg.replace(QStringLiteral("<home>"), m_home->path());
+        arg.replace(u"<home>"_s, m_home->path());
     QBuffer out;
     QBuffer err;
     out.open(QIODevice::WriteOnly);
@@ -76,19 +78,19 @@ void TestCli::list_data()
     const QByteArray boards = "[\x8e\x47\x92\x6b\x94\xc2]\r\nBbsType=tcup\r\nComment=a\nb\r\n"
                               "[\x8e\x47\x92\x6b\x94\xc2]\r\nBbsType=AAA! BBS \x83\x5e\x83\x43\x83\x76 A\r\n"
                               "[plain]\r\n";
-    const QString listed = QStringLiteral("1\t雑談板\ttcup\n2\t雑談板\tAAA! BBS タイプ A\n3\tplain\t\n");
+    const QString listed = u"1\t雑談板\ttcup\n2\t雑談板\tAAA! BBS タイプ A\n3\tplain\t\n"_s;
 
     QTest::newRow("boards in list order")
-        << boards << QStringList { "list", "--home", "<home>" } << 0 << listed << QString();
-    QTest::newRow("--home=DIR") << boards << QStringList { "list", "--home=<home>" } << 0 << listed
+        << boards << QStringList { u"list"_s, u"--home"_s, u"<home>"_s } << 0 << listed << QString();
+    QTest::newRow("--home=DIR") << boards << QStringList { u"list"_s, u"--home=<home>"_s } << 0 << listed
                                 << QString();
-    QTest::newRow("no boards") << QByteArray("") << QStringList { "list", "--home", "<home>" } << 0
+    QTest::newRow("no boards") << QByteArray("") << QStringList { u"list"_s, u"--home"_s, u"<home>"_s } << 0
                                << QString() << QString();
     QTest::newRow("later --home wins")
-        << boards << QStringList { "list", "--home", "/nonexistent", "--home", "<home>" } << 0 << listed
+        << boards << QStringList { u"list"_s, u"--home"_s, u"/nonexistent"_s, u"--home"_s, u"<home>"_s } << 0 << listed
         << QString();
-    QTest::newRow("bbs.lst unreadable") << QByteArray() << QStringList { "list", "--home", "<home>" } << 1
-                                        << QString() << QStringLiteral("bbs.lst");
+    QTest::newRow("bbs.lst unreadable") << QByteArray() << QStringList { u"list"_s, u"--home"_s, u"<home>"_s } << 1
+                                        << QString() << u"bbs.lst"_s;
 }
 
 void TestCli::list()
@@ -115,7 +117,7 @@ void TestCli::list()
 
 void TestCli::listPreparesAFreshHome()
 {
-    const CliRun result = run({ "list", "--home", "<home>" });
+    const CliRun result = run({ u"list"_s, u"--home"_s, u"<home>"_s });
     QCOMPARE(result.status, 0);
     QCOMPARE(result.out, QString());
     QVERIFY(ProgramFileMissing(m_home->path(), SettingsFileName)); // left to the window's first start
@@ -131,24 +133,24 @@ void TestCli::usageErrors_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("errContains");
 
-    QTest::newRow("no command") << QStringList() << QStringLiteral("usage:");
-    QTest::newRow("unknown command") << QStringList { "lsit" } << QStringLiteral("lsit");
-    QTest::newRow("list: unknown option") << QStringList { "list", "--all" } << QStringLiteral("--all");
-    QTest::newRow("list: stray argument") << QStringList { "list", "extra" } << QStringLiteral("extra");
-    QTest::newRow("list: --home without DIR") << QStringList { "list", "--home" } << QStringLiteral("--home");
+    QTest::newRow("no command") << QStringList() << u"usage:"_s;
+    QTest::newRow("unknown command") << QStringList { u"lsit"_s } << u"lsit"_s;
+    QTest::newRow("list: unknown option") << QStringList { u"list"_s, u"--all"_s } << u"--all"_s;
+    QTest::newRow("list: stray argument") << QStringList { u"list"_s, u"extra"_s } << u"extra"_s;
+    QTest::newRow("list: --home without DIR") << QStringList { u"list"_s, u"--home"_s } << u"--home"_s;
     QTest::newRow("list: DIR missing")
-        << QStringList { "list", "--home", "<home>/nope" } << QStringLiteral("not a directory");
+        << QStringList { u"list"_s, u"--home"_s, u"<home>/nope"_s } << u"not a directory"_s;
     QTest::newRow("list: DIR is a file")
-        << QStringList { "list", "--home", "<home>/file.txt" } << QStringLiteral("not a directory");
-    QTest::newRow("list: DIR empty") << QStringList { "list", "--home=" }
-                                     << QStringLiteral("not a directory");
+        << QStringList { u"list"_s, u"--home"_s, u"<home>/file.txt"_s } << u"not a directory"_s;
+    QTest::newRow("list: DIR empty") << QStringList { u"list"_s, u"--home="_s }
+                                     << u"not a directory"_s;
 }
 
 void TestCli::usageErrors()
 {
     QFETCH(QStringList, args);
     QFETCH(QString, errContains);
-    QVERIFY(WriteBytes(m_home->filePath(QStringLiteral("file.txt")), "x"));
+    QVERIFY(WriteBytes(m_home->filePath(u"file.txt"_s), "x"));
 
     const CliRun result = run(args);
     QCOMPARE(result.status, 2);
@@ -161,3 +163,4 @@ void TestCli::usageErrors()
 
 QTEST_GUILESS_MAIN(TestCli)
 #include "tst_cli.moc"
+

@@ -21,11 +21,13 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace fixtures;
 
 namespace {
 
-const QString Aaa = QStringLiteral("AAA! BBS タイプ A");
+const QString Aaa = u"AAA! BBS タイプ A"_s;
 constexpr int HangLimitMs = 5000; // a command that has not ended by then is taken to hang
 
 struct ChildRun
@@ -43,11 +45,11 @@ ChildRun RunCli(const QStringList &args, const QString &shellPrefix = QString(),
 {
     QProcess child;
     if (shellPrefix.isEmpty()) {
-        child.start(QStringLiteral(VARNOKE_CLI), args);
+        child.start(QString::fromUtf8(VARNOKE_CLI), args);
     } else {
         // The arguments travel as positional parameters, so no quoting is needed.
-        child.start(QStringLiteral("/bin/sh"),
-                    QStringList{u"-c"_qs, shellPrefix + u"; exec \"$0\" \"$@\""_qs, QStringLiteral(VARNOKE_CLI)}
+        child.start(u"/bin/sh"_s,
+                    QStringList{u"-c"_s, shellPrefix + u"; exec \"$0\" \"$@\""_s, QString::fromUtf8(VARNOKE_CLI)}
                         + args);
     }
     ChildRun run;
@@ -67,7 +69,7 @@ ChildRun RunCli(const QStringList &args, const QString &shellPrefix = QString(),
 
 QString Describe(const ChildRun &run)
 {
-    return QStringLiteral("finished %1, crashed %2, status %3\nstdout:\n%4\nstderr:\n%5")
+    return u"finished %1, crashed %2, status %3\nstdout:\n%4\nstderr:\n%5"_s
         .arg(run.finished)
         .arg(run.crashed)
         .arg(run.status)
@@ -75,7 +77,7 @@ QString Describe(const ChildRun &run)
 }
 
 // The body of article i, unique across a home.
-QString Body(int i) { return QStringLiteral("a%1").arg(i, 4, 10, QLatin1Char('0')); }
+QString Body(int i) { return u"a%1"_s.arg(i, 4, 10, QLatin1Char('0')); }
 
 // A program directory with one board: pages in "in", its output file "out/log.htm".
 struct CliHome
@@ -86,9 +88,9 @@ struct CliHome
 
     CliHome()
     {
-        QDir(tmp.path()).mkdir(u"in"_qs);
-        QDir(tmp.path()).mkdir(u"out"_qs);
-        boards.append(Board(u"板"_qs, u"T"_qs, Aaa, path(u"in"_qs), path(u"out/log.htm"_qs)));
+        QDir(tmp.path()).mkdir(u"in"_s);
+        QDir(tmp.path()).mkdir(u"out"_s);
+        boards.append(Board(u"板"_s, u"T"_s, Aaa, path(u"in"_s), path(u"out/log.htm"_s)));
     }
     QString path(const QString &name) const { return tmp.path() + u'/' + name; }
     BbsRecord &board() { return boards.at(1); }
@@ -99,7 +101,7 @@ struct CliHome
         QStringList articles;
         for (int i = last; i >= first; --i)
             articles << Article(Aaa, 1 + i / 60, i % 60, Body(i));
-        return Page(type(), u"T"_qs, articles);
+        return Page(type(), u"T"_s, articles);
     }
     // Articles 0..count-1 on pages of perPage articles each; the oldest `inOutput` of them
     // already stand in the output file.
@@ -108,7 +110,7 @@ struct CliHome
         if (inOutput > 0)
             WriteCp932(board().OutputFileName, page(0, inOutput - 1));
         for (int first = inOutput, k = 0; first < count; first += perPage, ++k)
-            WriteCp932(path(u"in/p%1.htm"_qs.arg(k, 3, 10, QLatin1Char('0'))),
+            WriteCp932(path(u"in/p%1.htm"_s.arg(k, 3, 10, QLatin1Char('0'))),
                        page(first, std::min(first + perPage, count) - 1));
     }
     void save()
@@ -118,14 +120,14 @@ struct CliHome
     }
     ChildRun bind(const QString &shellPrefix = QString(), int limitMs = 60000) const
     {
-        return RunCli({u"bind"_qs, u"--home"_qs, tmp.path(), u"--all"_qs}, shellPrefix, limitMs);
+        return RunCli({u"bind"_s, u"--home"_s, tmp.path(), u"--all"_s}, shellPrefix, limitMs);
     }
     // How often each article body stands in the output directory's files.
     QMap<QString, int> articleCounts() const
     {
         QMap<QString, int> counts;
-        static const QRegularExpression body(u"<u>(a\\d{4})</u>"_qs);
-        const QDir out(path(u"out"_qs));
+        static const QRegularExpression body(u"<u>(a\\d{4})</u>"_s);
+        const QDir out(path(u"out"_s));
         for (const QString &name : out.entryList(QDir::Files)) {
             const QString text = ReadCp932(out.filePath(name));
             for (const QRegularExpressionMatch &m : body.globalMatch(text))
@@ -142,11 +144,11 @@ QString LostOrDoubled(const QMap<QString, int> &counts, int count)
     for (int i = 0; i < count; ++i) {
         const int n = counts.value(Body(i));
         if (n != 1)
-            wrong << QStringLiteral("%1 x%2").arg(Body(i)).arg(n);
+            wrong << u"%1 x%2"_s.arg(Body(i)).arg(n);
     }
     if (counts.size() != count)
-        wrong << QStringLiteral("%1 different articles, %2 expected").arg(counts.size()).arg(count);
-    return wrong.mid(0, 10).join(u", "_qs);
+        wrong << u"%1 different articles, %2 expected"_s.arg(counts.size()).arg(count);
+    return wrong.mid(0, 10).join(u", "_s);
 }
 
 bool IsFifo(const QString &path)
@@ -191,17 +193,17 @@ void TestCliProcess::fileSizeLimitIsAWriteError()
     CliHome home;
     home.fill(600, 600);
     home.save();
-    const qint64 pages = QFileInfo(home.path(u"in/p000.htm"_qs)).size();
+    const qint64 pages = QFileInfo(home.path(u"in/p000.htm"_s)).size();
     QVERIFY(pages > 40 * 1024);
     // The limit counts blocks of 512 bytes in sh: 32 KB lets the bind log through.
-    const ChildRun run = home.bind(u"ulimit -f 64"_qs);
+    const ChildRun run = home.bind(u"ulimit -f 64"_s);
     QVERIFY2(run.finished && !run.crashed, qPrintable(Describe(run)));
     QCOMPARE(run.status, 1);
-    QVERIFY2(run.out.contains(u"　★ファイルの書き出し中に予期せぬエラーが発生しました。"_qs), qPrintable(run.out));
+    QVERIFY2(run.out.contains(u"　★ファイルの書き出し中に予期せぬエラーが発生しました。"_s), qPrintable(run.out));
     QVERIFY(!QFileInfo::exists(home.path(QString::fromLatin1(BindLockFileName))));
-    QVERIFY(ReadCp932(home.path(u"bindlog.txt"_qs)).contains(u"板 :"_qs));
+    QVERIFY(ReadCp932(home.path(u"bindlog.txt"_s)).contains(u"板 :"_s));
     QCOMPARE(ReadBytes(home.board().OutputFileName, "missing"), QByteArray()); // created empty, never written
-    QVERIFY(QFileInfo::exists(home.path(u"in/p000.htm"_qs)));
+    QVERIFY(QFileInfo::exists(home.path(u"in/p000.htm"_s)));
 }
 
 void TestCliProcess::specialFilesAreRefused_data()
@@ -210,18 +212,18 @@ void TestCliProcess::specialFilesAreRefused_data()
     QTest::addColumn<QString>("kind");    // fifo, socket or directory
     QTest::addColumn<QString>("command"); // list or bind
 
-    QTest::newRow("output file is a FIFO") << u"out/log.htm"_qs << u"fifo"_qs << u"bind"_qs;
-    QTest::newRow("output file is a socket") << u"out/log.htm"_qs << u"socket"_qs << u"bind"_qs;
-    QTest::newRow("output file is a directory") << u"out/log.htm"_qs << u"directory"_qs << u"bind"_qs;
-    QTest::newRow("bbs.lst is a FIFO, list") << u"bbs.lst"_qs << u"fifo"_qs << u"list"_qs;
-    QTest::newRow("bbs.lst is a FIFO, bind") << u"bbs.lst"_qs << u"fifo"_qs << u"bind"_qs;
-    QTest::newRow("type.lst is a FIFO") << u"type.lst"_qs << u"fifo"_qs << u"list"_qs;
-    QTest::newRow("varnoke.ini is a FIFO") << u"varnoke.ini"_qs << u"fifo"_qs << u"list"_qs;
-    QTest::newRow("bbs.lst is a directory") << u"bbs.lst"_qs << u"directory"_qs << u"list"_qs;
-    QTest::newRow("bindlog.txt is a FIFO") << u"bindlog.txt"_qs << u"fifo"_qs << u"bind"_qs;
-    QTest::newRow("the lock file is a FIFO") << QString::fromLatin1(BindLockFileName) << u"fifo"_qs << u"bind"_qs;
-    QTest::newRow("the lock file is a directory") << QString::fromLatin1(BindLockFileName) << u"directory"_qs
-                                                  << u"bind"_qs;
+    QTest::newRow("output file is a FIFO") << u"out/log.htm"_s << u"fifo"_s << u"bind"_s;
+    QTest::newRow("output file is a socket") << u"out/log.htm"_s << u"socket"_s << u"bind"_s;
+    QTest::newRow("output file is a directory") << u"out/log.htm"_s << u"directory"_s << u"bind"_s;
+    QTest::newRow("bbs.lst is a FIFO, list") << u"bbs.lst"_s << u"fifo"_s << u"list"_s;
+    QTest::newRow("bbs.lst is a FIFO, bind") << u"bbs.lst"_s << u"fifo"_s << u"bind"_s;
+    QTest::newRow("type.lst is a FIFO") << u"type.lst"_s << u"fifo"_s << u"list"_s;
+    QTest::newRow("varnoke.ini is a FIFO") << u"varnoke.ini"_s << u"fifo"_s << u"list"_s;
+    QTest::newRow("bbs.lst is a directory") << u"bbs.lst"_s << u"directory"_s << u"list"_s;
+    QTest::newRow("bindlog.txt is a FIFO") << u"bindlog.txt"_s << u"fifo"_s << u"bind"_s;
+    QTest::newRow("the lock file is a FIFO") << QString::fromLatin1(BindLockFileName) << u"fifo"_s << u"bind"_s;
+    QTest::newRow("the lock file is a directory") << QString::fromLatin1(BindLockFileName) << u"directory"_s
+                                                  << u"bind"_s;
 }
 
 // Nothing that is not a regular file is opened for reading or replaced: the command ends at
@@ -243,9 +245,9 @@ void TestCliProcess::specialFilesAreRefused()
     else
         QVERIFY(QDir().mkdir(path));
 
-    QStringList args{command, u"--home"_qs, home.tmp.path()};
+    QStringList args{command, u"--home"_s, home.tmp.path()};
     if (command == u"bind")
-        args << u"--all"_qs;
+        args << u"--all"_s;
     const ChildRun run = RunCli(args, QString(), HangLimitMs);
     QVERIFY2(run.finished, "the command hung");
     QVERIFY2(!run.crashed, qPrintable(Describe(run)));
@@ -255,7 +257,7 @@ void TestCliProcess::specialFilesAreRefused()
         QVERIFY(IsFifo(path));
     else if (kind == u"directory")
         QVERIFY(QFileInfo(path).isDir());
-    QVERIFY(QFileInfo::exists(home.path(u"in/p000.htm"_qs)));
+    QVERIFY(QFileInfo::exists(home.path(u"in/p000.htm"_s)));
 }
 
 // A lock file that cannot be made is not another bind: the message says what happened, at once.
@@ -267,13 +269,13 @@ void TestCliProcess::lockThatCannotBeMadeIsNamed()
     QElapsedTimer timer;
     timer.start();
     // With no byte allowed, the lock file is created but its contents cannot be written.
-    const ChildRun run = home.bind(u"ulimit -f 0"_qs);
+    const ChildRun run = home.bind(u"ulimit -f 0"_s);
     QVERIFY2(run.finished && !run.crashed, qPrintable(Describe(run)));
     QCOMPARE(run.status, 1);
     QVERIFY2(!run.err.contains(QString::fromUtf8(BindLockedMessage)), qPrintable(run.err));
     QVERIFY2(run.err.contains(QString::fromLatin1(BindLockFileName)), qPrintable(run.err));
     QVERIFY(timer.elapsed() < 4000); // no waiting for another bind to end
-    QVERIFY(!QFileInfo::exists(home.path(u"out/log.htm"_qs)));
+    QVERIFY(!QFileInfo::exists(home.path(u"out/log.htm"_s)));
 }
 
 // A bind of 1,000 new articles beside 100 old ones rolls 20 serial files of 50 articles. It is
@@ -283,7 +285,7 @@ void TestCliProcess::killedBindLosesAndDoublesNothing()
 {
     constexpr int Count = 1100;
     const auto prepare = [](CliHome &home) {
-        home.board().MakeSerial = u"1"_qs;
+        home.board().MakeSerial = u"1"_s;
         home.board().SerialArticleSize = 50;
         home.board().OutputArticleSize = 25;
         home.fill(Count, 50, 100);
@@ -322,12 +324,12 @@ void TestCliProcess::killedBindLosesAndDoublesNothing()
         CliHome home;
         prepare(home);
         QProcess child;
-        child.start(QStringLiteral(VARNOKE_CLI), {u"bind"_qs, u"--home"_qs, home.tmp.path(), u"--all"_qs});
+        child.start(QString::fromUtf8(VARNOKE_CLI), {u"bind"_s, u"--home"_s, home.tmp.path(), u"--all"_s});
         QVERIFY(child.waitForStarted());
         if (moment.afterMs >= 0) {
             QTest::qSleep(int(moment.afterMs));
         } else {
-            const QString watched = home.path(u"out/"_qs + moment.serialFile);
+            const QString watched = home.path(u"out/"_s + moment.serialFile);
             while (!QFileInfo::exists(watched) && child.state() == QProcess::Running)
                 ;
         }
@@ -335,13 +337,14 @@ void TestCliProcess::killedBindLosesAndDoublesNothing()
         child.waitForFinished();
 
         const ChildRun second = home.bind();
-        const QString where = moment.afterMs >= 0 ? QStringLiteral("killed after %1 ms").arg(moment.afterMs)
-                                                  : u"killed after "_qs + moment.serialFile;
+        const QString where = moment.afterMs >= 0 ? u"killed after %1 ms"_s.arg(moment.afterMs)
+                                                  : u"killed after "_s + moment.serialFile;
         QVERIFY2(second.finished && !second.crashed, qPrintable(where + u'\n' + Describe(second)));
         const QString wrong = LostOrDoubled(home.articleCounts(), Count);
-        QVERIFY2(wrong.isEmpty(), qPrintable(where + u": "_qs + wrong + u"\n"_qs + Describe(second)));
+        QVERIFY2(wrong.isEmpty(), qPrintable(where + u": "_s + wrong + u"\n"_s + Describe(second)));
     }
 }
 
 QTEST_GUILESS_MAIN(TestCliProcess)
 #include "tst_cliprocess.moc"
+

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 bool isLead(int b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
@@ -135,18 +137,18 @@ void TestCp932::knownCodes_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text");
-    QTest::newRow("hiragana a") << QByteArray("\x82\xa0") << u"あ"_qs;
-    QTest::newRow("half-width kana") << QByteArray("\xb1") << u"ｱ"_qs;
-    QTest::newRow("backslash stays") << QByteArray("\x5c") << u"\\"_qs;
-    QTest::newRow("tilde stays") << QByteArray("\x7e") << u"~"_qs;
-    QTest::newRow("control bytes stay") << QByteArray("\x1a\x1c\x7f") << u"\x1a\x1c\x7f"_qs;
-    QTest::newRow("full-width backslash") << QByteArray("\x81\x5f") << u"＼"_qs;
-    QTest::newRow("wave dash as Windows reads it") << QByteArray("\x81\x60") << u"～"_qs;
-    QTest::newRow("ideographic space and star") << QByteArray("\x81\x40\x81\x9a") << u"　★"_qs;
-    QTest::newRow("NEC special row") << QByteArray("\x87\x40") << u"①"_qs;
-    QTest::newRow("IBM extension") << QByteArray("\xfa\x5c") << u"纊"_qs;
-    QTest::newRow("user-defined area") << QByteArray("\xf0\x40") << u"\ue000"_qs;
-    QTest::newRow("mixed") << QByteArray("<b>\x93\xfa\x96\x7b</b>") << u"<b>日本</b>"_qs;
+    QTest::newRow("hiragana a") << QByteArray("\x82\xa0") << u"あ"_s;
+    QTest::newRow("half-width kana") << QByteArray("\xb1") << u"ｱ"_s;
+    QTest::newRow("backslash stays") << QByteArray("\x5c") << u"\\"_s;
+    QTest::newRow("tilde stays") << QByteArray("\x7e") << u"~"_s;
+    QTest::newRow("control bytes stay") << QByteArray("\x1a\x1c\x7f") << u"\x1a\x1c\x7f"_s;
+    QTest::newRow("full-width backslash") << QByteArray("\x81\x5f") << u"＼"_s;
+    QTest::newRow("wave dash as Windows reads it") << QByteArray("\x81\x60") << u"～"_s;
+    QTest::newRow("ideographic space and star") << QByteArray("\x81\x40\x81\x9a") << u"　★"_s;
+    QTest::newRow("NEC special row") << QByteArray("\x87\x40") << u"①"_s;
+    QTest::newRow("IBM extension") << QByteArray("\xfa\x5c") << u"纊"_s;
+    QTest::newRow("user-defined area") << QByteArray("\xf0\x40") << u"\ue000"_s;
+    QTest::newRow("mixed") << QByteArray("<b>\x93\xfa\x96\x7b</b>") << u"<b>日本</b>"_s;
 }
 
 void TestCp932::knownCodes()
@@ -161,10 +163,10 @@ void TestCp932::invalidBytesBecomeEscapes_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text");
-    QTest::newRow("lone lead at end") << QByteArray("a\x82") << "a" + escapes("\x82");
-    QTest::newRow("lead before <") << QByteArray("\x82<") << escapes("\x82") + "<";
+    QTest::newRow("lone lead at end") << QByteArray("a\x82") << u"a"_s + escapes("\x82");
+    QTest::newRow("lead before <") << QByteArray("\x82<") << escapes("\x82") + u"<"_s;
     QTest::newRow("lead before a valid pair")
-        << QByteArray("\x82\x20\x82\xa0") << escapes("\x82") + u" あ"_qs;
+        << QByteArray("\x82\x20\x82\xa0") << escapes("\x82") + u" あ"_s;
     QTest::newRow("undefined pair") << QByteArray("\x85\x40") << escapes("\x85\x40");
     QTest::newRow("NEC duplicate of a JIS code") << QByteArray("\x87\x90") << escapes("\x87\x90");
     QTest::newRow("NEC-selected IBM code") << QByteArray("\xed\x40") << escapes("\xed\x40");
@@ -231,7 +233,7 @@ void TestCp932::validTextRoundTrips()
 
 void TestCp932::realPageHasNoEscapes()
 {
-    QFile file(VARNOKE_REAL_PAGES "/board-a/after-post3.html");
+    QFile file(QString::fromUtf8(VARNOKE_REAL_PAGES "/board-a/after-post3.html"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     const QString text = Cp932::decode(bytes);
@@ -245,11 +247,11 @@ void TestCp932::unrepresentable_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("emoji is one code point") << u"a😀b"_qs << QByteArray("a?b");
-    QTest::newRow("hangul") << u"한"_qs << QByteArray("?");
+    QTest::newRow("emoji is one code point") << u"a😀b"_s << QByteArray("a?b");
+    QTest::newRow("hangul") << u"한"_s << QByteArray("?");
     QTest::newRow("surrogate pair, then a lone low surrogate")
         << QString(QChar(0xD800)) + QChar(0xDC00) + QChar(0xDC00) << QByteArray("??");
-    QTest::newRow("escape written as its byte") << escapes("\x82") + u"あ"_qs << QByteArray("\x82\x82\xa0");
+    QTest::newRow("escape written as its byte") << escapes("\x82") + u"あ"_s << QByteArray("\x82\x82\xa0");
 }
 
 void TestCp932::unrepresentable()
@@ -266,7 +268,7 @@ void TestCp932::appendedPiecesMatchEncode()
 {
     QRandomGenerator rng(31);
     const QString extra[]
-        = { u"😀"_qs, u"한"_qs, QString(QChar(0xDC00)), escapes("\x82"), u"あいう"_qs, u"<hr>\r\n"_qs };
+        = { u"😀"_s, u"한"_s, QString(QChar(0xDC00)), escapes("\x82"), u"あいう"_s, u"<hr>\r\n"_s };
     for (int round = 0; round < 500; ++round) {
         QStringList pieces;
         QByteArray expected;
@@ -331,3 +333,4 @@ void TestCp932::decodesInPiecesFromFreshStarts()
 
 QTEST_GUILESS_MAIN(TestCp932)
 #include "tst_cp932.moc"
+

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace Qt::Literals::StringLiterals;
+
 Q_DECLARE_METATYPE(BbsList)
 Q_DECLARE_METATYPE(BbsTypeList)
 Q_DECLARE_METATYPE(BbsTypeRecord)
@@ -20,10 +22,10 @@ Q_DECLARE_METATYPE(Settings)
 // Readable failures for record comparisons.
 char *toString(const BbsRecord &b)
 {
-    const QString text = QStringLiteral("[%1] title=%2 type=%3 in=%4 out=%5 comment=%6 make=%7 mode=%8 "
-                                        "sizes=%9/%10/%11/%12 rule=%13")
+    const QString text = u"[%1] title=%2 type=%3 in=%4 out=%5 comment=%6 make=%7 mode=%8 "
+                                        "sizes=%9/%10/%11/%12 rule=%13"_s
                              .arg(b.RegisteredName, b.BbsTitle, b.BbsType, b.InputDirName, b.OutputFileName,
-                                 QString(b.Comment).replace(u"\r"_qs, u"\\r"_qs).replace(u"\n"_qs, u"\\n"_qs),
+                                 QString(b.Comment).replace(u"\r"_s, u"\\r"_s).replace(u"\n"_s, u"\\n"_s),
                                  b.MakeSerial, b.SerialMode)
                              .arg(b.SerialArticleSize)
                              .arg(b.OutputArticleSize)
@@ -35,7 +37,7 @@ char *toString(const BbsRecord &b)
 
 char *toString(const BbsTypeRecord &t)
 {
-    const auto show = [](QString s) { return s.replace(u"\r"_qs, u"\\r"_qs).replace(u"\n"_qs, u"\\n"_qs); };
+    const auto show = [](QString s) { return s.replace(u"\r"_s, u"\\r"_s).replace(u"\n"_s, u"\\n"_s); };
     QStringList divisions;
     for (const QString &d : t.ArticleDivision)
         divisions << show(d);
@@ -43,7 +45,7 @@ char *toString(const BbsTypeRecord &t)
     for (const QString &k : t.ArticleKeyWord)
         keyWords << show(k);
     const QString text
-        = QStringLiteral("[%1] div={%2} key={%3} bq=%4 time=%5 pos=%6 comment=%7")
+        = u"[%1] div={%2} key={%3} bq=%4 time=%5 pos=%6 comment=%7"_s
               .arg(t.TypeName, divisions.join(u'|'), keyWords.join(u'|'), t.BqCheck, t.TimeKeyWord)
               .arg(t.TimePosition)
               .arg(show(t.Comment));
@@ -59,7 +61,7 @@ BbsTypeRecord defaultType(const QString &name)
 {
     BbsTypeRecord t;
     t.TypeName = name;
-    t.BqCheck = QStringLiteral("1");
+    t.BqCheck = u"1"_s;
     return t;
 }
 
@@ -74,7 +76,7 @@ Stores loadText(const QString &settings, const QString &bbs, const QString &type
 }
 
 // The first-start type.lst, byte for byte, in CP932 as written by hand.
-const QByteArray ExpectedDefaultTypeList = [] {
+const QByteArray ExpectedDefaultTypeList = []() -> QByteArray {
     const QByteArray comment = "Comment=\x90\xdd\x92\xe8\x8e\x9e\x8a\xfa\x81\x46"
                                "\n"
                                "1999/01\r\n";
@@ -151,12 +153,12 @@ void TestListFiles::splitListLines_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("lines");
     QTest::newRow("empty") << QString() << QStringList();
-    QTest::newRow("crlf, final end adds nothing") << u"a\r\nb\r\n"_qs << QStringList { "a", "b" };
-    QTest::newRow("no final end") << u"a\r\nb"_qs << QStringList { "a", "b" };
-    QTest::newRow("lone cr ends a line") << u"a\rb\r"_qs << QStringList { "a", "b" };
-    QTest::newRow("lone lf stays") << u"a\nb\r\nc\n"_qs << QStringList { "a\nb", "c\n" };
-    QTest::newRow("blank lines") << u"a\r\n\r\n\r\r\n"_qs << QStringList { "a", "", "", "" };
-    QTest::newRow("cr then crlf") << u"a\r\r\nb"_qs << QStringList { "a", "", "b" };
+    QTest::newRow("crlf, final end adds nothing") << u"a\r\nb\r\n"_s << QStringList { u"a"_s, u"b"_s };
+    QTest::newRow("no final end") << u"a\r\nb"_s << QStringList { u"a"_s, u"b"_s };
+    QTest::newRow("lone cr ends a line") << u"a\rb\r"_s << QStringList { u"a"_s, u"b"_s };
+    QTest::newRow("lone lf stays") << u"a\nb\r\nc\n"_s << QStringList { u"a\nb"_s, u"c\n"_s };
+    QTest::newRow("blank lines") << u"a\r\n\r\n\r\r\n"_s << QStringList { u"a"_s, u""_s, u""_s, u""_s };
+    QTest::newRow("cr then crlf") << u"a\r\r\nb"_s << QStringList { u"a"_s, u""_s, u"b"_s };
 }
 
 void TestListFiles::splitListLines()
@@ -191,13 +193,13 @@ void TestListFiles::numbers_data()
     QTest::newRow("sign then blank") << "- 5" << 0 << 0;
     QTest::newRow("point alone") << "." << 0 << 0;
     QTest::newRow("no exponent") << "1e3" << 1 << 0;
-    QTest::newRow("ideographic space is no blank") << u"\u30005"_qs << 0 << 0;
+    QTest::newRow("ideographic space is no blank") << u"\u30005"_s << 0 << 0;
     QTest::newRow("tab is no blank") << "\t5" << 0 << 0;
-    QTest::newRow("full-width digit") << u"\uFF15"_qs << 0 << 0;
+    QTest::newRow("full-width digit") << u"\uFF15"_s << 0 << 0;
     QTest::newRow("above 16 bits") << "40000" << 32767 << 32767;
     QTest::newRow("below 16 bits") << "-40000" << -32768 << -32768;
     QTest::newRow("hundreds of digits") << QString(400, u'9') << 32767 << 32767;
-    QTest::newRow("tiny fraction") << u"0."_qs + QString(400, u'0') + u"1"_qs << 0 << 0;
+    QTest::newRow("tiny fraction") << u"0."_s + QString(400, u'0') + u"1"_s << 0 << 0;
 }
 
 void TestListFiles::numbers()
@@ -254,22 +256,22 @@ void TestListFiles::defaultTypeListReadsBack()
     BbsTypeList types;
     ReadTypeListText(Cp932::decode(ExpectedDefaultTypeList), types);
     QCOMPARE(types.count(), 4);
-    const QString comment = u"設定時期：\r\n1999/01"_qs;
+    const QString comment = u"設定時期：\r\n1999/01"_s;
     const BbsTypeRecord &tcup = types.at(1);
-    QCOMPARE(tcup.TypeName, u"tcup"_qs);
-    QCOMPARE(tcup.ArticleDivision, (QStringList { "<hr>", "<hr>", "<hr>" }));
-    QCOMPARE(tcup.ArticleKeyWord, QStringList { "<blockquote>" });
-    QCOMPARE(tcup.BqCheck, u"0"_qs);
-    QCOMPARE(tcup.TimeKeyWord, u"<font size=\"2\">\u3000投稿日："_qs);
+    QCOMPARE(tcup.TypeName, u"tcup"_s);
+    QCOMPARE(tcup.ArticleDivision, (QStringList { u"<hr>"_s, u"<hr>"_s, u"<hr>"_s }));
+    QCOMPARE(tcup.ArticleKeyWord, QStringList { u"<blockquote>"_s });
+    QCOMPARE(tcup.BqCheck, u"0"_s);
+    QCOMPARE(tcup.TimeKeyWord, u"<font size=\"2\">\u3000投稿日："_s);
     QCOMPARE(tcup.Comment, comment);
-    QCOMPARE(types.at(2).ArticleDivision, (QStringList { "<hr size=5>", "<hr size=5>", "<hr>" }));
-    QCOMPARE(types.at(2).TimeKeyWord, u"<i><b>投稿日</b>"_qs);
-    QCOMPARE(types.at(3).TypeName, u"AAA! BBS タイプ A"_qs);
-    QCOMPARE(types.at(3).BqCheck, u"1"_qs);
+    QCOMPARE(types.at(2).ArticleDivision, (QStringList { u"<hr size=5>"_s, u"<hr size=5>"_s, u"<hr>"_s }));
+    QCOMPARE(types.at(2).TimeKeyWord, u"<i><b>投稿日</b>"_s);
+    QCOMPARE(types.at(3).TypeName, u"AAA! BBS タイプ A"_s);
+    QCOMPARE(types.at(3).BqCheck, u"1"_s);
     const BbsTypeRecord &wide = types.at(4);
-    QCOMPARE(wide.TypeName, u"わいどねっと"_qs);
-    QCOMPARE(wide.ArticleDivision, (QStringList { "<hr size=\"4\">", "<hr>", "<hr>" }));
-    QCOMPARE(wide.TimeKeyWord, u"<i>"_qs);
+    QCOMPARE(wide.TypeName, u"わいどねっと"_s);
+    QCOMPARE(wide.ArticleDivision, (QStringList { u"<hr size=\"4\">"_s, u"<hr>"_s, u"<hr>"_s }));
+    QCOMPARE(wide.TimeKeyWord, u"<i>"_s);
     QCOMPARE(wide.TimePosition, qint16(1));
     QCOMPARE(wide.Comment, comment);
 }
@@ -284,7 +286,7 @@ void TestListFiles::defaultSettingsBytes()
                                 "LogHistory=10\r\n"
                                 "DefaultDirectory=C:\\WINDOWS\\\xc3\xde\xbd\xb8\xc4\xaf\xcc\xdf\r\n"
                                 "AutoDelete=0\r\n";
-    QCOMPARE(DefaultSettingsFileBytes(11287.5, -120, u"C:\\WINDOWS\\ﾃﾞｽｸﾄｯﾌﾟ"_qs), expected);
+    QCOMPARE(DefaultSettingsFileBytes(11287.5, -120, u"C:\\WINDOWS\\ﾃﾞｽｸﾄｯﾌﾟ"_s), expected);
 
     // Read back, the first-start file opens the window at the centred position it names.
     const Stores stores = loadText(Cp932::decode(expected), {}, {});
@@ -294,9 +296,9 @@ void TestListFiles::defaultSettingsBytes()
     QCOMPARE(s.WindowTop, qint16(-120));
     QCOMPARE(s.ShowBindLog, qint16(1));
     QCOMPARE(s.LogHistory, qint16(10));
-    QCOMPARE(s.DefaultDirectory, u"C:\\WINDOWS\\ﾃﾞｽｸﾄｯﾌﾟ"_qs);
+    QCOMPARE(s.DefaultDirectory, u"C:\\WINDOWS\\ﾃﾞｽｸﾄｯﾌﾟ"_s);
     QCOMPARE(s.AutoDelete, qint16(0));
-    QCOMPARE(s.SerialMode, u"0"_qs);
+    QCOMPARE(s.SerialMode, u"0"_s);
     QCOMPARE(s.SerialByteSize, qint16(50));
 }
 
@@ -306,40 +308,40 @@ void TestListFiles::settingsReading_data()
     QTest::addColumn<Settings>("expected");
 
     Settings defaults; // what loading gives for a file that holds only "[Settings]"
-    defaults.SerialMode = u"0"_qs;
+    defaults.SerialMode = u"0"_s;
     defaults.SerialArticleSize = 50;
     defaults.OutputArticleSize = 25;
     defaults.SerialByteSize = 50;
     defaults.OutputByteSize = 25;
-    defaults.SerialNameRule = u"20"_qs;
+    defaults.SerialNameRule = u"20"_s;
 
-    QTest::newRow("section only") << u"[Settings]\r\n"_qs << defaults;
+    QTest::newRow("section only") << u"[Settings]\r\n"_s << defaults;
     QTest::newRow("empty file") << QString() << defaults;
 
     Settings s = defaults;
     s.WindowTop = 120;
     s.WindowLeft = 122;
-    QTest::newRow("window edges to even") << u"WindowTop=120.5\r\nWindowLeft=121.5\r\n"_qs << s;
+    QTest::newRow("window edges to even") << u"WindowTop=120.5\r\nWindowLeft=121.5\r\n"_s << s;
 
     s = defaults;
     s.LogHistory = 5;
-    s.PassWord = u" sec=ret "_qs;
+    s.PassWord = u" sec=ret "_s;
     QTest::newRow("later key wins, text kept whole")
-        << u"[Settings]\r\nLogHistory=3\r\nPassWord= sec=ret \r\nLogHistory= 5 \r\n"_qs << s;
+        << u"[Settings]\r\nLogHistory=3\r\nPassWord= sec=ret \r\nLogHistory= 5 \r\n"_s << s;
 
     s = defaults;
     s.AutoDelete = 1;
     QTest::newRow("whole number with letters reads 0, leading number does not")
-        << u"ShowBindLog=1x\r\nAutoDelete=1x\r\nSaveWindowPosition=yes\r\n"_qs << s;
+        << u"ShowBindLog=1x\r\nAutoDelete=1x\r\nSaveWindowPosition=yes\r\n"_s << s;
 
     s = defaults;
     s.SerialByteSize = 32767;
     s.WindowLeft = 32767;
-    QTest::newRow("16-bit saturation") << u"SerialByteSize=100000\r\nWindowLeft=40000.5\r\n"_qs << s;
+    QTest::newRow("16-bit saturation") << u"SerialByteSize=100000\r\nWindowLeft=40000.5\r\n"_s << s;
 
     s = defaults;
     QTest::newRow("keys compared exactly at line start")
-        << u"logHistory=4\r\n LogHistory=4\r\nSerialMode=\r\nSerialArticleSize=0\r\n"_qs << s;
+        << u"logHistory=4\r\n LogHistory=4\r\nSerialMode=\r\nSerialArticleSize=0\r\n"_s << s;
 }
 
 void TestListFiles::settingsReading()
@@ -357,16 +359,16 @@ void TestListFiles::settingsRoundTrip()
     s.WindowLeft = 2;
     s.ShowBindLog = 1;
     s.LogHistory = 10;
-    s.DefaultDirectory = u"/home/さくら/ログ"_qs;
+    s.DefaultDirectory = u"/home/さくら/ログ"_s;
     s.AutoDelete = 1;
     s.ExtensionPreference = 1;
-    s.SerialMode = u"1"_qs;
+    s.SerialMode = u"1"_s;
     s.SerialArticleSize = 40;
     s.OutputArticleSize = 20;
     s.SerialByteSize = 60;
     s.OutputByteSize = 30;
-    s.SerialNameRule = u"13"_qs;
-    s.PassWord = u"pa=ss word"_qs;
+    s.SerialNameRule = u"13"_s;
+    s.PassWord = u"pa=ss word"_s;
 
     const QByteArray bytes = SettingsFileBytes(s, 1800.5, -45);
     const QList<QByteArray> lines = bytes.split('\n');
@@ -387,69 +389,69 @@ void TestListFiles::bbsLoading_data()
     QTest::addColumn<BbsList>("expected");
 
     BbsList list;
-    QTest::newRow("no sections") << u"BbsTitle=orphan\r\n\r\n"_qs << list;
+    QTest::newRow("no sections") << u"BbsTitle=orphan\r\n\r\n"_s << list;
 
     list.clear();
-    list.append(DefaultBoard(u"a"_qs));
-    list.append(DefaultBoard(u"a"_qs));
-    QTest::newRow("sections without keys, same name twice") << u"[a]\r\n[a]\r\n"_qs << list;
+    list.append(DefaultBoard(u"a"_s));
+    list.append(DefaultBoard(u"a"_s));
+    QTest::newRow("sections without keys, same name twice") << u"[a]\r\n[a]\r\n"_s << list;
 
     QTest::newRow("stored zeros and empty texts never survive")
         << u"[a]\r\nMakeSerial=\r\nSerialMode=\r\nSerialArticleSize=0\r\nOutputArticleSize=0\r\n"
-           u"SerialByteSize=0\r\nOutputByteSize=0\r\nSerialNameRule=\r\n[a]\r\n"_qs
+           u"SerialByteSize=0\r\nOutputByteSize=0\r\nSerialNameRule=\r\n[a]\r\n"_s
         << list;
 
     list.clear();
-    BbsRecord b = DefaultBoard(u"b"_qs);
-    b.Comment = u"line 1\r\nline 2"_qs;
-    b.MakeSerial = u"1"_qs;
+    BbsRecord b = DefaultBoard(u"b"_s);
+    b.Comment = u"line 1\r\nline 2"_s;
+    b.MakeSerial = u"1"_s;
     QTest::newRow("comment lf becomes crlf, next line read")
-        << u"[b]\r\nComment=line 1\nline 2\r\nMakeSerial=1\r\n"_qs << (list.append(b), list);
+        << u"[b]\r\nComment=line 1\nline 2\r\nMakeSerial=1\r\n"_s << (list.append(b), list);
 
     list.clear();
-    b = DefaultBoard(u"b"_qs);
-    b.Comment = u"a"_qs;
-    b.MakeSerial = u"1"_qs;
+    b = DefaultBoard(u"b"_s);
+    b.Comment = u"a"_s;
+    b.MakeSerial = u"1"_s;
     QTest::newRow("lone cr ends the comment line")
-        << u"[b]\r\nComment=a\rMakeSerial=1"_qs << (list.append(b), list);
+        << u"[b]\r\nComment=a\rMakeSerial=1"_s << (list.append(b), list);
 
     list.clear();
-    b = DefaultBoard(u"c"_qs);
+    b = DefaultBoard(u"c"_s);
     b.SerialByteSize = 150;
     b.SerialArticleSize = 2;
     b.OutputArticleSize = 4;
     QTest::newRow("leading numbers, half to even")
-        << u"[c]\r\nSerialByteSize=150KB\r\nOutputByteSize=abc\r\nSerialArticleSize=2.5\r\nOutputArticleSize=3.5\r\n"_qs
+        << u"[c]\r\nSerialByteSize=150KB\r\nOutputByteSize=abc\r\nSerialArticleSize=2.5\r\nOutputArticleSize=3.5\r\n"_s
         << (list.append(b), list);
 
     list.clear();
-    b = DefaultBoard(u"d"_qs);
+    b = DefaultBoard(u"d"_s);
     b.SerialArticleSize = 32767;
     b.OutputArticleSize = -32768;
     b.SerialByteSize = 2147483647;
     b.OutputByteSize = 70000;
     QTest::newRow("saturated to the field's width")
         << u"[d]\r\nSerialArticleSize=99999\r\nOutputArticleSize=-99999\r\n"
-           u"SerialByteSize=99999999999\r\nOutputByteSize=70000\r\n"_qs
+           u"SerialByteSize=99999999999\r\nOutputByteSize=70000\r\n"_s
         << (list.append(b), list);
 
     list.clear();
     b = DefaultBoard(QString());
-    b.BbsTitle = u"kept"_qs;
+    b.BbsTitle = u"kept"_s;
     list.append(b);
     b = DefaultBoard(QString());
     list.append(b);
-    b = DefaultBoard(u"x"_qs);
+    b = DefaultBoard(u"x"_s);
     list.append(b);
     QTest::newRow("lone [ and [] give empty names, name loses its last character")
-        << u"[\r\nBbsTitle=kept\r\n[]\r\n[xy\r\n"_qs << list;
+        << u"[\r\nBbsTitle=kept\r\n[]\r\n[xy\r\n"_s << list;
 
     list.clear();
-    b = DefaultBoard(u"e"_qs);
-    b.BbsTitle = u"second"_qs;
-    b.BbsType = u"tcup"_qs;
+    b = DefaultBoard(u"e"_s);
+    b.BbsTitle = u"second"_s;
+    b.BbsType = u"tcup"_s;
     QTest::newRow("later key wins, unknown and blank lines skipped")
-        << u"junk\r\n[e]\r\nBbsTitle=first\r\n\r\nColour=red\r\nbbstype=x\r\nBbsType=tcup\r\nBbsTitle=second\r\n\r\n"_qs
+        << u"junk\r\n[e]\r\nBbsTitle=first\r\n\r\nColour=red\r\nbbstype=x\r\nBbsType=tcup\r\nBbsTitle=second\r\n\r\n"_s
         << (list.append(b), list);
 }
 
@@ -467,21 +469,21 @@ void TestListFiles::bbsRoundTrip()
 {
     BbsList list;
     BbsRecord b;
-    b.RegisteredName = u"雑談板"_qs;
-    b.BbsTitle = u"雑談 BBS"_qs;
-    b.BbsType = u"AAA! BBS タイプ A"_qs;
-    b.InputDirName = u"/home/u/保存"_qs;
-    b.OutputFileName = u"/home/u/出力/zatsudan.html"_qs;
-    b.Comment = u"一行目\r\n二行目\r\n"_qs;
-    b.MakeSerial = u"1"_qs;
-    b.SerialMode = u"11"_qs;
+    b.RegisteredName = u"雑談板"_s;
+    b.BbsTitle = u"雑談 BBS"_s;
+    b.BbsType = u"AAA! BBS タイプ A"_s;
+    b.InputDirName = u"/home/u/保存"_s;
+    b.OutputFileName = u"/home/u/出力/zatsudan.html"_s;
+    b.Comment = u"一行目\r\n二行目\r\n"_s;
+    b.MakeSerial = u"1"_s;
+    b.SerialMode = u"11"_s;
     b.SerialArticleSize = 30;
     b.OutputArticleSize = 10;
     b.SerialByteSize = 100000;
     b.OutputByteSize = 2000000;
-    b.SerialNameRule = u"03"_qs;
+    b.SerialNameRule = u"03"_s;
     list.append(b);
-    b.RegisteredName = u"雑談板"_qs; // the same name twice stays twice
+    b.RegisteredName = u"雑談板"_s; // the same name twice stays twice
     b.Comment.clear();
     b.SerialByteSize = -5;
     list.append(b);
@@ -501,55 +503,55 @@ void TestListFiles::typeLoading_data()
     QTest::addColumn<BbsTypeList>("expected");
 
     BbsTypeList list;
-    BbsTypeRecord t = defaultType(u"t"_qs);
-    t.ArticleDivision = QStringList { "<hr>", "", "<hr>" };
+    BbsTypeRecord t = defaultType(u"t"_s);
+    t.ArticleDivision = QStringList { u"<hr>"_s, u""_s, u"<hr>"_s };
     QTest::newRow("empty entry between two BS")
-        << u"[t]\r\nArticleDivision=<hr>\b\b<hr>\b\r\n"_qs << (list.append(t), list);
+        << u"[t]\r\nArticleDivision=<hr>\b\b<hr>\b\r\n"_s << (list.append(t), list);
 
     list.clear();
-    t = defaultType(u"t"_qs);
-    t.ArticleKeyWord = QStringList { "<a\r\nb>", "tail" };
+    t = defaultType(u"t"_s);
+    t.ArticleKeyWord = QStringList { u"<a\r\nb>"_s, u"tail"_s };
     QTest::newRow("lf in entry, text after the last BS is a last entry")
-        << u"[t]\r\nArticleKeyWord=<a\nb>\btail\r\n"_qs << (list.append(t), list);
+        << u"[t]\r\nArticleKeyWord=<a\nb>\btail\r\n"_s << (list.append(t), list);
 
     list.clear();
-    t = defaultType(u"t"_qs);
-    t.ArticleDivision = QStringList { "new" };
+    t = defaultType(u"t"_s);
+    t.ArticleDivision = QStringList { u"new"_s };
     QTest::newRow("a second list line replaces the first")
-        << u"[t]\r\nArticleDivision=a\bb\b\r\nArticleDivision=new\b"_qs << (list.append(t), list);
+        << u"[t]\r\nArticleDivision=a\bb\b\r\nArticleDivision=new\b"_s << (list.append(t), list);
 
     list.clear();
     list.append(defaultType(QString()));
     list.append(defaultType(QString()));
-    list.append(defaultType(u"x"_qs));
+    list.append(defaultType(u"x"_s));
     QTest::newRow("[] and lone [ give empty names; BqCheck missing or empty reads 1")
-        << u"[]\r\nBqCheck=\r\n[\r\n[x?"_qs << list;
+        << u"[]\r\nBqCheck=\r\n[\r\n[x?"_s << list;
 
     list.clear();
-    t = defaultType(u"p"_qs);
+    t = defaultType(u"p"_s);
     t.TimePosition = 0;
     list.append(t);
-    t = defaultType(u"q"_qs);
+    t = defaultType(u"q"_s);
     t.TimePosition = 2;
     list.append(t);
-    t = defaultType(u"r"_qs);
+    t = defaultType(u"r"_s);
     t.TimePosition = 32767;
     list.append(t);
-    t = defaultType(u"s"_qs);
+    t = defaultType(u"s"_s);
     t.TimePosition = 1;
     list.append(t);
     QTest::newRow("TimePosition: letters 0, 2.5 even, saturated, blanks allowed")
         << u"[p]\r\nTimePosition=after\r\n[q]\r\nTimePosition=2.5\r\n[r]\r\nTimePosition=70000\r\n"
-           u"[s]\r\nTimePosition= 1 \r\n"_qs
+           u"[s]\r\nTimePosition= 1 \r\n"_s
         << list;
 
     list.clear();
-    t = defaultType(u"u"_qs);
-    t.BqCheck = u"0"_qs;
-    t.TimeKeyWord = u"<i>"_qs;
-    t.Comment = u"a\r\nb"_qs;
+    t = defaultType(u"u"_s);
+    t.BqCheck = u"0"_s;
+    t.TimeKeyWord = u"<i>"_s;
+    t.Comment = u"a\r\nb"_s;
     QTest::newRow("lines before the first section, unknown keys and blank lines skipped")
-        << u"BqCheck=0\r\n\r\n[u]\r\nFoo=1\r\n\r\nBqCheck=0\r\nTimeKeyWord=<i>\r\nComment=a\nb\r\n"_qs
+        << u"BqCheck=0\r\n\r\n[u]\r\nFoo=1\r\n\r\nBqCheck=0\r\nTimeKeyWord=<i>\r\nComment=a\nb\r\n"_s
         << (list.append(t), list);
 }
 
@@ -567,15 +569,15 @@ void TestListFiles::typeRoundTrip()
 {
     BbsTypeList list;
     BbsTypeRecord t;
-    t.TypeName = u"自作 BBS"_qs;
-    t.ArticleDivision = QStringList { "<hr>\r\n<!-- a -->", "", "<hr size=\"1\">" };
-    t.ArticleKeyWord = QStringList { "<b>\u3000名前</b>", "<dl>" };
-    t.BqCheck = u"0"_qs;
-    t.TimeKeyWord = u"日時："_qs;
+    t.TypeName = u"自作 BBS"_s;
+    t.ArticleDivision = QStringList { u"<hr>\r\n<!-- a -->"_s, u""_s, u"<hr size=\"1\">"_s };
+    t.ArticleKeyWord = QStringList { u"<b>\u3000名前</b>"_s, u"<dl>"_s };
+    t.BqCheck = u"0"_s;
+    t.TimeKeyWord = u"日時："_s;
     t.TimePosition = -3;
-    t.Comment = u"説明\r\n\r\n終わり"_qs;
+    t.Comment = u"説明\r\n\r\n終わり"_s;
     list.append(t);
-    list.append(defaultType(u"empty lists"_qs));
+    list.append(defaultType(u"empty lists"_s));
 
     const QByteArray bytes = TypeListFileBytes(list);
     QCOMPARE(bytes.count("\r\n"), 14);
@@ -589,13 +591,13 @@ void TestListFiles::typeWriting_data()
     QTest::addColumn<QByteArray>("bytes");
 
     BbsTypeRecord t;
-    t.TypeName = u"n"_qs;
+    t.TypeName = u"n"_s;
     QTest::newRow("empty lists and texts")
         << t
         << QByteArray("[n]\r\nArticleDivision=\r\nArticleKeyWord=\r\nBqCheck=\r\n"
                       "TimeKeyWord=\r\nTimePosition=0\r\nComment=\r\n");
-    t.ArticleDivision = QStringList { "a\rb", "c\r\nd" };
-    t.Comment = u"x\ry\r\nz"_qs;
+    t.ArticleDivision = QStringList { u"a\rb"_s, u"c\r\nd"_s };
+    t.Comment = u"x\ry\r\nz"_s;
     t.TimePosition = -1;
     QTest::newRow("lone cr dropped, crlf stored as lf")
         << t
@@ -616,19 +618,19 @@ void TestListFiles::typeWriting()
 void TestListFiles::findBbsTypeTakesTheLater()
 {
     BbsTypeList types;
-    ReadTypeListText(u"[a]\r\nBqCheck=0\r\n[b]\r\n[a]\r\nBqCheck=1\r\n"_qs, types);
-    QCOMPARE(FindBbsType(types, u"a"_qs), std::optional<qsizetype>(3));
-    QCOMPARE(FindBbsType(types, u"b"_qs), std::optional<qsizetype>(2));
-    QVERIFY(!FindBbsType(types, u"A"_qs));
-    QVERIFY(!FindBbsType(types, u"a "_qs));
+    ReadTypeListText(u"[a]\r\nBqCheck=0\r\n[b]\r\n[a]\r\nBqCheck=1\r\n"_s, types);
+    QCOMPARE(FindBbsType(types, u"a"_s), std::optional<qsizetype>(3));
+    QCOMPARE(FindBbsType(types, u"b"_s), std::optional<qsizetype>(2));
+    QVERIFY(!FindBbsType(types, u"A"_s));
+    QVERIFY(!FindBbsType(types, u"a "_s));
     QVERIFY(!FindBbsType(BbsTypeList(), QString()));
 }
 
 void TestListFiles::unrepresentableCharacterKeepsTheRest()
 {
     BbsList list;
-    BbsRecord b = DefaultBoard(u"emoji \U0001F600 board"_qs);
-    b.BbsTitle = u"after"_qs;
+    BbsRecord b = DefaultBoard(u"emoji \U0001F600 board"_s);
+    b.BbsTitle = u"after"_s;
     list.append(b);
     const QByteArray bytes = BbsListFileBytes(list);
     QVERIFY(bytes.startsWith("[emoji ? board]\r\nBbsTitle=after\r\n"));
@@ -639,29 +641,29 @@ void TestListFiles::loadStoresFromDisk()
 {
     QTemporaryDir dir;
     Stores stores;
-    stores.settings.PassWord = u"pw"_qs;
-    BbsRecord b = DefaultBoard(u"板"_qs);
-    b.BbsType = u"tcup"_qs;
+    stores.settings.PassWord = u"pw"_s;
+    BbsRecord b = DefaultBoard(u"板"_s);
+    b.BbsType = u"tcup"_s;
     stores.bbsList.append(b);
     QVERIFY(WriteSettingsFile(dir.path(), stores.settings, 10, 20));
     QVERIFY(WriteBbsListFile(dir.path(), stores.bbsList));
     QVERIFY(WriteDefaultTypeListFile(dir.path()));
 
     Stores loaded;
-    loaded.bbsList.append(DefaultBoard(u"stale"_qs)); // replaced, not added to
+    loaded.bbsList.append(DefaultBoard(u"stale"_s)); // replaced, not added to
     QVERIFY(LoadStores(dir.path(), loaded));
-    QCOMPARE(loaded.settings.PassWord, u"pw"_qs);
+    QCOMPARE(loaded.settings.PassWord, u"pw"_s);
     QCOMPARE(loaded.settings.WindowTop, qint16(10));
-    QCOMPARE(loaded.settings.SerialNameRule, u"20"_qs);
+    QCOMPARE(loaded.settings.SerialNameRule, u"20"_s);
     QCOMPARE(loaded.bbsList, stores.bbsList);
     QCOMPARE(loaded.bbsTypeList.count(), 4);
 
     // A missing settings file takes the fallback's values.
     QVERIFY(QFile::remove(dir.filePath(SettingsFileName)));
-    const QByteArray fallback = DefaultSettingsFileBytes(1, 2, u"/d"_qs);
+    const QByteArray fallback = DefaultSettingsFileBytes(1, 2, u"/d"_s);
     QVERIFY(LoadStores(dir.path(), loaded, &fallback));
     QCOMPARE(loaded.settings.LogHistory, qint16(10));
-    QCOMPARE(loaded.settings.DefaultDirectory, u"/d"_qs);
+    QCOMPARE(loaded.settings.DefaultDirectory, u"/d"_s);
 }
 
 void TestListFiles::unreadableFileLeavesStores()
@@ -670,14 +672,14 @@ void TestListFiles::unreadableFileLeavesStores()
     QVERIFY(QDir(dir.path()).mkdir(BbsListFileName)); // exists, but cannot be read as a file
     QVERIFY(WriteDefaultTypeListFile(dir.path()));
     Stores stores;
-    stores.bbsList.append(DefaultBoard(u"kept"_qs));
+    stores.bbsList.append(DefaultBoard(u"kept"_s));
     QStringList unreadable;
     const IoStatus status = LoadStores(dir.path(), stores, nullptr, &unreadable);
     QVERIFY(!status);
     QVERIFY(status.message.contains(BbsListFileName));
     QCOMPARE(unreadable, QStringList { BbsListFileName });
     QCOMPARE(stores.bbsList.count(), 1);
-    QCOMPARE(stores.bbsList.at(1).RegisteredName, u"kept"_qs);
+    QCOMPARE(stores.bbsList.at(1).RegisteredName, u"kept"_s);
     // The files that could be read are loaded all the same.
     QCOMPARE(stores.bbsTypeList.count(), 4);
 }
@@ -689,8 +691,9 @@ void TestListFiles::failedWriteIsReported()
     const IoStatus status = WriteTypeListFile(dir.path(), BbsTypeList());
     QVERIFY(!status);
     QVERIFY(status.message.contains(TypeListFileName));
-    QVERIFY(!WriteSettingsFile(dir.filePath(u"missing"_qs), Settings(), 0, 0));
+    QVERIFY(!WriteSettingsFile(dir.filePath(u"missing"_s), Settings(), 0, 0));
 }
 
 QTEST_GUILESS_MAIN(TestListFiles)
 #include "tst_listfiles.moc"
+

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 using fixtures::ReadBytes;
 using fixtures::WriteBytes;
 
@@ -48,7 +50,7 @@ void TestProgramFiles::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QString());
-    QCoreApplication::setApplicationName(QStringLiteral("varnoke"));
+    QCoreApplication::setApplicationName(u"varnoke"_s);
 }
 
 void TestProgramFiles::firstStartCreatesTheFourFiles()
@@ -70,7 +72,7 @@ void TestProgramFiles::firstStartCreatesTheFourFiles()
     QCOMPARE(stores.settings.SerialByteSize, qint16(50));
     QVERIFY(stores.bbsList.isEmpty());
     QCOMPARE(stores.bbsTypeList.count(), 4);
-    QCOMPARE(stores.bbsTypeList.at(4).TypeName, QStringLiteral("わいどねっと"));
+    QCOMPARE(stores.bbsTypeList.at(4).TypeName, u"わいどねっと"_s);
 }
 
 void TestProgramFiles::existingFilesAreLeftAlone()
@@ -90,7 +92,7 @@ void TestProgramFiles::existingFilesAreLeftAlone()
     QVERIFY(QFileInfo::exists(dir.filePath(BindLogFileName)));
     QCOMPARE(stores.settings.LogHistory, qint16(3));
     QCOMPARE(stores.bbsList.count(), 1);
-    QCOMPARE(stores.bbsList.at(1).BbsType, QStringLiteral("mine"));
+    QCOMPARE(stores.bbsList.at(1).BbsType, u"mine"_s);
     QVERIFY(stores.bbsTypeList.isEmpty());
 }
 
@@ -124,7 +126,7 @@ void TestProgramFiles::failuresAreReported()
     QVERIFY(!ProgramFileMissing(dir.path(), BindLogFileName));
 
     // Nothing can be created in a directory that does not exist; the first failure is named.
-    status = PrepareProgramFiles(dir.filePath(QStringLiteral("gone")), stores, windowOptions(true));
+    status = PrepareProgramFiles(dir.filePath(u"gone"_s), stores, windowOptions(true));
     QVERIFY(!status);
     QVERIFY(status.message.contains(SettingsFileName));
 }
@@ -156,11 +158,11 @@ void TestProgramFiles::programDirectory()
     QFETCH(bool, ownDirectory);
 
     QTemporaryDir root;
-    QString exeDir = root.filePath(QStringLiteral("bin"));
+    QString exeDir = root.filePath(u"bin"_s);
     if (setup != u"missing") {
         QVERIFY(QDir().mkpath(exeDir));
         if (setup == u"settings, read-only") {
-            QVERIFY(WriteBytes(exeDir + QStringLiteral("/varnoke.ini"), "[Settings]\r\n"));
+            QVERIFY(WriteBytes(exeDir + u"/varnoke.ini"_s, "[Settings]\r\n"));
             QVERIFY(QFile::setPermissions(exeDir, QFile::ReadOwner | QFile::ExeOwner));
         }
     }
@@ -174,14 +176,15 @@ void TestProgramFiles::programDirectory()
         QCOMPARE(decided, exeDir);
         QVERIFY(QDir(exeDir)
                     .entryList(QDir::Files | QDir::Hidden)
-                    .filter(QStringLiteral("write-test"))
+                    .filter(u"write-test"_s)
                     .isEmpty());
     } else {
         QCOMPARE(decided, dataDir);
-        QVERIFY(decided.endsWith(QStringLiteral("/varnoke")));
+        QVERIFY(decided.endsWith(u"/varnoke"_s));
         QVERIFY(QFileInfo(decided).isDir()); // created when missing
     }
 }
 
 QTEST_GUILESS_MAIN(TestProgramFiles)
 #include "tst_programfiles.moc"
+

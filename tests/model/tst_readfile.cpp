@@ -9,6 +9,8 @@
 
 #include <sys/stat.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 class TestReadFile : public QObject
 {
     Q_OBJECT
@@ -23,23 +25,23 @@ private slots:
 void TestReadFile::readFileText()
 {
     // The real page: read whole.
-    const FileText page = ReadFileText(VARNOKE_REAL_PAGES "/board-b/after-post2.html");
+    const FileText page = ReadFileText(QString::fromUtf8(VARNOKE_REAL_PAGES "/board-b/after-post2.html"));
     QVERIFY(page.status);
-    QVERIFY(page.text.contains(u"<title>あやしいわーるど＠はいほー</title>"_qs));
+    QVERIFY(page.text.contains(u"<title>あやしいわーるど＠はいほー</title>"_s));
 
     // Line ends untouched and stray bytes kept, so the text writes back as it was read.
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QByteArray bytes("<title>\x8c\x66\x8e\xa6</title>\r\n\rbody\n\x85\x40 cut\x82");
-    QVERIFY(fixtures::WriteBytes(dir.filePath("page.htm"), bytes));
-    const FileText text = ReadFileText(dir.filePath("page.htm"));
+    QVERIFY(fixtures::WriteBytes(dir.filePath(u"page.htm"_s), bytes));
+    const FileText text = ReadFileText(dir.filePath(u"page.htm"_s));
     QVERIFY(text.status);
     QVERIFY(text.text.startsWith(u"<title>掲示</title>\r\n\rbody\n"));
     QCOMPARE(Cp932::encode(text.text), bytes);
-    QCOMPARE(ReadFileBytes(dir.filePath("page.htm")).bytes, bytes);
+    QCOMPARE(ReadFileBytes(dir.filePath(u"page.htm"_s)).bytes, bytes);
 
-    QVERIFY(fixtures::WriteBytes(dir.filePath("empty.htm"), QByteArray()));
-    const FileText empty = ReadFileText(dir.filePath("empty.htm"));
+    QVERIFY(fixtures::WriteBytes(dir.filePath(u"empty.htm"_s), QByteArray()));
+    const FileText empty = ReadFileText(dir.filePath(u"empty.htm"_s));
     QVERIFY(empty.status);
     QVERIFY(empty.text.isEmpty());
 }
@@ -49,10 +51,10 @@ void TestReadFile::readFailures_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("missing file") << u"missing.htm"_qs << u"ファイルを開けませんでした"_qs;
+    QTest::newRow("missing file") << u"missing.htm"_s << u"ファイルを開けませんでした"_s;
     // Named, and never opened: opening a FIFO for reading would wait for ever.
-    QTest::newRow("directory") << u"sub.htm"_qs << u"通常のファイルではありません：ディレクトリ"_qs;
-    QTest::newRow("FIFO") << u"pipe.htm"_qs << u"通常のファイルではありません：名前付きパイプ（FIFO）"_qs;
+    QTest::newRow("directory") << u"sub.htm"_s << u"通常のファイルではありません：ディレクトリ"_s;
+    QTest::newRow("FIFO") << u"pipe.htm"_s << u"通常のファイルではありません：名前付きパイプ（FIFO）"_s;
 }
 
 void TestReadFile::readFailures()
@@ -61,10 +63,10 @@ void TestReadFile::readFailures()
     QFETCH(QString, reason);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QVERIFY(QDir(dir.path()).mkdir("sub.htm"));
-    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("pipe.htm")).constData(), 0644), 0);
+    QVERIFY(QDir(dir.path()).mkdir(u"sub.htm"_s));
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(u"pipe.htm"_s)).constData(), 0644), 0);
     const QString path = dir.filePath(name);
-    const QString message = path + u" を読み込めませんでした（"_qs + reason + u"）。"_qs;
+    const QString message = path + u" を読み込めませんでした（"_s + reason + u"）。"_s;
 
     const FileText text = ReadFileText(path);
     QVERIFY(!text.status);
@@ -82,18 +84,18 @@ void TestReadFile::readsInBatches()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QByteArray bytes("<title>\x8c\x66\x8e\xa6</title>\r\n\rbody\n\x85\x40 cut\x82");
-    QVERIFY(fixtures::WriteBytes(dir.filePath("page.htm"), bytes));
+    QVERIFY(fixtures::WriteBytes(dir.filePath(u"page.htm"_s), bytes));
     qint64 length = -1;
     QList<QByteArray> batches;
     const IoStatus status = ReadFileInBatches(
-        dir.filePath("page.htm"), 7, [&](qint64 l) { length = l; },
+        dir.filePath(u"page.htm"_s), 7, [&](qint64 l) { length = l; },
         [&](QByteArrayView batch) { batches.append(batch.toByteArray()); });
     QVERIFY(status);
     QCOMPARE(length, bytes.size());
     QCOMPARE(batches.size(), (bytes.size() + 6) / 7);
     QCOMPARE(batches.join(), bytes);
 
-    const QString missing = dir.filePath("missing.htm");
+    const QString missing = dir.filePath(u"missing.htm"_s);
     const IoStatus failed = ReadFileInBatches(
         missing, 7, [](qint64) { QFAIL("begun"); }, [](QByteArrayView) {});
     QCOMPARE(failed.code, IoStatus::Code::CannotOpen);
@@ -102,3 +104,4 @@ void TestReadFile::readsInBatches()
 
 QTEST_GUILESS_MAIN(TestReadFile)
 #include "tst_readfile.moc"
+

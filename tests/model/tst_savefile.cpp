@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 class TestSaveFile : public QObject
 {
     Q_OBJECT
@@ -23,21 +25,21 @@ void TestSaveFile::writeFileAtomically()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath("out.htm");
+    const QString path = dir.filePath(u"out.htm"_s);
     QVERIFY(WriteFileAtomically(path, "first"));
     QVERIFY(WriteFileAtomically(path, "second\r\n"));
     QCOMPARE(ReadFileBytes(path).bytes, QByteArray("second\r\n"));
 
-    const QString missing = dir.filePath("missing/out.htm");
+    const QString missing = dir.filePath(u"missing/out.htm"_s);
     const IoStatus noDir = WriteFileAtomically(missing, "x");
     QCOMPARE(noDir.code, IoStatus::Code::CannotWrite);
-    QVERIFY(noDir.message.startsWith(missing + u" を書き込めませんでした（"_qs));
+    QVERIFY(noDir.message.startsWith(missing + u" を書き込めませんでした（"_s));
 
     // A directory in the way is refused and left as it was.
-    QVERIFY(QDir(dir.path()).mkdir("taken.htm"));
-    QVERIFY(!WriteFileAtomically(dir.filePath("taken.htm"), "x"));
-    QVERIFY(QFileInfo(dir.filePath("taken.htm")).isDir());
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { "out.htm" });
+    QVERIFY(QDir(dir.path()).mkdir(u"taken.htm"_s));
+    QVERIFY(!WriteFileAtomically(dir.filePath(u"taken.htm"_s), "x"));
+    QVERIFY(QFileInfo(dir.filePath(u"taken.htm"_s)).isDir());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { u"out.htm"_s });
 }
 
 // The file only takes its final name in commit(): a commit that fails has written nothing.
@@ -45,7 +47,7 @@ void TestSaveFile::commitFailureIsReported()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = fixtures::UncommittablePath(dir.path(), u"out.htm"_qs);
+    const QString path = fixtures::UncommittablePath(dir.path(), u"out.htm"_s);
     {
         // The situation still fails where it is meant to: the open succeeds, the commit does not.
         QSaveFile probe(path);
@@ -55,16 +57,16 @@ void TestSaveFile::commitFailureIsReported()
 
     const IoStatus status = WriteFileAtomically(path, "x");
     QCOMPARE(status.code, IoStatus::Code::CannotWrite);
-    QVERIFY(status.message.startsWith(path + u" を書き込めませんでした（"_qs));
-    QCOMPARE(QDir(dir.filePath("out.htm.target")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-        QStringList { "keep" });
+    QVERIFY(status.message.startsWith(path + u" を書き込めませんでした（"_s));
+    QCOMPARE(QDir(dir.filePath(u"out.htm.target"_s)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+        QStringList { u"keep"_s });
 }
 
 void TestSaveFile::writesPiecesInOrder()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath("out.htm");
+    const QString path = dir.filePath(u"out.htm"_s);
     const QList<QByteArray> pieces { "<html>", "\x82\xa0", "</html>\r\n" };
     const auto writeAll = [&](QIODevice &file) {
         return std::all_of(
@@ -80,8 +82,9 @@ void TestSaveFile::writesPiecesInOrder()
     });
     QCOMPARE(given.code, IoStatus::Code::CannotWrite);
     QCOMPARE(ReadFileBytes(path).bytes, QByteArray("<html>\x82\xa0</html>\r\n"));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { "out.htm" });
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { u"out.htm"_s });
 }
 
 QTEST_GUILESS_MAIN(TestSaveFile)
 #include "tst_savefile.moc"
+

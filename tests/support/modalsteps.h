@@ -9,11 +9,13 @@
 
 #include <functional>
 
+using namespace Qt::Literals::StringLiterals;
+
 // Runs action once the active modal window is the one named, then lets the test go on.
 inline void OnModal(const QString &objectName, std::function<void(QWidget *)> action)
 {
     auto *timer = new QTimer(qApp);
-    timer->setObjectName(QStringLiteral("modalStep"));
+    timer->setObjectName(u"modalStep"_s);
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [timer, objectName, action] {
         QWidget *modal = QApplication::activeModalWidget();
@@ -30,7 +32,7 @@ inline void OnModal(const QString &objectName, std::function<void(QWidget *)> ac
 inline void CancelModalSteps()
 {
     for (QTimer *timer :
-        qApp->findChildren<QTimer *>(QStringLiteral("modalStep"), Qt::FindDirectChildrenOnly))
+        qApp->findChildren<QTimer *>(u"modalStep"_s, Qt::FindDirectChildrenOnly))
         delete timer;
 }
 

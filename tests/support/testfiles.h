@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QString>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace fixtures {
 
 // The whole file, or ifUnreadable when it cannot be read. Where a file is expected to be empty,
@@ -43,11 +45,11 @@ inline void WriteCp932(const QString &path, const QString &text)
 inline QString UncommittablePath(const QString &dir, const QString &name)
 {
     const QString path = dir + u'/' + name;
-    QString target = path + QStringLiteral(".target");
-    if (!QDir().mkpath(target + QStringLiteral("/keep")))
+    QString target = path + u".target"_s;
+    if (!QDir().mkpath(target + u"/keep"_s))
         qFatal("cannot make %s", qPrintable(target));
     for (int i = 1; i <= 60; ++i) {
-        const QString link = i < 60 ? path + QStringLiteral(".link%1").arg(i) : path;
+        const QString link = i < 60 ? path + u".link%1"_s.arg(i) : path;
         if (!QFile::link(target, link))
             qFatal("cannot make %s", qPrintable(link));
         target = link;
@@ -60,13 +62,13 @@ inline BbsRecord DefaultBoard(const QString &name)
 {
     BbsRecord b;
     b.RegisteredName = name;
-    b.MakeSerial = QStringLiteral("0");
-    b.SerialMode = QStringLiteral("00");
+    b.MakeSerial = u"0"_s;
+    b.SerialMode = u"00"_s;
     b.SerialArticleSize = 50;
     b.OutputArticleSize = 25;
     b.SerialByteSize = 100;
     b.OutputByteSize = 50;
-    b.SerialNameRule = QStringLiteral("20");
+    b.SerialNameRule = u"20"_s;
     return b;
 }
 

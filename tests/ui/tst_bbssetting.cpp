@@ -17,6 +17,8 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 using fixtures::WriteCp932;
 
 class TestBbsSetting : public QObject
@@ -40,7 +42,7 @@ private:
     std::unique_ptr<BbsSettingDialog> openOn(int row);
     QByteArray bbsList() const
     {
-        return fixtures::ReadBytes(m_h->path(QLatin1String(BbsListFileName)), "missing");
+        return fixtures::ReadBytes(m_h->path(BbsListFileName), "missing");
     }
 
     std::unique_ptr<UiHarness> m_h;
@@ -51,10 +53,10 @@ private:
 void TestBbsSetting::init()
 {
     m_h = std::make_unique<UiHarness>();
-    m_pages = m_h->path(QStringLiteral("pages"));
+    m_pages = m_h->path(u"pages"_s);
     QVERIFY(QDir().mkpath(m_pages));
-    WriteCp932(m_pages + QStringLiteral("/own.html"), QStringLiteral("<title>Title B</title>\r\n"));
-    WriteCp932(m_pages + QStringLiteral("/foreign.html"), QStringLiteral("<title>Someone else</title>\r\n"));
+    WriteCp932(m_pages + u"/own.html"_s, u"<title>Title B</title>\r\n"_s);
+    WriteCp932(m_pages + u"/foreign.html"_s, u"<title>Someone else</title>\r\n"_s);
 
     BbsTypeList types;
     for (const char *name : { "t1", "t2", "t3", "t2", "t5" }) {
@@ -67,14 +69,14 @@ void TestBbsSetting::init()
     for (const auto &[name, type] :
         { std::pair { "Board A", "t1" }, { "Board B", "t2" }, { "Board C", "t1" } }) {
         BbsRecord b = fixtures::DefaultBoard(QString::fromLatin1(name));
-        b.BbsTitle = QStringLiteral("Title ") + QChar(name[6]);
+        b.BbsTitle = u"Title "_s + QLatin1Char(name[6]);
         b.BbsType = QString::fromLatin1(type);
         b.InputDirName = m_pages;
-        b.OutputFileName = m_pages + u'/' + QString::fromLatin1(name).remove(u' ') + QStringLiteral(".htm");
+        b.OutputFileName = m_pages + u'/' + QString::fromLatin1(name).remove(u' ') + u".htm"_s;
         boards.append(b);
     }
-    boards[3].MakeSerial = QStringLiteral("1");
-    boards[3].Comment = QStringLiteral("line 1\r\nline 2");
+    boards[3].MakeSerial = u"1"_s;
+    boards[3].Comment = u"line 1\r\nline 2"_s;
     QVERIFY(WriteTypeListFile(m_h->home.path(), types));
     QVERIFY(WriteBbsListFile(m_h->home.path(), boards));
 
@@ -102,15 +104,15 @@ std::unique_ptr<BbsSettingDialog> TestBbsSetting::openOn(int row)
 void TestBbsSetting::opensOnTheCurrentBoard()
 {
     const auto dialog = openOn(1);
-    QCOMPARE(dialog->objectName(), QStringLiteral("frmBbsSetting"));
-    QCOMPARE(Child<QLineEdit>(dialog.get(), "txtRegisteredName")->text(), QStringLiteral("Board B"));
+    QCOMPARE(dialog->objectName(), u"frmBbsSetting"_s);
+    QCOMPARE(Child<QLineEdit>(dialog.get(), "txtRegisteredName")->text(), u"Board B"_s);
     auto *title = Child<QLineEdit>(dialog.get(), "txtTitle");
-    QCOMPARE(title->text(), QStringLiteral("Title B"));
+    QCOMPARE(title->text(), u"Title B"_s);
     QVERIFY(title->isReadOnly());
     QCOMPARE(title->palette().color(QPalette::Base), title->palette().color(QPalette::Window));
     QCOMPARE(Child<QLineEdit>(dialog.get(), "txtInputDirName")->text(), m_pages);
     QCOMPARE(
-        Child<QLineEdit>(dialog.get(), "txtOutputFileName")->text(), m_pages + QStringLiteral("/BoardB.htm"));
+        Child<QLineEdit>(dialog.get(), "txtOutputFileName")->text(), m_pages + u"/BoardB.htm"_s);
     auto *type = dialog->typeCombo();
     QCOMPARE(type, Child<QComboBox>(dialog.get(), "cboType"));
     QVERIFY(!type->isEditable());
@@ -124,7 +126,7 @@ void TestBbsSetting::opensOnTheCurrentBoard()
 
     const auto third = openOn(2);
     QCOMPARE(
-        Child<QPlainTextEdit>(third.get(), "txtComment")->toPlainText(), QStringLiteral("line 1\nline 2"));
+        Child<QPlainTextEdit>(third.get(), "txtComment")->toPlainText(), u"line 1\nline 2"_s);
     QVERIFY(Child<QCheckBox>(third.get(), "chkSerial")->isChecked());
     QVERIFY(Child<QPushButton>(third.get(), "cmdSerial")->isEnabled());
 }
@@ -140,20 +142,20 @@ void TestBbsSetting::checksRefuseThenOkStores()
     ClickButton(dialog.get(), "cmdOK");
     QCOMPARE(m_h->prompts.lastText(), QString::fromUtf8(EmptyNameMessage));
     QCOMPARE(dialog->focusWidget(), name);
-    name->setText(QStringLiteral("Renamed"));
-    output->setText(m_pages + QStringLiteral("/foreign.html"));
+    name->setText(u"Renamed"_s);
+    output->setText(m_pages + u"/foreign.html"_s);
     ClickButton(dialog.get(), "cmdOK");
     QCOMPARE(m_h->prompts.lastText(), QString::fromUtf8(TitleMismatchMessage));
     QCOMPARE(dialog->focusWidget(), output);
-    output->setText(m_pages + QStringLiteral("/x:y.htm"));
+    output->setText(m_pages + u"/x:y.htm"_s);
     ClickButton(dialog.get(), "cmdApply");
     QCOMPARE(m_h->prompts.lastText(), QString::fromUtf8(InvalidOutputCharactersMessage));
     QVERIFY(dialog->isVisible());
     QCOMPARE(bbsList(), before);
-    QCOMPARE(m_h->stores.bbsList[2].RegisteredName, QStringLiteral("Board B"));
+    QCOMPARE(m_h->stores.bbsList[2].RegisteredName, u"Board B"_s);
 
-    output->setText(m_pages + QStringLiteral("/own.html"));
-    Child<QPlainTextEdit>(dialog.get(), "txtComment")->setPlainText(QStringLiteral("one\ntwo"));
+    output->setText(m_pages + u"/own.html"_s);
+    Child<QPlainTextEdit>(dialog.get(), "txtComment")->setPlainText(u"one\ntwo"_s);
     Child<QCheckBox>(dialog.get(), "chkSerial")->setChecked(true);
     dialog->typeCombo()->setCurrentIndex(4);
     m_window->makeCurrent(0); // the dialog keeps the board it opened on
@@ -162,40 +164,40 @@ void TestBbsSetting::checksRefuseThenOkStores()
     QVERIFY(!dialog->isVisible());
 
     const BbsRecord &b = m_h->stores.bbsList[2];
-    QCOMPARE(b.RegisteredName, QStringLiteral("Renamed"));
-    QCOMPARE(b.BbsTitle, QStringLiteral("Title B"));
-    QCOMPARE(b.BbsType, QStringLiteral("t5"));
-    QCOMPARE(b.OutputFileName, m_pages + QStringLiteral("/own.html"));
-    QCOMPARE(b.Comment, QStringLiteral("one\r\ntwo"));
-    QCOMPARE(b.MakeSerial, QStringLiteral("1"));
+    QCOMPARE(b.RegisteredName, u"Renamed"_s);
+    QCOMPARE(b.BbsTitle, u"Title B"_s);
+    QCOMPARE(b.BbsType, u"t5"_s);
+    QCOMPARE(b.OutputFileName, m_pages + u"/own.html"_s);
+    QCOMPARE(b.Comment, u"one\r\ntwo"_s);
+    QCOMPARE(b.MakeSerial, u"1"_s);
     QCOMPARE(m_h->stores.settings.ExtensionPreference, qint16(1));
     auto *list = Child<QListWidget>(m_window.get(), "lstRegisteredBBS");
-    QCOMPARE(list->item(1)->text(), QStringLiteral("Renamed"));
+    QCOMPARE(list->item(1)->text(), u"Renamed"_s);
     QCOMPARE(list->currentRow(), 1);
     QCOMPARE(list->selectedItems().size(), 1);
     const QString file = Cp932::decode(bbsList());
-    QVERIFY(file.contains(QStringLiteral("[Board A]\r\n")));
-    QVERIFY(file.contains(QStringLiteral("[Renamed]\r\nBbsTitle=Title B\r\nBbsType=t5\r\n")));
-    QVERIFY(file.contains(QStringLiteral("Comment=one\ntwo\r\nMakeSerial=1\r\n")));
+    QVERIFY(file.contains(u"[Board A]\r\n"_s));
+    QVERIFY(file.contains(u"[Renamed]\r\nBbsTitle=Title B\r\nBbsType=t5\r\n"_s));
+    QVERIFY(file.contains(u"Comment=one\ntwo\r\nMakeSerial=1\r\n"_s));
 }
 
 void TestBbsSetting::applyThenCancelKeepsTheEdit()
 {
     const auto dialog = openOn(0);
-    Child<QLineEdit>(dialog.get(), "txtRegisteredName")->setText(QStringLiteral("Applied"));
+    Child<QLineEdit>(dialog.get(), "txtRegisteredName")->setText(u"Applied"_s);
     ClickButton(dialog.get(), "cmdApply");
     QVERIFY(dialog->isVisible());
     const QByteArray applied = bbsList();
-    QVERIFY(Cp932::decode(applied).startsWith(QStringLiteral("[Applied]\r\n")));
+    QVERIFY(Cp932::decode(applied).startsWith(u"[Applied]\r\n"_s));
     // Not applied, then given up.
-    Child<QLineEdit>(dialog.get(), "txtRegisteredName")->setText(QStringLiteral("Dropped"));
+    Child<QLineEdit>(dialog.get(), "txtRegisteredName")->setText(u"Dropped"_s);
     ClickButton(dialog.get(), "cmdCancel");
     QVERIFY(!dialog->isVisible());
     QCOMPARE(m_h->stores.bbsList.count(), 3);
-    QCOMPARE(m_h->stores.bbsList[1].RegisteredName, QStringLiteral("Applied"));
+    QCOMPARE(m_h->stores.bbsList[1].RegisteredName, u"Applied"_s);
     QCOMPARE(bbsList(), applied);
     QCOMPARE(
-        Child<QListWidget>(m_window.get(), "lstRegisteredBBS")->item(0)->text(), QStringLiteral("Applied"));
+        Child<QListWidget>(m_window.get(), "lstRegisteredBBS")->item(0)->text(), u"Applied"_s);
 }
 
 void TestBbsSetting::typeDelete_data()
@@ -206,20 +208,20 @@ void TestBbsSetting::typeDelete_data()
     QTest::addColumn<QStringList>("typesAfter");
     QTest::addColumn<int>("selectedAfter");
     QTest::addColumn<QString>("message"); // after the question; empty: none
-    const QStringList all { "t1", "t2", "t3", "t2", "t5" };
+    const QStringList all { u"t1"_s, u"t2"_s, u"t3"_s, u"t2"_s, u"t5"_s };
     const QString inUse
-        = QStringLiteral("選択されている BBS タイプは、以下の BBS が使用しています。\r\n\r\n"
-                         "　Board A\r\n　Board C\r\n\r\n\r\nまだ使用されている BBS タイプは削除できません。");
+        = u"選択されている BBS タイプは、以下の BBS が使用しています。\r\n\r\n"
+                         "　Board A\r\n　Board C\r\n\r\n\r\nまだ使用されている BBS タイプは削除できません。"_s;
     const QString onlyB
-        = QStringLiteral("選択されている BBS タイプは、以下の BBS が使用しています。\r\n\r\n"
-                         "　Board B\r\n\r\n\r\nまだ使用されている BBS タイプは削除できません。");
+        = u"選択されている BBS タイプは、以下の BBS が使用しています。\r\n\r\n"
+                         "　Board B\r\n\r\n\r\nまだ使用されている BBS タイプは削除できません。"_s;
     // clang-format off
     QTest::newRow("used by other boards: refused with their names") << 1 << 0 << true << all << 0 << inUse;
     QTest::newRow("used by the edited board only: refused") << 1 << 1 << true << all << 1 << onlyB;
     QTest::newRow("unused, third of five: the former fourth selected")
-        << 0 << 2 << true << QStringList { "t1", "t2", "t2", "t5" } << 2 << "";
+        << 0 << 2 << true << QStringList { u"t1"_s, u"t2"_s, u"t2"_s, u"t5"_s } << 2 << "";
     QTest::newRow("last entry: the new last selected")
-        << 0 << 4 << true << QStringList { "t1", "t2", "t3", "t2" } << 3 << "";
+        << 0 << 4 << true << QStringList { u"t1"_s, u"t2"_s, u"t3"_s, u"t2"_s } << 3 << "";
     QTest::newRow("question cancelled") << 0 << 2 << false << all << 2 << "";
     // clang-format on
 }
@@ -232,7 +234,7 @@ void TestBbsSetting::typeDelete()
     QFETCH(QStringList, typesAfter);
     QFETCH(int, selectedAfter);
     QFETCH(QString, message);
-    const QByteArray typeFile = fixtures::ReadBytes(m_h->path(QLatin1String(TypeListFileName)));
+    const QByteArray typeFile = fixtures::ReadBytes(m_h->path(TypeListFileName));
     const auto dialog = openOn(board);
     QComboBox *combo = dialog->typeCombo();
     // The edited board counts by what is stored, not by what is chosen now.
@@ -252,7 +254,7 @@ void TestBbsSetting::typeDelete()
     QCOMPARE(entries, typesAfter);
     QCOMPARE(combo->currentIndex(), selectedAfter);
     // type.lst follows at its next write, not now; Cancel does not bring the type back.
-    QCOMPARE(fixtures::ReadBytes(m_h->path(QLatin1String(TypeListFileName))), typeFile);
+    QCOMPARE(fixtures::ReadBytes(m_h->path(TypeListFileName)), typeFile);
     ClickButton(dialog.get(), "cmdCancel");
     QCOMPARE(m_h->stores.bbsTypeList.count(), typesAfter.size());
 }
@@ -281,14 +283,14 @@ void TestBbsSetting::typeButtons()
     };
     m_h->state.NewTypeMode = true;
     dialog->typeCombo()->setCurrentIndex(2);
-    OnModal(QStringLiteral("frmTypeSetting"), look);
+    OnModal(u"frmTypeSetting"_s, look);
     ClickButton(dialog.get(), "cmdTypeSetting");
-    QCOMPARE(seen.name, QStringLiteral("t3"));
+    QCOMPARE(seen.name, u"t3"_s);
     QVERIFY(!seen.newTypeMode);
     QCOMPARE(seen.types, 5);
 
     // 新規登録 opens it on a blank type appended for it, which its Cancel removes again.
-    OnModal(QStringLiteral("frmTypeSetting"), look);
+    OnModal(u"frmTypeSetting"_s, look);
     ClickButton(dialog.get(), "cmdTypeNew");
     QVERIFY(seen.name.isEmpty());
     QVERIFY(seen.newTypeMode);
@@ -313,9 +315,9 @@ void TestBbsSetting::serialCheckEnablesItsButton()
 
 void TestBbsSetting::pickersWriteTheirBoxes()
 {
-    m_h->stores.settings.DefaultDirectory = QStringLiteral("/default");
-    m_h->pickers.directoryAnswers = { QStringLiteral("/picked"), std::nullopt };
-    m_h->pickers.fileAnswers = { QStringLiteral("/picked/out.html"), std::nullopt };
+    m_h->stores.settings.DefaultDirectory = u"/default"_s;
+    m_h->pickers.directoryAnswers = { u"/picked"_s, std::nullopt };
+    m_h->pickers.fileAnswers = { u"/picked/out.html"_s, std::nullopt };
     m_h->state.DirPickerCaller = 1;
     const auto dialog = openOn(1);
     auto *input = Child<QLineEdit>(dialog.get(), "txtInputDirName");
@@ -324,25 +326,26 @@ void TestBbsSetting::pickersWriteTheirBoxes()
 
     ClickButton(dialog.get(), "cmdBrowseDirectory");
     QCOMPARE(m_h->state.DirPickerCaller, 0);
-    QCOMPARE(input->text(), QStringLiteral("/picked"));
+    QCOMPARE(input->text(), u"/picked"_s);
     QCOMPARE(output->text(), outputBefore);
     ClickButton(dialog.get(), "cmdBrowseDirectory");
-    QCOMPARE(input->text(), QStringLiteral("/picked"));
+    QCOMPARE(input->text(), u"/picked"_s);
 
     ClickButton(dialog.get(), "cmdBrowseFile");
-    QCOMPARE(output->text(), QStringLiteral("/picked/out.html"));
-    QCOMPARE(input->text(), QStringLiteral("/picked"));
+    QCOMPARE(output->text(), u"/picked/out.html"_s);
+    QCOMPARE(input->text(), u"/picked"_s);
     ClickButton(dialog.get(), "cmdBrowseFile");
-    QCOMPARE(output->text(), QStringLiteral("/picked/out.html"));
+    QCOMPARE(output->text(), u"/picked/out.html"_s);
 
     QCOMPARE(m_h->pickers.directoryRequests[0].startText, m_pages);
-    QCOMPARE(m_h->pickers.directoryRequests[0].defaultDirectory, QStringLiteral("/default"));
+    QCOMPARE(m_h->pickers.directoryRequests[0].defaultDirectory, u"/default"_s);
     QCOMPARE(m_h->pickers.fileRequests[0].startText, outputBefore);
-    QCOMPARE(m_h->pickers.fileRequests[0].title, QStringLiteral("Title B"));
-    QCOMPARE(m_h->pickers.fileRequests[0].defaultDirectory, QStringLiteral("/default"));
+    QCOMPARE(m_h->pickers.fileRequests[0].title, u"Title B"_s);
+    QCOMPARE(m_h->pickers.fileRequests[0].defaultDirectory, u"/default"_s);
     // Nothing is stored by a picker.
     QCOMPARE(m_h->stores.bbsList[2].InputDirName, m_pages);
 }
 
 QTEST_MAIN(TestBbsSetting)
 #include "tst_bbssetting.moc"
+

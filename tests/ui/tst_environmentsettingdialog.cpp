@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace fixtures;
 
 namespace {
@@ -23,7 +25,7 @@ struct Fixture
 
     Fixture()
     {
-        directory = h.path(QStringLiteral("pages"));
+        directory = h.path(u"pages"_s);
         QDir().mkpath(directory);
         Settings &s = h.stores.settings;
         s.SaveWindowPosition = 1;
@@ -32,11 +34,11 @@ struct Fixture
         s.DefaultDirectory = directory;
         s.AutoDelete = 0;
         s.ExtensionPreference = 1;
-        s.SerialMode = QStringLiteral("1");
-        s.PassWord = QStringLiteral("kept");
+        s.SerialMode = u"1"_s;
+        s.PassWord = u"kept"_s;
     }
 
-    QString settingsFile() const { return ReadCp932(h.path(QLatin1String(SettingsFileName))); }
+    QString settingsFile() const { return ReadCp932(h.path(SettingsFileName)); }
 };
 
 template <typename T> T *Child(QWidget &dialog, const char *name)
@@ -65,12 +67,12 @@ void TestEnvironmentSettingDialog::opensWithTheSettings()
 {
     Fixture f;
     EnvironmentSettingDialog d(f.h.context(), &f.opener);
-    QCOMPARE(d.objectName(), QStringLiteral("frmEnvironmentSetting"));
-    QCOMPARE(d.windowTitle(), QStringLiteral("環境設定"));
+    QCOMPARE(d.objectName(), u"frmEnvironmentSetting"_s);
+    QCOMPARE(d.windowTitle(), u"環境設定"_s);
     QVERIFY(Child<QCheckBox>(d, "chkSaveWindowPosition")->isChecked());
     QVERIFY(!Child<QCheckBox>(d, "chkShowBindLog")->isChecked());
     QVERIFY(!Child<QCheckBox>(d, "chkAutoDelete")->isChecked());
-    QCOMPARE(Child<QLineEdit>(d, "txtLogHistory")->text(), QStringLiteral("10"));
+    QCOMPARE(Child<QLineEdit>(d, "txtLogHistory")->text(), u"10"_s);
     QVERIFY(Child<QLineEdit>(d, "txtLogHistory")->alignment() & Qt::AlignRight);
     QCOMPARE(Child<QLineEdit>(d, "txtDefaultDirectory")->text(), f.directory);
     QVERIFY(Child<QPushButton>(d, "cmdOK")->isDefault());
@@ -84,17 +86,17 @@ void TestEnvironmentSettingDialog::refusalsKeepWhatWasStoredAfterCancel()
     Child<QCheckBox>(d, "chkSaveWindowPosition")->setChecked(false);
     Child<QCheckBox>(d, "chkShowBindLog")->setChecked(true);
     Child<QCheckBox>(d, "chkAutoDelete")->setChecked(true);
-    Child<QLineEdit>(d, "txtLogHistory")->setText(QStringLiteral("0"));
+    Child<QLineEdit>(d, "txtLogHistory")->setText(u"0"_s);
     ClickButton(&d, "cmdOK");
-    QCOMPARE(f.h.prompts.lastText(), QStringLiteral("ログ記録件数は１件以上に設定してください。"));
+    QCOMPARE(f.h.prompts.lastText(), u"ログ記録件数は１件以上に設定してください。"_s);
     QCOMPARE(d.focusWidget(), Child<QLineEdit>(d, "txtLogHistory"));
     QVERIFY(d.isVisible());
 
-    Child<QLineEdit>(d, "txtLogHistory")->setText(QStringLiteral("3.5"));
-    Child<QLineEdit>(d, "txtDefaultDirectory")->setText(f.h.path(QStringLiteral("missing")));
+    Child<QLineEdit>(d, "txtLogHistory")->setText(u"3.5"_s);
+    Child<QLineEdit>(d, "txtDefaultDirectory")->setText(f.h.path(u"missing"_s));
     ClickButton(&d, "cmdApply");
     QCOMPARE(f.h.prompts.lastText(),
-        QStringLiteral("標準ディレクトリには、既に存在するディレクトリを指定してください。"));
+        u"標準ディレクトリには、既に存在するディレクトリを指定してください。"_s);
     QCOMPARE(d.focusWidget(), Child<QLineEdit>(d, "txtDefaultDirectory"));
 
     ClickButton(&d, "cmdCancel");
@@ -105,7 +107,7 @@ void TestEnvironmentSettingDialog::refusalsKeepWhatWasStoredAfterCancel()
     QCOMPARE(s.LogHistory, qint16(4));
     QCOMPARE(s.DefaultDirectory, f.directory);
     QCOMPARE(s.AutoDelete, qint16(0));
-    QVERIFY(!QFile::exists(f.h.path(QLatin1String(SettingsFileName))));
+    QVERIFY(!QFile::exists(f.h.path(SettingsFileName)));
 }
 
 void TestEnvironmentSettingDialog::okAndApplyWriteTheSettingsFile()
@@ -113,31 +115,31 @@ void TestEnvironmentSettingDialog::okAndApplyWriteTheSettingsFile()
     Fixture f;
     EnvironmentSettingDialog d(f.h.context(), &f.opener);
     d.open();
-    Child<QLineEdit>(d, "txtLogHistory")->setText(QStringLiteral("7"));
+    Child<QLineEdit>(d, "txtLogHistory")->setText(u"7"_s);
     Child<QCheckBox>(d, "chkAutoDelete")->setChecked(true);
     ClickButton(&d, "cmdApply");
     QVERIFY(f.h.prompts.shown.isEmpty());
     QVERIFY(d.isVisible());
     QString file = f.settingsFile();
-    QVERIFY(file.contains(QStringLiteral("\r\nLogHistory=7\r\n")));
-    QVERIFY(file.contains(QStringLiteral("\r\nAutoDelete=1\r\n")));
-    QVERIFY(file.contains(QStringLiteral("\r\nExtensionPreference=1\r\nSerialMode=1\r\n")));
-    QVERIFY(file.contains(QStringLiteral("\r\nPassWord=kept\r\n")));
+    QVERIFY(file.contains(u"\r\nLogHistory=7\r\n"_s));
+    QVERIFY(file.contains(u"\r\nAutoDelete=1\r\n"_s));
+    QVERIFY(file.contains(u"\r\nExtensionPreference=1\r\nSerialMode=1\r\n"_s));
+    QVERIFY(file.contains(u"\r\nPassWord=kept\r\n"_s));
 
     Child<QCheckBox>(d, "chkSaveWindowPosition")->setChecked(false);
     ClickButton(&d, "cmdOK");
     QCOMPARE(d.result(), int(QDialog::Accepted));
-    QVERIFY(f.settingsFile().startsWith(QStringLiteral("[Settings]\r\nSaveWindowPosition=0\r\n")));
+    QVERIFY(f.settingsFile().startsWith(u"[Settings]\r\nSaveWindowPosition=0\r\n"_s));
 
     // A varnoke.ini that could not be read at start is not written over; the user is told.
     Fixture g;
-    g.h.files.protect(QLatin1String(SettingsFileName));
+    g.h.files.protect(SettingsFileName);
     EnvironmentSettingDialog protectedDialog(g.h.context(), &g.opener);
     protectedDialog.open();
     ClickButton(&protectedDialog, "cmdOK");
-    QVERIFY(g.h.prompts.lastText().contains(QLatin1String(SettingsFileName)));
+    QVERIFY(g.h.prompts.lastText().contains(SettingsFileName));
     QCOMPARE(protectedDialog.result(), int(QDialog::Accepted));
-    QVERIFY(!QFile::exists(g.h.path(QLatin1String(SettingsFileName))));
+    QVERIFY(!QFile::exists(g.h.path(SettingsFileName)));
 }
 
 void TestEnvironmentSettingDialog::browseWritesTheChosenDirectory()
@@ -147,15 +149,15 @@ void TestEnvironmentSettingDialog::browseWritesTheChosenDirectory()
     EnvironmentSettingDialog d(f.h.context(), &f.opener);
     d.open();
     auto *box = Child<QLineEdit>(d, "txtDefaultDirectory");
-    box->setText(QStringLiteral("/typed"));
-    f.h.pickers.directoryAnswers = { std::nullopt, QStringLiteral("/chosen") };
+    box->setText(u"/typed"_s);
+    f.h.pickers.directoryAnswers = { std::nullopt, u"/chosen"_s };
     ClickButton(&d, "cmdBrowse");
     QCOMPARE(f.h.state.DirPickerCaller, 2);
-    QCOMPARE(box->text(), QStringLiteral("/typed"));
+    QCOMPARE(box->text(), u"/typed"_s);
     ClickButton(&d, "cmdBrowse");
-    QCOMPARE(box->text(), QStringLiteral("/chosen"));
+    QCOMPARE(box->text(), u"/chosen"_s);
     QCOMPARE(f.h.pickers.directoryRequests.size(), 2);
-    QCOMPARE(f.h.pickers.directoryRequests[0].startText, QStringLiteral("/typed"));
+    QCOMPARE(f.h.pickers.directoryRequests[0].startText, u"/typed"_s);
     QCOMPARE(f.h.pickers.directoryRequests[0].defaultDirectory, f.directory);
     QCOMPARE(f.h.stores.settings.DefaultDirectory, f.directory); // stored only by OK or Apply
 }
@@ -171,9 +173,10 @@ void TestEnvironmentSettingDialog::mainWindowMenuOpensIt()
         opened = modal->objectName();
         ClickButton(modal, "cmdCancel");
     });
-    window.findChild<QAction *>(QStringLiteral("mnuEnvironment"))->trigger();
-    QCOMPARE(opened, QStringLiteral("frmEnvironmentSetting"));
+    window.findChild<QAction *>(u"mnuEnvironment"_s)->trigger();
+    QCOMPARE(opened, u"frmEnvironmentSetting"_s);
 }
 
 QTEST_MAIN(TestEnvironmentSettingDialog)
 #include "tst_environmentsettingdialog.moc"
+

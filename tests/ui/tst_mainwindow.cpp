@@ -22,17 +22,19 @@
 #include <QStandardPaths>
 #include <QTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace fixtures;
 
 namespace {
 
-const QString RealTitle = QStringLiteral("あやしいわーるど＠はるな");
+const QString RealTitle = u"あやしいわーるど＠はるな"_s;
 
 QString Lines(const QStringList &lines)
 {
     QString text;
     for (const QString &line : lines)
-        text += line + QStringLiteral("\r\n");
+        text += line + u"\r\n"_s;
     return text;
 }
 
@@ -40,25 +42,25 @@ QString Lines(const QStringList &lines)
 QString Section(const QString &name, const QString &title = QString(), const QString &type = QString(),
                 const QString &in = QString(), const QString &out = QString())
 {
-    return Lines({ u'[' + name + u']', QStringLiteral("BbsTitle=") + title, QStringLiteral("BbsType=") + type,
-                   QStringLiteral("InputDirName=") + in, QStringLiteral("OutputFileName=") + out,
-                   QStringLiteral("Comment="), QStringLiteral("MakeSerial=0") });
+    return Lines({ u'[' + name + u']', u"BbsTitle="_s + title, u"BbsType="_s + type,
+                   u"InputDirName="_s + in, u"OutputFileName="_s + out,
+                   u"Comment="_s, u"MakeSerial=0"_s });
 }
 
 void WriteSettings(UiHarness &h, int showBindLog, int savePosition = 0, int top = 0, int left = 0)
 {
-    WriteCp932(h.path(QStringLiteral("varnoke.ini")),
-               Lines({ QStringLiteral("[Settings]"), QStringLiteral("SaveWindowPosition=%1").arg(savePosition),
-                       QStringLiteral("WindowTop=%1").arg(top), QStringLiteral("WindowLeft=%1").arg(left),
-                       QStringLiteral("ShowBindLog=%1").arg(showBindLog), QStringLiteral("LogHistory=10"),
-                       QStringLiteral("DefaultDirectory=") + h.home.path(), QStringLiteral("AutoDelete=0") }));
+    WriteCp932(h.path(u"varnoke.ini"_s),
+               Lines({ u"[Settings]"_s, u"SaveWindowPosition=%1"_s.arg(savePosition),
+                       u"WindowTop=%1"_s.arg(top), u"WindowLeft=%1"_s.arg(left),
+                       u"ShowBindLog=%1"_s.arg(showBindLog), u"LogHistory=10"_s,
+                       u"DefaultDirectory="_s + h.home.path(), u"AutoDelete=0"_s }));
 }
 
 // Copies the real saved pages of board-a into dir.
 void CopyRealPages(const QString &dir)
 {
     QDir().mkpath(dir);
-    const QDir pages(QStringLiteral(VARNOKE_REAL_PAGES "/board-a"));
+    const QDir pages(QString::fromUtf8(VARNOKE_REAL_PAGES "/board-a"));
     for (const QString &name : pages.entryList(QDir::Files))
         QVERIFY(QFile::copy(pages.filePath(name), dir + u'/' + name));
 }
@@ -76,7 +78,7 @@ struct Window
         window.show();
     }
 
-    QListWidget *list() { return window.findChild<QListWidget *>(QStringLiteral("lstRegisteredBBS")); }
+    QListWidget *list() { return window.findChild<QListWidget *>(u"lstRegisteredBBS"_s); }
     QPushButton *button(const char *name) { return window.findChild<QPushButton *>(QLatin1String(name)); }
     QAction *action(const char *name) { return window.findChild<QAction *>(QLatin1String(name)); }
     QStringList names()
@@ -143,17 +145,17 @@ void TestMainWindow::firstStart()
     Window w(h);
     for (const char *name : { "varnoke.ini", "bbs.lst", "type.lst", "bindlog.txt" })
         QVERIFY2(QFileInfo::exists(h.path(QLatin1String(name))), name);
-    QCOMPARE(ReadBytes(h.path(QStringLiteral("bbs.lst")), "missing"), QByteArray());
-    QCOMPARE(ReadBytes(h.path(QStringLiteral("bindlog.txt")), "missing"), QByteArray());
-    QCOMPARE(ReadBytes(h.path(QStringLiteral("type.lst"))), DefaultTypeListFileBytes());
+    QCOMPARE(ReadBytes(h.path(u"bbs.lst"_s), "missing"), QByteArray());
+    QCOMPARE(ReadBytes(h.path(u"bindlog.txt"_s), "missing"), QByteArray());
+    QCOMPARE(ReadBytes(h.path(u"type.lst"_s)), DefaultTypeListFileBytes());
     QCOMPARE(h.stores.bbsTypeList.count(), 4);
     QVERIFY(h.prompts.shown.isEmpty());
 
-    QCOMPARE(w.window.windowTitle(), QStringLiteral("Varnoke for Web BBS"));
+    QCOMPARE(w.window.windowTitle(), u"Varnoke for Web BBS"_s);
     QCOMPARE(w.list()->count(), 0);
     QCOMPARE(w.list()->selectionMode(), QAbstractItemView::ExtendedSelection);
-    QCOMPARE(w.enabling(), QStringLiteral("00000000"));
-    QVERIFY(!w.window.findChild<QProgressBar *>(QStringLiteral("ProgBar_1"))->isVisible());
+    QCOMPARE(w.enabling(), u"00000000"_s);
+    QVERIFY(!w.window.findChild<QProgressBar *>(u"ProgBar_1"_s)->isVisible());
     // Centred on the screen (give or take the frame), and the first-start file says so.
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     const QRect frame = w.window.frameGeometry();
@@ -192,19 +194,19 @@ void TestMainWindow::storedPosition()
 void TestMainWindow::selectionEnabling()
 {
     UiHarness h;
-    WriteCp932(h.path(QStringLiteral("bbs.lst")), Section(u"A"_qs) + Section(u"B"_qs) + Section(u"C"_qs));
+    WriteCp932(h.path(u"bbs.lst"_s), Section(u"A"_s) + Section(u"B"_s) + Section(u"C"_s));
     Window w(h);
-    QCOMPARE(w.names(), (QStringList { u"A"_qs, u"B"_qs, u"C"_qs }));
-    QCOMPARE(w.enabling(), QStringLiteral("00000000"));
+    QCOMPARE(w.names(), (QStringList { u"A"_s, u"B"_s, u"C"_s }));
+    QCOMPARE(w.enabling(), u"00000000"_s);
     w.click(1);
-    QCOMPARE(w.enabling(), QStringLiteral("11111111"));
+    QCOMPARE(w.enabling(), u"11111111"_s);
     w.click(0);
-    QCOMPARE(w.enabling(), QStringLiteral("11101111"));
+    QCOMPARE(w.enabling(), u"11101111"_s);
     w.click(2, Qt::ShiftModifier);
     QCOMPARE(w.list()->selectedItems().size(), 3);
-    QCOMPARE(w.enabling(), QStringLiteral("11110111"));
+    QCOMPARE(w.enabling(), u"11110111"_s);
     // The menu's settings change is on for exactly one selected item.
-    QMenu *menu = w.window.findChild<QMenu *>(QStringLiteral("mnuListItem"));
+    QMenu *menu = w.window.findChild<QMenu *>(u"mnuListItem"_s);
     emit menu->aboutToShow();
     QVERIFY(!w.action("mnuBbsSetting")->isEnabled());
     w.click(1);
@@ -216,24 +218,24 @@ void TestMainWindow::deleteBoards()
 {
     UiHarness h;
     // The second board's name is empty in a hand-edited file: deleting others must keep it.
-    WriteCp932(h.path(QStringLiteral("bbs.lst")),
-               Section(u"A"_qs) + Section(QString()) + Section(u"C"_qs) + Section(u"D"_qs));
+    WriteCp932(h.path(u"bbs.lst"_s),
+               Section(u"A"_s) + Section(QString()) + Section(u"C"_s) + Section(u"D"_s));
     Window w(h);
     w.click(2);
     w.click(3, Qt::ControlModifier);
     w.button("cmdDelete")->click();
     QCOMPARE(h.prompts.shown.size(), 1);
-    QCOMPARE(h.prompts.shown[0].text, QStringLiteral("選択した項目をリストから削除してよろしいですか？"));
-    QCOMPARE(h.prompts.shown[0].caption, QStringLiteral("リストからの削除"));
+    QCOMPARE(h.prompts.shown[0].text, u"選択した項目をリストから削除してよろしいですか？"_s);
+    QCOMPARE(h.prompts.shown[0].caption, u"リストからの削除"_s);
     QVERIFY(h.prompts.shown[0].question);
-    QCOMPARE(w.names(), (QStringList { u"A"_qs, QString() }));
+    QCOMPARE(w.names(), (QStringList { u"A"_s, QString() }));
     QCOMPARE(h.stores.bbsList.count(), 2);
     // The current row (3) is gone: the new last row is selected.
     QCOMPARE(w.list()->currentRow(), 1);
     QCOMPARE(w.list()->selectedItems().size(), 1);
-    QCOMPARE(ReadCp932(h.path(QStringLiteral("bbs.lst"))), Cp932::decode(BbsListFileBytes(h.stores.bbsList)));
+    QCOMPARE(ReadCp932(h.path(u"bbs.lst"_s)), Cp932::decode(BbsListFileBytes(h.stores.bbsList)));
     BbsList onDisk;
-    ReadBbsListText(ReadCp932(h.path(QStringLiteral("bbs.lst"))), onDisk);
+    ReadBbsListText(ReadCp932(h.path(u"bbs.lst"_s)), onDisk);
     QCOMPARE(onDisk.count(), 2);
 
     // Deleting every board leaves the empty-list state and an empty bbs.lst.
@@ -241,69 +243,69 @@ void TestMainWindow::deleteBoards()
     w.click(1, Qt::ShiftModifier);
     w.action("mnuDelete")->trigger();
     QCOMPARE(w.list()->count(), 0);
-    QCOMPARE(w.enabling(), QStringLiteral("00000000"));
-    QCOMPARE(ReadBytes(h.path(QStringLiteral("bbs.lst")), "missing"), QByteArray());
+    QCOMPARE(w.enabling(), u"00000000"_s);
+    QCOMPARE(ReadBytes(h.path(u"bbs.lst"_s), "missing"), QByteArray());
 }
 
 void TestMainWindow::deleteCancelledAndWithNoSelection()
 {
     UiHarness h;
-    WriteCp932(h.path(QStringLiteral("bbs.lst")), Section(u"A"_qs) + Section(u"B"_qs));
+    WriteCp932(h.path(u"bbs.lst"_s), Section(u"A"_s) + Section(u"B"_s));
     Window w(h);
     w.click(1);
     h.prompts.answers = { false };
     w.button("cmdDelete")->click();
-    QCOMPARE(w.names(), (QStringList { u"A"_qs, u"B"_qs }));
-    QVERIFY(ReadBytes(h.path(QStringLiteral("bbs.lst"))).startsWith("[A]"));
+    QCOMPARE(w.names(), (QStringList { u"A"_s, u"B"_s }));
+    QVERIFY(ReadBytes(h.path(u"bbs.lst"_s)).startsWith("[A]"));
 
     // OK with nothing selected removes nothing and selects the row at the former current index.
     w.list()->clearSelection();
     QVERIFY(w.list()->selectedItems().isEmpty());
-    QFile::remove(h.path(QStringLiteral("bbs.lst")));
+    QFile::remove(h.path(u"bbs.lst"_s));
     w.button("cmdDelete")->click();
-    QCOMPARE(w.names(), (QStringList { u"A"_qs, u"B"_qs }));
+    QCOMPARE(w.names(), (QStringList { u"A"_s, u"B"_s }));
     QCOMPARE(w.list()->currentRow(), 1);
     QVERIFY(w.list()->item(1)->isSelected());
-    QCOMPARE(ReadBytes(h.path(QStringLiteral("bbs.lst"))), BbsListFileBytes(h.stores.bbsList));
+    QCOMPARE(ReadBytes(h.path(u"bbs.lst"_s)), BbsListFileBytes(h.stores.bbsList));
 }
 
 void TestMainWindow::moveUpAndDown()
 {
     UiHarness h;
-    WriteCp932(h.path(QStringLiteral("bbs.lst")), Section(u"A"_qs) + Section(u"B"_qs) + Section(u"C"_qs));
+    WriteCp932(h.path(u"bbs.lst"_s), Section(u"A"_s) + Section(u"B"_s) + Section(u"C"_s));
     Window w(h);
     w.click(1);
     w.click(2, Qt::ControlModifier);
     w.click(1, Qt::ControlModifier); // B current again, C still selected
     QCOMPARE(w.list()->currentRow(), 1);
     w.button("cmdUp")->click();
-    QCOMPARE(w.names(), (QStringList { u"B"_qs, u"A"_qs, u"C"_qs }));
-    QCOMPARE(h.stores.bbsList.at(1).RegisteredName, u"B"_qs);
+    QCOMPARE(w.names(), (QStringList { u"B"_s, u"A"_s, u"C"_s }));
+    QCOMPARE(h.stores.bbsList.at(1).RegisteredName, u"B"_s);
     QCOMPARE(w.list()->currentRow(), 0);
     QCOMPARE(w.list()->selectedItems().size(), 1);
     QVERIFY(!w.button("cmdUp")->isEnabled());
     QVERIFY(w.button("cmdDown")->isEnabled());
     w.button("cmdDown")->click();
     w.button("cmdDown")->click();
-    QCOMPARE(w.names(), (QStringList { u"A"_qs, u"C"_qs, u"B"_qs }));
+    QCOMPARE(w.names(), (QStringList { u"A"_s, u"C"_s, u"B"_s }));
     QCOMPARE(w.list()->currentRow(), 2);
     QVERIFY(!w.button("cmdDown")->isEnabled());
     // Moving writes nothing; bbs.lst follows at its next write.
-    QCOMPARE(ReadCp932(h.path(QStringLiteral("bbs.lst"))), Section(u"A"_qs) + Section(u"B"_qs) + Section(u"C"_qs));
+    QCOMPARE(ReadCp932(h.path(u"bbs.lst"_s)), Section(u"A"_s) + Section(u"B"_s) + Section(u"C"_s));
 }
 
 void TestMainWindow::settingsChangeMessages()
 {
     UiHarness h;
-    WriteCp932(h.path(QStringLiteral("bbs.lst")), Section(u"A"_qs) + Section(u"B"_qs));
+    WriteCp932(h.path(u"bbs.lst"_s), Section(u"A"_s) + Section(u"B"_s));
     Window w(h);
     w.click(0);
     w.click(1, Qt::ControlModifier);
     w.button("cmdBbsSetting")->click();
-    QCOMPARE(h.prompts.lastText(), QStringLiteral("項目は一つだけ選択してください。"));
+    QCOMPARE(h.prompts.lastText(), u"項目は一つだけ選択してください。"_s);
     w.list()->clearSelection();
     w.action("mnuBbsSetting")->trigger();
-    QCOMPARE(h.prompts.lastText(), QStringLiteral("「登録されている BBS」で項目を選択してください"));
+    QCOMPARE(h.prompts.lastText(), u"「登録されている BBS」で項目を選択してください"_s);
     QCOMPARE(h.prompts.shown.size(), 2);
 }
 
@@ -313,14 +315,14 @@ void TestMainWindow::bindFromWindowAsHeadless()
     UiHarness h;
     QTemporaryDir headless;
     for (const QString &home : { h.home.path(), headless.path() }) {
-        CopyRealPages(home + u"/in"_qs);
-        WriteCp932(home + u"/bbs.lst"_qs,
-                   Section(u"板"_qs, RealTitle, u"AAA! BBS タイプ A"_qs, home + u"/in"_qs, home + u"/out/log.htm"_qs)
-                       + Section(u"no type"_qs, RealTitle, QString(), home + u"/in"_qs, home + u"/x.htm"_qs));
+        CopyRealPages(home + u"/in"_s);
+        WriteCp932(home + u"/bbs.lst"_s,
+                   Section(u"板"_s, RealTitle, u"AAA! BBS タイプ A"_s, home + u"/in"_s, home + u"/out/log.htm"_s)
+                       + Section(u"no type"_s, RealTitle, QString(), home + u"/in"_s, home + u"/x.htm"_s));
     }
     WriteSettings(h, 1);
-    QFile::copy(h.path(QStringLiteral("varnoke.ini")), headless.filePath(QStringLiteral("varnoke.ini")));
-    QVERIFY(WriteBytes(headless.filePath(QStringLiteral("type.lst")), DefaultTypeListFileBytes()));
+    QFile::copy(h.path(u"varnoke.ini"_s), headless.filePath(u"varnoke.ini"_s));
+    QVERIFY(WriteBytes(headless.filePath(u"type.lst"_s), DefaultTypeListFileBytes()));
 
     Window w(h);
     w.click(0);
@@ -328,37 +330,37 @@ void TestMainWindow::bindFromWindowAsHeadless()
     QString shown;
     bool barVisible = false;
     OnNextModal([&](QWidget *modal) {
-        QCOMPARE(modal->objectName(), QStringLiteral("frmResultLog"));
-        QCOMPARE(modal->windowTitle(), QStringLiteral("結合操作ログ"));
-        shown = modal->findChild<QPlainTextEdit *>(QStringLiteral("txtResultLog"))->toPlainText();
-        barVisible = w.window.findChild<QProgressBar *>(QStringLiteral("ProgBar_1"))->isVisible();
+        QCOMPARE(modal->objectName(), u"frmResultLog"_s);
+        QCOMPARE(modal->windowTitle(), u"結合操作ログ"_s);
+        shown = modal->findChild<QPlainTextEdit *>(u"txtResultLog"_s)->toPlainText();
+        barVisible = w.window.findChild<QProgressBar *>(u"ProgBar_1"_s)->isVisible();
         QVERIFY(w.window.isBinding());
         ClickButton(modal, "cmdOK");
     });
     w.button("cmdBind")->click();
     QVERIFY(!w.window.isBinding());
     QVERIFY(barVisible);
-    QVERIFY(!w.window.findChild<QProgressBar *>(QStringLiteral("ProgBar_1"))->isVisible());
+    QVERIFY(!w.window.findChild<QProgressBar *>(u"ProgBar_1"_s)->isVisible());
     QCOMPARE(h.prompts.shown.size(), 0);
 
     QBuffer out;
     QBuffer err;
     out.open(QIODevice::WriteOnly);
     err.open(QIODevice::WriteOnly);
-    QCOMPARE(RunCli({ u"bind"_qs, u"--home"_qs, headless.path(), u"--all"_qs }, out, err), 1); // "no type" fails
+    QCOMPARE(RunCli({ u"bind"_s, u"--home"_s, headless.path(), u"--all"_s }, out, err), 1); // "no type" fails
     const QString headlessLog = QString::fromUtf8(out.data());
     QString expectedShown = headlessLog;
     expectedShown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     QCOMPARE(shown, expectedShown.replace(headless.path(), h.home.path()));
-    QVERIFY(shown.contains(QStringLiteral("　★BBS のタイプが選択されていません。")));
+    QVERIFY(shown.contains(u"　★BBS のタイプが選択されていません。"_s));
 
-    const QByteArray written = ReadBytes(h.path(QStringLiteral("out/log.htm")));
+    const QByteArray written = ReadBytes(h.path(u"out/log.htm"_s));
     QVERIFY(written.contains(Cp932::encode(u"三件目の投稿です。")));
-    QCOMPARE(written, ReadBytes(headless.filePath(QStringLiteral("out/log.htm"))));
+    QCOMPARE(written, ReadBytes(headless.filePath(u"out/log.htm"_s)));
     // The stored entry: separator, date line, empty line, then the same result log.
-    const QString stored = ReadCp932(h.path(QStringLiteral("bindlog.txt")));
-    QVERIFY(stored.startsWith(QStringLiteral("------------------------------\r\n")));
-    QVERIFY(stored.contains(QStringLiteral("\r\n\r\n") + QString(headlessLog).replace(headless.path(), h.home.path())));
+    const QString stored = ReadCp932(h.path(u"bindlog.txt"_s));
+    QVERIFY(stored.startsWith(u"------------------------------\r\n"_s));
+    QVERIFY(stored.contains(u"\r\n\r\n"_s + QString(headlessLog).replace(headless.path(), h.home.path())));
 }
 
 void TestMainWindow::logWindowFromMenuOnFreshInstall()
@@ -369,11 +371,11 @@ void TestMainWindow::logWindowFromMenuOnFreshInstall()
     QWidget *window = nullptr;
     OnNextModal([&](QWidget *modal) {
         window = modal;
-        shown = modal->findChild<QPlainTextEdit *>(QStringLiteral("txtResultLog"))->toPlainText();
+        shown = modal->findChild<QPlainTextEdit *>(u"txtResultLog"_s)->toPlainText();
         // The resize rules keep the text box and the button inside the window.
         modal->resize(modal->width() + 100, modal->height() + 50);
-        auto *text = modal->findChild<QPlainTextEdit *>(QStringLiteral("txtResultLog"));
-        auto *ok = modal->findChild<QPushButton *>(QStringLiteral("cmdOK"));
+        auto *text = modal->findChild<QPlainTextEdit *>(u"txtResultLog"_s);
+        auto *ok = modal->findChild<QPushButton *>(u"cmdOK"_s);
         QVERIFY(text->geometry().right() < modal->width());
         QVERIFY(text->geometry().bottom() < ok->geometry().top());
         QVERIFY(ok->geometry().bottom() < modal->height());
@@ -382,58 +384,58 @@ void TestMainWindow::logWindowFromMenuOnFreshInstall()
     });
     w.action("mnuBindLog")->trigger();
     QVERIFY(window);
-    QCOMPARE(shown, QStringLiteral("ログは記録されていません。"));
+    QCOMPARE(shown, u"ログは記録されていません。"_s);
     QCOMPARE(h.state.LogWindowFromMenu, 1);
 }
 
 void TestMainWindow::closeWritesTheFiles()
 {
     UiHarness h;
-    WriteCp932(h.path(QStringLiteral("bbs.lst")), Section(u"A"_qs) + Section(u"B"_qs));
+    WriteCp932(h.path(u"bbs.lst"_s), Section(u"A"_s) + Section(u"B"_s));
     {
         Window w(h);
         w.click(1);
         w.button("cmdUp")->click();
-        h.stores.settings.PassWord = QStringLiteral("kept");
+        h.stores.settings.PassWord = u"kept"_s;
         w.window.move(150, 120);
         for (const char *name : { "varnoke.ini", "bbs.lst", "type.lst" })
             QFile::remove(h.path(QLatin1String(name)));
         QVERIFY(w.window.close()); // as the close box does
-        QCOMPARE(ReadBytes(h.path(QStringLiteral("bbs.lst"))), BbsListFileBytes(h.stores.bbsList));
-        QVERIFY(ReadCp932(h.path(QStringLiteral("bbs.lst"))).startsWith(u"[B]"_qs));
-        QCOMPARE(ReadBytes(h.path(QStringLiteral("type.lst"))), TypeListFileBytes(h.stores.bbsTypeList));
-        const QString ini = ReadCp932(h.path(QStringLiteral("varnoke.ini")));
+        QCOMPARE(ReadBytes(h.path(u"bbs.lst"_s)), BbsListFileBytes(h.stores.bbsList));
+        QVERIFY(ReadCp932(h.path(u"bbs.lst"_s)).startsWith(u"[B]"_s));
+        QCOMPARE(ReadBytes(h.path(u"type.lst"_s)), TypeListFileBytes(h.stores.bbsTypeList));
+        const QString ini = ReadCp932(h.path(u"varnoke.ini"_s));
         const int tpp = qRound(1440.0 / QGuiApplication::primaryScreen()->logicalDotsPerInchY());
-        QVERIFY(ini.contains(QStringLiteral("WindowTop=%1\r\n").arg(120 * tpp)));
-        QVERIFY(ini.contains(QStringLiteral("WindowLeft=%1\r\n").arg(150 * tpp)));
-        QVERIFY(ini.contains(QStringLiteral("PassWord=kept")));
+        QVERIFY(ini.contains(u"WindowTop=%1\r\n"_s.arg(120 * tpp)));
+        QVERIFY(ini.contains(u"WindowLeft=%1\r\n"_s.arg(150 * tpp)));
+        QVERIFY(ini.contains(u"PassWord=kept"_s));
     }
     // The exit button and the menu item close the same way.
     UiHarness h2;
     Window w2(h2);
-    QFile::remove(h2.path(QStringLiteral("type.lst")));
+    QFile::remove(h2.path(u"type.lst"_s));
     w2.button("cmdExit")->click();
     QVERIFY(!w2.window.isVisible());
-    QVERIFY(QFileInfo::exists(h2.path(QStringLiteral("type.lst"))));
+    QVERIFY(QFileInfo::exists(h2.path(u"type.lst"_s)));
 }
 
 void TestMainWindow::closeRefusedDuringBind()
 {
     UiHarness h;
-    CopyRealPages(h.path(QStringLiteral("in")));
-    WriteCp932(h.path(QStringLiteral("bbs.lst")),
-               Section(u"板"_qs, RealTitle, u"AAA! BBS タイプ A"_qs, h.path(u"in"_qs), h.path(u"log.htm"_qs)));
+    CopyRealPages(h.path(u"in"_s));
+    WriteCp932(h.path(u"bbs.lst"_s),
+               Section(u"板"_s, RealTitle, u"AAA! BBS タイプ A"_s, h.path(u"in"_s), h.path(u"log.htm"_s)));
     WriteSettings(h, 1);
     Window w(h);
     w.click(0);
     bool stillOpen = false;
     bool clicksDropped = false;
     OnNextModal([&](QWidget *modal) {
-        QFile::remove(h.path(QStringLiteral("type.lst")));
+        QFile::remove(h.path(u"type.lst"_s));
         w.window.close();
         stillOpen = w.window.isVisible();
         // Nothing was written: the shut-down did not run.
-        QVERIFY(!QFileInfo::exists(h.path(QStringLiteral("type.lst"))));
+        QVERIFY(!QFileInfo::exists(h.path(u"type.lst"_s)));
         // A click on the main window meanwhile is dropped, not kept for later.
         QTest::mouseClick(w.button("cmdDelete"), Qt::LeftButton);
         clicksDropped = h.prompts.shown.isEmpty();
@@ -446,7 +448,7 @@ void TestMainWindow::closeRefusedDuringBind()
     QVERIFY(h.prompts.shown.isEmpty());
     // Closing works again once the bind is over.
     QVERIFY(w.window.close());
-    QVERIFY(QFileInfo::exists(h.path(QStringLiteral("type.lst"))));
+    QVERIFY(QFileInfo::exists(h.path(u"type.lst"_s)));
 }
 
 // The lock file or the bind log blocked by a directory: each is told in a box naming the file.
@@ -454,44 +456,44 @@ void TestMainWindow::bindOutcomeMessages()
 {
     UiHarness h;
     WriteSettings(h, 0);
-    WriteCp932(h.path(QStringLiteral("bbs.lst")), Section(u"A"_qs));
+    WriteCp932(h.path(u"bbs.lst"_s), Section(u"A"_s));
     Window w(h);
     w.click(0);
-    QVERIFY(QDir().mkdir(h.path(QStringLiteral("varnoke.lock"))));
+    QVERIFY(QDir().mkdir(h.path(u"varnoke.lock"_s)));
     w.button("cmdBind")->click();
     QCOMPARE(h.prompts.shown.size(), 1);
-    QVERIFY(h.prompts.lastText().contains(QStringLiteral("ロックファイル")));
-    QVERIFY(h.prompts.lastText().contains(h.path(QStringLiteral("varnoke.lock"))));
+    QVERIFY(h.prompts.lastText().contains(u"ロックファイル"_s));
+    QVERIFY(h.prompts.lastText().contains(h.path(u"varnoke.lock"_s)));
     QCOMPARE(h.prompts.shown[0].caption, QString()); // the program's title
 
-    QVERIFY(QDir().rmdir(h.path(QStringLiteral("varnoke.lock"))));
-    QVERIFY(QFile::remove(h.path(QStringLiteral("bindlog.txt"))));
-    QVERIFY(QDir().mkdir(h.path(QStringLiteral("bindlog.txt"))));
+    QVERIFY(QDir().rmdir(h.path(u"varnoke.lock"_s)));
+    QVERIFY(QFile::remove(h.path(u"bindlog.txt"_s)));
+    QVERIFY(QDir().mkdir(h.path(u"bindlog.txt"_s)));
     h.prompts.clear();
     w.button("cmdBind")->click();
     QCOMPARE(h.prompts.shown.size(), 1);
-    QVERIFY(h.prompts.lastText().startsWith(QStringLiteral("結合操作ログを保存できませんでした。")));
-    QVERIFY(h.prompts.lastText().contains(QStringLiteral("bindlog.txt")));
+    QVERIFY(h.prompts.lastText().startsWith(u"結合操作ログを保存できませんでした。"_s));
+    QVERIFY(h.prompts.lastText().contains(u"bindlog.txt"_s));
 }
 
 void TestMainWindow::unreadableListFileIsNotOverwritten()
 {
     UiHarness h;
     // A directory where bbs.lst should be: it exists but cannot be read as a file.
-    QVERIFY(QDir().mkdir(h.path(QStringLiteral("bbs.lst"))));
+    QVERIFY(QDir().mkdir(h.path(u"bbs.lst"_s)));
     {
         Window w(h);
         QCOMPARE(h.prompts.shown.size(), 1);
-        QVERIFY(h.prompts.lastText().contains(QStringLiteral("bbs.lst")));
+        QVERIFY(h.prompts.lastText().contains(u"bbs.lst"_s));
         h.prompts.clear();
         for (const char *name : { "varnoke.ini", "type.lst" })
             QFile::remove(h.path(QLatin1String(name)));
         w.window.close();
-        QVERIFY(QFileInfo(h.path(QStringLiteral("bbs.lst"))).isDir());
-        QVERIFY(h.prompts.lastText().contains(QStringLiteral("bbs.lst")));
+        QVERIFY(QFileInfo(h.path(u"bbs.lst"_s)).isDir());
+        QVERIFY(h.prompts.lastText().contains(u"bbs.lst"_s));
         // The files that were read are written as usual.
-        QVERIFY(QFileInfo(h.path(QStringLiteral("varnoke.ini"))).isFile());
-        QVERIFY(QFileInfo(h.path(QStringLiteral("type.lst"))).isFile());
+        QVERIFY(QFileInfo(h.path(u"varnoke.ini"_s)).isFile());
+        QVERIFY(QFileInfo(h.path(u"type.lst"_s)).isFile());
     }
 }
 
@@ -501,11 +503,11 @@ void TestMainWindow::manual()
     Window w(h);
     w.action("mnuManual")->trigger();
     QCOMPARE(h.prompts.shown.size(), 1);
-    QCOMPARE(h.prompts.lastText(), QStringLiteral("取扱説明書ファイル ( varnoke.txt ) が見つかりません。"));
+    QCOMPARE(h.prompts.lastText(), u"取扱説明書ファイル ( varnoke.txt ) が見つかりません。"_s);
     QCOMPARE(h.prompts.shown[0].icon, MessageIcon::Exclamation);
-    QVERIFY(WriteBytes(h.path(QStringLiteral("varnoke.txt")), "manual"));
+    QVERIFY(WriteBytes(h.path(u"varnoke.txt"_s), "manual"));
     w.action("mnuManual")->trigger();
-    QCOMPARE(h.prompts.opened, QStringList { h.path(QStringLiteral("varnoke.txt")) });
+    QCOMPARE(h.prompts.opened, QStringList { h.path(u"varnoke.txt"_s) });
 }
 
 void TestMainWindow::aboutBox()
@@ -514,10 +516,10 @@ void TestMainWindow::aboutBox()
     Window w(h);
     bool thanksShown = false;
     OnNextModal([&](QWidget *about) {
-        QCOMPARE(about->windowTitle(), QStringLiteral("About"));
-        auto *url = about->findChild<QLineEdit *>(QStringLiteral("txtURL"));
+        QCOMPARE(about->windowTitle(), u"About"_s);
+        auto *url = about->findChild<QLineEdit *>(u"txtURL"_s);
         QVERIFY(url->isReadOnly());
-        QVERIFY(about->findChild<QLineEdit *>(QStringLiteral("txtEmailAddress"))->text().isEmpty());
+        QVERIFY(about->findChild<QLineEdit *>(u"txtEmailAddress"_s)->text().isEmpty());
         // Part of the address, or Ctrl+Shift+C: no thanks.
         url->setSelection(0, 2);
         QTest::keyClick(url, Qt::Key_C, Qt::ControlModifier);
@@ -525,7 +527,7 @@ void TestMainWindow::aboutBox()
         QTest::keyClick(url, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(QApplication::activeModalWidget(), about);
         OnNextModal([&, about](QWidget *thanks) {
-            QCOMPARE(thanks->windowTitle(), QStringLiteral("ありがとうございます"));
+            QCOMPARE(thanks->windowTitle(), u"ありがとうございます"_s);
             thanksShown = true;
             ClickButton(thanks, "cmdOK");
         });
@@ -539,3 +541,4 @@ void TestMainWindow::aboutBox()
 
 QTEST_MAIN(TestMainWindow)
 #include "tst_mainwindow.moc"
+

@@ -15,6 +15,8 @@
 #include <QListWidget>
 #include <QTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 using fixtures::WriteCp932;
 
 class TestNewRegistration : public QObject
@@ -47,11 +49,11 @@ void TestNewRegistration::init()
 {
     m_h = std::make_unique<UiHarness>();
     m_pages = std::make_unique<QTemporaryDir>();
-    WriteCp932(m_pages->filePath(QStringLiteral("b1.htm")),
-        QStringLiteral("<html><title>Beta/掲示板</title>\r\n<hr>"));
-    WriteCp932(m_pages->filePath(QStringLiteral("b2.html")), QStringLiteral("<title>Beta/掲示板</title>"));
-    WriteCp932(m_pages->filePath(QStringLiteral("a1.htm")), QStringLiteral("<title>\r\nAlpha</title>"));
-    WriteCp932(m_pages->filePath(QStringLiteral("notes.txt")), QStringLiteral("<title>Not a page</title>"));
+    WriteCp932(m_pages->filePath(u"b1.htm"_s),
+        u"<html><title>Beta/掲示板</title>\r\n<hr>"_s);
+    WriteCp932(m_pages->filePath(u"b2.html"_s), u"<title>Beta/掲示板</title>"_s);
+    WriteCp932(m_pages->filePath(u"a1.htm"_s), u"<title>\r\nAlpha</title>"_s);
+    WriteCp932(m_pages->filePath(u"notes.txt"_s), u"<title>Not a page</title>"_s);
     m_window = std::make_unique<MainWindow>(m_h->context());
     m_window->startUp();
     m_window->show();
@@ -68,9 +70,9 @@ void TestNewRegistration::cleanup()
 void TestNewRegistration::registerTitle(const QString &title, std::function<void(QWidget *)> onSettings)
 {
     const QString pages = m_pages->path();
-    OnModal(QStringLiteral("frmNew"), [pages, title, onSettings](QWidget *dialog) {
-        OnModal(QStringLiteral("frmTitleList"), [title, onSettings](QWidget *list) {
-            OnModal(QStringLiteral("frmBbsSetting"), onSettings);
+    OnModal(u"frmNew"_s, [pages, title, onSettings](QWidget *dialog) {
+        OnModal(u"frmTitleList"_s, [title, onSettings](QWidget *list) {
+            OnModal(u"frmBbsSetting"_s, onSettings);
             auto *titles = Child<QListWidget>(list, "lstBbsTitle");
             const QList<QListWidgetItem *> found = titles->findItems(title, Qt::MatchExactly);
             if (found.isEmpty()) {
@@ -105,8 +107,8 @@ void TestNewRegistration::registrationRoad()
     UiHarness &h = *m_h;
     h.stores.settings.ExtensionPreference = 0;
 
-    OnModal(QStringLiteral("frmNew"), [&](QWidget *dialog) {
-        OnModal(QStringLiteral("frmTitleList"), [&](QWidget *list) {
+    OnModal(u"frmNew"_s, [&](QWidget *dialog) {
+        OnModal(u"frmTitleList"_s, [&](QWidget *list) {
             auto *titles = Child<QListWidget>(list, "lstBbsTitle");
             for (int row = 0; row < titles->count(); ++row)
                 seen.titles << titles->item(row)->text();
@@ -117,7 +119,7 @@ void TestNewRegistration::registrationRoad()
             QTest::keyClick(titles, Qt::Key_Down);
             seen.okAfterKeys = Child<QPushButton>(list, "cmdOK")->isEnabled();
 
-            OnModal(QStringLiteral("frmBbsSetting"), [&](QWidget *settings) {
+            OnModal(u"frmBbsSetting"_s, [&](QWidget *settings) {
                 seen.name = Child<QLineEdit>(settings, "txtRegisteredName")->text();
                 seen.title = Child<QLineEdit>(settings, "txtTitle")->text();
                 seen.input = Child<QLineEdit>(settings, "txtInputDirName")->text();
@@ -130,7 +132,7 @@ void TestNewRegistration::registrationRoad()
                 ClickButton(settings, "cmdApply");
                 seen.openAfterApply = settings->isVisible();
                 seen.modeAfterApply = h.state.NewRegistrationMode;
-                seen.listAfterApply = fixtures::ReadBytes(h.path(QLatin1String(BbsListFileName)));
+                seen.listAfterApply = fixtures::ReadBytes(h.path(BbsListFileName));
                 ClickButton(settings, "cmdCancel");
             });
             QTest::keyClick(titles, Qt::Key_Return);
@@ -140,22 +142,22 @@ void TestNewRegistration::registrationRoad()
     });
     ClickButton(m_window.get(), "cmdNew");
 
-    const QString beta = QStringLiteral("Beta/掲示板");
-    QCOMPARE(seen.titles, (QStringList { QStringLiteral("Alpha"), beta }));
+    const QString beta = u"Beta/掲示板"_s;
+    QCOMPARE(seen.titles, (QStringList { u"Alpha"_s, beta }));
     QVERIFY(!seen.okAtOpening);
     QVERIFY(seen.okAfterKeys);
     QCOMPARE(seen.name, beta);
     QCOMPARE(seen.title, beta);
     QCOMPARE(seen.input, pages);
-    QCOMPARE(seen.output, pages + QStringLiteral("/Beta／掲示板.htm"));
+    QCOMPARE(seen.output, pages + u"/Beta／掲示板.htm"_s);
     QCOMPARE(seen.type, -1);
     QCOMPARE(seen.messagesBeforeType,
         (QStringList { QString::fromUtf8(ContinueWithSettingsMessage),
-            QStringLiteral("BBS のタイプを指定してください。") }));
+            u"BBS のタイプを指定してください。"_s }));
     QVERIFY(seen.openAfterApply);
     QVERIFY(!seen.modeAfterApply);
     QVERIFY(Cp932::decode(seen.listAfterApply)
-                .startsWith(QStringLiteral("[Beta/掲示板]\r\nBbsTitle=Beta/掲示板\r\n")));
+                .startsWith(u"[Beta/掲示板]\r\nBbsTitle=Beta/掲示板\r\n"_s));
 
     // Cancel after Apply keeps the board in the stores, the main list and bbs.lst.
     QCOMPARE(h.stores.bbsList.count(), 1);
@@ -164,7 +166,7 @@ void TestNewRegistration::registrationRoad()
     QCOMPARE(list->count(), 1);
     QCOMPARE(list->currentRow(), 0);
     QVERIFY(Child<QPushButton>(m_window.get(), "cmdBind")->isEnabled());
-    QCOMPARE(fixtures::ReadBytes(h.path(QLatin1String(BbsListFileName))), seen.listAfterApply);
+    QCOMPARE(fixtures::ReadBytes(h.path(BbsListFileName)), seen.listAfterApply);
     QCOMPARE(h.state.TitleCandidates, seen.titles);
 }
 
@@ -183,16 +185,16 @@ void TestNewRegistration::cancelGivesUpTheBoard()
     QFETCH(bool, otherBoard);
     QFETCH(QString, how);
     if (otherBoard) {
-        registerTitle(QStringLiteral("Alpha"), [](QWidget *settings) {
+        registerTitle(u"Alpha"_s, [](QWidget *settings) {
             Child<QComboBox>(settings, "cboType")->setCurrentIndex(0);
             ClickButton(settings, "cmdOK");
         });
     }
-    const QByteArray listBefore = fixtures::ReadBytes(m_h->path(QLatin1String(BbsListFileName)), "missing");
+    const QByteArray listBefore = fixtures::ReadBytes(m_h->path(BbsListFileName), "missing");
     const qsizetype boardsBefore = m_h->stores.bbsList.count();
 
     bool wasNewMode = false;
-    registerTitle(QStringLiteral("Beta/掲示板"), [&](QWidget *settings) {
+    registerTitle(u"Beta/掲示板"_s, [&](QWidget *settings) {
         wasNewMode = m_h->state.NewRegistrationMode;
         Child<QComboBox>(settings, "cboType")->setCurrentIndex(1); // chosen, never stored
         if (how == u"Esc")
@@ -207,7 +209,7 @@ void TestNewRegistration::cancelGivesUpTheBoard()
     QCOMPARE(m_h->stores.bbsList.count(), boardsBefore);
     auto *list = Child<QListWidget>(m_window.get(), "lstRegisteredBBS");
     QCOMPARE(list->count(), int(boardsBefore));
-    QCOMPARE(fixtures::ReadBytes(m_h->path(QLatin1String(BbsListFileName)), "missing"), listBefore);
+    QCOMPARE(fixtures::ReadBytes(m_h->path(BbsListFileName), "missing"), listBefore);
     const bool commandsOn = otherBoard;
     for (const char *name : { "cmdBind", "cmdBbsSetting", "cmdDelete" })
         QCOMPARE(Child<QPushButton>(m_window.get(), name)->isEnabled(), commandsOn);
@@ -220,8 +222,8 @@ void TestNewRegistration::titleListCancelReturnsToNew()
     QString boxAfter;
     bool okDisabled = false;
     const QString pages = m_pages->path();
-    OnModal(QStringLiteral("frmNew"), [&](QWidget *dialog) {
-        OnModal(QStringLiteral("frmTitleList"), [&](QWidget *list) {
+    OnModal(u"frmNew"_s, [&](QWidget *dialog) {
+        OnModal(u"frmTitleList"_s, [&](QWidget *list) {
             okDisabled = !Child<QPushButton>(list, "cmdOK")->isEnabled();
             ClickButton(list, "cmdOK"); // disabled: nothing happens
             ClickButton(list, "cmdCancel");
@@ -244,27 +246,27 @@ void TestNewRegistration::scanMessagesKeepTheDialogOpen()
 {
     // A page's own path scans its directory, and the box then shows that directory.
     const QString pages = m_pages->path();
-    QVERIFY(QDir(pages).mkdir(QStringLiteral("empty")));
-    WriteCp932(m_pages->filePath(QStringLiteral("empty/x.txt")), QString());
+    QVERIFY(QDir(pages).mkdir(u"empty"_s));
+    WriteCp932(m_pages->filePath(u"empty/x.txt"_s), QString());
     QStringList messages;
     QStringList boxes;
     bool stillOpen = false;
-    OnModal(QStringLiteral("frmNew"), [&](QWidget *dialog) {
+    OnModal(u"frmNew"_s, [&](QWidget *dialog) {
         auto *box = Child<QLineEdit>(dialog, "txtInputDirName");
         for (const QString &text :
-            { QString(), pages + QStringLiteral("/missing"), pages + QStringLiteral("/empty") }) {
+            QStringList { QString(), pages + u"/missing"_s, pages + u"/empty"_s }) {
             box->setText(text);
             ClickButton(dialog, "cmdOK");
             boxes << box->text();
         }
         messages = m_h->prompts.texts();
         stillOpen = dialog->isVisible();
-        OnModal(QStringLiteral("frmTitleList"), [&](QWidget *list) {
+        OnModal(u"frmTitleList"_s, [&](QWidget *list) {
             boxes << box->text();
             ClickButton(list, "cmdCancel");
             QTimer::singleShot(0, dialog, [dialog] { ClickButton(dialog, "cmdCancel"); });
         });
-        box->setText(pages + QStringLiteral("/b1.htm"));
+        box->setText(pages + u"/b1.htm"_s);
         ClickButton(dialog, "cmdOK");
     });
     ClickButton(m_window.get(), "cmdNew");
@@ -275,19 +277,19 @@ void TestNewRegistration::scanMessagesKeepTheDialogOpen()
     QVERIFY(stillOpen);
     QCOMPARE(boxes,
         (QStringList {
-            QString(), pages + QStringLiteral("/missing"), pages + QStringLiteral("/empty"), pages }));
+            QString(), pages + u"/missing"_s, pages + u"/empty"_s, pages }));
 }
 
 void TestNewRegistration::browseWritesTheBox()
 {
-    m_h->pickers.directoryAnswers = { QStringLiteral("/picked/dir"), std::nullopt };
-    m_h->stores.settings.DefaultDirectory = QStringLiteral("/default");
+    m_h->pickers.directoryAnswers = { u"/picked/dir"_s, std::nullopt };
+    m_h->stores.settings.DefaultDirectory = u"/default"_s;
     m_h->state.DirPickerCaller = 2;
     QStringList boxes;
     int caller = -1;
-    OnModal(QStringLiteral("frmNew"), [&](QWidget *dialog) {
+    OnModal(u"frmNew"_s, [&](QWidget *dialog) {
         auto *box = Child<QLineEdit>(dialog, "txtInputDirName");
-        box->setText(QStringLiteral("/typed"));
+        box->setText(u"/typed"_s);
         ClickButton(dialog, "cmdBrowse");
         caller = m_h->state.DirPickerCaller;
         boxes << box->text();
@@ -298,11 +300,11 @@ void TestNewRegistration::browseWritesTheBox()
     ClickButton(m_window.get(), "cmdNew");
 
     QCOMPARE(caller, 1);
-    QCOMPARE(boxes, (QStringList { QStringLiteral("/picked/dir"), QStringLiteral("/picked/dir") }));
+    QCOMPARE(boxes, (QStringList { u"/picked/dir"_s, u"/picked/dir"_s }));
     QCOMPARE(m_h->pickers.directoryRequests.size(), 2);
-    QCOMPARE(m_h->pickers.directoryRequests[0].startText, QStringLiteral("/typed"));
-    QCOMPARE(m_h->pickers.directoryRequests[0].defaultDirectory, QStringLiteral("/default"));
-    QCOMPARE(m_h->pickers.directoryRequests[1].startText, QStringLiteral("/picked/dir"));
+    QCOMPARE(m_h->pickers.directoryRequests[0].startText, u"/typed"_s);
+    QCOMPARE(m_h->pickers.directoryRequests[0].defaultDirectory, u"/default"_s);
+    QCOMPARE(m_h->pickers.directoryRequests[1].startText, u"/picked/dir"_s);
 }
 
 void TestNewRegistration::commandsOpenTheDialogs_data()
@@ -325,7 +327,7 @@ void TestNewRegistration::commandsOpenTheDialogs()
 {
     QFETCH(QString, command);
     QFETCH(QString, dialog);
-    registerTitle(QStringLiteral("Alpha"), [](QWidget *settings) {
+    registerTitle(u"Alpha"_s, [](QWidget *settings) {
         Child<QComboBox>(settings, "cboType")->setCurrentIndex(0);
         ClickButton(settings, "cmdOK");
     });
@@ -354,3 +356,4 @@ void TestNewRegistration::commandsOpenTheDialogs()
 
 QTEST_MAIN(TestNewRegistration)
 #include "tst_newregistration.moc"
+

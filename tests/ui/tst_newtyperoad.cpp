@@ -18,12 +18,14 @@
 #include <QRadioButton>
 #include <QTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace fixtures;
 
 namespace {
 
-const QString Title = QStringLiteral("ふくろう掲示板");
-const QString TypeName = QStringLiteral("ふくろう");
+const QString Title = u"ふくろう掲示板"_s;
+const QString TypeName = u"ふくろう"_s;
 
 struct Article
 {
@@ -36,13 +38,12 @@ QString Page(std::initializer_list<Article> articles)
 {
     QStringList parts;
     for (const Article &a : articles)
-        parts << QStringLiteral(
-            "<div class=\"art\"><b>%1</b><br>日時：%2\r\n<div class=\"msg\">本文</div></div>")
+        parts << u"<div class=\"art\"><b>%1</b><br>日時：%2\r\n<div class=\"msg\">本文</div></div>"_s
                      .arg(QString::fromUtf16(a.subject), QString::fromUtf16(a.date));
-    return QStringLiteral("<html><head><title>") + Title
-        + QStringLiteral("</title></head><body>\r\n<!--top-->\r\n")
-        + parts.join(QStringLiteral("\r\n<!--sep-->\r\n"))
-        + QStringLiteral("\r\n<!--end-->\r\n</body></html>\r\n");
+    return u"<html><head><title>"_s + Title
+        + u"</title></head><body>\r\n<!--top-->\r\n"_s
+        + parts.join(u"\r\n<!--sep-->\r\n"_s)
+        + u"\r\n<!--end-->\r\n</body></html>\r\n"_s;
 }
 
 } // namespace
@@ -68,13 +69,13 @@ private:
 void TestNewTypeRoad::init()
 {
     m_h = std::make_unique<UiHarness>();
-    m_pages = m_h->path(QStringLiteral("pages"));
-    m_output = m_h->path(QStringLiteral("out/fukurou.html"));
+    m_pages = m_h->path(u"pages"_s);
+    m_output = m_h->path(u"out/fukurou.html"_s);
     QVERIFY(QDir().mkpath(m_pages));
-    QVERIFY(QDir().mkpath(m_h->path(QStringLiteral("out"))));
-    WriteCp932(m_pages + QStringLiteral("/log1.html"),
+    QVERIFY(QDir().mkpath(m_h->path(u"out"_s)));
+    WriteCp932(m_pages + u"/log1.html"_s,
         Page({ { u"二件目", u"2024/05/02 21:05:00" }, { u"一件目", u"2024/05/01 10:20:30" } }));
-    WriteCp932(m_pages + QStringLiteral("/log2.html"),
+    WriteCp932(m_pages + u"/log2.html"_s,
         Page({ { u"三件目", u"2024/05/03 08:00:15" }, { u"二件目", u"2024/05/02 21:05:00" } }));
     m_window = std::make_unique<MainWindow>(m_h->context());
     m_window->startUp();
@@ -91,9 +92,9 @@ void TestNewTypeRoad::cleanup()
 void TestNewTypeRoad::registerBoard(std::function<void(QWidget *)> onSettings)
 {
     const QString pages = m_pages;
-    OnModal(QStringLiteral("frmNew"), [pages, onSettings](QWidget *dialog) {
-        OnModal(QStringLiteral("frmTitleList"), [onSettings](QWidget *list) {
-            OnModal(QStringLiteral("frmBbsSetting"), onSettings);
+    OnModal(u"frmNew"_s, [pages, onSettings](QWidget *dialog) {
+        OnModal(u"frmTitleList"_s, [onSettings](QWidget *list) {
+            OnModal(u"frmBbsSetting"_s, onSettings);
             auto *titles = Child<QListWidget>(list, "lstBbsTitle");
             titles->setCurrentRow(0);
             ClickButton(list, "cmdOK");
@@ -118,16 +119,16 @@ void TestNewTypeRoad::newTypeForANewBoardThenBind()
     const QString output = m_output;
 
     registerBoard([&](QWidget *settings) {
-        OnModal(QStringLiteral("frmTypeSetting"), [&](QWidget *type) {
+        OnModal(u"frmTypeSetting"_s, [&](QWidget *type) {
             Child<QLineEdit>(type, "txtTypeName")->setText(TypeName);
-            Child<QPlainTextEdit>(type, "txtArticleDivision_0")->setPlainText(QStringLiteral("<!--top-->"));
-            Child<QPlainTextEdit>(type, "txtArticleDivision_1")->setPlainText(QStringLiteral("<!--sep-->"));
-            Child<QPlainTextEdit>(type, "txtArticleDivision_2")->setPlainText(QStringLiteral("<!--end-->"));
+            Child<QPlainTextEdit>(type, "txtArticleDivision_0")->setPlainText(u"<!--top-->"_s);
+            Child<QPlainTextEdit>(type, "txtArticleDivision_1")->setPlainText(u"<!--sep-->"_s);
+            Child<QPlainTextEdit>(type, "txtArticleDivision_2")->setPlainText(u"<!--end-->"_s);
             Child<QPlainTextEdit>(type, "txtArticleKeyWord")
-                ->setPlainText(QStringLiteral("<div class=\"msg\">"));
+                ->setPlainText(u"<div class=\"msg\">"_s);
             ClickButton(type, "cmdArticleKeyWordAdd");
             Child<QCheckBox>(type, "chkArticleBlockquote")->setChecked(false);
-            Child<QPlainTextEdit>(type, "txtTimeKeyWord")->setPlainText(QStringLiteral("日時："));
+            Child<QPlainTextEdit>(type, "txtTimeKeyWord")->setPlainText(u"日時："_s);
             ClickButton(type, "cmdOK");
         });
         ClickButton(settings, "cmdTypeNew");
@@ -138,10 +139,10 @@ void TestNewTypeRoad::newTypeForANewBoardThenBind()
 
         Child<QLineEdit>(settings, "txtOutputFileName")->setText(output);
         Child<QCheckBox>(settings, "chkSerial")->setChecked(true);
-        OnModal(QStringLiteral("frmSerialSetting"), [&](QWidget *serial) {
+        OnModal(u"frmSerialSetting"_s, [&](QWidget *serial) {
             seen.serialShown = Child<QLineEdit>(serial, "txtSerialArticleSize")->text();
-            Child<QLineEdit>(serial, "txtSerialArticleSize")->setText(QStringLiteral("20"));
-            Child<QLineEdit>(serial, "txtOutputArticleSize")->setText(QStringLiteral("10"));
+            Child<QLineEdit>(serial, "txtSerialArticleSize")->setText(u"20"_s);
+            Child<QLineEdit>(serial, "txtOutputArticleSize")->setText(u"10"_s);
             Child<QRadioButton>(serial, "optSerialNameRule_2_1")->click();
             ClickButton(serial, "cmdOK");
         });
@@ -155,7 +156,7 @@ void TestNewTypeRoad::newTypeForANewBoardThenBind()
     QCOMPARE(seen.typeShown, TypeName);
     QCOMPARE(seen.typeIndex, 4);
     QCOMPARE(seen.typeCount, 5);
-    QCOMPARE(seen.serialShown, QStringLiteral("50"));
+    QCOMPARE(seen.serialShown, u"50"_s);
 
     // The type and the board are in their files.
     Stores loaded;
@@ -165,10 +166,10 @@ void TestNewTypeRoad::newTypeForANewBoardThenBind()
     QCOMPARE(loaded.bbsList.count(), 1);
     const BbsRecord &board = loaded.bbsList.at(1);
     QCOMPARE(board.BbsType, TypeName);
-    QCOMPARE(board.MakeSerial, QStringLiteral("1"));
-    QCOMPARE(board.SerialMode, QStringLiteral("01"));
+    QCOMPARE(board.MakeSerial, u"1"_s);
+    QCOMPARE(board.SerialMode, u"01"_s);
     QCOMPARE(board.SerialArticleSize, qint16(20));
-    QCOMPARE(board.SerialNameRule, QStringLiteral("21"));
+    QCOMPARE(board.SerialNameRule, u"21"_s);
     QCOMPARE(h.stores.settings.SerialArticleSize, qint16(20));
 
     // The bind cuts the pages with the new type: three articles, newest first.
@@ -176,13 +177,14 @@ void TestNewTypeRoad::newTypeForANewBoardThenBind()
     m_window->makeCurrent(0);
     ClickButton(m_window.get(), "cmdBind");
     const QString text = ReadCp932(m_output);
-    const qsizetype third = text.indexOf(QStringLiteral("三件目"));
-    const qsizetype second = text.indexOf(QStringLiteral("二件目"));
-    const qsizetype first = text.indexOf(QStringLiteral("一件目"));
+    const qsizetype third = text.indexOf(u"三件目"_s);
+    const qsizetype second = text.indexOf(u"二件目"_s);
+    const qsizetype first = text.indexOf(u"一件目"_s);
     QVERIFY2(third > 0 && third < second && second < first, qPrintable(text));
-    QCOMPARE(text.count(QStringLiteral("二件目")), 1);
-    QCOMPARE(text.count(QStringLiteral("<!--sep-->")), 2);
+    QCOMPARE(text.count(u"二件目"_s), 1);
+    QCOMPARE(text.count(u"<!--sep-->"_s), 2);
 }
 
 QTEST_MAIN(TestNewTypeRoad)
 #include "tst_newtyperoad.moc"
+

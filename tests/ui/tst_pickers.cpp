@@ -20,6 +20,8 @@
 #include <QTest>
 #include <QTreeView>
 
+using namespace Qt::Literals::StringLiterals;
+
 using fixtures::WriteCp932;
 
 namespace {
@@ -76,7 +78,7 @@ void TestPickers::init()
         QVERIFY(QDir(m_dir->path()).mkpath(QLatin1String(sub)));
     for (const char *name : { "logs/a.htm", "logs/b.html", "logs/C.HTM", "logs/notes.txt", "logs/page.cgi",
              "default/d.htm", "logs/old/o.htm" })
-        WriteCp932(at(QLatin1String(name)), QStringLiteral("<title>T</title>"));
+        WriteCp932(at(QLatin1String(name)), u"<title>T</title>"_s);
     m_prompts.clear();
 }
 
@@ -108,9 +110,9 @@ void TestPickers::fileStartsFromTheOutputBox()
     QFETCH(QString, directory);
     QFETCH(QString, name);
     FileNameDialog dialog(nullptr, m_prompts, output.isEmpty() ? QString() : at(output),
-        QStringLiteral("Board"), at(QStringLiteral("default")));
+        u"Board"_s, at(u"default"_s));
     dialog.show();
-    QCOMPARE(dialog.objectName(), QStringLiteral("frmFileName"));
+    QCOMPARE(dialog.objectName(), u"frmFileName"_s);
     QCOMPARE(Child<QLineEdit>(&dialog, "txtFileName")->text(), name);
     QCOMPARE(OpenDirectory(&dialog), at(directory));
     QCOMPARE(Child<QComboBox>(&dialog, "drvList")->currentData().toString(), RootOf(at(directory)));
@@ -120,9 +122,9 @@ void TestPickers::fileStartsFromTheOutputBox()
 void TestPickers::fileListAndChosenPath()
 {
     FileNameDialog dialog(
-        nullptr, m_prompts, at(QStringLiteral("logs/x.htm")), QStringLiteral("T"), QString());
+        nullptr, m_prompts, at(u"logs/x.htm"_s), u"T"_s, QString());
     dialog.show();
-    const QStringList pages { QStringLiteral("C.HTM"), QStringLiteral("a.htm"), QStringLiteral("b.html") };
+    const QStringList pages { u"C.HTM"_s, u"a.htm"_s, u"b.html"_s };
     QTRY_COMPARE(ShownFiles(&dialog), pages);
 
     // A click on a file takes its name.
@@ -134,14 +136,14 @@ void TestPickers::fileListAndChosenPath()
             b = index;
     }
     QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualRect(b).center());
-    QCOMPARE(Child<QLineEdit>(&dialog, "txtFileName")->text(), QStringLiteral("b.html"));
+    QCOMPARE(Child<QLineEdit>(&dialog, "txtFileName")->text(), u"b.html"_s);
 
     // Another directory shows its own files; the name stays.
     auto *tree = Child<QTreeView>(&dialog, "dirList");
     auto *model = static_cast<QFileSystemModel *>(tree->model());
-    tree->setCurrentIndex(model->index(at(QStringLiteral("logs/old"))));
-    QTRY_COMPARE(ShownFiles(&dialog), QStringList { QStringLiteral("o.htm") });
-    QCOMPARE(dialog.chosenPath(), at(QStringLiteral("logs/old/b.html")));
+    tree->setCurrentIndex(model->index(at(u"logs/old"_s)));
+    QTRY_COMPARE(ShownFiles(&dialog), QStringList { u"o.htm"_s });
+    QCOMPARE(dialog.chosenPath(), at(u"logs/old/b.html"_s));
     ClickButton(&dialog, "cmdOK");
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QVERIFY(m_prompts.shown.isEmpty());
@@ -150,7 +152,7 @@ void TestPickers::fileListAndChosenPath()
 void TestPickers::emptyFileNameIsRefused()
 {
     FileNameDialog dialog(
-        nullptr, m_prompts, at(QStringLiteral("logs/x.htm")), QStringLiteral("T"), QString());
+        nullptr, m_prompts, at(u"logs/x.htm"_s), u"T"_s, QString());
     dialog.show();
     Child<QLineEdit>(&dialog, "txtFileName")->clear();
     ClickButton(&dialog, "cmdOK");
@@ -161,51 +163,51 @@ void TestPickers::emptyFileNameIsRefused()
 void TestPickers::directoryStartAndResult()
 {
     // A page's path opens its directory.
-    DirNameDialog fromFile(nullptr, at(QStringLiteral("logs/a.htm")), at(QStringLiteral("default")));
+    DirNameDialog fromFile(nullptr, at(u"logs/a.htm"_s), at(u"default"_s));
     fromFile.show();
-    QCOMPARE(fromFile.objectName(), QStringLiteral("frmDirName"));
-    QCOMPARE(fromFile.chosenDirectory(), at(QStringLiteral("logs")));
+    QCOMPARE(fromFile.objectName(), u"frmDirName"_s);
+    QCOMPARE(fromFile.chosenDirectory(), at(u"logs"_s));
     auto *tree = Child<QTreeView>(&fromFile, "dirList");
     auto *model = static_cast<QFileSystemModel *>(tree->model());
-    tree->setCurrentIndex(model->index(at(QStringLiteral("logs/old"))));
-    QCOMPARE(fromFile.chosenDirectory(), at(QStringLiteral("logs/old")));
+    tree->setCurrentIndex(model->index(at(u"logs/old"_s)));
+    QCOMPARE(fromFile.chosenDirectory(), at(u"logs/old"_s));
     // Up to the volume's root, which is an item of its own.
     const QString root = RootOf(m_dir->path());
     tree->setCurrentIndex(model->index(root));
     QCOMPARE(fromFile.chosenDirectory(), root);
 
-    DirNameDialog missing(nullptr, at(QStringLiteral("gone")), at(QStringLiteral("removed too")));
+    DirNameDialog missing(nullptr, at(u"gone"_s), at(u"removed too"_s));
     QCOMPARE(missing.chosenDirectory(), QDir::homePath());
 }
 
 void TestPickers::unreadableDriveLeavesTheLists()
 {
     const QString root = RootOf(m_dir->path());
-    DirNameDialog dialog(nullptr, at(QStringLiteral("logs")), QString(),
-        { Volume { root, QString() }, Volume { QStringLiteral("/no/such/volume"), QString() } });
+    DirNameDialog dialog(nullptr, at(u"logs"_s), QString(),
+        { Volume { root, QString() }, Volume { u"/no/such/volume"_s, QString() } });
     dialog.show();
     auto *drives = Child<QComboBox>(&dialog, "drvList");
     QCOMPARE(drives->currentIndex(), 0);
     drives->setFocus();
     QTest::keyClick(drives, Qt::Key_Down); // chooses the next drive, as a user would
     QCOMPARE(drives->currentIndex(), 0);
-    QCOMPARE(dialog.chosenDirectory(), at(QStringLiteral("logs")));
+    QCOMPARE(dialog.chosenDirectory(), at(u"logs"_s));
 }
 
 void TestPickers::readableDriveOpensItsRoot()
 {
     // Another "volume" that can be read: its root becomes the open directory.
-    const QString other = at(QStringLiteral("default"));
-    FileNameDialog dialog(nullptr, m_prompts, at(QStringLiteral("logs/x.htm")), QStringLiteral("T"),
+    const QString other = at(u"default"_s);
+    FileNameDialog dialog(nullptr, m_prompts, at(u"logs/x.htm"_s), u"T"_s,
         QString(),
-        { Volume { RootOf(m_dir->path()), QString() }, Volume { other, QStringLiteral("other") } });
+        { Volume { RootOf(m_dir->path()), QString() }, Volume { other, u"other"_s } });
     dialog.show();
     auto *drives = Child<QComboBox>(&dialog, "drvList");
     drives->setFocus();
     QTest::keyClick(drives, Qt::Key_Down);
     QCOMPARE(OpenDirectory(&dialog), other);
-    QTRY_COMPARE(ShownFiles(&dialog), QStringList { QStringLiteral("d.htm") });
-    QCOMPARE(Child<QLineEdit>(&dialog, "txtFileName")->text(), QStringLiteral("x.htm"));
+    QTRY_COMPARE(ShownFiles(&dialog), QStringList { u"d.htm"_s });
+    QCOMPARE(Child<QLineEdit>(&dialog, "txtFileName")->text(), u"x.htm"_s);
 }
 
 void TestPickers::widgetPickersAnswerOkAndCancel_data()
@@ -231,14 +233,14 @@ void TestPickers::widgetPickersAnswerOkAndCancel()
         else
             ClickButton(dialog, how.toLatin1().constData());
     };
-    OnModal(QStringLiteral("frmDirName"), finish);
+    OnModal(u"frmDirName"_s, finish);
     const std::optional<QString> directory
-        = pickers.pickDirectory(nullptr, at(QStringLiteral("logs")), QString());
-    OnModal(QStringLiteral("frmFileName"), finish);
+        = pickers.pickDirectory(nullptr, at(u"logs"_s), QString());
+    OnModal(u"frmFileName"_s, finish);
     const std::optional<QString> file
-        = pickers.pickFile(nullptr, at(QStringLiteral("logs/x.htm")), QStringLiteral("T"), QString());
-    QCOMPARE(directory, answered ? std::optional(at(QStringLiteral("logs"))) : std::nullopt);
-    QCOMPARE(file, answered ? std::optional(at(QStringLiteral("logs/x.htm"))) : std::nullopt);
+        = pickers.pickFile(nullptr, at(u"logs/x.htm"_s), u"T"_s, QString());
+    QCOMPARE(directory, answered ? std::optional(at(u"logs"_s)) : std::nullopt);
+    QCOMPARE(file, answered ? std::optional(at(u"logs/x.htm"_s)) : std::nullopt);
 }
 
 void TestPickers::settingsDialogThroughRealPickers()
@@ -249,12 +251,12 @@ void TestPickers::settingsDialogThroughRealPickers()
     MainWindow window(context);
     window.startUp();
     BbsRecord board;
-    board.RegisteredName = board.BbsTitle = QStringLiteral("Board");
-    board.InputDirName = at(QStringLiteral("logs"));
+    board.RegisteredName = board.BbsTitle = u"Board"_s;
+    board.InputDirName = at(u"logs"_s);
     h.stores.bbsList.append(board);
     window.appendRow(board.RegisteredName);
     context.mainList = &window;
-    h.stores.settings.DefaultDirectory = at(QStringLiteral("default"));
+    h.stores.settings.DefaultDirectory = at(u"default"_s);
     BbsSettingDialog dialog(context, &window);
     dialog.show();
     auto *input = Child<QLineEdit>(&dialog, "txtInputDirName");
@@ -262,36 +264,37 @@ void TestPickers::settingsDialogThroughRealPickers()
 
     // The file picker proposes the title in the default directory; its OK writes the box.
     QString proposed;
-    OnModal(QStringLiteral("frmFileName"), [&](QWidget *picker) {
+    OnModal(u"frmFileName"_s, [&](QWidget *picker) {
         proposed = Child<QLineEdit>(picker, "txtFileName")->text();
         ClickButton(picker, "cmdOK");
     });
     ClickButton(&dialog, "cmdBrowseFile");
-    QCOMPARE(proposed, QStringLiteral("Board.htm"));
-    QCOMPARE(output->text(), at(QStringLiteral("default/Board.htm")));
-    QCOMPARE(input->text(), at(QStringLiteral("logs")));
+    QCOMPARE(proposed, u"Board.htm"_s);
+    QCOMPARE(output->text(), at(u"default/Board.htm"_s));
+    QCOMPARE(input->text(), at(u"logs"_s));
 
     // The directory picker opens on the box's directory; its Cancel changes nothing.
     QString opened;
-    OnModal(QStringLiteral("frmDirName"), [&](QWidget *picker) {
+    OnModal(u"frmDirName"_s, [&](QWidget *picker) {
         opened = OpenDirectory(picker);
         ClickButton(picker, "cmdCancel");
     });
     ClickButton(&dialog, "cmdBrowseDirectory");
-    QCOMPARE(opened, at(QStringLiteral("logs")));
-    QCOMPARE(input->text(), at(QStringLiteral("logs")));
-    QCOMPARE(output->text(), at(QStringLiteral("default/Board.htm")));
+    QCOMPARE(opened, at(u"logs"_s));
+    QCOMPARE(input->text(), at(u"logs"_s));
+    QCOMPARE(output->text(), at(u"default/Board.htm"_s));
 
-    OnModal(QStringLiteral("frmDirName"), [&](QWidget *picker) {
+    OnModal(u"frmDirName"_s, [&](QWidget *picker) {
         auto *tree = Child<QTreeView>(picker, "dirList");
         tree->setCurrentIndex(
-            static_cast<QFileSystemModel *>(tree->model())->index(at(QStringLiteral("logs/old"))));
+            static_cast<QFileSystemModel *>(tree->model())->index(at(u"logs/old"_s)));
         ClickButton(picker, "cmdOK");
     });
     ClickButton(&dialog, "cmdBrowseDirectory");
-    QCOMPARE(input->text(), at(QStringLiteral("logs/old")));
+    QCOMPARE(input->text(), at(u"logs/old"_s));
     QVERIFY(h.prompts.shown.isEmpty());
 }
 
 QTEST_MAIN(TestPickers)
 #include "tst_pickers.moc"
+

@@ -9,6 +9,8 @@
 #include <QRadioButton>
 #include <QTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace fixtures;
 
 namespace {
@@ -36,18 +38,18 @@ struct Fixture
     Fixture()
     {
         Settings &s = h.stores.settings;
-        s.SerialMode = QStringLiteral("0");
+        s.SerialMode = u"0"_s;
         s.SerialArticleSize = 50;
         s.OutputArticleSize = 25;
         s.SerialByteSize = 50;
         s.OutputByteSize = 25;
-        s.SerialNameRule = QStringLiteral("20");
+        s.SerialNameRule = u"20"_s;
         for (const char *name : { "first", "second", "third" })
             h.stores.bbsList.append(DefaultBoard(QLatin1String(name)));
         BbsRecord &own = h.stores.bbsList.at(2);
-        own.SerialMode = QStringLiteral("01");
+        own.SerialMode = u"01"_s;
         own.SerialArticleSize = 7;
-        own.SerialNameRule = QStringLiteral("13");
+        own.SerialNameRule = u"13"_s;
     }
 };
 
@@ -86,24 +88,24 @@ void TestSerialSettingDialog::opensOnTheCurrentBoard()
     Fixture f;
     f.list.row = 0;
     SerialSettingDialog d(f.h.context(&f.list), &f.opener);
-    QCOMPARE(d.objectName(), QStringLiteral("frmSerialSetting"));
-    QCOMPARE(d.windowTitle(), QStringLiteral("連番ファイルの設定"));
+    QCOMPARE(d.objectName(), u"frmSerialSetting"_s);
+    QCOMPARE(d.windowTitle(), u"連番ファイルの設定"_s);
     QVERIFY(Option(d, "optMakeRule_0")->isChecked());
     QVERIFY(Option(d, "optSerialNameRule_1_2")->isChecked());
     QVERIFY(Option(d, "optSerialNameRule_2_0")->isChecked());
-    QCOMPARE(Box(d, "txtSerialArticleSize")->text(), QStringLiteral("50"));
-    QCOMPARE(Box(d, "txtSerialByteSize")->text(), QStringLiteral("100"));
+    QCOMPARE(Box(d, "txtSerialArticleSize")->text(), u"50"_s);
+    QCOMPARE(Box(d, "txtSerialByteSize")->text(), u"100"_s);
     VerifyInUse(Box(d, "txtSerialArticleSize"), true);
     VerifyInUse(Box(d, "txtOutputArticleSize"), true);
     VerifyInUse(Box(d, "txtSerialByteSize"), false);
     VerifyInUse(Box(d, "txtOutputByteSize"), false);
-    QVERIFY(d.findChild<QPushButton *>(QStringLiteral("cmdOK"))->isDefault());
+    QVERIFY(d.findChild<QPushButton *>(u"cmdOK"_s)->isDefault());
 
     f.list.row = 1;
     SerialSettingDialog second(f.h.context(&f.list), &f.opener);
     QVERIFY(Option(second, "optSerialNameRule_1_1")->isChecked());
     QVERIFY(Option(second, "optSerialNameRule_2_3")->isChecked());
-    QCOMPARE(Box(second, "txtSerialArticleSize")->text(), QStringLiteral("7"));
+    QCOMPARE(Box(second, "txtSerialArticleSize")->text(), u"7"_s);
 }
 
 void TestSerialSettingDialog::ruleChoiceSwitchesTheBoxes()
@@ -128,33 +130,33 @@ void TestSerialSettingDialog::applyRoundsUpAndSpreadsToFollowingBoards()
     SerialSettingDialog d(f.h.context(&f.list), &f.opener);
     d.open();
     Option(d, "optMakeRule_1")->click();
-    Box(d, "txtSerialByteSize")->setText(QStringLiteral("0.5"));
-    Box(d, "txtOutputByteSize")->setText(QStringLiteral("80.2"));
-    Box(d, "txtOutputArticleSize")->setText(QStringLiteral("letters"));
+    Box(d, "txtSerialByteSize")->setText(u"0.5"_s);
+    Box(d, "txtOutputByteSize")->setText(u"80.2"_s);
+    Box(d, "txtOutputArticleSize")->setText(u"letters"_s);
     Option(d, "optSerialNameRule_2_1")->click();
     ClickButton(&d, "cmdApply");
     QVERIFY2(f.h.prompts.shown.isEmpty(), qPrintable(f.h.prompts.lastText()));
     QVERIFY(d.isVisible());
-    QCOMPARE(Box(d, "txtSerialByteSize")->text(), QStringLiteral("1"));
-    QCOMPARE(Box(d, "txtOutputByteSize")->text(), QStringLiteral("81"));
-    QCOMPARE(Box(d, "txtOutputArticleSize")->text(), QStringLiteral("letters"));
+    QCOMPARE(Box(d, "txtSerialByteSize")->text(), u"1"_s);
+    QCOMPARE(Box(d, "txtOutputByteSize")->text(), u"81"_s);
+    QCOMPARE(Box(d, "txtOutputArticleSize")->text(), u"letters"_s);
 
     const Settings &common = f.h.stores.settings;
-    QCOMPARE(common.SerialMode, QStringLiteral("1"));
+    QCOMPARE(common.SerialMode, u"1"_s);
     QCOMPARE(common.SerialByteSize, qint16(1));
     QCOMPARE(common.OutputArticleSize, qint16(0));
-    QCOMPARE(common.SerialNameRule, QStringLiteral("11"));
+    QCOMPARE(common.SerialNameRule, u"11"_s);
     for (qsizetype position : { 1, 2, 3 }) {
         const BbsRecord &b = f.h.stores.bbsList.at(position);
-        QCOMPARE(b.SerialMode, position == 2 ? QStringLiteral("11") : QStringLiteral("10"));
+        QCOMPARE(b.SerialMode, position == 2 ? u"11"_s : u"10"_s);
         QCOMPARE(b.SerialArticleSize, qint16(7));
         QCOMPARE(b.SerialByteSize, 1);
         QCOMPARE(b.OutputByteSize, 81);
-        QCOMPARE(b.SerialNameRule, QStringLiteral("11"));
+        QCOMPARE(b.SerialNameRule, u"11"_s);
     }
     // Memory only: no file is written.
-    QVERIFY(!QFile::exists(f.h.path(QStringLiteral("bbs.lst"))));
-    QVERIFY(!QFile::exists(f.h.path(QStringLiteral("varnoke.ini"))));
+    QVERIFY(!QFile::exists(f.h.path(u"bbs.lst"_s)));
+    QVERIFY(!QFile::exists(f.h.path(u"varnoke.ini"_s)));
 
     ClickButton(&d, "cmdOK");
     QCOMPARE(d.result(), int(QDialog::Accepted));
@@ -169,11 +171,11 @@ void TestSerialSettingDialog::refusalAndUnexpectedErrorChangeNoBoard()
     Box(d, "txtOutputArticleSize")->clear();
     ClickButton(&d, "cmdOK");
     QCOMPARE(
-        f.h.prompts.lastText(), QStringLiteral("ファイルの件数指定に空欄があります。全て埋めてください。"));
+        f.h.prompts.lastText(), u"ファイルの件数指定に空欄があります。全て埋めてください。"_s);
     QCOMPARE(d.focusWidget(), Box(d, "txtOutputArticleSize"));
     QVERIFY(d.isVisible());
 
-    Box(d, "txtOutputArticleSize")->setText(QStringLiteral("40000"));
+    Box(d, "txtOutputArticleSize")->setText(u"40000"_s);
     ClickButton(&d, "cmdOK");
     QCOMPARE(f.h.prompts.lastText(), QString::fromUtf8(SerialUnexpectedErrorMessage));
     QVERIFY(d.isVisible());
@@ -188,7 +190,7 @@ void TestSerialSettingDialog::cancelChangesNothing()
     SerialSettingDialog d(f.h.context(&f.list), &f.opener);
     d.open();
     Option(d, "optMakeRule_1")->click();
-    Box(d, "txtSerialByteSize")->setText(QStringLiteral("9"));
+    Box(d, "txtSerialByteSize")->setText(u"9"_s);
     QTest::keyClick(Box(d, "txtSerialByteSize"), Qt::Key_Escape);
     QVERIFY(!d.isVisible());
     QCOMPARE(f.h.stores.bbsList, before.bbsList);
@@ -197,3 +199,4 @@ void TestSerialSettingDialog::cancelChangesNothing()
 
 QTEST_MAIN(TestSerialSettingDialog)
 #include "tst_serialsettingdialog.moc"
+

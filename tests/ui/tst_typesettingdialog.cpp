@@ -15,6 +15,8 @@
 #include <QRadioButton>
 #include <QTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace fixtures;
 
 namespace {
@@ -30,13 +32,13 @@ struct Fixture
     Fixture()
     {
         BbsList boards;
-        boards.append(DefaultBoard(QStringLiteral("one")));
-        boards.append(DefaultBoard(QStringLiteral("two")));
-        boards.append(DefaultBoard(QStringLiteral("three")));
-        boards.append(DefaultBoard(QStringLiteral("untyped")));
-        boards.at(1).BbsType = QStringLiteral("tcup");
-        boards.at(2).BbsType = QStringLiteral("わいどねっと");
-        boards.at(3).BbsType = QStringLiteral("tcup");
+        boards.append(DefaultBoard(u"one"_s));
+        boards.append(DefaultBoard(u"two"_s));
+        boards.append(DefaultBoard(u"three"_s));
+        boards.append(DefaultBoard(u"untyped"_s));
+        boards.at(1).BbsType = u"tcup"_s;
+        boards.at(2).BbsType = u"わいどねっと"_s;
+        boards.at(3).BbsType = u"tcup"_s;
         if (!WriteDefaultTypeListFile(h.home.path()) || !WriteBbsListFile(h.home.path(), boards)
             || !LoadStores(h.home.path(), h.stores))
             qFatal("cannot set up the program directory");
@@ -50,12 +52,12 @@ struct Fixture
     {
         BbsTypeRecord t;
         t.ArticleDivision = { QString(), QString(), QString() };
-        t.BqCheck = QStringLiteral("1");
+        t.BqCheck = u"1"_s;
         h.stores.bbsTypeList.append(t);
         h.state.NewTypeMode = true;
     }
 
-    QByteArray bytes(const char *name) const { return ReadBytes(h.path(QLatin1String(name)), "missing"); }
+    QByteArray bytes(QLatin1StringView name) const { return ReadBytes(h.path(name), "missing"); }
 };
 
 template <typename T> T *Child(QWidget &dialog, const char *name)
@@ -69,12 +71,12 @@ template <typename T> T *Child(QWidget &dialog, const char *name)
 void Fill(QWidget &d, const QString &name)
 {
     Child<QLineEdit>(d, "txtTypeName")->setText(name);
-    Child<QPlainTextEdit>(d, "txtArticleDivision_0")->setPlainText(QStringLiteral("<div class=top>"));
-    Child<QPlainTextEdit>(d, "txtArticleDivision_1")->setPlainText(QStringLiteral("<div class=sep>\n<br>"));
-    Child<QPlainTextEdit>(d, "txtArticleDivision_2")->setPlainText(QStringLiteral("<div class=end>"));
-    Child<QPlainTextEdit>(d, "txtArticleKeyWord")->setPlainText(QStringLiteral("<p class=body>"));
+    Child<QPlainTextEdit>(d, "txtArticleDivision_0")->setPlainText(u"<div class=top>"_s);
+    Child<QPlainTextEdit>(d, "txtArticleDivision_1")->setPlainText(u"<div class=sep>\n<br>"_s);
+    Child<QPlainTextEdit>(d, "txtArticleDivision_2")->setPlainText(u"<div class=end>"_s);
+    Child<QPlainTextEdit>(d, "txtArticleKeyWord")->setPlainText(u"<p class=body>"_s);
     ClickButton(&d, "cmdArticleKeyWordAdd");
-    Child<QPlainTextEdit>(d, "txtTimeKeyWord")->setPlainText(QStringLiteral("日付："));
+    Child<QPlainTextEdit>(d, "txtTimeKeyWord")->setPlainText(u"日付："_s);
     Child<QCheckBox>(d, "chkArticleBlockquote")->setChecked(false);
     Child<QRadioButton>(d, "optTimePosition_1")->setChecked(true);
 }
@@ -101,15 +103,15 @@ void TestTypeSettingDialog::opensOnTheSelectedType()
     Fixture f;
     f.combo->setCurrentIndex(3);
     TypeSettingDialog d(f.h.context(), &f.opener, f.combo);
-    QCOMPARE(d.objectName(), QStringLiteral("frmTypeSetting"));
-    QCOMPARE(d.windowTitle(), QStringLiteral("BBS タイプの設定"));
-    QCOMPARE(Child<QLineEdit>(d, "txtTypeName")->text(), QStringLiteral("わいどねっと"));
+    QCOMPARE(d.objectName(), u"frmTypeSetting"_s);
+    QCOMPARE(d.windowTitle(), u"BBS タイプの設定"_s);
+    QCOMPARE(Child<QLineEdit>(d, "txtTypeName")->text(), u"わいどねっと"_s);
     QCOMPARE(
-        Child<QPlainTextEdit>(d, "txtArticleDivision_0")->toPlainText(), QStringLiteral("<hr size=\"4\">"));
+        Child<QPlainTextEdit>(d, "txtArticleDivision_0")->toPlainText(), u"<hr size=\"4\">"_s);
     QCOMPARE(Child<QListWidget>(d, "lstArticleKeyWord")->count(), 1);
     QVERIFY(Child<QCheckBox>(d, "chkArticleBlockquote")->isChecked());
     QVERIFY(Child<QRadioButton>(d, "optTimePosition_1")->isChecked());
-    QCOMPARE(Child<QPlainTextEdit>(d, "txtComment")->toPlainText(), QStringLiteral("設定時期：\n1999/01"));
+    QCOMPARE(Child<QPlainTextEdit>(d, "txtComment")->toPlainText(), u"設定時期：\n1999/01"_s);
     // No default button: Enter in a multi-line box starts a new line.
     for (QPushButton *button : d.findChildren<QPushButton *>())
         QVERIFY2(!button->isDefault() && !button->autoDefault(), qPrintable(button->objectName()));
@@ -123,22 +125,22 @@ void TestTypeSettingDialog::newTypeAppliedThenCancelledStays()
     TypeSettingDialog d(f.h.context(), &f.opener, f.combo);
     d.open();
     QVERIFY(Child<QLineEdit>(d, "txtTypeName")->text().isEmpty());
-    Fill(d, QStringLiteral("自作 BBS"));
+    Fill(d, u"自作 BBS"_s);
     ClickButton(&d, "cmdApply");
     QVERIFY2(f.h.prompts.shown.isEmpty(), qPrintable(f.h.prompts.lastText()));
     QVERIFY(d.isVisible());
     QVERIFY(!f.h.state.NewTypeMode);
     QCOMPARE(f.combo->count(), 5);
     QCOMPARE(f.combo->currentIndex(), 4);
-    QCOMPARE(f.combo->currentText(), QStringLiteral("自作 BBS"));
-    QCOMPARE(f.h.stores.bbsList.at(4).BbsType, QStringLiteral("自作 BBS")); // it had none
+    QCOMPARE(f.combo->currentText(), u"自作 BBS"_s);
+    QCOMPARE(f.h.stores.bbsList.at(4).BbsType, u"自作 BBS"_s); // it had none
 
     // Applied once, the new type is renamed like any other: the combo entry and the board follow.
-    Child<QLineEdit>(d, "txtTypeName")->setText(QStringLiteral("自作 BBS 2"));
+    Child<QLineEdit>(d, "txtTypeName")->setText(u"自作 BBS 2"_s);
     ClickButton(&d, "cmdApply");
     QCOMPARE(f.combo->count(), 5);
-    QCOMPARE(f.combo->itemText(4), QStringLiteral("自作 BBS 2"));
-    QCOMPARE(f.h.stores.bbsList.at(4).BbsType, QStringLiteral("自作 BBS 2"));
+    QCOMPARE(f.combo->itemText(4), u"自作 BBS 2"_s);
+    QCOMPARE(f.h.stores.bbsList.at(4).BbsType, u"自作 BBS 2"_s);
 
     ClickButton(&d, "cmdCancel");
     QVERIFY(!d.isVisible());
@@ -147,8 +149,8 @@ void TestTypeSettingDialog::newTypeAppliedThenCancelledStays()
     QVERIFY(LoadStores(f.h.home.path(), loaded));
     QCOMPARE(loaded.bbsList, f.h.stores.bbsList);
     QCOMPARE(loaded.bbsTypeList.at(5), f.h.stores.bbsTypeList.at(5));
-    QCOMPARE(loaded.bbsTypeList.at(5).ArticleDivision.at(1), QStringLiteral("<div class=sep>\r\n<br>"));
-    QCOMPARE(loaded.bbsTypeList.at(5).BqCheck, QStringLiteral("0"));
+    QCOMPARE(loaded.bbsTypeList.at(5).ArticleDivision.at(1), u"<div class=sep>\r\n<br>"_s);
+    QCOMPARE(loaded.bbsTypeList.at(5).BqCheck, u"0"_s);
     QCOMPARE(loaded.bbsTypeList.at(5).TimePosition, qint16(1));
 }
 
@@ -171,7 +173,7 @@ void TestTypeSettingDialog::newTypeCancelled()
     f.appendNewType();
     TypeSettingDialog d(f.h.context(), &f.opener, f.combo);
     d.open();
-    Fill(d, QStringLiteral("never stored"));
+    Fill(d, u"never stored"_s);
     if (how == QLatin1String("button"))
         ClickButton(&d, "cmdCancel");
     else if (how == QLatin1String("escape"))
@@ -192,19 +194,19 @@ void TestTypeSettingDialog::renameByOk()
     f.combo->setCurrentIndex(0);
     TypeSettingDialog d(f.h.context(), &f.opener, f.combo);
     d.open();
-    Child<QLineEdit>(d, "txtTypeName")->setText(QStringLiteral("tcup 改"));
+    Child<QLineEdit>(d, "txtTypeName")->setText(u"tcup 改"_s);
     ClickButton(&d, "cmdOK");
     QCOMPARE(d.result(), int(QDialog::Accepted));
     QCOMPARE(f.combo->count(), 4);
-    QCOMPARE(f.combo->itemText(0), QStringLiteral("tcup 改"));
-    QCOMPARE(f.h.stores.bbsList.at(1).BbsType, QStringLiteral("tcup 改"));
-    QCOMPARE(f.h.stores.bbsList.at(2).BbsType, QStringLiteral("わいどねっと"));
-    QCOMPARE(f.h.stores.bbsList.at(3).BbsType, QStringLiteral("tcup 改"));
+    QCOMPARE(f.combo->itemText(0), u"tcup 改"_s);
+    QCOMPARE(f.h.stores.bbsList.at(1).BbsType, u"tcup 改"_s);
+    QCOMPARE(f.h.stores.bbsList.at(2).BbsType, u"わいどねっと"_s);
+    QCOMPARE(f.h.stores.bbsList.at(3).BbsType, u"tcup 改"_s);
     Stores loaded;
     QVERIFY(LoadStores(f.h.home.path(), loaded));
     QCOMPARE(loaded.bbsList, f.h.stores.bbsList);
-    QCOMPARE(loaded.bbsTypeList.at(1).TypeName, QStringLiteral("tcup 改"));
-    QVERIFY(ReadCp932(f.h.path(QLatin1String(BbsListFileName))).endsWith(QStringLiteral("\r\n\r\n")));
+    QCOMPARE(loaded.bbsTypeList.at(1).TypeName, u"tcup 改"_s);
+    QVERIFY(ReadCp932(f.h.path(BbsListFileName)).endsWith(u"\r\n\r\n"_s));
 }
 
 void TestTypeSettingDialog::refusalFocusesTheBox()
@@ -218,13 +220,13 @@ void TestTypeSettingDialog::refusalFocusesTheBox()
     ClickButton(&d, "cmdOK");
     QVERIFY(d.isVisible());
     QCOMPARE(f.h.prompts.lastText(),
-        QStringLiteral("「記事の区切りタグ記述」の指定に空欄があります。全て埋めてください。"));
+        u"「記事の区切りタグ記述」の指定に空欄があります。全て埋めてください。"_s);
     QCOMPARE(d.focusWidget(), Child<QPlainTextEdit>(d, "txtArticleDivision_1"));
 
-    Child<QPlainTextEdit>(d, "txtArticleDivision_1")->setPlainText(QStringLiteral("<hr>"));
-    Child<QLineEdit>(d, "txtTypeName")->setText(QStringLiteral("tcup")); // another type's name
+    Child<QPlainTextEdit>(d, "txtArticleDivision_1")->setPlainText(u"<hr>"_s);
+    Child<QLineEdit>(d, "txtTypeName")->setText(u"tcup"_s); // another type's name
     ClickButton(&d, "cmdApply");
-    QVERIFY(f.h.prompts.lastText().startsWith(QStringLiteral("その BBS タイプ名は既に使われています。")));
+    QVERIFY(f.h.prompts.lastText().startsWith(u"その BBS タイプ名は既に使われています。"_s));
     QCOMPARE(d.focusWidget(), Child<QLineEdit>(d, "txtTypeName"));
     QCOMPARE(f.h.stores.bbsTypeList, types);
 }
@@ -239,14 +241,14 @@ void TestTypeSettingDialog::keyWordButtons()
     auto *box = Child<QPlainTextEdit>(d, "txtArticleKeyWord");
 
     ClickButton(&d, "cmdArticleKeyWordEdit");
-    QCOMPARE(f.h.prompts.lastText(), QStringLiteral("編集する項目を選択してください。"));
+    QCOMPARE(f.h.prompts.lastText(), u"編集する項目を選択してください。"_s);
     ClickButton(&d, "cmdArticleKeyWordDelete");
-    QCOMPARE(f.h.prompts.lastText(), QStringLiteral("削除する項目を選択してください。"));
+    QCOMPARE(f.h.prompts.lastText(), u"削除する項目を選択してください。"_s);
 
-    box->setPlainText(QStringLiteral("<i><b>投稿日</b>"));
+    box->setPlainText(u"<i><b>投稿日</b>"_s);
     ClickButton(&d, "cmdArticleKeyWordAdd");
-    QCOMPARE(f.h.prompts.lastText(), QStringLiteral("そのキーワードは既に登録されています。"));
-    box->setPlainText(QStringLiteral("second\nline"));
+    QCOMPARE(f.h.prompts.lastText(), u"そのキーワードは既に登録されています。"_s);
+    box->setPlainText(u"second\nline"_s);
     ClickButton(&d, "cmdArticleKeyWordAdd");
     QCOMPARE(list->count(), 2);
     QVERIFY(box->toPlainText().isEmpty());
@@ -254,7 +256,7 @@ void TestTypeSettingDialog::keyWordButtons()
     f.h.prompts.answers = { false, true };
     list->setCurrentRow(1);
     ClickButton(&d, "cmdArticleKeyWordDelete");
-    QCOMPARE(f.h.prompts.lastText(), QStringLiteral("選択されている項目を削除してよろしいですか？"));
+    QCOMPARE(f.h.prompts.lastText(), u"選択されている項目を削除してよろしいですか？"_s);
     QCOMPARE(list->count(), 2);
     ClickButton(&d, "cmdArticleKeyWordDelete");
     QCOMPARE(list->count(), 1);
@@ -262,11 +264,11 @@ void TestTypeSettingDialog::keyWordButtons()
     // 編 集 takes the keyword out; OK without 追 加 finds the list empty.
     list->setCurrentRow(0);
     ClickButton(&d, "cmdArticleKeyWordEdit");
-    QCOMPARE(box->toPlainText(), QStringLiteral("<i><b>投稿日</b>"));
+    QCOMPARE(box->toPlainText(), u"<i><b>投稿日</b>"_s);
     QCOMPARE(list->count(), 0);
     ClickButton(&d, "cmdOK");
     QCOMPARE(f.h.prompts.lastText(),
-        QStringLiteral("「記事部分を識別するキーワード」が一件も登録されていません。"));
+        u"「記事部分を識別するキーワード」が一件も登録されていません。"_s);
     QVERIFY(d.isVisible());
     QCOMPARE(f.h.stores.bbsTypeList.at(2).ArticleKeyWord.size(), 1);
 }
@@ -301,7 +303,7 @@ void TestTypeSettingDialog::controlsKeepTheirPlaces()
     const auto designedOverlap = [](const QWidget *a, const QWidget *b) {
         const QSet<QString> pair = { a->objectName(), b->objectName() };
         return pair
-            == QSet<QString> { QStringLiteral("fraArticleDivision"), QStringLiteral("fraTimePosition") };
+            == QSet<QString> { u"fraArticleDivision"_s, u"fraTimePosition"_s };
     };
     const QList<QWidget *> widgets = d.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)
         + Child<QWidget>(d, "fraArticleDivision")
@@ -326,10 +328,11 @@ void TestTypeSettingDialog::controlsKeepTheirPlaces()
             if (other != w && other->parentWidget() == w->parentWidget() && !other->objectName().isEmpty()
                 && !designedOverlap(w, other))
                 QVERIFY2(!w->geometry().intersects(other->geometry()),
-                    qPrintable(w->objectName() + QStringLiteral(" / ") + other->objectName()));
+                    qPrintable(w->objectName() + u" / "_s + other->objectName()));
         }
     }
 }
 
 QTEST_MAIN(TestTypeSettingDialog)
 #include "tst_typesettingdialog.moc"
+

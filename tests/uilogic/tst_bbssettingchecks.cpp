@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 using fixtures::WriteBytes;
 using fixtures::WriteCp932;
 
@@ -39,21 +41,21 @@ private:
 void TestBbsSettingChecks::init()
 {
     WriteCp932(
-        m_dir.filePath(QStringLiteral("same.htm")), QStringLiteral("<html>\r\n<title>Board\r\nOne</title>x"));
-    WriteCp932(m_dir.filePath(QStringLiteral("other.htm")), QStringLiteral("<title>Other</title>"));
-    WriteCp932(m_dir.filePath(QStringLiteral("open.htm")), QStringLiteral("<title>BoardOne"));
-    WriteCp932(m_dir.filePath(QStringLiteral("untitled.htm")), QStringLiteral("<p>BoardOne</p>"));
-    QVERIFY(WriteBytes(m_dir.filePath(QStringLiteral("empty.htm")), QByteArray()));
+        m_dir.filePath(u"same.htm"_s), u"<html>\r\n<title>Board\r\nOne</title>x"_s);
+    WriteCp932(m_dir.filePath(u"other.htm"_s), u"<title>Other</title>"_s);
+    WriteCp932(m_dir.filePath(u"open.htm"_s), u"<title>BoardOne"_s);
+    WriteCp932(m_dir.filePath(u"untitled.htm"_s), u"<p>BoardOne</p>"_s);
+    QVERIFY(WriteBytes(m_dir.filePath(u"empty.htm"_s), QByteArray()));
 }
 
 BbsSettingEntries TestBbsSettingChecks::valid() const
 {
     BbsSettingEntries e;
-    e.registeredName = QStringLiteral("Board");
+    e.registeredName = u"Board"_s;
     e.typeIndex = 0;
     e.inputDirName = m_dir.path();
-    e.outputFileName = m_dir.filePath(QStringLiteral("new.html"));
-    e.comment = QStringLiteral("line 1\r\nline 2");
+    e.outputFileName = m_dir.filePath(u"new.html"_s);
+    e.comment = u"line 1\r\nline 2"_s;
     return e;
 }
 
@@ -63,7 +65,7 @@ void TestBbsSettingChecks::checks_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("message"); // how the refusal begins; empty: accepted
     QTest::addColumn<QString>("control");
-    const QString out = QStringLiteral("txtOutputFileName");
+    const QString out = u"txtOutputFileName"_s;
     const QString title = QString::fromUtf8(TitleMismatchMessage);
     // clang-format off
     QTest::newRow("all entries fine") << "" << "" << "" << "";
@@ -110,7 +112,7 @@ void TestBbsSettingChecks::checks()
     else if (field == u"comment")
         e.comment = value;
 
-    const std::optional<Refusal> refusal = CheckBbsSetting(e, QStringLiteral("BoardOne"));
+    const std::optional<Refusal> refusal = CheckBbsSetting(e, u"BoardOne"_s);
     if (message.isEmpty()) {
         QVERIFY2(!refusal, qPrintable(refusal ? refusal->message : QString()));
         return;
@@ -124,23 +126,23 @@ void TestBbsSettingChecks::unreadableOutputFile()
 {
     // A file that exists with a length but cannot be opened: one without read permission, or
     // where permissions do not hold (root), a write-only attribute of the kernel.
-    QString path = m_dir.filePath(QStringLiteral("locked.htm"));
-    WriteCp932(path, QStringLiteral("<title>BoardOne</title>"));
+    QString path = m_dir.filePath(u"locked.htm"_s);
+    WriteCp932(path, u"<title>BoardOne</title>"_s);
     QFile::setPermissions(path, QFileDevice::WriteOwner);
     if (QFile file(path); file.open(QIODevice::ReadOnly))
-        path = QStringLiteral("/sys/bus/pci/rescan");
+        path = u"/sys/bus/pci/rescan"_s;
     if (QFile file(path); file.open(QIODevice::ReadOnly) || !QFileInfo(path).isFile())
         QSKIP("no unreadable file can be made here");
 
     BbsSettingEntries e = valid();
     e.outputFileName = path;
-    const std::optional<Refusal> refusal = CheckBbsSetting(e, QStringLiteral("BoardOne"));
+    const std::optional<Refusal> refusal = CheckBbsSetting(e, u"BoardOne"_s);
     QVERIFY(refusal);
     QCOMPARE(refusal->message,
-        QStringLiteral("出力ファイル %1 を読み込めませんでした。\r\n"
-                       "別の出力ファイル名を指定するか、ファイルを確認してください。")
+        u"出力ファイル %1 を読み込めませんでした。\r\n"
+                       "別の出力ファイル名を指定するか、ファイルを確認してください。"_s
             .arg(path));
-    QCOMPARE(refusal->control, QStringLiteral("txtOutputFileName"));
+    QCOMPARE(refusal->control, u"txtOutputFileName"_s);
 }
 
 void TestBbsSettingChecks::outputCharacters_data()
@@ -152,7 +154,7 @@ void TestBbsSettingChecks::outputCharacters_data()
     QTest::newRow("slash is the separator here") << "/home/u/a.htm" << false;
     QTest::newRow("backslash passes") << "/home/u\\a.htm" << false;
     for (const char c : QByteArray(":,;*?\"<>|"))
-        QTest::addRow("'%c' from the third place", c) << QStringLiteral("/a") + QLatin1Char(c) << true;
+        QTest::addRow("'%c' from the third place", c) << u"/a"_s + QLatin1Char(c) << true;
 }
 
 void TestBbsSettingChecks::outputCharacters()
@@ -185,39 +187,39 @@ void TestBbsSettingChecks::store()
     Stores stores;
     stores.settings.ExtensionPreference = 7;
     BbsTypeRecord first, second;
-    first.TypeName = QStringLiteral("first");
-    second.TypeName = QStringLiteral("second");
+    first.TypeName = u"first"_s;
+    second.TypeName = u"second"_s;
     stores.bbsTypeList.append(first);
     stores.bbsTypeList.append(second);
-    BbsRecord board = fixtures::DefaultBoard(QStringLiteral("Old name"));
-    board.BbsTitle = QStringLiteral("Title");
-    board.SerialMode = QStringLiteral("11");
-    stores.bbsList.append(fixtures::DefaultBoard(QStringLiteral("Other")));
+    BbsRecord board = fixtures::DefaultBoard(u"Old name"_s);
+    board.BbsTitle = u"Title"_s;
+    board.SerialMode = u"11"_s;
+    stores.bbsList.append(fixtures::DefaultBoard(u"Other"_s));
     stores.bbsList.append(board);
 
     BbsSettingEntries e;
     e.registeredName = name;
     e.typeIndex = 1;
-    e.inputDirName = QStringLiteral("/in");
+    e.inputDirName = u"/in"_s;
     e.outputFileName = output;
     e.makeSerial = true;
-    e.comment = QStringLiteral("a\r\nb");
+    e.comment = u"a\r\nb"_s;
     QCOMPARE(StoreBbsSetting(e, stores, 2), renamed);
 
     BbsRecord expected = board;
     expected.RegisteredName = name;
-    expected.BbsType = QStringLiteral("second");
-    expected.InputDirName = QStringLiteral("/in");
+    expected.BbsType = u"second"_s;
+    expected.InputDirName = u"/in"_s;
     expected.OutputFileName = output;
-    expected.MakeSerial = QStringLiteral("1");
-    expected.Comment = QStringLiteral("a\r\nb");
+    expected.MakeSerial = u"1"_s;
+    expected.Comment = u"a\r\nb"_s;
     QCOMPARE(stores.bbsList[2], expected);
-    QCOMPARE(stores.bbsList[1], fixtures::DefaultBoard(QStringLiteral("Other")));
+    QCOMPARE(stores.bbsList[1], fixtures::DefaultBoard(u"Other"_s));
     QCOMPARE(stores.settings.ExtensionPreference, preference);
 
     e.makeSerial = false;
     StoreBbsSetting(e, stores, 2);
-    QCOMPARE(stores.bbsList[2].MakeSerial, QStringLiteral("0"));
+    QCOMPARE(stores.bbsList[2].MakeSerial, u"0"_s);
 }
 
 void TestBbsSettingChecks::typeUsers()
@@ -230,12 +232,12 @@ void TestBbsSettingChecks::typeUsers()
         b.BbsType = QString::fromUtf8(type);
         boards.append(b);
     }
-    const QStringList users = TypeUsers(boards, QStringLiteral("tcup"));
-    QCOMPARE(users, (QStringList { QStringLiteral("A"), QStringLiteral("C") }));
+    const QStringList users = TypeUsers(boards, u"tcup"_s);
+    QCOMPARE(users, (QStringList { u"A"_s, u"C"_s }));
     QCOMPARE(TypeInUseMessage(users),
-        QStringLiteral("選択されている BBS タイプは、以下の BBS が使用しています。\r\n\r\n"
-                       "　A\r\n　C\r\n\r\n\r\nまだ使用されている BBS タイプは削除できません。"));
-    QVERIFY(TypeUsers(boards, QStringLiteral("none")).isEmpty());
+        u"選択されている BBS タイプは、以下の BBS が使用しています。\r\n\r\n"
+                       "　A\r\n　C\r\n\r\n\r\nまだ使用されている BBS タイプは削除できません。"_s);
+    QVERIFY(TypeUsers(boards, u"none"_s).isEmpty());
 }
 
 void TestBbsSettingChecks::comboIndexAfterDelete_data()
@@ -258,3 +260,4 @@ void TestBbsSettingChecks::comboIndexAfterDelete()
 
 QTEST_GUILESS_MAIN(TestBbsSettingChecks)
 #include "tst_bbssettingchecks.moc"
+

@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 class TestEnvironmentSettingLogic : public QObject
 {
     Q_OBJECT
@@ -38,9 +40,9 @@ EnvironmentEntries TestEnvironmentSettingLogic::entries(
 void TestEnvironmentSettingLogic::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    QFile file(m_dir.filePath(QStringLiteral("a file")));
+    QFile file(m_dir.filePath(u"a file"_s));
     QVERIFY(file.open(QIODevice::WriteOnly));
-    QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("snow\u2603")));
+    QVERIFY(QDir(m_dir.path()).mkdir(u"snow\u2603"_s));
 }
 
 void TestEnvironmentSettingLogic::logCount_data()
@@ -67,8 +69,8 @@ void TestEnvironmentSettingLogic::logCount()
     const std::optional<Refusal> refusal = StoreEnvironmentEntries(entries(text, m_dir.path()), s);
     if (stored == 0) {
         QVERIFY(refusal);
-        QCOMPARE(refusal->message, QStringLiteral("ログ記録件数は１件以上に設定してください。"));
-        QCOMPARE(refusal->control, QStringLiteral("txtLogHistory"));
+        QCOMPARE(refusal->message, u"ログ記録件数は１件以上に設定してください。"_s);
+        QCOMPARE(refusal->control, u"txtLogHistory"_s);
         QCOMPARE(s.LogHistory, qint16(10));
     } else {
         QVERIFY(!refusal);
@@ -83,19 +85,18 @@ void TestEnvironmentSettingLogic::refusalKeepsWhatWasStoredBefore_data()
     QTest::addColumn<QString>("message"); // empty: accepted
     QTest::addColumn<bool>("logStored");
     const QString missing
-        = QStringLiteral("標準ディレクトリには、既に存在するディレクトリを指定してください。");
+        = u"標準ディレクトリには、既に存在するディレクトリを指定してください。"_s;
     QTest::newRow("refused count: only the two boxes above it are stored")
-        << "0" << m_dir.path() << QStringLiteral("ログ記録件数は１件以上に設定してください。") << false;
+        << "0" << m_dir.path() << u"ログ記録件数は１件以上に設定してください。"_s << false;
     QTest::newRow("missing directory: the count is stored too")
-        << "5" << m_dir.filePath(QStringLiteral("missing")) << missing << true;
+        << "5" << m_dir.filePath(u"missing"_s) << missing << true;
     QTest::newRow("a file is no directory")
-        << "5" << m_dir.filePath(QStringLiteral("a file")) << missing << true;
+        << "5" << m_dir.filePath(u"a file"_s) << missing << true;
     QTest::newRow("empty directory box") << "5" << QString() << missing << true;
     QTest::newRow("a directory varnoke.ini cannot name")
-        << "5" << m_dir.filePath(QStringLiteral("snow\u2603"))
-        << QStringLiteral(
-               "「標準ディレクトリ」に、保存できない文字（Shift-JIS にない文字）が含まれています。\r\n"
-               "その文字を取り除くか、別の文字に置き換えてください。")
+        << "5" << m_dir.filePath(u"snow\u2603"_s)
+        << u"「標準ディレクトリ」に、保存できない文字（Shift-JIS にない文字）が含まれています。\r\n"
+               "その文字を取り除くか、別の文字に置き換えてください。"_s
         << true;
     QTest::newRow("everything stored") << "5" << m_dir.path() << QString() << true;
 }
@@ -108,18 +109,18 @@ void TestEnvironmentSettingLogic::refusalKeepsWhatWasStoredBefore()
     QFETCH(bool, logStored);
     Settings s;
     s.LogHistory = 10;
-    s.DefaultDirectory = QStringLiteral("/before");
+    s.DefaultDirectory = u"/before"_s;
     s.ExtensionPreference = 1;
-    s.PassWord = QStringLiteral("secret");
+    s.PassWord = u"secret"_s;
     const std::optional<Refusal> refusal = StoreEnvironmentEntries(entries(logHistory, directory), s);
     QCOMPARE(refusal ? refusal->message : QString(), message);
     QCOMPARE(s.SaveWindowPosition, qint16(1));
     QCOMPARE(s.ShowBindLog, qint16(1));
     QCOMPARE(s.LogHistory, qint16(logStored ? 5 : 10));
-    QCOMPARE(s.DefaultDirectory, message.isEmpty() ? directory : QStringLiteral("/before"));
+    QCOMPARE(s.DefaultDirectory, message.isEmpty() ? directory : u"/before"_s);
     QCOMPARE(s.AutoDelete, qint16(message.isEmpty() ? 1 : 0));
     QCOMPARE(s.ExtensionPreference, qint16(1));
-    QCOMPARE(s.PassWord, QStringLiteral("secret"));
+    QCOMPARE(s.PassWord, u"secret"_s);
 }
 
 void TestEnvironmentSettingLogic::openingShowsTheSettings()
@@ -129,14 +130,15 @@ void TestEnvironmentSettingLogic::openingShowsTheSettings()
     s.ShowBindLog = 1;
     s.LogHistory = -4;
     s.AutoDelete = 1;
-    s.DefaultDirectory = QStringLiteral("/tmp");
+    s.DefaultDirectory = u"/tmp"_s;
     const EnvironmentEntries e = EnvironmentEntriesFromSettings(s);
     QVERIFY(!e.saveWindowPosition);
     QVERIFY(e.showBindLog);
-    QCOMPARE(e.logHistory, QStringLiteral("-4"));
+    QCOMPARE(e.logHistory, u"-4"_s);
     QVERIFY(e.autoDelete);
-    QCOMPARE(e.defaultDirectory, QStringLiteral("/tmp"));
+    QCOMPARE(e.defaultDirectory, u"/tmp"_s);
 }
 
 QTEST_GUILESS_MAIN(TestEnvironmentSettingLogic)
 #include "tst_environmentsettinglogic.moc"
+

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 using fixtures::WriteBytes;
 using fixtures::WriteCp932;
 
@@ -62,7 +64,7 @@ void TestNewRegistrationLogic::readLinesThroughTitle()
     QFETCH(QString, separator);
     QFETCH(QString, expected);
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("page.htm"));
+    const QString path = dir.filePath(u"page.htm"_s);
     QVERIFY(WriteBytes(path, bytes));
     QCOMPARE(ReadLinesThroughTitle(path, separator), std::optional<QString>(expected));
 }
@@ -72,13 +74,13 @@ void TestNewRegistrationLogic::lineEndSplitBetweenChunks()
     // The reader takes the file in chunks of 64 KiB: a CR LF cut between two of them is one
     // line end, not an empty line.
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("big.htm"));
+    const QString path = dir.filePath(u"big.htm"_s);
     const QByteArray first(64 * 1024 - 1, 'x');
     QVERIFY(WriteBytes(path, first + "\r\n<title>T</title>\r\n"));
     const std::optional<QString> text = ReadLinesThroughTitle(path, u"|");
     QVERIFY(text);
-    QCOMPARE(*text, QString::fromLatin1(first) + QStringLiteral("|<title>T</title>|"));
-    QVERIFY(!ReadLinesThroughTitle(dir.filePath(QStringLiteral("missing.htm")), u"|"));
+    QCOMPARE(*text, QString::fromLatin1(first) + u"|<title>T</title>|"_s);
+    QVERIFY(!ReadLinesThroughTitle(dir.filePath(u"missing.htm"_s), u"|"));
 }
 
 void TestNewRegistrationLogic::scanTitles_data()
@@ -89,31 +91,31 @@ void TestNewRegistrationLogic::scanTitles_data()
     const QString none;
     // clang-format off
     QTest::newRow("two titles, each once, in code-point order")
-        << FileMap { { "a.htm", "<title>Beta</title>" }, { "b.html", "<title>Alpha</title>" },
-                     { "c.htm", "<TITLE>Beta</TITLE>" } }
-        << QStringList { "Alpha", "Beta" } << none;
+        << FileMap { { u"a.htm"_s, u"<title>Beta</title>"_s }, { u"b.html"_s, u"<title>Alpha</title>"_s },
+                     { u"c.htm"_s, u"<TITLE>Beta</TITLE>"_s } }
+        << QStringList { u"Alpha"_s, u"Beta"_s } << none;
     QTest::newRow("letter case apart, capitals first")
-        << FileMap { { "1.htm", "<title>abc</title>" }, { "2.htm", "<title>ABC</title>" },
-                     { "3.htm", "<title>Abc</title>" } }
-        << QStringList { "ABC", "Abc", "abc" } << none;
+        << FileMap { { u"1.htm"_s, u"<title>abc</title>"_s }, { u"2.htm"_s, u"<title>ABC</title>"_s },
+                     { u"3.htm"_s, u"<title>Abc</title>"_s } }
+        << QStringList { u"ABC"_s, u"Abc"_s, u"abc"_s } << none;
     QTest::newRow("title over two lines offered as one")
-        << FileMap { { "a.htm", "<title>Part\r\nTwo</title>" } } << QStringList { "PartTwo" } << none;
+        << FileMap { { u"a.htm"_s, u"<title>Part\r\nTwo</title>"_s } } << QStringList { u"PartTwo"_s } << none;
     QTest::newRow("unclosed, empty and untitled pages add nothing")
-        << FileMap { { "open.htm", "<title>Open" }, { "zero.htm", "" }, { "plain.htm", "<p>no title" },
-                     { "blank.htm", "<title></title>" }, { "ok.htm", "<title>Ok</title>" } }
-        << QStringList { "Ok" } << none;
+        << FileMap { { u"open.htm"_s, u"<title>Open"_s }, { u"zero.htm"_s, u""_s }, { u"plain.htm"_s, u"<p>no title"_s },
+                     { u"blank.htm"_s, u"<title></title>"_s }, { u"ok.htm"_s, u"<title>Ok</title>"_s } }
+        << QStringList { u"Ok"_s } << none;
     QTest::newRow("every pattern counts, other names do not")
-        << FileMap { { "a.cgi", "<title>C</title>" }, { "b.pl", "<title>P</title>" },
-                     { "c.HTM", "<title>H</title>" }, { "d.txt", "<title>T</title>" } }
-        << QStringList { "C", "H", "P" } << none;
+        << FileMap { { u"a.cgi"_s, u"<title>C</title>"_s }, { u"b.pl"_s, u"<title>P</title>"_s },
+                     { u"c.HTM"_s, u"<title>H</title>"_s }, { u"d.txt"_s, u"<title>T</title>"_s } }
+        << QStringList { u"C"_s, u"H"_s, u"P"_s } << none;
     QTest::newRow("Japanese titles sorted by code point")
-        << FileMap { { "a.htm", "<title>掲示板</title>" }, { "b.htm", "<title>あやしいわーるど</title>" } }
-        << QStringList { "あやしいわーるど", "掲示板" } << none;
+        << FileMap { { u"a.htm"_s, u"<title>掲示板</title>"_s }, { u"b.htm"_s, u"<title>あやしいわーるど</title>"_s } }
+        << QStringList { u"あやしいわーるど"_s, u"掲示板"_s } << none;
     QTest::newRow("only pages without a title")
-        << FileMap { { "a.htm", "<html>" }, { "b.htm", "" } } << QStringList {}
+        << FileMap { { u"a.htm"_s, u"<html>"_s }, { u"b.htm"_s, u""_s } } << QStringList {}
         << QString::fromUtf8(NoHtmlFilesMessage);
     QTest::newRow("no file matches the patterns")
-        << FileMap { { "notes.txt", "<title>T</title>" } } << QStringList {} << QString::fromUtf8(NoFilesMessage);
+        << FileMap { { u"notes.txt"_s, u"<title>T</title>"_s } } << QStringList {} << QString::fromUtf8(NoFilesMessage);
     QTest::newRow("empty directory")
         << FileMap {} << QStringList {} << QString::fromUtf8(NoFilesMessage);
     // clang-format on
@@ -127,7 +129,7 @@ void TestNewRegistrationLogic::scanTitles()
     QTemporaryDir dir;
     for (const auto &[name, content] : files)
         WriteCp932(dir.filePath(name), content);
-    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub.htm"))); // a directory is no page
+    QVERIFY(QDir(dir.path()).mkdir(u"sub.htm"_s)); // a directory is no page
 
     const TitleScan scan = ScanTitles(dir.path());
     QCOMPARE(scan.titles, titles);
@@ -142,12 +144,10 @@ void TestNewRegistrationLogic::scanRefusesBeforeListing_data()
     QTest::addColumn<QString>("refusal");
     QTest::newRow("empty box") << QString() << QString::fromUtf8(NoDirectoryGivenMessage);
     QTest::newRow("nothing at the path")
-        << QStringLiteral("/no/such/directory") << QString::fromUtf8(DirectoryNotFoundMessage);
+        << u"/no/such/directory"_s << QString::fromUtf8(DirectoryNotFoundMessage);
     // It would come back from bbs.lst with "?" in place of the é.
-    QTest::newRow("path CP932 cannot hold") << QStringLiteral(
-        "/tmp/café") << QStringLiteral("「入力元 HTML ログファイルのあるディレクトリ」に、保存できない");
-    QTest::newRow("path with a line break") << QStringLiteral(
-        "/tmp/a\nb") << QStringLiteral("「入力元 HTML ログファイルのあるディレクトリ」には改行");
+    QTest::newRow("path CP932 cannot hold") << u"/tmp/café"_s << u"「入力元 HTML ログファイルのあるディレクトリ」に、保存できない"_s;
+    QTest::newRow("path with a line break") << u"/tmp/a\nb"_s << u"「入力元 HTML ログファイルのあるディレクトリ」には改行"_s;
 }
 
 void TestNewRegistrationLogic::scanRefusesBeforeListing()
@@ -164,10 +164,10 @@ void TestNewRegistrationLogic::scanRefusesBeforeListing()
 void TestNewRegistrationLogic::scanOfAFileListsItsDirectory()
 {
     QTemporaryDir dir;
-    WriteCp932(dir.filePath(QStringLiteral("log1.htm")), QStringLiteral("<title>T</title>"));
-    const TitleScan scan = ScanTitles(dir.filePath(QStringLiteral("log1.htm")));
+    WriteCp932(dir.filePath(u"log1.htm"_s), u"<title>T</title>"_s);
+    const TitleScan scan = ScanTitles(dir.filePath(u"log1.htm"_s));
     QCOMPARE(scan.directory, dir.path());
-    QCOMPARE(scan.titles, QStringList { QStringLiteral("T") });
+    QCOMPARE(scan.titles, QStringList { u"T"_s });
     QVERIFY(!scan.refusal);
 }
 
@@ -218,26 +218,27 @@ void TestNewRegistrationLogic::newBoardRecord()
     QFETCH(QString, outputFileName);
     Settings settings;
     settings.ExtensionPreference = preference;
-    settings.SerialMode = QStringLiteral("1");
+    settings.SerialMode = u"1"_s;
     settings.SerialArticleSize = 40;
     settings.OutputArticleSize = 20;
     settings.SerialByteSize = 60;
     settings.OutputByteSize = 30;
-    settings.SerialNameRule = QStringLiteral("13");
+    settings.SerialNameRule = u"13"_s;
 
-    const BbsRecord b = NewBoardRecord(QStringLiteral("A/B"), directory, settings);
-    QCOMPARE(b.RegisteredName, QStringLiteral("A/B"));
-    QCOMPARE(b.BbsTitle, QStringLiteral("A/B"));
+    const BbsRecord b = NewBoardRecord(u"A/B"_s, directory, settings);
+    QCOMPARE(b.RegisteredName, u"A/B"_s);
+    QCOMPARE(b.BbsTitle, u"A/B"_s);
     QCOMPARE(b.InputDirName, directory);
     QCOMPARE(b.OutputFileName, outputFileName);
     QVERIFY(b.BbsType.isEmpty() && b.Comment.isEmpty() && b.MakeSerial.isEmpty());
-    QCOMPARE(b.SerialMode, QStringLiteral("10"));
+    QCOMPARE(b.SerialMode, u"10"_s);
     QCOMPARE(b.SerialArticleSize, qint16(40));
     QCOMPARE(b.OutputArticleSize, qint16(20));
     QCOMPARE(b.SerialByteSize, 60);
     QCOMPARE(b.OutputByteSize, 30);
-    QCOMPARE(b.SerialNameRule, QStringLiteral("13"));
+    QCOMPARE(b.SerialNameRule, u"13"_s);
 }
 
 QTEST_GUILESS_MAIN(TestNewRegistrationLogic)
 #include "tst_newregistrationlogic.moc"
+

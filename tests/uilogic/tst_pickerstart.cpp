@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 class TestPickerStart : public QObject
 {
     Q_OBJECT
@@ -25,9 +27,9 @@ private:
 
 void TestPickerStart::initTestCase()
 {
-    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("default")));
-    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("out")));
-    QFile file(m_dir.filePath(QStringLiteral("out/page.htm")));
+    QVERIFY(QDir(m_dir.path()).mkpath(u"default"_s));
+    QVERIFY(QDir(m_dir.path()).mkpath(u"out"_s));
+    QFile file(m_dir.filePath(u"out/page.htm"_s));
     QVERIFY(file.open(QIODevice::WriteOnly));
 }
 
@@ -58,7 +60,7 @@ void TestPickerStart::filePicker()
             return QDir::homePath();
         return s.startsWith(u'!') ? s.mid(1) : at(s);
     };
-    const FilePickerStart start = FilePickerStartOf(resolve(output), QStringLiteral("Board"), at(defaultDir));
+    const FilePickerStart start = FilePickerStartOf(resolve(output), u"Board"_s, at(defaultDir));
     QCOMPARE(start.directory, resolve(directory));
     QCOMPARE(start.fileName, fileName);
 }
@@ -98,3 +100,4 @@ void TestPickerStart::dirPicker()
 
 QTEST_GUILESS_MAIN(TestPickerStart)
 #include "tst_pickerstart.moc"
+

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace fixtures;
 
 namespace {
@@ -32,18 +34,18 @@ BbsRecord Board(const QString &name, const QString &mode)
 Stores ThreeBoards()
 {
     Stores s;
-    s.settings.SerialMode = QStringLiteral("0");
+    s.settings.SerialMode = u"0"_s;
     s.settings.SerialArticleSize = 50;
     s.settings.OutputArticleSize = 25;
     s.settings.SerialByteSize = 50;
     s.settings.OutputByteSize = 25;
-    s.settings.SerialNameRule = QStringLiteral("20");
-    s.bbsList.append(Board(QStringLiteral("first"), QStringLiteral("00")));
-    BbsRecord own = Board(QStringLiteral("second"), QStringLiteral("01"));
+    s.settings.SerialNameRule = u"20"_s;
+    s.bbsList.append(Board(u"first"_s, u"00"_s));
+    BbsRecord own = Board(u"second"_s, u"01"_s);
     own.SerialArticleSize = 7;
-    own.SerialNameRule = QStringLiteral("03");
+    own.SerialNameRule = u"03"_s;
     s.bbsList.append(own);
-    s.bbsList.append(Board(QStringLiteral("third"), QStringLiteral("00")));
+    s.bbsList.append(Board(u"third"_s, u"00"_s));
     return s;
 }
 
@@ -97,7 +99,7 @@ void TestSerialSettingLogic::opening()
 {
     QFETCH(QString, mode);
     QFETCH(QString, nameRule);
-    BbsRecord b = DefaultBoard(QStringLiteral("b"));
+    BbsRecord b = DefaultBoard(u"b"_s);
     b.SerialMode = mode;
     b.SerialNameRule = nameRule;
     b.SerialByteSize = 100000; // shown as it is, although no Apply could keep it
@@ -105,10 +107,10 @@ void TestSerialSettingLogic::opening()
     QTEST(e.makeRule, "rule");
     QTEST(e.nameRule1, "first");
     QTEST(e.nameRule2, "second");
-    QCOMPARE(e.serialArticleSize, QStringLiteral("50"));
-    QCOMPARE(e.outputArticleSize, QStringLiteral("25"));
-    QCOMPARE(e.serialByteSize, QStringLiteral("100000"));
-    QCOMPARE(e.outputByteSize, QStringLiteral("50"));
+    QCOMPARE(e.serialArticleSize, u"50"_s);
+    QCOMPARE(e.outputArticleSize, u"25"_s);
+    QCOMPARE(e.serialByteSize, u"100000"_s);
+    QCOMPARE(e.outputByteSize, u"50"_s);
 }
 
 void TestSerialSettingLogic::checks_data()
@@ -117,29 +119,29 @@ void TestSerialSettingLogic::checks_data()
     QTest::addColumn<QString>("message"); // empty: accepted
     QTest::addColumn<QString>("control");
 
-    const QString countEmpty = QStringLiteral("ファイルの件数指定に空欄があります。全て埋めてください。");
-    const QString countNumber = QStringLiteral("ファイルの件数指定には数字を入力してください。");
-    const QString countSmall = QStringLiteral("ファイルの件数指定には 1 以上の数字を入力してください。");
-    const QString byteEmpty = QStringLiteral("ファイルのバイト数指定に空欄があります。全て埋めてください。");
-    const QString byteNumber = QStringLiteral("ファイルのバイト数指定には数字を入力してください。");
+    const QString countEmpty = u"ファイルの件数指定に空欄があります。全て埋めてください。"_s;
+    const QString countNumber = u"ファイルの件数指定には数字を入力してください。"_s;
+    const QString countSmall = u"ファイルの件数指定には 1 以上の数字を入力してください。"_s;
+    const QString byteEmpty = u"ファイルのバイト数指定に空欄があります。全て埋めてください。"_s;
+    const QString byteNumber = u"ファイルのバイト数指定には数字を入力してください。"_s;
     const QString byteSmall
-        = QStringLiteral("ファイルのバイト数指定には 0 より大きな数字を入力してください。");
+        = u"ファイルのバイト数指定には 0 より大きな数字を入力してください。"_s;
 
     QTest::newRow("count: an empty second box before letters in the first")
-        << Entries(0, "abc", "", "1", "1") << countEmpty << "txtOutputArticleSize";
-    QTest::newRow("count: letters") << Entries(0, "5", "5x", "", "") << countNumber << "txtOutputArticleSize";
+        << Entries(0, u"abc"_s, u""_s, u"1"_s, u"1"_s) << countEmpty << "txtOutputArticleSize";
+    QTest::newRow("count: letters") << Entries(0, u"5"_s, u"5x"_s, u""_s, u""_s) << countNumber << "txtOutputArticleSize";
     QTest::newRow("count: blanks are no number")
-        << Entries(0, " ", "5", "", "") << countNumber << "txtSerialArticleSize";
+        << Entries(0, u" "_s, u"5"_s, u""_s, u""_s) << countNumber << "txtSerialArticleSize";
     QTest::newRow("count: a fraction below 1")
-        << Entries(0, "0.5", "5", "", "") << countSmall << "txtSerialArticleSize";
+        << Entries(0, u"0.5"_s, u"5"_s, u""_s, u""_s) << countSmall << "txtSerialArticleSize";
     QTest::newRow("count: 1 and a signed number pass, byte boxes unchecked")
-        << Entries(0, "1", "+2.5", "abc", "") << QString() << QString();
-    QTest::newRow("kilobytes: empty") << Entries(1, "", "", "", "3") << byteEmpty << "txtSerialByteSize";
+        << Entries(0, u"1"_s, u"+2.5"_s, u"abc"_s, u""_s) << QString() << QString();
+    QTest::newRow("kilobytes: empty") << Entries(1, u""_s, u""_s, u""_s, u"3"_s) << byteEmpty << "txtSerialByteSize";
     QTest::newRow("kilobytes: an exponent is no number")
-        << Entries(1, "", "", "1e3", "3") << byteNumber << "txtSerialByteSize";
-    QTest::newRow("kilobytes: 0") << Entries(1, "", "", "5", "0") << byteSmall << "txtOutputByteSize";
-    QTest::newRow("kilobytes: negative") << Entries(1, "", "", "-1", "1") << byteSmall << "txtSerialByteSize";
-    QTest::newRow("kilobytes: 0.5 passes") << Entries(1, "x", "", " .5 ", "0.5") << QString() << QString();
+        << Entries(1, u""_s, u""_s, u"1e3"_s, u"3"_s) << byteNumber << "txtSerialByteSize";
+    QTest::newRow("kilobytes: 0") << Entries(1, u""_s, u""_s, u"5"_s, u"0"_s) << byteSmall << "txtOutputByteSize";
+    QTest::newRow("kilobytes: negative") << Entries(1, u""_s, u""_s, u"-1"_s, u"1"_s) << byteSmall << "txtSerialByteSize";
+    QTest::newRow("kilobytes: 0.5 passes") << Entries(1, u"x"_s, u""_s, u" .5 "_s, u"0.5"_s) << QString() << QString();
 }
 
 void TestSerialSettingLogic::checks()
@@ -159,13 +161,13 @@ void TestSerialSettingLogic::checks()
 
 void TestSerialSettingLogic::roundingUp()
 {
-    SerialEntries e = Entries(1, "2.1", "letters", " 0.5", "-2.5");
+    SerialEntries e = Entries(1, u"2.1"_s, u"letters"_s, u" 0.5"_s, u"-2.5"_s);
     RoundUpSizes(e);
-    QCOMPARE(e.serialArticleSize, QStringLiteral("3"));
-    QCOMPARE(e.outputArticleSize, QStringLiteral("letters")); // no fraction: the text stays
-    QCOMPARE(e.serialByteSize, QStringLiteral("1"));
-    QCOMPARE(e.outputByteSize, QStringLiteral("-2"));
-    e = Entries(0, "4", "4.0", "7abc", "");
+    QCOMPARE(e.serialArticleSize, u"3"_s);
+    QCOMPARE(e.outputArticleSize, u"letters"_s); // no fraction: the text stays
+    QCOMPARE(e.serialByteSize, u"1"_s);
+    QCOMPARE(e.outputByteSize, u"-2"_s);
+    e = Entries(0, u"4"_s, u"4.0"_s, u"7abc"_s, u""_s);
     const SerialEntries before = e;
     RoundUpSizes(e);
     QCOMPARE(e, before);
@@ -182,23 +184,23 @@ void TestSerialSettingLogic::spreadToEveryFollowingBoard()
 {
     QFETCH(int, edited);
     Stores s = ThreeBoards(); // flags "0", "1", "0"
-    SerialEntries e = Entries(1, "letters", "30", "70", "35");
+    SerialEntries e = Entries(1, u"letters"_s, u"30"_s, u"70"_s, u"35"_s);
     QVERIFY(!CheckSerialEntries(e));
     RoundUpSizes(e);
     QVERIFY(ApplySerialEntries(e, edited, s));
 
-    QCOMPARE(s.settings.SerialMode, QStringLiteral("1"));
+    QCOMPARE(s.settings.SerialMode, u"1"_s);
     QCOMPARE(s.settings.SerialArticleSize, qint16(0)); // letters in a box the rule does not use
     QCOMPARE(s.settings.OutputByteSize, qint16(35));
-    QCOMPARE(s.settings.SerialNameRule, QStringLiteral("13"));
+    QCOMPARE(s.settings.SerialNameRule, u"13"_s);
     for (qsizetype position = 1; position <= 3; ++position) {
         const BbsRecord &b = s.bbsList.at(position);
         if (position == edited)
-            CompareSerial(b, QStringLiteral("11"), 0, 30, 70, 35, QStringLiteral("13"));
+            CompareSerial(b, u"11"_s, 0, 30, 70, 35, u"13"_s);
         else if (position == 2)
-            CompareSerial(b, QStringLiteral("01"), 7, 25, 100, 50, QStringLiteral("03"));
+            CompareSerial(b, u"01"_s, 7, 25, 100, 50, u"03"_s);
         else
-            CompareSerial(b, QStringLiteral("10"), 0, 30, 70, 35, QStringLiteral("13"));
+            CompareSerial(b, u"10"_s, 0, 30, 70, 35, u"13"_s);
     }
 }
 
@@ -206,21 +208,21 @@ void TestSerialSettingLogic::sizeBeyondSixteenBitsChangesNoBoard()
 {
     Stores s = ThreeBoards();
     const BbsList before = s.bbsList;
-    SerialEntries e = Entries(1, "40", "20", "32767.5", "9");
+    SerialEntries e = Entries(1, u"40"_s, u"20"_s, u"32767.5"_s, u"9"_s);
     QVERIFY(!CheckSerialEntries(e));
     RoundUpSizes(e);
-    QCOMPARE(e.serialByteSize, QStringLiteral("32768"));
+    QCOMPARE(e.serialByteSize, u"32768"_s);
     QVERIFY(!ApplySerialEntries(e, 2, s));
     // The common values before the failing one took their new values; the rest did not.
-    QCOMPARE(s.settings.SerialMode, QStringLiteral("1"));
+    QCOMPARE(s.settings.SerialMode, u"1"_s);
     QCOMPARE(s.settings.SerialArticleSize, qint16(40));
     QCOMPARE(s.settings.OutputArticleSize, qint16(20));
     QCOMPARE(s.settings.SerialByteSize, qint16(50));
     QCOMPARE(s.settings.OutputByteSize, qint16(25));
-    QCOMPARE(s.settings.SerialNameRule, QStringLiteral("20"));
+    QCOMPARE(s.settings.SerialNameRule, u"20"_s);
     QCOMPARE(s.bbsList, before);
 
-    e = Entries(0, "5", "-32769", "1", "1");
+    e = Entries(0, u"5"_s, u"-32769"_s, u"1"_s, u"1"_s);
     QVERIFY(!ApplySerialEntries(e, 1, s));
     QCOMPARE(s.bbsList, before);
 }
@@ -228,16 +230,17 @@ void TestSerialSettingLogic::sizeBeyondSixteenBitsChangesNoBoard()
 void TestSerialSettingLogic::shortFlagTextsAreFilledUp()
 {
     Stores s = ThreeBoards();
-    s.bbsList.at(1).SerialMode = QStringLiteral("1"); // edited, without its flag
-    s.bbsList.at(3).SerialMode = QStringLiteral("0"); // never followed the common settings
-    s.settings.SerialNameRule = QStringLiteral("2");
-    SerialEntries e = Entries(0, "10", "5", "1", "1");
+    s.bbsList.at(1).SerialMode = u"1"_s; // edited, without its flag
+    s.bbsList.at(3).SerialMode = u"0"_s; // never followed the common settings
+    s.settings.SerialNameRule = u"2"_s;
+    SerialEntries e = Entries(0, u"10"_s, u"5"_s, u"1"_s, u"1"_s);
     e.nameRule1 = -1; // the first frame keeps its character
     QVERIFY(ApplySerialEntries(e, 1, s));
-    QCOMPARE(s.settings.SerialNameRule, QStringLiteral("23"));
-    CompareSerial(s.bbsList.at(1), QStringLiteral("01"), 10, 5, 1, 1, QStringLiteral("23"));
-    CompareSerial(s.bbsList.at(3), QStringLiteral("0"), 50, 25, 100, 50, QStringLiteral("20"));
+    QCOMPARE(s.settings.SerialNameRule, u"23"_s);
+    CompareSerial(s.bbsList.at(1), u"01"_s, 10, 5, 1, 1, u"23"_s);
+    CompareSerial(s.bbsList.at(3), u"0"_s, 50, 25, 100, 50, u"20"_s);
 }
 
 QTEST_GUILESS_MAIN(TestSerialSettingLogic)
 #include "tst_serialsettinglogic.moc"
+

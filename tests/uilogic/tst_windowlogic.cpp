@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace fixtures;
 
 class TestWindowLogic : public QObject
@@ -133,7 +135,7 @@ void TestWindowLogic::removeBoards()
     RemoveBoards(list, { 3, 0, 3 });
     QCOMPARE(list.count(), 2);
     QCOMPARE(list.at(1).RegisteredName, QString());
-    QCOMPARE(list.at(2).RegisteredName, QStringLiteral("C"));
+    QCOMPARE(list.at(2).RegisteredName, u"C"_s);
     RemoveBoards(list, {});
     QCOMPARE(list.count(), 2);
 }
@@ -163,11 +165,11 @@ void TestWindowLogic::moveBoards()
     for (const char *name : { "A", "B", "C" })
         list.append(DefaultBoard(QString::fromUtf8(name)));
     QCOMPARE(MoveBoardUp(list, 1), 0);
-    QCOMPARE(list.at(1).RegisteredName, QStringLiteral("B"));
-    QCOMPARE(list.at(2).RegisteredName, QStringLiteral("A"));
+    QCOMPARE(list.at(1).RegisteredName, u"B"_s);
+    QCOMPARE(list.at(2).RegisteredName, u"A"_s);
     QCOMPARE(MoveBoardUp(list, 0), -1);
     QCOMPARE(MoveBoardDown(list, 1), 2);
-    QCOMPARE(list.at(3).RegisteredName, QStringLiteral("A"));
+    QCOMPARE(list.at(3).RegisteredName, u"A"_s);
     QCOMPARE(MoveBoardDown(list, 2), -1);
 }
 
@@ -176,12 +178,12 @@ void TestWindowLogic::leadingBytes_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("cap");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("short text whole") << QStringLiteral("abc") << 5 << QStringLiteral("abc");
-    QTest::newRow("single-byte cut") << QStringLiteral("abcdef") << 4 << QStringLiteral("abcd");
-    QTest::newRow("double-byte character fits exactly") << QStringLiteral("aあい") << 3 << QStringLiteral("aあ");
-    QTest::newRow("double-byte character cut in half is left out") << QStringLiteral("aあい") << 4
-                                                                    << QStringLiteral("aあ");
-    QTest::newRow("half-width kana count one") << QStringLiteral("ｱｲｳ") << 2 << QStringLiteral("ｱｲ");
+    QTest::newRow("short text whole") << u"abc"_s << 5 << u"abc"_s;
+    QTest::newRow("single-byte cut") << u"abcdef"_s << 4 << u"abcd"_s;
+    QTest::newRow("double-byte character fits exactly") << u"aあい"_s << 3 << u"aあ"_s;
+    QTest::newRow("double-byte character cut in half is left out") << u"aあい"_s << 4
+                                                                    << u"aあ"_s;
+    QTest::newRow("half-width kana count one") << u"ｱｲｳ"_s << 2 << u"ｱｲ"_s;
 }
 
 void TestWindowLogic::leadingBytes()
@@ -195,13 +197,13 @@ void TestWindowLogic::leadingBytes()
 void TestWindowLogic::logWindowText()
 {
     QTemporaryDir dir;
-    const QString log = dir.filePath(QStringLiteral("bindlog.txt"));
-    QCOMPARE(ResultLogWindowText(false, QStringLiteral("board :\r\n"), dir.path()), QStringLiteral("board :\r\n"));
+    const QString log = dir.filePath(u"bindlog.txt"_s);
+    QCOMPARE(ResultLogWindowText(false, u"board :\r\n"_s, dir.path()), u"board :\r\n"_s);
     QCOMPARE(ResultLogWindowText(true, QString(), dir.path()), QString::fromUtf8(LogReadFailedText));
     QVERIFY(WriteBytes(log, QByteArray()));
     QCOMPARE(ResultLogWindowText(true, QString(), dir.path()), QString::fromUtf8(NoLogRecordedText));
     // Over the cap: the first 32768 bytes, never half a character.
-    const QString big = QStringLiteral("a") + QString(20000, QChar(u'あ'));
+    const QString big = u"a"_s + QString(20000, QChar(u'あ'));
     QVERIFY(WriteBytes(log, Cp932::encode(big)));
     const QString shown = ResultLogWindowText(true, QString(), dir.path());
     QCOMPARE(Cp932::byteLength(shown), 32767);
@@ -210,17 +212,18 @@ void TestWindowLogic::logWindowText()
 
 void TestWindowLogic::textChecks()
 {
-    QVERIFY(!RefuseUnstorable(QStringLiteral("日本語の板①"), QStringLiteral("登録名")));
-    const auto refused = RefuseUnstorable(QStringLiteral("/home/josé/logs"), QStringLiteral("出力ファイル名"));
+    QVERIFY(!RefuseUnstorable(u"日本語の板①"_s, u"登録名"_s));
+    const auto refused = RefuseUnstorable(u"/home/josé/logs"_s, u"出力ファイル名"_s);
     QVERIFY(refused);
-    QVERIFY(refused->contains(QStringLiteral("「出力ファイル名」")));
-    QVERIFY(RefuseLineBreak(QStringLiteral("a\nb"), QStringLiteral("登録名")));
-    QVERIFY(RefuseLineBreak(QStringLiteral("a\rb"), QStringLiteral("登録名")));
-    QVERIFY(!RefuseLineBreak(QStringLiteral("[a]"), QStringLiteral("登録名")));
-    QVERIFY(RefuseBackspace(QStringLiteral("<hr>\b"), QStringLiteral("記事間の区切り")));
-    QCOMPARE(BoxTextToRecord(QStringLiteral("a\nb\r\nc")), QStringLiteral("a\r\nb\r\nc"));
-    QCOMPARE(RecordTextToBox(QStringLiteral("a\r\nb")), QStringLiteral("a\nb"));
+    QVERIFY(refused->contains(u"「出力ファイル名」"_s));
+    QVERIFY(RefuseLineBreak(u"a\nb"_s, u"登録名"_s));
+    QVERIFY(RefuseLineBreak(u"a\rb"_s, u"登録名"_s));
+    QVERIFY(!RefuseLineBreak(u"[a]"_s, u"登録名"_s));
+    QVERIFY(RefuseBackspace(u"<hr>\b"_s, u"記事間の区切り"_s));
+    QCOMPARE(BoxTextToRecord(u"a\nb\r\nc"_s), u"a\r\nb\r\nc"_s);
+    QCOMPARE(RecordTextToBox(u"a\r\nb"_s), u"a\nb"_s);
 }
 
 QTEST_GUILESS_MAIN(TestWindowLogic)
 #include "tst_windowlogic.moc"
+

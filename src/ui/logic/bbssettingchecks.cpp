@@ -8,12 +8,14 @@
 #include <QDir>
 #include <QFileInfo>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
-const QString NameLabel = QStringLiteral("登録名");
-const QString InputLabel = QStringLiteral("入力元 HTML ログファイルのあるディレクトリ");
-const QString OutputLabel = QStringLiteral("出力ファイル名");
-const QString CommentLabel = QStringLiteral("コメント");
+const QString NameLabel = u"登録名"_s;
+const QString InputLabel = u"入力元 HTML ログファイルのあるディレクトリ"_s;
+const QString OutputLabel = u"出力ファイル名"_s;
+const QString CommentLabel = u"コメント"_s;
 
 // A one-line value of bbs.lst: a line break would cut it (a name, its section line) short.
 std::optional<QString> RefuseOneLine(const QString &text, const QString &label)
@@ -42,8 +44,8 @@ std::optional<Refusal> CheckOutputTitle(const QString &outputFileName, const QSt
         return std::nullopt;
     const std::optional<QString> start = ReadLinesThroughTitle(outputFileName, u"");
     if (!start)
-        return Refuse(QStringLiteral("出力ファイル %1 を読み込めませんでした。\r\n"
-                                     "別の出力ファイル名を指定するか、ファイルを確認してください。")
+        return Refuse(u"出力ファイル %1 を読み込めませんでした。\r\n"
+                                     "別の出力ファイル名を指定するか、ファイルを確認してください。"_s
                           .arg(outputFileName),
             "txtOutputFileName");
     const std::optional<QString> fileTitle = ReadPageTitle(*start);
@@ -56,7 +58,7 @@ std::optional<Refusal> CheckOutputTitle(const QString &outputFileName, const QSt
 
 bool HasInvalidOutputCharacters(const QString &outputFileName)
 {
-    QString invalid = QStringLiteral("/:,;*?\"<>|");
+    QString invalid = u"/:,;*?\"<>|"_s;
     invalid.remove(QDir::separator());
     for (qsizetype i = 2; i < outputFileName.size(); ++i) {
         if (invalid.contains(outputFileName.at(i)))
@@ -99,7 +101,7 @@ bool StoreBbsSetting(const BbsSettingEntries &e, Stores &stores, qsizetype posit
     board.InputDirName = e.inputDirName;
     board.OutputFileName = e.outputFileName;
     board.Comment = e.comment;
-    board.MakeSerial = e.makeSerial ? QStringLiteral("1") : QStringLiteral("0");
+    board.MakeSerial = e.makeSerial ? u"1"_s : u"0"_s;
     stores.settings.ExtensionPreference = e.outputFileName.endsWith(u".html", Qt::CaseInsensitive) ? 1 : 0;
     return renamed;
 }
@@ -116,10 +118,10 @@ QStringList TypeUsers(const BbsList &boards, const QString &typeName)
 
 QString TypeInUseMessage(const QStringList &users)
 {
-    QString text = QStringLiteral("選択されている BBS タイプは、以下の BBS が使用しています。\r\n\r\n");
+    QString text = u"選択されている BBS タイプは、以下の BBS が使用しています。\r\n\r\n"_s;
     for (const QString &name : users)
         text += u'\u3000' + name + QLatin1String("\r\n");
-    text += QStringLiteral("\r\n\r\nまだ使用されている BBS タイプは削除できません。");
+    text += u"\r\n\r\nまだ使用されている BBS タイプは削除できません。"_s;
     return text;
 }
 

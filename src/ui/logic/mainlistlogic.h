@@ -12,7 +12,7 @@ inline constexpr auto NoBoardSelectedMessage = "「登録されている BBS」�
 inline constexpr auto SelectOneBoardMessage = "項目は一つだけ選択してください。";
 inline constexpr auto DeleteQuestion = "選択した項目をリストから削除してよろしいですか？";
 inline constexpr auto DeleteCaption = "リストからの削除";
-inline constexpr auto ManualFileName = "varnoke.txt";
+inline constexpr QLatin1StringView ManualFileName{"varnoke.txt"};
 inline constexpr auto ManualMissingMessage = "取扱説明書ファイル ( varnoke.txt ) が見つかりません。";
 
 // Which list commands are on. The empty-list state has all of them off.

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 std::optional<QString> FileTitle(const QString &path)
@@ -67,7 +69,7 @@ TitleScan ScanTitles(const QString &boxText)
     }
     if (!names) {
         // Neither the path nor its parent can be listed: say so rather than claim it is empty.
-        scan.refusal = QStringLiteral("ディレクトリ %1 の内容を読み取れませんでした。").arg(scan.directory);
+        scan.refusal = u"ディレクトリ %1 の内容を読み取れませんでした。"_s.arg(scan.directory);
         return scan;
     }
     if (names->isEmpty()) {
@@ -140,7 +142,7 @@ BbsRecord NewBoardRecord(const QString &title, const QString &directory, const S
     board.RegisteredName = title;
     board.BbsTitle = title;
     const QString extension
-        = settings.ExtensionPreference != 0 ? QStringLiteral(".html") : QStringLiteral(".htm");
+        = settings.ExtensionPreference != 0 ? u".html"_s : u".htm"_s;
     board.InputDirName = directory;
     board.OutputFileName = JoinPath(directory, ProposeOutputFileName(title) + extension);
     board.SerialMode = settings.SerialMode + u'0';

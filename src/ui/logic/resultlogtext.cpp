@@ -28,7 +28,7 @@ QString ResultLogWindowText(bool fromMenu, const QString &resultLog, const QStri
 {
     if (!fromMenu)
         return resultLog;
-    const QString path = QDir(programDirectory).filePath(QLatin1String(BindLogFileName));
+    const QString path = QDir(programDirectory).filePath(BindLogFileName);
     if (!QFileInfo(path).isFile())
         return QString::fromUtf8(LogReadFailedText);
     const FileText file = ReadFileText(path);

@@ -7,13 +7,15 @@
 #include <cmath>
 #include <limits>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 // A number is an optional sign and decimal digits with an optional fraction, blanks around it
 // allowed; no exponents or group separators, which the value reader would cut short.
 bool IsNumber(const QString &text)
 {
-    static const QRegularExpression number(QStringLiteral("^ *[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+) *$"));
+    static const QRegularExpression number(u"^ *[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+) *$"_s);
     return number.match(text).hasMatch();
 }
 
@@ -104,13 +106,13 @@ std::optional<Refusal> CheckSerialEntries(const SerialEntries &e)
     if (e.makeRule == 0)
         return CheckBoxes(
             { &e.serialArticleSize, &e.outputArticleSize, "txtSerialArticleSize", "txtOutputArticleSize" },
-            QStringLiteral("ファイルの件数指定に空欄があります。全て埋めてください。"),
-            QStringLiteral("ファイルの件数指定には数字を入力してください。"),
-            QStringLiteral("ファイルの件数指定には 1 以上の数字を入力してください。"), 1, true);
+            u"ファイルの件数指定に空欄があります。全て埋めてください。"_s,
+            u"ファイルの件数指定には数字を入力してください。"_s,
+            u"ファイルの件数指定には 1 以上の数字を入力してください。"_s, 1, true);
     return CheckBoxes({ &e.serialByteSize, &e.outputByteSize, "txtSerialByteSize", "txtOutputByteSize" },
-        QStringLiteral("ファイルのバイト数指定に空欄があります。全て埋めてください。"),
-        QStringLiteral("ファイルのバイト数指定には数字を入力してください。"),
-        QStringLiteral("ファイルのバイト数指定には 0 より大きな数字を入力してください。"), 0, false);
+        u"ファイルのバイト数指定に空欄があります。全て埋めてください。"_s,
+        u"ファイルのバイト数指定には数字を入力してください。"_s,
+        u"ファイルのバイト数指定には 0 より大きな数字を入力してください。"_s, 0, false);
 }
 
 void RoundUpSizes(SerialEntries &e)
@@ -126,7 +128,7 @@ void RoundUpSizes(SerialEntries &e)
 bool ApplySerialEntries(const SerialEntries &e, qsizetype boardPosition, Stores &stores)
 {
     Settings &common = stores.settings;
-    common.SerialMode = e.makeRule == 1 ? QStringLiteral("1") : QStringLiteral("0");
+    common.SerialMode = e.makeRule == 1 ? u"1"_s : u"0"_s;
     for (auto [box, field] : { std::pair { &e.serialArticleSize, &common.SerialArticleSize },
              std::pair { &e.outputArticleSize, &common.OutputArticleSize },
              std::pair { &e.serialByteSize, &common.SerialByteSize },

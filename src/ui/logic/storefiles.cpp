@@ -4,6 +4,8 @@
 
 #include <QDir>
 
+using namespace Qt::Literals::StringLiterals;
+
 StoreFiles::StoreFiles(QString programDirectory, Stores &stores)
     : m_dir(std::move(programDirectory))
     , m_stores(stores)
@@ -12,28 +14,28 @@ StoreFiles::StoreFiles(QString programDirectory, Stores &stores)
 
 IoStatus StoreFiles::refusal(const QString &fileName) const
 {
-    return IoStatus::failure(QStringLiteral("%1 は起動時に読み込めなかったため、上書きしませんでした。")
+    return IoStatus::failure(u"%1 は起動時に読み込めなかったため、上書きしませんでした。"_s
                                  .arg(QDir::toNativeSeparators(QDir(m_dir).filePath(fileName))));
 }
 
 IoStatus StoreFiles::writeSettings()
 {
-    if (isProtected(QLatin1String(SettingsFileName)))
-        return refusal(QLatin1String(SettingsFileName));
+    if (isProtected(SettingsFileName))
+        return refusal(SettingsFileName);
     const QPointF topLeft = m_position ? m_position() : QPointF(m_stores.settings.WindowLeft, m_stores.settings.WindowTop);
     return WriteSettingsFile(m_dir, m_stores.settings, topLeft.y(), topLeft.x());
 }
 
 IoStatus StoreFiles::writeBbsList()
 {
-    if (isProtected(QLatin1String(BbsListFileName)))
-        return refusal(QLatin1String(BbsListFileName));
+    if (isProtected(BbsListFileName))
+        return refusal(BbsListFileName);
     return WriteBbsListFile(m_dir, m_stores.bbsList);
 }
 
 IoStatus StoreFiles::writeTypeList()
 {
-    if (isProtected(QLatin1String(TypeListFileName)))
-        return refusal(QLatin1String(TypeListFileName));
+    if (isProtected(TypeListFileName))
+        return refusal(TypeListFileName);
     return WriteTypeListFile(m_dir, m_stores.bbsTypeList);
 }

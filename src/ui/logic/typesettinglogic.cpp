@@ -9,19 +9,21 @@
 
 #include <QDir>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
+const QString CrLf = u"\r\n"_s;
 
-const QString TypeNameLabel = QStringLiteral("BBS タイプ名");
-const QString KeyWordEntryLabel = QStringLiteral("追加するキーワード");
-const QString KeyWordListLabel = QStringLiteral("登録されているキーワード");
-const QString TimeKeyWordLabel = QStringLiteral("投稿日時を識別するキーワード");
-const QString CommentLabel = QStringLiteral("コメント");
-const QStringList DivisionLabels = { QStringLiteral("冒頭記事の上の区切り"), QStringLiteral("記事間の区切り"),
-    QStringLiteral("末尾記事の下の区切り") };
+const QString TypeNameLabel = u"BBS タイプ名"_s;
+const QString KeyWordEntryLabel = u"追加するキーワード"_s;
+const QString KeyWordListLabel = u"登録されているキーワード"_s;
+const QString TimeKeyWordLabel = u"投稿日時を識別するキーワード"_s;
+const QString CommentLabel = u"コメント"_s;
+const QStringList DivisionLabels = { u"冒頭記事の上の区切り"_s, u"記事間の区切り"_s,
+    u"末尾記事の下の区切り"_s };
 
-QString DivisionControl(int k) { return QStringLiteral("txtArticleDivision_%1").arg(k); }
+QString DivisionControl(int k) { return u"txtArticleDivision_%1"_s.arg(k); }
 
 std::optional<Refusal> Refuse(const QString &message, const QString &control)
 {
@@ -32,25 +34,25 @@ std::optional<Refusal> Refuse(const QString &message, const QString &control)
 std::optional<Refusal> CheckRequired(const TypeEntries &e, const BbsTypeList &types, qsizetype editedPosition)
 {
     if (e.typeName.isEmpty())
-        return Refuse(QStringLiteral("「BBS タイプ名」を入力してください。"), QStringLiteral("txtTypeName"));
+        return Refuse(u"「BBS タイプ名」を入力してください。"_s, u"txtTypeName"_s);
     if (e.keyWords.isEmpty())
-        return Refuse(QStringLiteral("「記事部分を識別するキーワード」が一件も登録されていません。"),
-            QStringLiteral("txtArticleKeyWord"));
+        return Refuse(u"「記事部分を識別するキーワード」が一件も登録されていません。"_s,
+            u"txtArticleKeyWord"_s);
     if (e.timeKeyWord.isEmpty())
-        return Refuse(QStringLiteral("「投稿日時を識別するキーワード」が指定されていません。"),
-            QStringLiteral("txtTimeKeyWord"));
+        return Refuse(u"「投稿日時を識別するキーワード」が指定されていません。"_s,
+            u"txtTimeKeyWord"_s);
     for (int k = 0; k < 3; ++k) {
         if (e.divisions.value(k).isEmpty())
             return Refuse(
-                QStringLiteral("「記事の区切りタグ記述」の指定に空欄があります。全て埋めてください。"),
+                u"「記事の区切りタグ記述」の指定に空欄があります。全て埋めてください。"_s,
                 DivisionControl(k));
     }
     for (qsizetype position = 1; position <= types.count(); ++position) {
         if (position != editedPosition
             && types.at(position).TypeName.compare(e.typeName, Qt::CaseSensitive) == 0)
-            return Refuse(QStringLiteral("その BBS タイプ名は既に使われています。\r\n"
-                                         "別の BBS タイプ名を指定してください。"),
-                QStringLiteral("txtTypeName"));
+            return Refuse(u"その BBS タイプ名は既に使われています。\r\n"
+                                         "別の BBS タイプ名を指定してください。"_s,
+                u"txtTypeName"_s);
     }
     return std::nullopt;
 }
@@ -69,7 +71,7 @@ std::optional<Refusal> CheckStorable(const TypeEntries &e)
     };
     if (auto m
         = first({ RefuseLineBreak(e.typeName, TypeNameLabel), RefuseUnstorable(e.typeName, TypeNameLabel) }))
-        return Refuse(*m, QStringLiteral("txtTypeName"));
+        return Refuse(*m, u"txtTypeName"_s);
     for (int k = 0; k < 3; ++k) {
         const QString &text = e.divisions.value(k);
         if (auto m
@@ -79,19 +81,19 @@ std::optional<Refusal> CheckStorable(const TypeEntries &e)
     for (const QString &keyWord : e.keyWords) {
         if (auto m = first(
                 { RefuseBackspace(keyWord, KeyWordListLabel), RefuseUnstorable(keyWord, KeyWordListLabel) }))
-            return Refuse(*m, QStringLiteral("lstArticleKeyWord"));
+            return Refuse(*m, u"lstArticleKeyWord"_s);
     }
     if (auto m = first({ RefuseLineBreak(e.timeKeyWord, TimeKeyWordLabel),
             RefuseUnstorable(e.timeKeyWord, TimeKeyWordLabel) }))
-        return Refuse(*m, QStringLiteral("txtTimeKeyWord"));
+        return Refuse(*m, u"txtTimeKeyWord"_s);
     if (auto m = RefuseUnstorable(e.comment, CommentLabel))
-        return Refuse(*m, QStringLiteral("txtComment"));
+        return Refuse(*m, u"txtComment"_s);
     return std::nullopt;
 }
 
 QString BbsListPath(const StoreFiles &files)
 {
-    return QDir::toNativeSeparators(QDir(files.programDirectory()).filePath(QLatin1String(BbsListFileName)));
+    return QDir::toNativeSeparators(QDir(files.programDirectory()).filePath(BbsListFileName));
 }
 
 } // namespace
@@ -115,7 +117,7 @@ void AppendNewType(BbsTypeList &types)
 {
     BbsTypeRecord type;
     type.ArticleDivision = { QString(), QString(), QString() };
-    type.BqCheck = QStringLiteral("1");
+    type.BqCheck = u"1"_s;
     type.TimePosition = 0;
     types.append(type);
 }
@@ -136,9 +138,9 @@ std::optional<Refusal> CheckTypeEntries(
 std::optional<QString> AddKeyWord(QStringList &items, QString &entryBox)
 {
     if (entryBox.isEmpty())
-        return QStringLiteral("追加するキーワードを入力してください。");
+        return u"追加するキーワードを入力してください。"_s;
     if (items.contains(entryBox, Qt::CaseSensitive))
-        return QStringLiteral("そのキーワードは既に登録されています。");
+        return u"そのキーワードは既に登録されています。"_s;
     // Refused here already, so that the list only ever holds what type.lst can keep.
     if (auto m = RefuseBackspace(entryBox, KeyWordEntryLabel))
         return m;
@@ -152,7 +154,7 @@ std::optional<QString> AddKeyWord(QStringList &items, QString &entryBox)
 std::optional<QString> EditKeyWord(QStringList &items, int selectedRow, QString &entryBox)
 {
     if (selectedRow < 0 || selectedRow >= items.size())
-        return QStringLiteral("編集する項目を選択してください。");
+        return u"編集する項目を選択してください。"_s;
     entryBox = items.takeAt(selectedRow);
     return std::nullopt;
 }
@@ -160,27 +162,27 @@ std::optional<QString> EditKeyWord(QStringList &items, int selectedRow, QString 
 std::optional<QString> CheckKeyWordSelectedForDelete(int selectedRow)
 {
     if (selectedRow < 0)
-        return QStringLiteral("削除する項目を選択してください。");
+        return u"削除する項目を選択してください。"_s;
     return std::nullopt;
 }
 
 IoStatus RenameTypeInBbsListFile(const StoreFiles &files, const QString &oldName, const QString &newName)
 {
     const QString path = BbsListPath(files);
-    if (files.isProtected(QLatin1String(BbsListFileName)))
+    if (files.isProtected(BbsListFileName))
         return IoStatus::failure(
-            QStringLiteral("%1 は起動時に読み込めなかったため、BBS タイプ名の変更を書き込みませんでした。")
+            u"%1 は起動時に読み込めなかったため、BBS タイプ名の変更を書き込みませんでした。"_s
                 .arg(path));
     const FileText read
-        = ReadFileText(QDir(files.programDirectory()).filePath(QLatin1String(BbsListFileName)));
+        = ReadFileText(QDir(files.programDirectory()).filePath(BbsListFileName));
     if (!read.status)
         return IoStatus::failure(read.status.code,
-            read.status.message + QStringLiteral("\r\nそのため、BBS タイプ名の変更を書き込めませんでした。"));
-    const QString from = CrLf + QStringLiteral("BbsType=") + oldName + CrLf;
-    const QString to = CrLf + QStringLiteral("BbsType=") + newName + CrLf;
+            read.status.message + u"\r\nそのため、BBS タイプ名の変更を書き込めませんでした。"_s);
+    const QString from = CrLf + u"BbsType="_s + oldName + CrLf;
+    const QString to = CrLf + u"BbsType="_s + newName + CrLf;
     const QString text = ReplaceAll(read.text, from, to, Qt::CaseSensitive);
     return WriteProgramFile(
-        files.programDirectory(), QLatin1String(BbsListFileName), Cp932::encode(text + CrLf));
+        files.programDirectory(), BbsListFileName, Cp932::encode(QString(text + CrLf)));
 }
 
 TypeApplyResult ApplyTypeEntries(
@@ -198,7 +200,7 @@ TypeApplyResult ApplyTypeEntries(
         type.ArticleKeyWord << BoxTextToRecord(keyWord);
     type.TimeKeyWord = e.timeKeyWord;
     type.TimePosition = e.timeAfterBody ? 1 : 0;
-    type.BqCheck = e.blockquote ? QStringLiteral("1") : QStringLiteral("0");
+    type.BqCheck = e.blockquote ? u"1"_s : u"0"_s;
     type.Comment = BoxTextToRecord(e.comment);
 
     if (type.TypeName.compare(e.typeName, Qt::CaseSensitive) != 0) {
