@@ -29,10 +29,10 @@ QString Article(qint64 k)
 {
     const QDateTime when = QDateTime(QDate(1999, 1, 1), QTime(0, 0)).addSecs(k * 61);
     return u"<hr><font size=+1><b>題名 %1</b></font>　投稿者：<b>名無し</b>\n"
-                          "<font size=-1>　投稿日：%2</font><p>\n"
-                          "<blockquote><pre>本文 %1 です。表示・能力・ソフトのテスト。\rもう一行。</pre></blockquote>\n"_s
-        .arg(k)
-        .arg(when.toString(u"yy/MM/dd(ddd)HH時mm分ss秒"_s));
+           "<font size=-1>　投稿日：%2</font><p>\n"
+           "<blockquote><pre>本文 %1 です。表示・能力・ソフトのテスト。\rもう一行。</pre></blockquote>\n"_s
+               .arg(k)
+               .arg(when.toString(u"yy/MM/dd(ddd)HH時mm分ss秒"_s));
 }
 
 QString Page(const QString &articles)
@@ -106,8 +106,8 @@ void BindManyPages()
     QString log;
     const double s = bench.bind(&log);
     Report("bind 1,000 pages of 50 articles into an empty output file", s, log);
-    std::printf("%-58s %8.1f MB\n", "  output file",
-                QFileInfo(bench.board().OutputFileName).size() / 1048576.0);
+    std::printf(
+        "%-58s %8.1f MB\n", "  output file", QFileInfo(bench.board().OutputFileName).size() / 1048576.0);
 }
 
 void RebindLargeOutput(qint16 serialArticles, qint16 outputArticles, const char *what)
@@ -128,7 +128,8 @@ void RebindLargeOutput(qint16 serialArticles, qint16 outputArticles, const char 
     QString log;
     const double s = bench.bind(&log);
     Report(what, s, log);
-    std::printf("%-58s %8lld\n", "  serial files made", qlonglong(log.count(u"連番ファイルを新規に作成しました"_s)));
+    std::printf(
+        "%-58s %8lld\n", "  serial files made", qlonglong(log.count(u"連番ファイルを新規に作成しました"_s)));
 }
 
 void MergeWithEqualKeys(int distinct, const char *what)
@@ -137,8 +138,8 @@ void MergeWithEqualKeys(int distinct, const char *what)
     QList<ArticleRecord> list;
     for (int i = 0; i < 50000; ++i) {
         const int key = distinct > 0 ? int(rng.bounded(distinct)) : 0;
-        list.append({u"199901011200%1"_s.arg(key, 6, 10, QLatin1Char('0')),
-                     u"<hr>本文 %1 "_s.arg(rng.bounded(1000000)) + QString(40, u'x')});
+        list.append({ u"199901011200%1"_s.arg(key, 6, 10, QLatin1Char('0')),
+            u"<hr>本文 %1 "_s.arg(rng.bounded(1000000)) + QString(40, u'x') });
     }
     // One copy of a fifth of them, as a re-saved page gives.
     for (int i = 0; i < 10000; ++i)

@@ -54,29 +54,24 @@ const QString Title = u"速度測定板"_s;
 
 QString Article(qint64 i, const QDateTime &when, QRandomGenerator &rng)
 {
-    static const QString weekdays[]
-        = { u"月"_s, u"火"_s, u"水"_s, u"木"_s, u"金"_s, u"土"_s, u"日"_s };
+    static const QString weekdays[] = { u"月"_s, u"火"_s, u"水"_s, u"木"_s, u"金"_s, u"土"_s, u"日"_s };
     QStringList lines;
     for (int j = 0, n = 2 + int(rng.bounded(7)); j < n; ++j)
-        lines << u"本文の行です。%1-%2 %3"_s
-                     .arg(i)
-                     .arg(j)
-                     .arg(u"あいうえおかきくけこ"_s.repeated(1 + int(rng.bounded(6))));
+        lines << u"本文の行です。%1-%2 %3"_s.arg(i).arg(j).arg(
+            u"あいうえおかきくけこ"_s.repeated(1 + int(rng.bounded(6))));
     const QString date = when.toString(u"yyyy/MM/dd"_s) + u'(' + weekdays[when.date().dayOfWeek() - 1] + u')'
         + when.toString(u" HH:mm:ss"_s);
     return u"<hr>\r\n<font size=\"4\" color=\"#ff0000\"><b>題名 %1</b></font>　投稿者：<b>名無し%2</b>\r\n"
-        "<font size=\"2\">　投稿日：%3</font><p>\r\n<blockquote>\r\n%4\r\n</blockquote><p>\r\n"_s
-        .arg(i)
-        .arg(i % 97)
-        .arg(date, lines.join(u"<br>\r\n"_s));
+           "<font size=\"2\">　投稿日：%3</font><p>\r\n<blockquote>\r\n%4\r\n</blockquote><p>\r\n"_s.arg(i)
+               .arg(i % 97)
+               .arg(date, lines.join(u"<br>\r\n"_s));
 }
 
 QByteArray Page(const QStringList &articles)
 {
-    return Cp932::encode(QString(
-        u"<html>\r\n<head><title>%1</title></head>\r\n<body>\r\n<form>投稿</form>\r\n"_s
-            .arg(Title)
-        + articles.join(QString()) + u"<hr>\r\n</body></html>\r\n"_s));
+    return Cp932::encode(
+        QString(u"<html>\r\n<head><title>%1</title></head>\r\n<body>\r\n<form>投稿</form>\r\n"_s.arg(Title)
+            + articles.join(QString()) + u"<hr>\r\n</body></html>\r\n"_s));
 }
 
 struct Workload
@@ -106,8 +101,8 @@ void MakeWorkload(const Workload &w, const QString &home)
         all << Article(i, t0.addSecs(60 * (7 * i + i % 3)), rng);
     const qint64 step = w.articles - w.overlap;
     for (int p = 0; p < w.pages; ++p)
-        WriteFileAtomically(home + u"/in/p%1.htm"_s.arg(p, 5, 10, QChar(u'0')),
-            Page(all.mid(p * step, w.articles)));
+        WriteFileAtomically(
+            home + u"/in/p%1.htm"_s.arg(p, 5, 10, QChar(u'0')), Page(all.mid(p * step, w.articles)));
     if (w.outputArticles > 0) {
         QStringList older;
         for (qint64 i = 0; i < w.outputArticles; ++i)

@@ -36,13 +36,10 @@ BbsTypeRecord PageType()
 QString Header()
 {
     return u"<html><head><title>ベンチマーク</title></head>\n<body>\n<form method=post>"
-                          "<input type=text name=\"name\"><hr>過去ログはこちら。</form>\n"_s;
+           "<input type=text name=\"name\"><hr>過去ログはこちら。</form>\n"_s;
 }
 
-QString Footer()
-{
-    return u"<hr><p>\n<h4 align=right><hr size=5>script</h4>\n</body></html>\n"_s;
-}
+QString Footer() { return u"<hr><p>\n<h4 align=right><hr size=5>script</h4>\n</body></html>\n"_s; }
 
 // An article; with quoteLength, a quoted reply holding division texts of its own; with
 // plainLength, that much text without divisions behind the quotation, so that the quotation
@@ -51,8 +48,7 @@ QString Article(qint64 n, qsizetype quoteLength, qsizetype plainLength = 0)
 {
     const int second = int(59 - n % 60);
     QString a = u"<hr><font size=+1 color=\"#ffffee\"><b>題名 %1</b></font>　投稿者：<b>なまえ</b></font>\n"
-        "<font size=-1>　投稿日：12月20日(日)10時46分%2秒</font><p>\n<blockquote><pre>"_s
-                    .arg(n)
+                "<font size=-1>　投稿日：12月20日(日)10時46分%2秒</font><p>\n<blockquote><pre>"_s.arg(n)
                     .arg(second, 2, 10, QChar(u'0'));
     if (quoteLength > 0) {
         a += u"&gt; 引用です。<blockquote>"_s;
@@ -63,8 +59,7 @@ QString Article(qint64 n, qsizetype quoteLength, qsizetype plainLength = 0)
     for (const qsizetype end = a.size() + plainLength; a.size() < end;)
         a += u"引用の後に続く長い本文です。\r"_s;
     a += u"こんにちは。本文の %1 行目です。表示・能力・ソフト\rよろしくお願いします。</pre><p>\n\n"
-        "</blockquote>\n"_s
-             .arg(n % 7 + 1);
+         "</blockquote>\n"_s.arg(n % 7 + 1);
     return a;
 }
 
@@ -125,8 +120,7 @@ void Run(const char *kind, qint64 megabytes, const std::function<QString(qint64)
         BoardBindState state;
         QElapsedTimer timer;
         timer.start();
-        outcome = ExtractArticles(
-            ctx, state, page, type, u"1"_s, ArticleSource::InputPage, bytes, 0, 100);
+        outcome = ExtractArticles(ctx, state, page, type, u"1"_s, ArticleSource::InputPage, bytes, 0, 100);
         const double ms = double(timer.nsecsElapsed()) / 1e6;
         best = r == 0 ? ms : std::min(best, ms);
         articles = state.NewArticles.size();

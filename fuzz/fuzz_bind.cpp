@@ -154,24 +154,24 @@ bool RunsToTheEnd(const QString &text, const ArticleRecord &a, const BbsTypeReco
 {
     const QStringList &d = type.ArticleDivision;
     const qsizetype opening = StartsWithText(a.Text, d.value(1)) ? d.value(1).size()
-        : StartsWithText(a.Text, d.value(2))                    ? d.value(2).size()
-                                                                : 0;
+        : StartsWithText(a.Text, d.value(2))                     ? d.value(2).size()
+                                                                 : 0;
     return !a.Text.isEmpty() && text.endsWith(QStringView(a.Text).sliced(opening));
 }
 
 Cut CutAsTheBind(QString outputText, const QMap<QString, QString> &pages, const BbsTypeRecord &type,
-                 const QString &makeSerial)
+    const QString &makeSerial)
 {
     BindContext ctx;
     Cut cut;
     BoardBindState &state = cut.state;
-    const auto noteRanOut = [&](const QString &text, const QList<ArticleRecord> &list, qsizetype before,
-                                bool hadHeader) {
-        if (list.size() > before && RunsToTheEnd(text, list.last(), type))
-            cut.ranOut.append(list.last().Text);
-        if (!hadHeader && !state.PageHeader.isEmpty() && state.PageHeader == text)
-            cut.ranOut.append(state.PageHeader);
-    };
+    const auto noteRanOut
+        = [&](const QString &text, const QList<ArticleRecord> &list, qsizetype before, bool hadHeader) {
+              if (list.size() > before && RunsToTheEnd(text, list.last(), type))
+                  cut.ranOut.append(list.last().Text);
+              if (!hadHeader && !state.PageHeader.isEmpty() && state.PageHeader == text)
+                  cut.ranOut.append(state.PageHeader);
+          };
     if (!outputText.isEmpty()) {
         CutOutputFile(state, outputText, type, makeSerial);
         if (outputText.endsWith(QLatin1String("\r\n")))
@@ -215,9 +215,12 @@ void ShowChanges(const QMap<QString, QByteArray> &before, const QMap<QString, QB
             ++at;
         const qsizetype from = std::max<qsizetype>(at - 80, 0);
         std::fprintf(stderr, "%s: %s, first difference at byte %lld\n-- before: %s\n-- after:  %s\n",
-                     qPrintable(name), !before.contains(name) ? "added" : !after.contains(name) ? "removed" : "changed",
-                     qint64(at), a.mid(from, 240).toPercentEncoding(" <>/=").constData(),
-                     b.mid(from, 240).toPercentEncoding(" <>/=").constData());
+            qPrintable(name),
+            !before.contains(name)      ? "added"
+                : !after.contains(name) ? "removed"
+                                        : "changed",
+            qint64(at), a.mid(from, 240).toPercentEncoding(" <>/=").constData(),
+            b.mid(from, 240).toPercentEncoding(" <>/=").constData());
     }
 }
 
@@ -237,11 +240,12 @@ ReadBack ReadBackOf(const QByteArray &output, const BbsTypeRecord &type)
 {
     BoardBindState state;
     CutOutputFile(state, Cp932::decode(output), type, u"1"_s);
-    ReadBack r{state.PageHeader, state.PageFooter, {}, {}};
+    ReadBack r { state.PageHeader, state.PageFooter, {}, {} };
     for (qsizetype i = 0; i < state.OutputArticles.size();) {
         qsizetype j = i;
         QStringList run;
-        while (j < state.OutputArticles.size() && state.OutputArticles[j].DateKey == state.OutputArticles[i].DateKey)
+        while (j < state.OutputArticles.size()
+            && state.OutputArticles[j].DateKey == state.OutputArticles[i].DateKey)
             run << state.OutputArticles[j++].Text;
         run.sort();
         r.keys << state.OutputArticles[i].DateKey;
@@ -253,7 +257,7 @@ ReadBack ReadBackOf(const QByteArray &output, const BbsTypeRecord &type)
 
 // Binding again may only reorder articles of equal keys in the output file; serial files stay.
 bool SameButForEqualKeys(const QMap<QString, QByteArray> &before, const QMap<QString, QByteArray> &after,
-                         const BbsTypeRecord &type)
+    const BbsTypeRecord &type)
 {
     if (before.keys() != after.keys())
         return false;
@@ -270,8 +274,8 @@ bool SameButForEqualKeys(const QMap<QString, QByteArray> &before, const QMap<QSt
 void ShowCut(const char *which, const Cut &cut)
 {
     const auto shown = [](const QString &text) { return text.toUtf8().toPercentEncoding(" <>/=:"); };
-    std::fprintf(stderr, "%s cuts:\n  header: %s\n  footer: %s\n", which, shown(cut.state.PageHeader).constData(),
-                 shown(cut.state.PageFooter).constData());
+    std::fprintf(stderr, "%s cuts:\n  header: %s\n  footer: %s\n", which,
+        shown(cut.state.PageHeader).constData(), shown(cut.state.PageFooter).constData());
     for (const ArticleRecord &a : cut.state.OutputArticles)
         std::fprintf(stderr, "  output %s: %s\n", qPrintable(a.DateKey), shown(a.Text).constData());
     for (const ArticleRecord &a : cut.state.NewArticles)
@@ -288,7 +292,7 @@ bool QuotationsBalance(const QString &text)
         if (at >= 1 && QStringView(text).sliced(at - 1).startsWith(u"<blockquote>", Qt::CaseInsensitive))
             ++depth;
         else if (at >= 2 && QStringView(text).sliced(at - 2).startsWith(u"</blockquote>", Qt::CaseInsensitive)
-                 && --depth < 0)
+            && --depth < 0)
             return false;
     }
     return depth == 0;
@@ -318,9 +322,9 @@ bool ReferenceKeyNotReadBack(const Rebind &r)
     if (!reference)
         return false;
     return std::any_of(r.recorded.cbegin(), r.recorded.cend(), [&](const ArticleRecord &a) {
-        return a.DateKey == *reference && std::none_of(readBack.cbegin(), readBack.cend(), [&a](const ArticleRecord &b) {
-                   return !b.Text.isEmpty() && CopiesByTheRule(a, b);
-               });
+        return a.DateKey == *reference
+            && std::none_of(readBack.cbegin(), readBack.cend(),
+                [&a](const ArticleRecord &b) { return !b.Text.isEmpty() && CopiesByTheRule(a, b); });
     });
 }
 
@@ -350,7 +354,7 @@ const char *AboveFirstDivisionElsewhere(const Rebind &r)
     for (const ArticleRecord &a : r.recorded)
         newest = std::max(newest, a.DateKey);
     const auto newestCount = std::count_if(r.recorded.cbegin(), r.recorded.cend(),
-                                           [&newest](const ArticleRecord &a) { return a.DateKey == newest; });
+        [&newest](const ArticleRecord &a) { return a.DateKey == newest; });
     for (const ArticleRecord &a : r.recorded) {
         if (a.DateKey == newest && a.Text.indexOf(d[0], 1, Qt::CaseInsensitive) >= 0)
             return "the newest article holds the division above the first article";
@@ -372,7 +376,8 @@ bool NewestOpensWithNeitherFirstDivision(const Rebind &r)
     for (const ArticleRecord &a : r.recorded)
         newest = std::max(newest, a.DateKey);
     return std::any_of(r.recorded.cbegin(), r.recorded.cend(), [&](const ArticleRecord &a) {
-        return a.DateKey == newest && !StartsWithText(a.Text, d.value(0)) && !StartsWithText(a.Text, d.value(1));
+        return a.DateKey == newest && !StartsWithText(a.Text, d.value(0))
+            && !StartsWithText(a.Text, d.value(1));
     });
 }
 
@@ -395,7 +400,7 @@ bool UnbalancedTextRanOut(const Rebind &r)
 {
     return r.type.BqCheck == u"1"
         && std::any_of(r.first.ranOut.cbegin(), r.first.ranOut.cend(),
-                       [](const QString &text) { return !QuotationsBalance(text); });
+            [](const QString &text) { return !QuotationsBalance(text); });
 }
 
 // Of two copies by the duplicate rule that are equally long, the one read later survives. When
@@ -444,15 +449,14 @@ bool EmptyFooterFilledAgain(const Rebind &r)
 
 // Why binding the same pages again may change the files, or nullptr when it may not.
 const char *WhyRebindMayDiffer(const Cut &first, const QMap<QString, QByteArray> &written,
-                               const QMap<QString, QString> &pages, const BbsTypeRecord &type,
-                               const BbsRecord &b)
+    const QMap<QString, QString> &pages, const BbsTypeRecord &type, const BbsRecord &b)
 {
     const Cut second = CutAsTheBind(Cp932::decode(written.value(OutputName)), pages, type, b.MakeSerial);
     if (qEnvironmentVariableIsSet("FUZZ_DUMP")) {
         ShowCut("first bind", first);
         ShowCut("second bind", second);
     }
-    const Rebind r{first, second, Recorded(first.state), written, type, b};
+    const Rebind r { first, second, Recorded(first.state), written, type, b };
     if (ReferenceGrowsOlder(r))
         return "the second bind reads the pages against an older reference";
     if (const char *why = AboveFirstDivisionElsewhere(r))
@@ -583,7 +587,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     ShowChanges(written, rewritten);
     std::fprintf(stderr, "first bind:\n%s\nsecond bind:\n%s\n", qPrintable(firstBind.ResultLog),
-                 qPrintable(second.ResultLog));
+        qPrintable(second.ResultLog));
     FUZZ_CHECK(!"binding the same pages again changed the files");
     return 0;
 }

@@ -29,7 +29,7 @@ void CheckRecords(const QList<ArticleRecord> &records)
         const bool readable = !placeholder && r.DateKey != QLatin1String(EmptyDateKey);
         if ((placeholder && (i + 1 != records.size() || !r.Text.isEmpty())) || (readable && r.Text.isEmpty()))
             std::fprintf(stderr, "record %lld of %lld: key \"%s\", text \"%s\"\n", qint64(i),
-                         qint64(records.size()), qPrintable(r.DateKey), qPrintable(r.Text.left(300)));
+                qint64(records.size()), qPrintable(r.DateKey), qPrintable(r.Text.left(300)));
         FUZZ_CHECK(!placeholder || (i + 1 == records.size() && r.Text.isEmpty()));
         FUZZ_CHECK(!readable || !r.Text.isEmpty());
     }
@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } else {
         const bool output = choice & 0x08;
         ExtractArticles(ctx, state, page, type, makeSerial,
-                        output ? ArticleSource::OutputFile : ArticleSource::InputPage, weight, 5, 95);
+            output ? ArticleSource::OutputFile : ArticleSource::InputPage, weight, 5, 95);
         CheckRecords(output ? state.OutputArticles : state.NewArticles);
     }
     return 0;

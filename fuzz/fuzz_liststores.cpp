@@ -27,8 +27,8 @@ struct ListFiles
 
 ListFiles WrittenBack(const Stores &stores)
 {
-    return {SettingsFileBytes(stores.settings, stores.settings.WindowTop, stores.settings.WindowLeft),
-            BbsListFileBytes(stores.bbsList), TypeListFileBytes(stores.bbsTypeList)};
+    return { SettingsFileBytes(stores.settings, stores.settings.WindowTop, stores.settings.WindowLeft),
+        BbsListFileBytes(stores.bbsList), TypeListFileBytes(stores.bbsTypeList) };
 }
 
 Stores Loaded(const QString &dir, const ListFiles &files)
@@ -50,9 +50,9 @@ bool EndsInLoneByte(const QString &name)
 bool HasNameEndingInLoneByte(const Stores &stores)
 {
     return std::any_of(stores.bbsList.begin(), stores.bbsList.end(),
-                       [](const BbsRecord &b) { return EndsInLoneByte(b.RegisteredName); })
+               [](const BbsRecord &b) { return EndsInLoneByte(b.RegisteredName); })
         || std::any_of(stores.bbsTypeList.begin(), stores.bbsTypeList.end(),
-                       [](const BbsTypeRecord &t) { return EndsInLoneByte(t.TypeName); });
+            [](const BbsTypeRecord &t) { return EndsInLoneByte(t.TypeName); });
 }
 
 } // namespace
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static QTemporaryDir home;
     const QList<QByteArray> parts = fuzz::SplitInput(fuzz::Bytes(data, size), 3);
-    const ListFiles given{parts.value(0), parts.value(1), parts.value(2)};
+    const ListFiles given { parts.value(0), parts.value(1), parts.value(2) };
 
     const Stores first = Loaded(home.path(), given);
     const ListFiles once = WrittenBack(first);
@@ -70,12 +70,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const Stores second = Loaded(home.path(), once);
     const ListFiles twice = WrittenBack(second);
     if (twice != once) {
-        for (const auto &[name, a, b] : {std::tuple{"varnoke.ini", once.settings, twice.settings},
-                                          std::tuple{"bbs.lst", once.bbs, twice.bbs},
-                                          std::tuple{"type.lst", once.types, twice.types}}) {
+        for (const auto &[name, a, b] : { std::tuple { "varnoke.ini", once.settings, twice.settings },
+                 std::tuple { "bbs.lst", once.bbs, twice.bbs },
+                 std::tuple { "type.lst", once.types, twice.types } }) {
             if (a != b)
                 std::fprintf(stderr, "%s written once:\n%s\nwritten twice:\n%s\n", name,
-                             a.toPercentEncoding(" =[]").constData(), b.toPercentEncoding(" =[]").constData());
+                    a.toPercentEncoding(" =[]").constData(), b.toPercentEncoding(" =[]").constData());
         }
     }
     FUZZ_CHECK(twice == once);

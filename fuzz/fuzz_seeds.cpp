@@ -63,23 +63,23 @@ int main(int argc, char *argv[])
 
         Seed("fuzz_codec", page);
         Seed("fuzz_postdate", Byte(typeBits | (type.TimePosition ? 0x80 : 0)) + article);
-        Seed("fuzz_postdate", Byte(4 | (type.TimePosition ? 0x80 : 0))
-                                  + Joined({Cp932::encode(type.TimeKeyWord), article}));
+        Seed("fuzz_postdate",
+            Byte(4 | (type.TimePosition ? 0x80 : 0)) + Joined({ Cp932::encode(type.TimeKeyWord), article }));
 
         Seed("fuzz_extract", Byte(typeBits) + page);
         Seed("fuzz_extract", Byte(typeBits | 0x08 | 0x10) + page);
         Seed("fuzz_extract", Byte(typeBits | 0x20) + page);
         BbsTypeList one;
         one.append(type);
-        Seed("fuzz_extract", Byte(4) + Joined({TypeListFileBytes(one), page}));
+        Seed("fuzz_extract", Byte(4) + Joined({ TypeListFileBytes(one), page }));
 
         // Pages without a head of their own get one from the harness (bit 5).
         const QByteArray body = page.mid(page.indexOf("<h1>"));
-        Seed("fuzz_bind", Byte(typeBits) + Joined({page, older}));
-        Seed("fuzz_bind", Byte(typeBits | 0x04) + Joined({page, older}));
-        Seed("fuzz_bind", Byte(typeBits | 0x08) + Joined({page, older}));
-        Seed("fuzz_bind", Byte(typeBits | 0x0c | 0x20) + Joined({body, older.mid(older.indexOf("<h1>"))}));
-        Seed("fuzz_bind", Byte(typeBits | 0x10 | 0x04) + Joined({older, page}));
+        Seed("fuzz_bind", Byte(typeBits) + Joined({ page, older }));
+        Seed("fuzz_bind", Byte(typeBits | 0x04) + Joined({ page, older }));
+        Seed("fuzz_bind", Byte(typeBits | 0x08) + Joined({ page, older }));
+        Seed("fuzz_bind", Byte(typeBits | 0x0c | 0x20) + Joined({ body, older.mid(older.indexOf("<h1>")) }));
+        Seed("fuzz_bind", Byte(typeBits | 0x10 | 0x04) + Joined({ older, page }));
     }
 
     QByteArray allBytes;
@@ -92,16 +92,18 @@ int main(int argc, char *argv[])
     boards.append(Board(u"甲"_s, u"T"_s, u"tcup"_s, u"/in"_s, u"/out/log.htm"_s));
     boards.append(Board(u"乙"_s, u"U"_s, u"わいどねっと"_s, u"/in2"_s, u"/out/log2.htm"_s));
     boards.at(2).Comment = u"二行の\r\nコメント"_s;
-    Seed("fuzz_liststores", Joined({DefaultSettingsFileBytes(120, 240, u"/home"_s), BbsListFileBytes(boards),
-                                    DefaultTypeListFileBytes()}));
-    Seed("fuzz_liststores", Joined({QByteArray("[Settings]\r\nLogHistory=2.5\r\nSerialMode=\r\n"),
-                                    QByteArray("[x]\r\nSerialArticleSize=150abc\r\n["),
-                                    QByteArray("[t]\r\nArticleDivision=<hr>\b\b<hr>\bextra\r\nTimePosition= 3.5 \r")}));
+    Seed("fuzz_liststores",
+        Joined({ DefaultSettingsFileBytes(120, 240, u"/home"_s), BbsListFileBytes(boards),
+            DefaultTypeListFileBytes() }));
+    Seed("fuzz_liststores",
+        Joined({ QByteArray("[Settings]\r\nLogHistory=2.5\r\nSerialMode=\r\n"),
+            QByteArray("[x]\r\nSerialArticleSize=150abc\r\n["),
+            QByteArray("[t]\r\nArticleDivision=<hr>\b\b<hr>\bextra\r\nTimePosition= 3.5 \r") }));
 
     // Words of the pages for libFuzzer's dictionary, in their CP932 bytes.
-    QStringList words = {u"<title>"_s, u"</title>"_s, u"<blockquote>"_s, u"</blockquote>"_s, u"<pre>"_s,
-                         u"</pre>"_s, u"<i>"_s, u"</i>"_s, u"<b>"_s, u"</b>"_s, u"<font size=-1>"_s, u"\r\n"_s,
-                         u"99/01/23(土)"_s, u"12時34分56秒"_s, u"1999年1月23日"_s, u"12:34:56"_s, u"(Sat)"_s};
+    QStringList words = { u"<title>"_s, u"</title>"_s, u"<blockquote>"_s, u"</blockquote>"_s, u"<pre>"_s,
+        u"</pre>"_s, u"<i>"_s, u"</i>"_s, u"<b>"_s, u"</b>"_s, u"<font size=-1>"_s, u"\r\n"_s,
+        u"99/01/23(土)"_s, u"12時34分56秒"_s, u"1999年1月23日"_s, u"12:34:56"_s, u"(Sat)"_s };
     for (const BbsTypeRecord &type : types) {
         words += type.ArticleDivision;
         words += type.ArticleKeyWord;
@@ -114,7 +116,8 @@ int main(int argc, char *argv[])
         for (const char c : Cp932::encode(word)) {
             const auto u = uchar(c);
             dictionary += u >= 0x20 && u < 0x7f && c != '"' && c != '\\'
-                ? QByteArray(1, c) : QByteArray("\\x") + QByteArray::number(u, 16).rightJustified(2, '0');
+                ? QByteArray(1, c)
+                : QByteArray("\\x") + QByteArray::number(u, 16).rightJustified(2, '0');
         }
         dictionary += "\"\n";
     }

@@ -57,8 +57,7 @@ void AppendErrorLines(BindContext &ctx)
 {
     ctx.appendLine(u"　★入力ファイルからの記事の切り出し中に、エラーが発生しています。"_s);
     ctx.appendLine(u"　★[ BBS の設定 ] ウィンドウで BBS のタイプを正しく選択するか、あるいは"_s);
-    ctx.appendLine(
-        u"　★[ BBS タイプの設定 ] ウィンドウで、BBS タイプの設定を正しく行なってください。"_s);
+    ctx.appendLine(u"　★[ BBS タイプの設定 ] ウィンドウで、BBS タイプの設定を正しく行なってください。"_s);
 }
 
 // Texts are searched ahead of the window in stretches: the first small, since reading back an

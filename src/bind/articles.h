@@ -14,7 +14,7 @@
 struct ArticleRecord
 {
     QString DateKey; // "empty" when unreadable; "" in a placeholder or a cleared entry
-    QString Text;    // the article's HTML, beginning with its division text
+    QString Text; // the article's HTML, beginning with its division text
     // CP932 bytes of Text, counted once when the article is cut, -1 when not counted: spares
     // the writer counting again. Records are equal by key and text.
     qint64 TextBytes = -1;
@@ -50,8 +50,8 @@ enum class ArticleSource { OutputFile, InputPage };
 // Cuts pageText into articles by the type's divisions and keywords. Overflow and error lines go
 // to ctx.ResultLog.
 ExtractOutcome ExtractArticles(BindContext &ctx, BoardBindState &state, const QString &pageText,
-                               const BbsTypeRecord &type, const QString &makeSerial, ArticleSource source,
-                               qint64 weightBytes, int progressStart, int progressEnd);
+    const BbsTypeRecord &type, const QString &makeSerial, ArticleSource source, qint64 weightBytes,
+    int progressStart, int progressEnd);
 
 // What cutting one page gives before it is applied to a board's state: CutPage may run on any
 // thread, and ApplyPageCut, on the bind's, then has the same effects as ExtractArticles.

@@ -59,7 +59,7 @@ bool Fail(BindContext &ctx, std::initializer_list<const char16_t *> lines)
 
 bool UnexpectedError(BindContext &ctx)
 {
-    return Fail(ctx, {u"　★結合操作中に予期せぬエラーが発生しました。"});
+    return Fail(ctx, { u"　★結合操作中に予期せぬエラーが発生しました。" });
 }
 
 void ReadFailureLines(BindContext &ctx)
@@ -100,10 +100,7 @@ bool TakeOffClosingLineEnd(QString &outputText)
     return true;
 }
 
-bool MakesNoSerials(const BbsRecord &board)
-{
-    return ParseLeadingNumber(board.MakeSerial) == 0;
-}
+bool MakesNoSerials(const BbsRecord &board) { return ParseLeadingNumber(board.MakeSerial) == 0; }
 
 // Where the bar stands once done of total bytes are cut.
 int CuttingProgress(int base, qint64 done, qint64 total)
@@ -182,9 +179,10 @@ bool ReadOrCreateOutputFile(BindContext &ctx, const BbsRecord &b, QString &text,
             if (!title)
                 return UnexpectedError(ctx);
             if (*title != b.BbsTitle)
-                return Fail(ctx, {u"　★出力ファイルのタイトルが、設定された BBS タイトルと異なります。",
-                                  u"　★[ BBS の設定 ] 画面で出力ファイル名を正しく設定し直すか、",
-                                  u"　★新規に出力ファイル名を指定してください。"});
+                return Fail(ctx,
+                    { u"　★出力ファイルのタイトルが、設定された BBS タイトルと異なります。",
+                        u"　★[ BBS の設定 ] 画面で出力ファイル名を正しく設定し直すか、",
+                        u"　★新規に出力ファイル名を指定してください。" });
         }
         return true;
     }
@@ -238,7 +236,9 @@ bool ScanInputPages(BindContext &ctx, const BbsRecord &b, const QStringList &nam
     if (failed)
         return UnexpectedError(ctx);
     if (used.isEmpty())
-        return Fail(ctx, {u"　★入力元ディレクトリ内に、指定されたタイトルの", u"　★HTML ログファイルが見つかりませんでした。"});
+        return Fail(ctx,
+            { u"　★入力元ディレクトリ内に、指定されたタイトルの",
+                u"　★HTML ログファイルが見つかりませんでした。" });
     return true;
 }
 
@@ -266,9 +266,10 @@ bool ApplyCuts(BindContext &ctx, BoardBindState &state, const BbsRecord &b, int 
             return Fail(ctx, {}); // the cutter has written its own lines
     }
     if (state.OutputArticles.isEmpty() && QFileInfo(b.OutputFileName).size() != 0)
-        return Fail(ctx, {u"　★出力ファイルからの記事の読み込みに失敗しました。",
-                          u"　★[ BBS の設定 ] 画面で BBS のタイプを正しく選択してください。",
-                          u"　★あるいは [ BBS タイプの設定 ] 画面での設定を、再確認してください。"});
+        return Fail(ctx,
+            { u"　★出力ファイルからの記事の読み込みに失敗しました。",
+                u"　★[ BBS の設定 ] 画面で BBS のタイプを正しく選択してください。",
+                u"　★あるいは [ BBS タイプの設定 ] 画面での設定を、再確認してください。" });
     for (InputPage &page : inputs) {
         const int start = CuttingProgress(base, done, total);
         done += page.bytes;
@@ -284,11 +285,12 @@ bool ApplyCuts(BindContext &ctx, BoardBindState &state, const BbsRecord &b, int 
         page.cutWhole = outcome == ExtractOutcome::Done;
     }
     if (state.NewArticles.isEmpty())
-        return Fail(ctx, {u"　★新規の記事が一件も見つかりませんでした。"});
+        return Fail(ctx, { u"　★新規の記事が一件も見つかりませんでした。" });
     // A cut that fails part-way sets no page header. When every page failed so and there was no
     // output file to give one, the new output file would carry no title, and every later bind
     // would refuse it as another board's: nothing is written, the cutter's lines say why.
-    const bool anyCutWhole = std::any_of(inputs.cbegin(), inputs.cend(), [](const InputPage &p) { return p.cutWhole; });
+    const bool anyCutWhole
+        = std::any_of(inputs.cbegin(), inputs.cend(), [](const InputPage &p) { return p.cutWhole; });
     if (outputBytes == 0 && state.PageHeader.isEmpty() && !anyCutWhole)
         return Fail(ctx, {});
     return true;
@@ -305,10 +307,11 @@ bool MergeAndWrite(BindContext &ctx, BoardBindState &state, const BbsRecord &b, 
     const QString emptyKey = QString::fromLatin1(EmptyDateKey);
     for (const ArticleRecord &r : std::as_const(state.MergedArticles)) {
         if (r.DateKey == emptyKey)
-            return Fail(ctx, {u"　★投稿日時の読み取りに失敗しました。",
-                              u"　★「BBS の設定」ウィンドウで BBS タイプを正しく選択するか、",
-                              u"　★「BBS タイプの設定」ウィンドウで、投稿日時の識別に関する設定を",
-                              u"　★再確認してください。"});
+            return Fail(ctx,
+                { u"　★投稿日時の読み取りに失敗しました。",
+                    u"　★「BBS の設定」ウィンドウで BBS タイプを正しく選択するか、",
+                    u"　★「BBS タイプの設定」ウィンドウで、投稿日時の識別に関する設定を",
+                    u"　★再確認してください。" });
     }
     RemoveDuplicateArticles(state.MergedArticles);
     SortArticlesNewestFirst(state.MergedArticles);
@@ -316,9 +319,10 @@ bool MergeAndWrite(BindContext &ctx, BoardBindState &state, const BbsRecord &b, 
         [](const ArticleRecord &r) { return r.Text.isEmpty(); });
     state.MergedArticles.resize(state.MergedArticles.size() - cleared);
     if (state.MergedArticles.isEmpty())
-        return Fail(ctx, {u"　★HTML ログファイルを正常に読み込めませんでした。",
-                          u"　★[ BBS の設定 ] ウィンドウで BBS のタイプを正しく選択するか、",
-                          u"　★[ BBS タイプの設定 ] ウィンドウで BBS タイプの設定を正しく行なってください。"});
+        return Fail(ctx,
+            { u"　★HTML ログファイルを正常に読み込めませんでした。",
+                u"　★[ BBS の設定 ] ウィンドウで BBS のタイプを正しく選択するか、",
+                u"　★[ BBS タイプの設定 ] ウィンドウで BBS タイプの設定を正しく行なってください。" });
     QStringList pagePaths; // every page used, for the serial-file journal
     for (const InputPage &page : inputs)
         pagePaths << page.path;
@@ -352,8 +356,9 @@ bool BindBoardSteps(BindContext &ctx, const Stores &stores, qsizetype boardPosit
 
     const std::optional<qsizetype> typeIndex = FindBbsType(stores.bbsTypeList, b.BbsType);
     if (!typeIndex)
-        return Fail(ctx, {u"　★BBS のタイプが選択されていません。",
-                          u"　★「BBS の設定ウィンドウで、BBS のタイプを選択してください。"});
+        return Fail(ctx,
+            { u"　★BBS のタイプが選択されていません。",
+                u"　★「BBS の設定ウィンドウで、BBS のタイプを選択してください。" });
     const BbsTypeRecord &type = stores.bbsTypeList.at(*typeIndex);
 
     QString outputText;
@@ -362,7 +367,8 @@ bool BindBoardSteps(BindContext &ctx, const Stores &stores, qsizetype boardPosit
         return false;
 
     if (!QFileInfo::exists(b.InputDirName))
-        return Fail(ctx, {u"　★入力元ディレクトリが存在しません。[ BBS の設定 ] 画面で正しく設定してください。"});
+        return Fail(
+            ctx, { u"　★入力元ディレクトリが存在しません。[ BBS の設定 ] 画面で正しく設定してください。" });
     const std::optional<QStringList> names = ListLogFiles(b.InputDirName);
     if (!names)
         return UnexpectedError(ctx);
@@ -374,11 +380,12 @@ bool BindBoardSteps(BindContext &ctx, const Stores &stores, qsizetype boardPosit
             ctx.appendLine(u"　　　　ファイル名　　　："_s + b.InputDirName + u'/' + name);
     }
     if (names->isEmpty())
-        return Fail(ctx, {u"　★入力元ディレクトリ内に、ファイルが存在しませんでした。"});
+        return Fail(ctx, { u"　★入力元ディレクトリ内に、ファイルが存在しませんでした。" });
 
     CutSettings settings { type, b.MakeSerial, true, std::nullopt };
     const bool closingLineEnd = TakeOffClosingLineEnd(outputText);
-    PageCut outputCut = CutOutputFile(outputText, outputBytes > 0, type, b, settings.cutAhead, settings.reference);
+    PageCut outputCut
+        = CutOutputFile(outputText, outputBytes > 0, type, b, settings.cutAhead, settings.reference);
     outputText = QString(); // its articles keep what they need of it
 
     QList<InputPage> inputs;
@@ -412,7 +419,7 @@ bool BindBoard(BindContext &ctx, const Stores &stores, qsizetype boardPosition, 
 }
 
 BindCommandResult RunBindCommand(BindContext &ctx, const Stores &stores, const QString &programDir,
-                                 QList<qsizetype> selectedPositions, ResultLogViewer *viewer, int lockWaitMs)
+    QList<qsizetype> selectedPositions, ResultLogViewer *viewer, int lockWaitMs)
 {
     BindCommandResult result;
     const BindLock lock = TakeBindLock(programDir, lockWaitMs);
@@ -423,8 +430,8 @@ BindCommandResult RunBindCommand(BindContext &ctx, const Stores &stores, const Q
     }
 
     std::sort(selectedPositions.begin(), selectedPositions.end());
-    selectedPositions.erase(std::unique(selectedPositions.begin(), selectedPositions.end()),
-                            selectedPositions.end());
+    selectedPositions.erase(
+        std::unique(selectedPositions.begin(), selectedPositions.end()), selectedPositions.end());
     const int maximum = BoardSteps * int(selectedPositions.size());
     ctx.ResultLog.clear();
     // A bind that died after writing serial files left a journal: undo that first.

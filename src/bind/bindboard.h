@@ -22,10 +22,10 @@ struct BindCommandResult
     // lock, or the lock file cannot be created and for what reason).
     BindLockStatus lock = BindLockStatus::Held;
     QString lockMessage;
-    int failedBoards = 0;   // boards whose bind ended without all of their files written
+    int failedBoards = 0; // boards whose bind ended without all of their files written
     bool commandError = false; // the command itself was stopped by an unexpected error
-    QString body;           // the result log as the command left it, before the dated header
-    IoStatus log;           // storing the entry in bindlog.txt
+    QString body; // the result log as the command left it, before the dated header
+    IoStatus log; // storing the entry in bindlog.txt
 };
 
 // The bind command over the selected positions (taken in list order), then FinishBind.
@@ -33,5 +33,4 @@ struct BindCommandResult
 // waits lockWaitMs, then gives up without touching anything, as does a bind that cannot create
 // the lock file.
 BindCommandResult RunBindCommand(BindContext &ctx, const Stores &stores, const QString &programDir,
-                                 QList<qsizetype> selectedPositions, ResultLogViewer *viewer,
-                                 int lockWaitMs = BindLockWaitMs);
+    QList<qsizetype> selectedPositions, ResultLogViewer *viewer, int lockWaitMs = BindLockWaitMs);

@@ -31,8 +31,8 @@ SerialJournal::Page PageNow(const QString &path)
 {
     const QFileInfo info(path);
     if (KindOfPath(path) != PathKind::RegularFile)
-        return {path, -1, -1};
-    return {path, info.size(), info.lastModified().toMSecsSinceEpoch()};
+        return { path, -1, -1 };
+    return { path, info.size(), info.lastModified().toMSecsSinceEpoch() };
 }
 
 void NameLines(BindContext &ctx, const QStringList &paths)
@@ -43,7 +43,8 @@ void NameLines(BindContext &ctx, const QStringList &paths)
 
 } // namespace
 
-SerialJournal::SerialJournal(const QString &journalPath, const QString &outputFile, const QStringList &pagePaths)
+SerialJournal::SerialJournal(
+    const QString &journalPath, const QString &outputFile, const QStringList &pagePaths)
     : m_journalPath(journalPath)
     , m_outputFile(outputFile)
     , m_pagePaths(pagePaths)
@@ -57,7 +58,7 @@ void SerialJournal::recordSerial(const QString &path, const QByteArray &bytes)
         for (const QString &page : std::as_const(m_pagePaths))
             m_pages.append(PageNow(page));
     }
-    m_serials.append({path, Digest(bytes)});
+    m_serials.append({ path, Digest(bytes) });
     save();
 }
 
@@ -77,7 +78,8 @@ void SerialJournal::undo(BindContext &ctx)
 {
     if (m_serials.isEmpty())
         return;
-    removeSerials(ctx, false, u"　★出力ファイルを書き出せなかったため、この結合で作成した連番ファイルを削除しました。"_s);
+    removeSerials(ctx, false,
+        u"　★出力ファイルを書き出せなかったため、この結合で作成した連番ファイルを削除しました。"_s);
     if (!m_journalPath.isEmpty())
         QFile::remove(m_journalPath);
 }
@@ -89,15 +91,15 @@ void SerialJournal::save() const
         return;
     QJsonArray serials;
     for (const Serial &s : m_serials)
-        serials.append(QJsonObject{{u"path"_s, s.path}, {u"sha256"_s, QString::fromLatin1(s.digest)}});
+        serials.append(QJsonObject { { u"path"_s, s.path }, { u"sha256"_s, QString::fromLatin1(s.digest) } });
     QJsonArray pages;
     for (const Page &p : m_pages)
-        pages.append(QJsonObject{{u"path"_s, p.path}, {u"size"_s, p.size}, {u"modified"_s, p.modifiedMs}});
-    const QJsonObject journal{{u"output"_s, m_outputFile},
-                              {u"outputBefore"_s, QString::fromLatin1(m_outputBefore)},
-                              {u"outputAfter"_s, QString::fromLatin1(m_outputAfter)},
-                              {u"pages"_s, pages},
-                              {u"serials"_s, serials}};
+        pages.append(
+            QJsonObject { { u"path"_s, p.path }, { u"size"_s, p.size }, { u"modified"_s, p.modifiedMs } });
+    const QJsonObject journal { { u"output"_s, m_outputFile },
+        { u"outputBefore"_s, QString::fromLatin1(m_outputBefore) },
+        { u"outputAfter"_s, QString::fromLatin1(m_outputAfter) }, { u"pages"_s, pages },
+        { u"serials"_s, serials } };
     WriteFileAtomically(m_journalPath, QJsonDocument(journal).toJson());
 }
 
@@ -142,7 +144,7 @@ void SerialJournal::removeSerials(BindContext &ctx, bool afterCrash, const QStri
     if (!kept.isEmpty()) {
         // Removing them could lose articles; keeping them can only double some.
         ctx.appendLine(u"　★中断された結合が作成した連番ファイルのうち、次のファイルは、"
-                                      "記事がほかに残っているか確かめられないため、削除しませんでした。"_s);
+                       "記事がほかに残っているか確かめられないため、削除しませんでした。"_s);
         NameLines(ctx, kept);
     }
     ctx.appendLine(QString());
@@ -160,14 +162,15 @@ void RecoverInterruptedBind(BindContext &ctx, const QString &journalPath)
     journal.m_outputAfter = object.value(u"outputAfter"_s).toString().toLatin1();
     for (const QJsonValue &v : object.value(u"pages"_s).toArray()) {
         const QJsonObject p = v.toObject();
-        journal.m_pages.append({p.value(u"path"_s).toString(), qint64(p.value(u"size"_s).toDouble(-1)),
-                                qint64(p.value(u"modified"_s).toDouble(-1))});
+        journal.m_pages.append({ p.value(u"path"_s).toString(), qint64(p.value(u"size"_s).toDouble(-1)),
+            qint64(p.value(u"modified"_s).toDouble(-1)) });
     }
     for (const QJsonValue &v : object.value(u"serials"_s).toArray()) {
         const QJsonObject s = v.toObject();
-        journal.m_serials.append({s.value(u"path"_s).toString(), s.value(u"sha256"_s).toString().toLatin1()});
+        journal.m_serials.append(
+            { s.value(u"path"_s).toString(), s.value(u"sha256"_s).toString().toLatin1() });
     }
-    journal.removeSerials(
-        ctx, true, u"　★中断された結合が作成した連番ファイルを削除しました（記事は出力ファイルと入力ファイルに残っています）。"_s);
+    journal.removeSerials(ctx, true,
+        u"　★中断された結合が作成した連番ファイルを削除しました（記事は出力ファイルと入力ファイルに残っています）。"_s);
     QFile::remove(journalPath);
 }

@@ -21,7 +21,7 @@
 #include <QString>
 #include <QStringList>
 
-inline constexpr QLatin1StringView BindJournalFileName{"varnoke.journal"};
+inline constexpr QLatin1StringView BindJournalFileName { "varnoke.journal" };
 
 class SerialJournal
 {

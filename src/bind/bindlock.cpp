@@ -19,8 +19,8 @@ BindLock CannotCreate(const QString &path, const QString &reason)
 {
     BindLock result;
     result.status = BindLockStatus::CannotCreate;
-    result.message = u"ロックファイル %1 を作成できないため、結合を開始できませんでした（%2）。"_s
-                         .arg(path, reason);
+    result.message
+        = u"ロックファイル %1 を作成できないため、結合を開始できませんでした（%2）。"_s.arg(path, reason);
     return result;
 }
 
@@ -44,8 +44,7 @@ bool HalfMade(QLockFile &lock, const QString &path)
     if (lock.getLockInfo(&pid, &host, &app))
         return false;
     const QFileInfo info(path);
-    return info.exists()
-        && info.lastModified().msecsTo(QDateTime::currentDateTime()) >= HalfMadeLockAgeMs;
+    return info.exists() && info.lastModified().msecsTo(QDateTime::currentDateTime()) >= HalfMadeLockAgeMs;
 }
 
 } // namespace

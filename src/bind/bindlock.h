@@ -7,7 +7,7 @@
 
 // What a bind says when another bind holds the program directory's lock.
 inline constexpr auto BindLockedMessage = "別の結合操作が実行中のため、結合を開始できませんでした。";
-inline constexpr QLatin1StringView BindLockFileName{"varnoke.lock"};
+inline constexpr QLatin1StringView BindLockFileName { "varnoke.lock" };
 
 // How taking the bind lock ended: held; another bind holds it; or the lock file cannot be made
 // (a read-only directory, a full disk, something other than a file in its place).

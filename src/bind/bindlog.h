@@ -23,6 +23,6 @@ QString BindLogDateLine(const QDateTime &when);
 // Shows the log when settings.ShowBindLog is 1 (viewer may be null), dates it and stores it
 // as the newest entry of bindlog.txt in programDir.
 IoStatus FinishBind(BindContext &ctx, const Settings &settings, const QString &programDir,
-                    ResultLogViewer *viewer, const QDateTime &now = QDateTime::currentDateTime());
+    ResultLogViewer *viewer, const QDateTime &now = QDateTime::currentDateTime());
 
 IoStatus AppendBindLog(const QString &programDir, const QString &entry, qint16 logHistory);

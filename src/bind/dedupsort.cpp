@@ -122,7 +122,7 @@ void RemoveDuplicatesInGroupIndexed(QList<ArticleRecord> &articles, const std::v
             int j = m;
             for (Candidates *c : lists) {
                 while (c->cursor < c->members.size()
-                       && (c->members[c->cursor] <= i || !alive[c->members[c->cursor]]))
+                    && (c->members[c->cursor] <= i || !alive[c->members[c->cursor]]))
                     ++c->cursor;
                 if (c->cursor < c->members.size())
                     j = std::min(j, c->members[c->cursor]);
@@ -144,7 +144,10 @@ void RemoveDuplicatesInGroupIndexed(QList<ArticleRecord> &articles, const std::v
 class CountTree
 {
 public:
-    explicit CountTree(qsizetype n) : m_tree(n + 1, 0) {}
+    explicit CountTree(qsizetype n)
+        : m_tree(n + 1, 0)
+    {
+    }
     void add(qsizetype pos, int delta)
     {
         for (qsizetype i = pos + 1; i < qsizetype(m_tree.size()); i += i & -i)
@@ -185,8 +188,8 @@ private:
 // the cyclic order and moves the front on; a join inserts just before the front. So the insert
 // positions follow from sizes and rotation counts alone, and the final order comes from placing
 // the inserts in reverse into the free slots.
-std::vector<qsizetype> GroupOrder(const std::vector<qsizetype> &positions, const CountTree &greater,
-                                  qsizetype n)
+std::vector<qsizetype> GroupOrder(
+    const std::vector<qsizetype> &positions, const CountTree &greater, qsizetype n)
 {
     const qsizetype m = qsizetype(positions.size());
     std::vector<qsizetype> insertAt(m);

@@ -24,11 +24,11 @@ namespace {
         QList<QRegularExpression> list;
         for (const QString &p : QString::fromLatin1(LogFilePattern).split(u';', Qt::SkipEmptyParts))
             list << QRegularExpression(QRegularExpression::wildcardToRegularExpression(p),
-                                       QRegularExpression::CaseInsensitiveOption);
+                QRegularExpression::CaseInsensitiveOption);
         return list;
     }();
     return std::any_of(patterns.begin(), patterns.end(),
-                       [&name](const QRegularExpression &p) { return p.match(name).hasMatch(); });
+        [&name](const QRegularExpression &p) { return p.match(name).hasMatch(); });
 }
 
 // The length of the UTF-8 sequence that starts at i, 0 when none does.
@@ -37,7 +37,10 @@ namespace {
     const auto lead = uchar(s[i]);
     if (lead < 0x80)
         return 1;
-    const qsizetype n = lead >= 0xc2 && lead <= 0xdf ? 2 : lead >= 0xe0 && lead <= 0xef ? 3 : lead >= 0xf0 && lead <= 0xf4 ? 4 : 0;
+    const qsizetype n = lead >= 0xc2 && lead <= 0xdf ? 2
+        : lead >= 0xe0 && lead <= 0xef               ? 3
+        : lead >= 0xf0 && lead <= 0xf4               ? 4
+                                                     : 0;
     if (n == 0 || i + n > s.size())
         return 0;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

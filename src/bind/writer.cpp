@@ -178,7 +178,7 @@ void AppendWriteFailure(BindContext &ctx)
 } // namespace
 
 bool WriteOutputAndSerials(BindContext &ctx, BoardBindState &state, const BbsRecord &board,
-                           const BbsTypeRecord &type, SerialJournal *journal)
+    const BbsTypeRecord &type, SerialJournal *journal)
 {
     QList<ArticleRecord> &articles = state.MergedArticles;
     qsizetype n = articles.size();
@@ -201,7 +201,8 @@ bool WriteOutputAndSerials(BindContext &ctx, BoardBindState &state, const BbsRec
         const qint64 serialSize = qMax<qint64>(board.SerialArticleSize, 1);
         const qint64 outputSize = qMax<qint64>(board.OutputArticleSize, 1);
         while (n >= serialSize + outputSize) {
-            if (!WriteArticleFile(ctx, state, board, n - serialSize + 1, n, type, ArticleFileKind::Serial, journal)) {
+            if (!WriteArticleFile(
+                    ctx, state, board, n - serialSize + 1, n, type, ArticleFileKind::Serial, journal)) {
                 allWritten = false;
                 break;
             }

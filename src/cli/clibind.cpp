@@ -12,9 +12,9 @@ namespace {
 
 int Usage(QIODevice &err, const QString &problem)
 {
-    WriteUtf8(err, u"varnoke-cli bind: %1\n"
-                                  "usage: varnoke-cli bind [--home DIR] (--all | NAME...)\n"_s
-                       .arg(problem));
+    WriteUtf8(err,
+        u"varnoke-cli bind: %1\n"
+        "usage: varnoke-cli bind [--home DIR] (--all | NAME...)\n"_s.arg(problem));
     return 2;
 }
 
@@ -41,7 +41,7 @@ int RunCliBind(const CliArgs &args, QIODevice &out, QIODevice &err, int lockWait
     }
     for (const QString &name : std::as_const(args.names)) {
         const bool known = std::any_of(stores.bbsList.begin(), stores.bbsList.end(),
-                                       [&](const BbsRecord &b) { return b.RegisteredName == name; });
+            [&](const BbsRecord &b) { return b.RegisteredName == name; });
         if (!known)
             return Usage(err, u"no registered board is named \"%1\""_s.arg(name));
     }
@@ -55,8 +55,8 @@ int RunCliBind(const CliArgs &args, QIODevice &out, QIODevice &err, int lockWait
     WriteUtf8(out, result.body);
     int status = result.failedBoards > 0 || result.commandError ? 1 : 0;
     if (!result.log) {
-        WriteUtf8(err, u"varnoke-cli bind: the bind log could not be written: %1\n"_s
-                           .arg(result.log.message));
+        WriteUtf8(
+            err, u"varnoke-cli bind: the bind log could not be written: %1\n"_s.arg(result.log.message));
         status = 1;
     }
     return status;

@@ -7,14 +7,15 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString Usage = u"usage: varnoke-cli <command> [options]\n"
-    "\n"
-    "commands:\n"
-    "  list [--home DIR]                    list the registered boards: position, name, BBS type\n"
-    "  bind [--home DIR] (--all | NAME...)  bind the named boards, or all of them\n"
-    "\n"
-    "DIR is the program directory holding varnoke.ini, bbs.lst and type.lst\n"
-    "(default: the one the program itself uses).\n"_s;
+const QString Usage
+    = u"usage: varnoke-cli <command> [options]\n"
+      "\n"
+      "commands:\n"
+      "  list [--home DIR]                    list the registered boards: position, name, BBS type\n"
+      "  bind [--home DIR] (--all | NAME...)  bind the named boards, or all of them\n"
+      "\n"
+      "DIR is the program directory holding varnoke.ini, bbs.lst and type.lst\n"
+      "(default: the one the program itself uses).\n"_s;
 
 int usageError(QIODevice &err, const QString &message)
 {

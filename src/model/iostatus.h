@@ -9,17 +9,17 @@ struct IoStatus
 {
     enum class Code {
         Ok,
-        CannotOpen,  // the file could not be opened for reading
-        ShortRead,   // fewer bytes came than the file's length
+        CannotOpen, // the file could not be opened for reading
+        ShortRead, // fewer bytes came than the file's length
         CannotWrite, // the new file could not be written whole; the previous one stays
-        Failed,      // any other failure; the message says what
+        Failed, // any other failure; the message says what
     };
 
     Code code = Code::Ok;
     QString message;
 
     static IoStatus success() { return {}; }
-    static IoStatus failure(const QString &message) { return {Code::Failed, message}; }
-    static IoStatus failure(Code code, const QString &message) { return {code, message}; }
+    static IoStatus failure(const QString &message) { return { Code::Failed, message }; }
+    static IoStatus failure(Code code, const QString &message) { return { code, message }; }
     explicit operator bool() const { return code == Code::Ok; }
 };

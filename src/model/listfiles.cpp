@@ -113,11 +113,10 @@ QList<BbsTypeRecord> builtInTypes()
     const QString hr = u"<hr>"_s;
     return {
         type(u"tcup", { hr, hr, hr }, u"<blockquote>", u"0", u"<font size=\"2\">\u3000投稿日：", 0),
-        type(u"MiniBBS v8", { u"<hr size=5>"_s, u"<hr size=5>"_s, hr },
-            u"<i><b>投稿日</b>", u"0", u"<i><b>投稿日</b>", 0),
+        type(u"MiniBBS v8", { u"<hr size=5>"_s, u"<hr size=5>"_s, hr }, u"<i><b>投稿日</b>", u"0",
+            u"<i><b>投稿日</b>", 0),
         type(u"AAA! BBS タイプ A", { hr, hr, hr }, u"<blockquote>", u"1", u"<font size=-1>\u3000投稿日：", 0),
-        type(
-            u"わいどねっと", { u"<hr size=\"4\">"_s, hr, hr }, u"<blockquote>", u"1", u"<i>", 1),
+        type(u"わいどねっと", { u"<hr size=\"4\">"_s, hr, hr }, u"<blockquote>", u"1", u"<i>", 1),
     };
 }
 
@@ -156,21 +155,17 @@ void ReadSettingsText(const QString &text, Settings &settings)
 {
     Settings s;
     const QList<Key> keys = {
-        { u"SaveWindowPosition="_s,
-            [&](const QString &v) { s.SaveWindowPosition = whole16(v); } },
+        { u"SaveWindowPosition="_s, [&](const QString &v) { s.SaveWindowPosition = whole16(v); } },
         { u"WindowTop="_s, [&](const QString &v) { s.WindowTop = leading16(v); } },
         { u"WindowLeft="_s, [&](const QString &v) { s.WindowLeft = leading16(v); } },
         { u"ShowBindLog="_s, [&](const QString &v) { s.ShowBindLog = whole16(v); } },
         { u"LogHistory="_s, [&](const QString &v) { s.LogHistory = whole16(v); } },
         { u"DefaultDirectory="_s, [&](const QString &v) { s.DefaultDirectory = v; } },
         { u"AutoDelete="_s, [&](const QString &v) { s.AutoDelete = leading16(v); } },
-        { u"ExtensionPreference="_s,
-            [&](const QString &v) { s.ExtensionPreference = leading16(v); } },
+        { u"ExtensionPreference="_s, [&](const QString &v) { s.ExtensionPreference = leading16(v); } },
         { u"SerialMode="_s, [&](const QString &v) { s.SerialMode = v; } },
-        { u"SerialArticleSize="_s,
-            [&](const QString &v) { s.SerialArticleSize = leading16(v); } },
-        { u"OutputArticleSize="_s,
-            [&](const QString &v) { s.OutputArticleSize = leading16(v); } },
+        { u"SerialArticleSize="_s, [&](const QString &v) { s.SerialArticleSize = leading16(v); } },
+        { u"OutputArticleSize="_s, [&](const QString &v) { s.OutputArticleSize = leading16(v); } },
         { u"SerialByteSize="_s, [&](const QString &v) { s.SerialByteSize = leading16(v); } },
         { u"OutputByteSize="_s, [&](const QString &v) { s.OutputByteSize = leading16(v); } },
         { u"SerialNameRule="_s, [&](const QString &v) { s.SerialNameRule = v; } },
@@ -190,18 +185,13 @@ void ReadBbsListText(const QString &text, BbsList &list)
         { u"BbsType="_s, [&](const QString &v) { current().BbsType = v; } },
         { u"InputDirName="_s, [&](const QString &v) { current().InputDirName = v; } },
         { u"OutputFileName="_s, [&](const QString &v) { current().OutputFileName = v; } },
-        { u"Comment="_s,
-            [&](const QString &v) { current().Comment = fromStoredLineBreaks(v); } },
+        { u"Comment="_s, [&](const QString &v) { current().Comment = fromStoredLineBreaks(v); } },
         { u"MakeSerial="_s, [&](const QString &v) { current().MakeSerial = v; } },
         { u"SerialMode="_s, [&](const QString &v) { current().SerialMode = v; } },
-        { u"SerialArticleSize="_s,
-            [&](const QString &v) { current().SerialArticleSize = leading16(v); } },
-        { u"OutputArticleSize="_s,
-            [&](const QString &v) { current().OutputArticleSize = leading16(v); } },
-        { u"SerialByteSize="_s,
-            [&](const QString &v) { current().SerialByteSize = leading32(v); } },
-        { u"OutputByteSize="_s,
-            [&](const QString &v) { current().OutputByteSize = leading32(v); } },
+        { u"SerialArticleSize="_s, [&](const QString &v) { current().SerialArticleSize = leading16(v); } },
+        { u"OutputArticleSize="_s, [&](const QString &v) { current().OutputArticleSize = leading16(v); } },
+        { u"SerialByteSize="_s, [&](const QString &v) { current().SerialByteSize = leading32(v); } },
+        { u"OutputByteSize="_s, [&](const QString &v) { current().OutputByteSize = leading32(v); } },
         { u"SerialNameRule="_s, [&](const QString &v) { current().SerialNameRule = v; } },
     };
     for (const QString &line : SplitListLines(text)) {
@@ -220,16 +210,13 @@ void ReadTypeListText(const QString &text, BbsTypeList &list)
     list.clear();
     const auto current = [&]() -> BbsTypeRecord & { return list.last(); };
     const QList<Key> keys = {
-        { u"ArticleDivision="_s,
-            [&](const QString &v) { current().ArticleDivision = readListValue(v); } },
-        { u"ArticleKeyWord="_s,
-            [&](const QString &v) { current().ArticleKeyWord = readListValue(v); } },
+        { u"ArticleDivision="_s, [&](const QString &v) { current().ArticleDivision = readListValue(v); } },
+        { u"ArticleKeyWord="_s, [&](const QString &v) { current().ArticleKeyWord = readListValue(v); } },
         { u"BqCheck="_s, [&](const QString &v) { current().BqCheck = v; } },
         { u"TimeKeyWord="_s, [&](const QString &v) { current().TimeKeyWord = v; } },
         // Not a number (letters, say) reads 0: the date stands before the body.
         { u"TimePosition="_s, [&](const QString &v) { current().TimePosition = whole16(v); } },
-        { u"Comment="_s,
-            [&](const QString &v) { current().Comment = fromStoredLineBreaks(v); } },
+        { u"Comment="_s, [&](const QString &v) { current().Comment = fromStoredLineBreaks(v); } },
     };
     for (const QString &line : SplitListLines(text)) {
         if (isSectionLine(line)) {
@@ -284,11 +271,10 @@ QByteArray BbsListFileBytes(const BbsList &list)
 {
     QStringList lines;
     for (const BbsRecord &b : list) {
-        lines << u'[' + b.RegisteredName + u']' << u"BbsTitle="_s + b.BbsTitle
-              << u"BbsType="_s + b.BbsType << u"InputDirName="_s + b.InputDirName
-              << u"OutputFileName="_s + b.OutputFileName
-              << u"Comment="_s + toStoredLineBreaks(b.Comment)
-              << u"MakeSerial="_s + b.MakeSerial << u"SerialMode="_s + b.SerialMode
+        lines << u'[' + b.RegisteredName + u']' << u"BbsTitle="_s + b.BbsTitle << u"BbsType="_s + b.BbsType
+              << u"InputDirName="_s + b.InputDirName << u"OutputFileName="_s + b.OutputFileName
+              << u"Comment="_s + toStoredLineBreaks(b.Comment) << u"MakeSerial="_s + b.MakeSerial
+              << u"SerialMode="_s + b.SerialMode
               << u"SerialArticleSize="_s + QString::number(b.SerialArticleSize)
               << u"OutputArticleSize="_s + QString::number(b.OutputArticleSize)
               << u"SerialByteSize="_s + QString::number(b.SerialByteSize)
@@ -304,9 +290,8 @@ QByteArray TypeListFileBytes(const BbsTypeList &list)
     for (const BbsTypeRecord &t : list) {
         // TimeKeyWord goes out unchanged; the type dialog decides what a line break in it becomes.
         lines << u'[' + t.TypeName + u']' << u"ArticleDivision="_s + listValue(t.ArticleDivision)
-              << u"ArticleKeyWord="_s + listValue(t.ArticleKeyWord)
-              << u"BqCheck="_s + t.BqCheck << u"TimeKeyWord="_s + t.TimeKeyWord
-              << u"TimePosition="_s + QString::number(t.TimePosition)
+              << u"ArticleKeyWord="_s + listValue(t.ArticleKeyWord) << u"BqCheck="_s + t.BqCheck
+              << u"TimeKeyWord="_s + t.TimeKeyWord << u"TimePosition="_s + QString::number(t.TimePosition)
               << u"Comment="_s + toStoredLineBreaks(t.Comment);
     }
     return encodeLines(lines);
@@ -354,8 +339,8 @@ IoStatus WriteDefaultTypeListFile(const QString &dir)
     return WriteProgramFile(dir, TypeListFileName, DefaultTypeListFileBytes());
 }
 
-IoStatus LoadStores(const QString &dir, Stores &stores, const QByteArray *settingsFallback,
-                    QStringList *unreadableFiles)
+IoStatus LoadStores(
+    const QString &dir, Stores &stores, const QByteArray *settingsFallback, QStringList *unreadableFiles)
 {
     // Each file that can be read replaces its store; one that exists but cannot be read leaves
     // its store as it was and is named, so that nobody writes the empty store over it.

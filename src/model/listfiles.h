@@ -7,10 +7,10 @@
 #include <QString>
 #include <QStringList>
 
-inline constexpr QLatin1StringView SettingsFileName{"varnoke.ini"};
-inline constexpr QLatin1StringView BbsListFileName{"bbs.lst"};
-inline constexpr QLatin1StringView TypeListFileName{"type.lst"};
-inline constexpr QLatin1StringView BindLogFileName{"bindlog.txt"};
+inline constexpr QLatin1StringView SettingsFileName { "varnoke.ini" };
+inline constexpr QLatin1StringView BbsListFileName { "bbs.lst" };
+inline constexpr QLatin1StringView TypeListFileName { "type.lst" };
+inline constexpr QLatin1StringView BindLogFileName { "bindlog.txt" };
 
 // Lines of a list file: a line ends at CR LF or a lone CR; a lone LF stays in the line.
 // The file's final line end adds no empty line.
@@ -46,4 +46,4 @@ IoStatus WriteDefaultTypeListFile(const QString &dir);
 // cannot be read leaves its store as it was, is added to unreadableFiles, and the first such
 // failure is returned.
 IoStatus LoadStores(const QString &dir, Stores &stores, const QByteArray *settingsFallback = nullptr,
-                    QStringList *unreadableFiles = nullptr);
+    QStringList *unreadableFiles = nullptr);

@@ -66,8 +66,8 @@ QString FirstStartDefaultDirectory()
     return QDir::homePath();
 }
 
-IoStatus PrepareProgramFiles(const QString &dir, Stores &stores, const ProgramFilesOptions &options,
-                             QStringList *unreadableFiles)
+IoStatus PrepareProgramFiles(
+    const QString &dir, Stores &stores, const ProgramFilesOptions &options, QStringList *unreadableFiles)
 {
     // A file that cannot be created does not stop the others or the load: the first failure
     // is reported, and whatever can be read is loaded.

@@ -34,4 +34,4 @@ struct ProgramFilesOptions
 // this order), then LoadStores.
 // unreadableFiles receives the list files that exist but could not be read (see LoadStores).
 IoStatus PrepareProgramFiles(const QString &dir, Stores &stores, const ProgramFilesOptions &options,
-                             QStringList *unreadableFiles = nullptr);
+    QStringList *unreadableFiles = nullptr);

@@ -7,8 +7,7 @@
 #include <optional>
 
 // A list addressed by positions 1..count(), as the rest of the program counts boards and types.
-template <typename T>
-class OneBasedList
+template <typename T> class OneBasedList
 {
 public:
     qsizetype count() const { return m_items.size(); }

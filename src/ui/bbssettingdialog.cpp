@@ -106,13 +106,11 @@ void BbsSettingDialog::buildControls()
     typeButtons->addWidget(typeNew);
     grid->addLayout(typeButtons, 3, 1, 1, 2);
     grid->addWidget(
-        MakeLabel(
-            this, u"入力元 HTML ログファイルのあるディレクトリ （フルパス指定）"_s, m_inputDir),
-        4, 0, 1, 3);
+        MakeLabel(this, u"入力元 HTML ログファイルのあるディレクトリ （フルパス指定）"_s, m_inputDir), 4, 0,
+        1, 3);
     grid->addWidget(m_inputDir, 5, 0, 1, 2);
     grid->addWidget(browseDirectory, 5, 2);
-    grid->addWidget(
-        MakeLabel(this, u"出力ファイル名 （フルパス指定）"_s, m_outputFile), 6, 0, 1, 3);
+    grid->addWidget(MakeLabel(this, u"出力ファイル名 （フルパス指定）"_s, m_outputFile), 6, 0, 1, 3);
     grid->addWidget(m_outputFile, 7, 0, 1, 2);
     grid->addWidget(browseFile, 7, 2);
     auto *serialRow = new QHBoxLayout;

@@ -22,10 +22,13 @@ public:
 
     void setRange(int minimum, int maximum) override
     {
-        QMetaObject::invokeMethod(m_bar, [bar = m_bar, minimum, maximum] {
-            if (bar)
-                bar->setRange(minimum, maximum);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            m_bar,
+            [bar = m_bar, minimum, maximum] {
+                if (bar)
+                    bar->setRange(minimum, maximum);
+            },
+            Qt::QueuedConnection);
     }
 
     void setValue(int value) override
@@ -33,10 +36,13 @@ public:
         if (value == m_last)
             return;
         m_last = value;
-        QMetaObject::invokeMethod(m_bar, [bar = m_bar, value] {
-            if (bar)
-                bar->setValue(value);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            m_bar,
+            [bar = m_bar, value] {
+                if (bar)
+                    bar->setValue(value);
+            },
+            Qt::QueuedConnection);
     }
 
 private:
@@ -59,8 +65,8 @@ public:
     {
         if (!m_show)
             return;
-        QMetaObject::invokeMethod(m_uiObject, [this, &resultLog] { m_show(resultLog); },
-                                  Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            m_uiObject, [this, &resultLog] { m_show(resultLog); }, Qt::BlockingQueuedConnection);
     }
 
 private:
@@ -117,8 +123,7 @@ private:
 } // namespace
 
 BindCommandResult BindRunner::run(const Stores &stores, const QString &programDirectory,
-                                  const QList<qsizetype> &selectedPositions, QWidget *window,
-                                  QProgressBar *bar, const LogViewer &showLog)
+    const QList<qsizetype> &selectedPositions, QWidget *window, QProgressBar *bar, const LogViewer &showLog)
 {
     InputBlocker blocker(window);
     QueuedProgress progress(bar);

@@ -12,14 +12,15 @@ class QWidget;
 
 // Runs one bind command on a worker thread while the calling (user-interface) thread keeps
 // repainting and the window takes no user input (clicks and keys are dropped, not kept for
-// later): the hourglass shows, the bar moves, and the desktop never sees the window hang. Progress and the log window reach the user-interface thread
-// through queued calls; the worker waits while the log window is open, as the command does.
+// later): the hourglass shows, the bar moves, and the desktop never sees the window hang. Progress and the
+// log window reach the user-interface thread through queued calls; the worker waits while the log window is
+// open, as the command does.
 class BindRunner final
 {
 public:
     using LogViewer = std::function<void(const QString &resultLog)>;
 
     static BindCommandResult run(const Stores &stores, const QString &programDirectory,
-                                 const QList<qsizetype> &selectedPositions, QWidget *window,
-                                 QProgressBar *bar, const LogViewer &showLog);
+        const QList<qsizetype> &selectedPositions, QWidget *window, QProgressBar *bar,
+        const LogViewer &showLog);
 };

@@ -48,8 +48,7 @@ EnvironmentSettingDialog::EnvironmentSettingDialog(AppContext context, QWidget *
     setWindowTitle(u"環境設定"_s);
     setFont(FormFont());
 
-    m_saveWindowPosition
-        = MakeCheckBox(this, "chkSaveWindowPosition", u"ウインドウ位置を記憶する"_s);
+    m_saveWindowPosition = MakeCheckBox(this, "chkSaveWindowPosition", u"ウインドウ位置を記憶する"_s);
     m_showBindLog = MakeCheckBox(this, "chkShowBindLog", u"結合操作後に操作ログを表示する"_s);
     m_logHistory = new QLineEdit(this);
     m_logHistory->setObjectName(u"txtLogHistory"_s);
@@ -58,8 +57,7 @@ EnvironmentSettingDialog::EnvironmentSettingDialog(AppContext context, QWidget *
     auto *logLabel = new QLabel(u"操作ログの記録件数 ："_s, this);
     logLabel->setObjectName(u"lblLogHistory"_s);
     logLabel->setBuddy(m_logHistory);
-    m_autoDelete
-        = MakeCheckBox(this, "chkAutoDelete", u"使用済み入力ファイルを自動的に削除する"_s);
+    m_autoDelete = MakeCheckBox(this, "chkAutoDelete", u"使用済み入力ファイルを自動的に削除する"_s);
     auto *directoryLabel = new QLabel(u"標準ディレクトリ （フルパス指定）"_s, this);
     directoryLabel->setObjectName(u"lblDefaultDirectory"_s);
     QPushButton *browseButton = MakeSizedButton(this, "cmdBrowse", u"参照"_s);

@@ -36,10 +36,7 @@ int TwipsPerPixelOf(const QWidget *widget)
     return TwipsPerPixel(screen ? screen->logicalDotsPerInchY() : 96.0);
 }
 
-int Twips(const QWidget *widget, double twips)
-{
-    return TwipsToPixels(twips, TwipsPerPixelOf(widget));
-}
+int Twips(const QWidget *widget, double twips) { return TwipsToPixels(twips, TwipsPerPixelOf(widget)); }
 
 QSize TwipsSize(const QWidget *widget, double width, double height)
 {
@@ -69,7 +66,8 @@ QFont FixedFont()
 
 void MakeFixedDialog(QDialog *dialog, double widthTwips, double heightTwips)
 {
-    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    dialog->setWindowFlags(
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     dialog->setModal(true);
     dialog->setFont(FormFont());
     QSize size = TwipsSize(dialog, widthTwips, heightTwips);
@@ -86,8 +84,8 @@ void PlaceBelowRight(QWidget *dialog, const QWidget *opener)
     if (!screen)
         return;
     const QRect openerFrame = opener->frameGeometry();
-    dialog->move(PlaceBelowRightOf(openerFrame.topLeft(), FrameSize(dialog), screen->availableGeometry(),
-                                   TwipsPerPixelOf(opener)));
+    dialog->move(PlaceBelowRightOf(
+        openerFrame.topLeft(), FrameSize(dialog), screen->availableGeometry(), TwipsPerPixelOf(opener)));
 }
 
 void PlaceCentred(QWidget *box, const QWidget *opener)

@@ -14,8 +14,8 @@ QSize TwipsSize(const QWidget *widget, double width, double height);
 QRect TwipsRect(const QWidget *widget, double left, double top, double width, double height);
 
 // The forms' fonts, asked for by name; fontconfig gives the installed Japanese Gothic.
-QFont FormFont();                        // "ＭＳ Ｐゴシック" 9.75 pt
-QFont FixedFont();                       // "ＭＳ ゴシック" 9.75 pt
+QFont FormFont(); // "ＭＳ Ｐゴシック" 9.75 pt
+QFont FixedFont(); // "ＭＳ ゴシック" 9.75 pt
 
 // A fixed-size modal dialog without minimise and maximise buttons and without a task-bar
 // entry (it has a parent). Its size is at least the designed twips and never clips its

@@ -60,7 +60,7 @@ MainWindow::MainWindow(AppContext context, QWidget *parent)
     setFont(FormFont());
     // Fixed size: no resizing, minimising or maximising.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
+        | Qt::WindowCloseButtonHint);
     m_context.mainList = this;
     m_context.files.setWindowPositionSource([this] { return positionTwips(); });
 
@@ -162,23 +162,21 @@ void MainWindow::buildMenus()
     connect(m_deleteAction, &QAction::triggered, this, &MainWindow::deleteBoards);
     connect(newAction, &QAction::triggered, this, &MainWindow::newRegistration);
     // Settings change works on one board: its item is on only while exactly one is selected.
-    connect(m_listMenu, &QMenu::aboutToShow, this, [this] {
-        m_settingAction->setEnabled(m_list->selectedItems().size() == 1);
-    });
+    connect(m_listMenu, &QMenu::aboutToShow, this,
+        [this] { m_settingAction->setEnabled(m_list->selectedItems().size() == 1); });
 
     QMenu *options = bar->addMenu(u"オプション(&O)"_s);
     options->setObjectName(u"mnuOption"_s);
     connect(MakeAction(options, "mnuBindLog", u"最近の結合操作ログ(&L)"_s), &QAction::triggered, this,
-            &MainWindow::showStoredLog);
+        &MainWindow::showStoredLog);
     connect(MakeAction(options, "mnuEnvironment", u"環境設定(&E)"_s), &QAction::triggered, this,
-            &MainWindow::environmentSettings);
+        &MainWindow::environmentSettings);
 
     QMenu *help = bar->addMenu(u"ヘルプ(&H)"_s);
     help->setObjectName(u"mnuHelp"_s);
     connect(MakeAction(help, "mnuManual", u"取扱説明書(&M)"_s), &QAction::triggered, this,
-            &MainWindow::showManual);
-    connect(MakeAction(help, "mnuAbout", u"About(&A)"_s), &QAction::triggered, this,
-            &MainWindow::showAbout);
+        &MainWindow::showManual);
+    connect(MakeAction(help, "mnuAbout", u"About(&A)"_s), &QAction::triggered, this, &MainWindow::showAbout);
 }
 
 void MainWindow::startUp()
@@ -282,10 +280,7 @@ void MainWindow::selectOnly(int row)
     selectionChanged();
 }
 
-int MainWindow::currentRow() const
-{
-    return m_list->currentRow();
-}
+int MainWindow::currentRow() const { return m_list->currentRow(); }
 
 void MainWindow::renameRow(int row, const QString &name)
 {
@@ -293,10 +288,7 @@ void MainWindow::renameRow(int row, const QString &name)
         item->setText(name);
 }
 
-void MainWindow::makeCurrent(int row)
-{
-    selectOnly(row);
-}
+void MainWindow::makeCurrent(int row) { selectOnly(row); }
 
 void MainWindow::appendRow(const QString &name)
 {
@@ -335,7 +327,8 @@ void MainWindow::changeSettings()
 
 void MainWindow::deleteBoards()
 {
-    if (!m_context.prompts.askOkCancel(this, QString::fromUtf8(DeleteQuestion), QString::fromUtf8(DeleteCaption)))
+    if (!m_context.prompts.askOkCancel(
+            this, QString::fromUtf8(DeleteQuestion), QString::fromUtf8(DeleteCaption)))
         return;
     const int remembered = m_list->currentRow();
     QList<int> rows;
@@ -352,15 +345,9 @@ void MainWindow::deleteBoards()
         m_context.prompts.showMessage(this, status.message);
 }
 
-void MainWindow::moveUp()
-{
-    moveCurrent(MoveBoardUp);
-}
+void MainWindow::moveUp() { moveCurrent(MoveBoardUp); }
 
-void MainWindow::moveDown()
-{
-    moveCurrent(MoveBoardDown);
-}
+void MainWindow::moveDown() { moveCurrent(MoveBoardDown); }
 
 void MainWindow::moveCurrent(int (*moveBoard)(BbsList &, int))
 {
@@ -372,10 +359,7 @@ void MainWindow::moveCurrent(int (*moveBoard)(BbsList &, int))
     selectOnly(row);
 }
 
-void MainWindow::newRegistration()
-{
-    RunNewRegistration(m_context, this);
-}
+void MainWindow::newRegistration() { RunNewRegistration(m_context, this); }
 
 void MainWindow::environmentSettings()
 {
@@ -395,9 +379,8 @@ void MainWindow::bind()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool cursorShown = true;
     m_progress->show();
-    const BindCommandResult result = BindRunner::run(
-        m_context.stores, m_context.files.programDirectory(), positions, this, m_progress,
-        [this, &cursorShown](const QString &log) {
+    const BindCommandResult result = BindRunner::run(m_context.stores, m_context.files.programDirectory(),
+        positions, this, m_progress, [this, &cursorShown](const QString &log) {
             // The pointer is back to normal while the log window is open.
             if (cursorShown) {
                 QApplication::restoreOverrideCursor();
@@ -419,10 +402,12 @@ void MainWindow::reportBindOutcome(const BindCommandResult &result)
         return;
     }
     if (result.commandError)
-        m_context.prompts.showMessage(this, u"結合操作中に予期せぬエラーが発生しました。\r\n"
-                                                           "処理を強制的に中断しました。"_s);
+        m_context.prompts.showMessage(this,
+            u"結合操作中に予期せぬエラーが発生しました。\r\n"
+            "処理を強制的に中断しました。"_s);
     if (!result.log)
-        m_context.prompts.showMessage(this, u"結合操作ログを保存できませんでした。\r\n"_s + result.log.message);
+        m_context.prompts.showMessage(
+            this, u"結合操作ログを保存できませんでした。\r\n"_s + result.log.message);
 }
 
 void MainWindow::showResultLog(const QString &text)
@@ -443,7 +428,8 @@ void MainWindow::showManual()
 {
     const QString path = QDir(m_context.files.programDirectory()).filePath(ManualFileName);
     if (!QFileInfo(path).isFile()) {
-        m_context.prompts.showMessage(this, QString::fromUtf8(ManualMissingMessage), MessageIcon::Exclamation);
+        m_context.prompts.showMessage(
+            this, QString::fromUtf8(ManualMissingMessage), MessageIcon::Exclamation);
         return;
     }
     m_context.prompts.openInViewer(path);

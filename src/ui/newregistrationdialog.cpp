@@ -33,10 +33,10 @@ NewRegistrationDialog::NewRegistrationDialog(AppContext context, QWidget *opener
     setObjectName(u"frmNew"_s);
     setWindowTitle(u"BBS の新規登録"_s);
 
-    auto *prompt = new QLabel(u"入力元 HTML ログファイルのあるディレクトリを\r\n"
-                                             "フルパスで指定してください。"_s
-                                  .replace(QLatin1String("\r\n"), QLatin1String("\n")),
-        this);
+    auto *prompt
+        = new QLabel(u"入力元 HTML ログファイルのあるディレクトリを\r\n"
+                     "フルパスで指定してください。"_s.replace(QLatin1String("\r\n"), QLatin1String("\n")),
+            this);
     prompt->setObjectName(u"lblInputDirName"_s);
     prompt->setBuddy(m_directory);
     m_directory->setObjectName(u"txtInputDirName"_s);

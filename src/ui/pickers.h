@@ -13,11 +13,11 @@ class Pickers
 public:
     virtual ~Pickers() = default;
     // startText: the opener's box; defaultDirectory: where to start when it names nothing.
-    virtual std::optional<QString> pickDirectory(QWidget *opener, const QString &startText,
-                                                 const QString &defaultDirectory)
+    virtual std::optional<QString> pickDirectory(
+        QWidget *opener, const QString &startText, const QString &defaultDirectory)
         = 0;
     // outputFileName and title: the BBS settings dialog's boxes.
-    virtual std::optional<QString> pickFile(QWidget *opener, const QString &outputFileName, const QString &title,
-                                            const QString &defaultDirectory)
+    virtual std::optional<QString> pickFile(
+        QWidget *opener, const QString &outputFileName, const QString &title, const QString &defaultDirectory)
         = 0;
 };

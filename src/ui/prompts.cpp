@@ -1,7 +1,7 @@
 #include "prompts.h"
 
-#include <QDesktopServices>
 #include <QAbstractButton>
+#include <QDesktopServices>
 #include <QMessageBox>
 #include <QUrl>
 
@@ -28,10 +28,11 @@ QString ForDisplay(QString text)
 
 } // namespace
 
-void WidgetPrompts::showMessage(QWidget *parent, const QString &text, MessageIcon icon, const QString &caption)
+void WidgetPrompts::showMessage(
+    QWidget *parent, const QString &text, MessageIcon icon, const QString &caption)
 {
     QMessageBox box(icon == MessageIcon::Exclamation ? QMessageBox::Warning : QMessageBox::NoIcon,
-                    CaptionOr(caption), ForDisplay(text), QMessageBox::Ok, parent);
+        CaptionOr(caption), ForDisplay(text), QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     PlainButtons(box);
     box.exec();
@@ -40,7 +41,7 @@ void WidgetPrompts::showMessage(QWidget *parent, const QString &text, MessageIco
 bool WidgetPrompts::askOkCancel(QWidget *parent, const QString &text, const QString &caption)
 {
     QMessageBox box(QMessageBox::NoIcon, CaptionOr(caption), ForDisplay(text),
-                    QMessageBox::Ok | QMessageBox::Cancel, parent);
+        QMessageBox::Ok | QMessageBox::Cancel, parent);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Cancel);

@@ -15,7 +15,7 @@ class Prompts
 public:
     virtual ~Prompts() = default;
     virtual void showMessage(QWidget *parent, const QString &text, MessageIcon icon = MessageIcon::None,
-                             const QString &caption = QString())
+        const QString &caption = QString())
         = 0;
     // OK and Cancel; true for OK.
     virtual bool askOkCancel(QWidget *parent, const QString &text, const QString &caption = QString()) = 0;

@@ -76,10 +76,10 @@ void ResultLogWindow::resizeEvent(QResizeEvent *event)
     QDialog::resizeEvent(event);
     const int w = width();
     const int h = height();
-    m_text->setGeometry(Twips(this, TextLeft), Twips(this, TextTop), qMax(0, w - Twips(this, TextWidthMargin)),
-                        qMax(0, h - Twips(this, TextHeightMargin)));
+    m_text->setGeometry(Twips(this, TextLeft), Twips(this, TextTop),
+        qMax(0, w - Twips(this, TextWidthMargin)), qMax(0, h - Twips(this, TextHeightMargin)));
     // The button is as tall as the font needs, at least its designed height.
     const int buttonHeight = qMax(Twips(this, ButtonHeight), m_ok->sizeHint().height());
     m_ok->setGeometry((w - Twips(this, ButtonWidth)) / 2, h - Twips(this, ButtonTopFromBottom),
-                      qMax(Twips(this, ButtonWidth), m_ok->sizeHint().width()), buttonHeight);
+        qMax(Twips(this, ButtonWidth), m_ok->sizeHint().width()), buttonHeight);
 }

@@ -59,16 +59,14 @@ SerialSettingDialog::SerialSettingDialog(AppContext context, QWidget *opener)
     // Built in reading order, which is also the order of Tab.
     QWidget *sizeFrame = buildSizeFrame();
     auto *nameRules = new QVBoxLayout;
-    nameRules->addWidget(buildNameRuleFrame(1,
-        { u"１桁で開始"_s, u"２桁で開始"_s, u"３桁で開始"_s },
+    nameRules->addWidget(buildNameRuleFrame(1, { u"１桁で開始"_s, u"２桁で開始"_s, u"３桁で開始"_s },
         { u"（例： log_1.htm , log_10.htm , log_100.htm ...）"_s,
             u"（例： log_01.htm , log_10.htm , log_100.htm ...）"_s,
             u"（例： log_001.htm , log_010.htm , log_100.htm ...）"_s }));
     nameRules->addWidget(buildNameRuleFrame(2,
-        { u"アンダースコアをはさむ"_s, u"ハイフンをはさむ"_s,
-            u"ブランクをはさむ"_s, u"何もはさまない"_s },
-        { u"（例:log_001.htm）"_s, u"（例:log-001.htm）"_s,
-            u"（例:log 001.htm）"_s, u"（例:log001.htm）"_s }));
+        { u"アンダースコアをはさむ"_s, u"ハイフンをはさむ"_s, u"ブランクをはさむ"_s, u"何もはさまない"_s },
+        { u"（例:log_001.htm）"_s, u"（例:log-001.htm）"_s, u"（例:log 001.htm）"_s,
+            u"（例:log001.htm）"_s }));
     nameRules->addStretch();
 
     auto *layout = new QHBoxLayout(this);
@@ -115,8 +113,7 @@ QWidget *SerialSettingDialog::buildSizeFrame()
             { &m_outputByteSize, "txtOutputByteSize", "lblOutputByteSize", outputLabel,
                 "lblOutputByteSizeUnit", u"KB 以上"_s } },
     };
-    const QString captions[2]
-        = { u"記事の件数で指定"_s, u"記事の合計バイト数で指定"_s };
+    const QString captions[2] = { u"記事の件数で指定"_s, u"記事の合計バイト数で指定"_s };
     int line = 0;
     for (int rule = 0; rule < 2; ++rule) {
         auto *option = new QRadioButton(captions[rule], frame);
@@ -154,9 +151,9 @@ QWidget *SerialSettingDialog::buildNameRuleFrame(
         option->setObjectName(u"optSerialNameRule_%1_%2"_s.arg(frameNumber).arg(i));
         group->addButton(option, i);
         grid->addWidget(option, i, 0);
-        grid->addWidget(MakeLabel(frame, u"lblSerialNameRule_%1_%2"_s.arg(frameNumber).arg(i),
-                            examples[i], option),
-            i, 1);
+        grid->addWidget(
+            MakeLabel(frame, u"lblSerialNameRule_%1_%2"_s.arg(frameNumber).arg(i), examples[i], option), i,
+            1);
     }
     grid->setColumnStretch(1, 1);
     return frame;

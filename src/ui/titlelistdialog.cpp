@@ -25,12 +25,12 @@ TitleListDialog::TitleListDialog(const QStringList &titles, QWidget *opener)
     setObjectName(u"frmTitleList"_s);
     setWindowTitle(u"BBS タイトルを指定"_s);
 
-    auto *comment = new QLabel(u"指定されたディレクトリには、\r\n"
-                                              "以下のタイトルの HTML ファイルが存在します。\r\n"
-                                              "出力ファイルを作成する BBS のタイトルを選択して、\r\n"
-                                              "[OK] を押してください。"_s
-                                   .replace(QLatin1String("\r\n"), QLatin1String("\n")),
-        this);
+    auto *comment
+        = new QLabel(u"指定されたディレクトリには、\r\n"
+                     "以下のタイトルの HTML ファイルが存在します。\r\n"
+                     "出力ファイルを作成する BBS のタイトルを選択して、\r\n"
+                     "[OK] を押してください。"_s.replace(QLatin1String("\r\n"), QLatin1String("\n")),
+            this);
     comment->setObjectName(u"lblComment"_s);
     comment->setBuddy(m_titles);
     m_titles->setObjectName(u"lstBbsTitle"_s);

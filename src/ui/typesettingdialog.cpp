@@ -171,14 +171,12 @@ void TypeSettingDialog::buildDivisionFrame()
     m_divisionFrame = new QGroupBox(u"記事の区切りタグ記述"_s, this);
     m_divisionFrame->setObjectName(u"fraArticleDivision"_s);
     PlaceAt(m_divisionFrame, 240, 720, 4095, 3735, Grow::None);
-    const QString captions[3] = { u"冒頭記事の上の区切り"_s, u"記事間の区切り"_s,
-        u"末尾記事の下の区切り"_s };
+    const QString captions[3] = { u"冒頭記事の上の区切り"_s, u"記事間の区切り"_s, u"末尾記事の下の区切り"_s };
     for (int k = 0; k < 3; ++k) {
         const double top = 360 + k * 1080;
         m_divisions[k] = MakeTextBox(m_divisionFrame, u"txtArticleDivision_%1"_s.arg(k), true);
         PlaceAt(m_divisions[k], 240, top + 240, 3615, 735, Grow::None);
-        MakeLabel(m_divisionFrame, u"lblArticleDivision_%1"_s.arg(k), captions[k],
-            m_divisions[k], 240, top);
+        MakeLabel(m_divisionFrame, u"lblArticleDivision_%1"_s.arg(k), captions[k], m_divisions[k], 240, top);
     }
     GrowToHold(m_divisionFrame);
 }
@@ -191,8 +189,7 @@ void TypeSettingDialog::buildKeyWordFrame()
 
     m_keyWord = MakeTextBox(m_keyWordFrame, u"txtArticleKeyWord"_s, true);
     PlaceAt(m_keyWord, 240, 600, 3615, 735, Grow::None);
-    MakeLabel(
-        m_keyWordFrame, u"Label3"_s, u"追加するキーワード"_s, m_keyWord, 240, 360);
+    MakeLabel(m_keyWordFrame, u"Label3"_s, u"追加するキーワード"_s, m_keyWord, 240, 360);
     QPushButton *add = MakeButton(m_keyWordFrame, "cmdArticleKeyWordAdd", u"追 加"_s);
     PlaceAt(add, 3960, 600, 975, 375);
 
@@ -200,8 +197,7 @@ void TypeSettingDialog::buildKeyWordFrame()
     m_keyWords->setObjectName(u"lstArticleKeyWord"_s);
     m_keyWords->setSelectionMode(QAbstractItemView::SingleSelection);
     PlaceAt(m_keyWords, 240, 1680, 3615, 840, Grow::None);
-    MakeLabel(m_keyWordFrame, u"Label4"_s, u"登録されているキーワード"_s,
-        m_keyWords, 240, 1440);
+    MakeLabel(m_keyWordFrame, u"Label4"_s, u"登録されているキーワード"_s, m_keyWords, 240, 1440);
     QPushButton *edit = MakeButton(m_keyWordFrame, "cmdArticleKeyWordEdit", u"編 集"_s);
     QPushButton *remove = MakeButton(m_keyWordFrame, "cmdArticleKeyWordDelete", u"削 除"_s);
     PlaceAt(edit, 3960, 1680, 975, 375);
@@ -217,8 +213,7 @@ void TypeSettingDialog::buildTimeControls()
 {
     m_timeKeyWord = MakeTextBox(this, u"txtTimeKeyWord"_s, true);
     PlaceAt(m_timeKeyWord, 480, 4920, 3615, 735, Grow::None);
-    MakeLabel(this, u"lblTimeKeyWord"_s, u"投稿日時を識別するキーワード"_s,
-        m_timeKeyWord, 480, 4680);
+    MakeLabel(this, u"lblTimeKeyWord"_s, u"投稿日時を識別するキーワード"_s, m_timeKeyWord, 480, 4680);
 
     m_timeFrame = new QGroupBox(u"投稿日時の表示"_s, this);
     m_timeFrame->setObjectName(u"fraTimePosition"_s);

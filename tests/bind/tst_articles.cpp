@@ -72,8 +72,7 @@ BbsTypeRecord HrType(const QString &bqCheck = u"1"_s)
 // A readable date whose key ends in the given minute and second.
 QString Date(int minute, int second = 0)
 {
-    return u"投稿日：99/01/23(土)12時%1分%2秒 x"_s
-        .arg(minute, 2, 10, QChar(u'0'))
+    return u"投稿日：99/01/23(土)12時%1分%2秒 x"_s.arg(minute, 2, 10, QChar(u'0'))
         .arg(second, 2, 10, QChar(u'0'));
 }
 
@@ -194,14 +193,10 @@ namespace plain {
                             return ExtractOutcome::Error;
                         }
                         if (q - 1 >= 1
-                            && window.mid(q - 2, 12).compare(
-                                   u"<blockquote>"_s, Qt::CaseInsensitive)
-                                == 0)
+                            && window.mid(q - 2, 12).compare(u"<blockquote>"_s, Qt::CaseInsensitive) == 0)
                             ++depth;
                         else if (q - 2 >= 1
-                            && window.mid(q - 3, 13).compare(
-                                   u"</blockquote>"_s, Qt::CaseInsensitive)
-                                == 0)
+                            && window.mid(q - 3, 13).compare(u"</blockquote>"_s, Qt::CaseInsensitive) == 0)
                             --depth;
                         e = FindNextDivision(window, q, found, d);
                         qsizetype qNext = InStr(q + 1, window, tag);
@@ -292,20 +287,15 @@ QString Show(const QString &s)
 QString CompareLists(const char *name, const QList<ArticleRecord> &a, const QList<ArticleRecord> &b)
 {
     if (a.size() != b.size())
-        return u"%1: %2 records, plain %3"_s
-            .arg(QLatin1String(name))
-            .arg(a.size())
-            .arg(b.size());
+        return u"%1: %2 records, plain %3"_s.arg(QLatin1String(name)).arg(a.size()).arg(b.size());
     for (qsizetype i = 0; i < a.size(); ++i) {
         if (!(a[i] == b[i]))
-            return u"%1[%2]: (%3, %4) vs plain (%5, %6)"_s
-                .arg(QLatin1String(name))
+            return u"%1[%2]: (%3, %4) vs plain (%5, %6)"_s.arg(QLatin1String(name))
                 .arg(i)
                 .arg(a[i].DateKey, Show(a[i].Text), b[i].DateKey, Show(b[i].Text));
         // The count kept with a record must be the count of its text as stored.
         if (a[i].TextBytes >= 0 && a[i].TextBytes != Cp932::byteLength(a[i].Text))
-            return u"%1[%2]: %3 bytes kept, %4 in its text"_s
-                .arg(QLatin1String(name))
+            return u"%1[%2]: %3 bytes kept, %4 in its text"_s.arg(QLatin1String(name))
                 .arg(i)
                 .arg(a[i].TextBytes)
                 .arg(Cp932::byteLength(a[i].Text));
@@ -324,16 +314,13 @@ QString Difference(const Bind &fast, const Bind &slow)
     if (!d.isEmpty())
         return d;
     if (fast.state.PageHeader != slow.state.PageHeader)
-        return u"PageHeader %1 vs %2"_s
-            .arg(Show(fast.state.PageHeader), Show(slow.state.PageHeader));
+        return u"PageHeader %1 vs %2"_s.arg(Show(fast.state.PageHeader), Show(slow.state.PageHeader));
     if (fast.state.PageFooter != slow.state.PageFooter)
-        return u"PageFooter %1 vs %2"_s
-            .arg(Show(fast.state.PageFooter), Show(slow.state.PageFooter));
+        return u"PageFooter %1 vs %2"_s.arg(Show(fast.state.PageFooter), Show(slow.state.PageFooter));
     if (fast.ctx.ResultLog != slow.ctx.ResultLog)
         return u"ResultLog %1 vs %2"_s.arg(Show(fast.ctx.ResultLog), Show(slow.ctx.ResultLog));
     if (fast.progress.values != slow.progress.values)
-        return u"progress values differ (%1 vs %2 settings)"_s
-            .arg(fast.progress.values.size())
+        return u"progress values differ (%1 vs %2 settings)"_s.arg(fast.progress.values.size())
             .arg(slow.progress.values.size());
     return {};
 }
@@ -365,8 +352,7 @@ QString RandomDate(QRandomGenerator &rng)
 {
     if (rng.bounded(12) == 0)
         return u"投稿日：そのうち"_s;
-    return u"投稿日：%1/%2/%3(土)%4時%5分%6秒 x"_s
-        .arg(98 + rng.bounded(2))
+    return u"投稿日：%1/%2/%3(土)%4時%5分%6秒 x"_s.arg(98 + rng.bounded(2))
         .arg(1 + rng.bounded(12), 2, 10, QChar(u'0'))
         .arg(1 + rng.bounded(28), 2, 10, QChar(u'0'))
         .arg(rng.bounded(24), 2, 10, QChar(u'0'))
@@ -382,9 +368,8 @@ QString RandomDivision(QRandomGenerator &rng, const BbsTypeRecord &type)
 
 QString RandomPiece(QRandomGenerator &rng, const BbsTypeRecord &type)
 {
-    static const QStringList strayTags = { u"<blockquote>"_s, u"</blockquote>"_s,
-        u"blockquote>"_s, u"x/blockquote>"_s, u"<<blockquote>"_s,
-        u"<//blockquote>"_s };
+    static const QStringList strayTags = { u"<blockquote>"_s, u"</blockquote>"_s, u"blockquote>"_s,
+        u"x/blockquote>"_s, u"<<blockquote>"_s, u"<//blockquote>"_s };
     const int roll = rng.bounded(100);
     if (roll < 18)
         return RandomDivision(rng, type);
@@ -419,8 +404,7 @@ QString RandomPiece(QRandomGenerator &rng, const BbsTypeRecord &type)
                 run += u"blockquote> "_s;
                 passes += 1;
             } else {
-                run += u"<blockquote>"_s
-                    + (rng.bounded(3) == 0 ? RandomDivision(rng, type) : QString())
+                run += u"<blockquote>"_s + (rng.bounded(3) == 0 ? RandomDivision(rng, type) : QString())
                     + u"</blockquote>"_s;
                 passes += 2;
             }
@@ -456,11 +440,9 @@ BbsTypeRecord RandomType(QRandomGenerator &rng)
     case 1:
         return Type({ Hr, Hr, Hr }, { kw }, bq);
     case 2:
-        return Type(
-            { u"<dl>"_s, Hr, u"</dl>"_s }, { kw, u"kw"_s }, bq);
+        return Type({ u"<dl>"_s, Hr, u"</dl>"_s }, { kw, u"kw"_s }, bq);
     case 3:
-        return Type({ u"<hr>\r\n"_s, u"<HR>\r\n"_s, u"<hr size=5>"_s },
-            { u"<blockquote>"_s }, bq);
+        return Type({ u"<hr>\r\n"_s, u"<HR>\r\n"_s, u"<hr size=5>"_s }, { u"<blockquote>"_s }, bq);
     case 4:
         return Type({ Hr, u"<HR>"_s, Hr }, {}, bq);
     case 5:
@@ -490,8 +472,7 @@ void RunRandomBind(quint32 seed, qsizetype sizeLimit)
 {
     QRandomGenerator rng(seed);
     const BbsTypeRecord type = RandomType(rng);
-    static const QStringList serials
-        = { u"0"_s, u"1"_s, u"2"_s, QString(), u"1x"_s };
+    static const QStringList serials = { u"0"_s, u"1"_s, u"2"_s, QString(), u"1x"_s };
     const QString makeSerial = serials.at(rng.bounded(int(serials.size())));
 
     Bind fast, slow;
@@ -499,8 +480,7 @@ void RunRandomBind(quint32 seed, qsizetype sizeLimit)
         // Read-back records as an earlier output file left them, in random order.
         const int n = rng.bounded(14);
         for (int i = 0; i < n; ++i) {
-            const ArticleRecord r
-                = Rec(ReadPostDateKey(RandomDate(rng), u"投稿日："_s, 0), u"t"_s);
+            const ArticleRecord r = Rec(ReadPostDateKey(RandomDate(rng), u"投稿日："_s, 0), u"t"_s);
             fast.state.OutputArticles.append(r);
             slow.state.OutputArticles.append(r);
         }
@@ -536,8 +516,7 @@ QString ReadRealPage(const QString &name)
 // The built-in type that the real pages were saved from.
 BbsTypeRecord RealPageType()
 {
-    return Type({ Hr, Hr, Hr }, { u"<blockquote>"_s }, u"1"_s,
-        u"<font size=-1>　投稿日："_s, 0);
+    return Type({ Hr, Hr, Hr }, { u"<blockquote>"_s }, u"1"_s, u"<font size=-1>　投稿日："_s, 0);
 }
 
 } // namespace
@@ -602,8 +581,7 @@ void TestArticles::cutsPage_data()
     QTest::addColumn<ExtractOutcome>("outcome");
     QTest::addColumn<QString>("log");
 
-    const BbsTypeRecord dl = Type({ u"<dl>"_s, Hr, u"</dl>"_s },
-        { u"投稿日："_s, u"kw"_s }, u"0"_s);
+    const BbsTypeRecord dl = Type({ u"<dl>"_s, Hr, u"</dl>"_s }, { u"投稿日："_s, u"kw"_s }, u"0"_s);
     const QString a1 = Hr + Date(1) + u"kw one"_s;
     const QString a2 = Hr + Date(2) + u"kw two"_s;
     const QString a3 = Hr + Date(3) + u"kw three"_s;
@@ -614,63 +592,54 @@ void TestArticles::cutsPage_data()
         << HrType() << none << Date(1) << QList { Rec(Empty, QString()) } << QString() << QString() << done
         << QString();
     QTest::newRow("no division, a keyword missing: all of it is the header")
-        << HrType() << none << u"no articles here"_s << none
-        << u"no articles here"_s << QString() << done << QString();
+        << HrType() << none << u"no articles here"_s << none << u"no articles here"_s << QString() << done
+        << QString();
     QTest::newRow("equal divisions: parts before the first article are lead")
         << HrType() << none << u"head<hr>menu"_s + a1 + a2 + u"<HR>foot"_s
-        << QList { Rec(Key(1), a1), Rec(Key(2), a2) } << u"head<hr>menu"_s
-        << u"<HR>foot"_s << done << QString();
-    QTest::newRow("the first article's opening division is stored as the type writes it")
-        << HrType() << none << u"head<HR>"_s + Date(1) + u"<Hr>foot"_s
-        << QList { Rec(Key(1), Hr + Date(1)) } << u"head"_s << u"<Hr>foot"_s << done
+        << QList { Rec(Key(1), a1), Rec(Key(2), a2) } << u"head<hr>menu"_s << u"<HR>foot"_s << done
         << QString();
+    QTest::newRow("the first article's opening division is stored as the type writes it")
+        << HrType() << none << u"head<HR>"_s + Date(1) + u"<Hr>foot"_s << QList { Rec(Key(1), Hr + Date(1)) }
+        << u"head"_s << u"<Hr>foot"_s << done << QString();
     QTest::newRow("a part without every keyword after the first article goes behind all articles")
-        << HrType() << none
-        << u"head"_s + a1 + u"<hr>note"_s + a2 + u"<hr>foot"_s
-        << QList { Rec(Key(1), a1), Rec(Key(2), a2) } << u"head"_s
-        << u"<hr>note<hr>foot"_s << done << QString();
+        << HrType() << none << u"head"_s + a1 + u"<hr>note"_s + a2 + u"<hr>foot"_s
+        << QList { Rec(Key(1), a1), Rec(Key(2), a2) } << u"head"_s << u"<hr>note<hr>foot"_s << done
+        << QString();
     QTest::newRow("D1 differs: the header ends at the earliest division, only the first article ends at D1")
-        << dl << none
-        << u"head<hr>x<dl>"_s + Date(1) + u"kw<hr>"_s + Date(2)
-            + u"kw<dl>more</dl>foot"_s
-        << QList { Rec(Key(1), Hr + Date(1) + u"kw"_s),
-               Rec(Key(2), Hr + Date(2) + u"kw<dl>more"_s) }
+        << dl << none << u"head<hr>x<dl>"_s + Date(1) + u"kw<hr>"_s + Date(2) + u"kw<dl>more</dl>foot"_s
+        << QList { Rec(Key(1), Hr + Date(1) + u"kw"_s), Rec(Key(2), Hr + Date(2) + u"kw<dl>more"_s) }
         << u"head<hr>x"_s << u"</dl>foot"_s << done << QString();
     QTest::newRow("D1 differs: a first article opened by D2 loses its text")
-        << dl << none
-        << u"head<hr>"_s + Date(1) + u"kw<hr>"_s + Date(2)
-            + u"kw</dl>"_s
-        << QList { Rec(Empty, QString()), Rec(Key(2), Hr + Date(2) + u"kw"_s) }
-        << u"head"_s << u"</dl>"_s << done << QString();
+        << dl << none << u"head<hr>"_s + Date(1) + u"kw<hr>"_s + Date(2) + u"kw</dl>"_s
+        << QList { Rec(Empty, QString()), Rec(Key(2), Hr + Date(2) + u"kw"_s) } << u"head"_s << u"</dl>"_s
+        << done << QString();
     QTest::newRow("division texts with line breaks")
-        << Type({ u"<hr>\r\n"_s, u"<hr>\r\n"_s, u"<hr size=5>"_s },
-               { u"投稿日："_s }, u"0"_s)
-        << none << u"a<hr>b<hr>\r\n"_s + Date(1) + u"<hr>x<hr size=5>end"_s
-        << QList { Rec(Key(1), u"<hr>\r\n"_s + Date(1) + u"<hr>x"_s) }
-        << u"a<hr>b"_s << u"<hr size=5>end"_s << done << QString();
+        << Type({ u"<hr>\r\n"_s, u"<hr>\r\n"_s, u"<hr size=5>"_s }, { u"投稿日："_s }, u"0"_s) << none
+        << u"a<hr>b<hr>\r\n"_s + Date(1) + u"<hr>x<hr size=5>end"_s
+        << QList { Rec(Key(1), u"<hr>\r\n"_s + Date(1) + u"<hr>x"_s) } << u"a<hr>b"_s << u"<hr size=5>end"_s
+        << done << QString();
 
-    const QString quoted = Hr + Date(1)
-        + u"<BLOCKQUOTE>q<hr><blockquote>qq<hr></BlockQuote>x<hr></blockquote>y"_s;
+    const QString quoted
+        = Hr + Date(1) + u"<BLOCKQUOTE>q<hr><blockquote>qq<hr></BlockQuote>x<hr></blockquote>y"_s;
     QTest::newRow("quotation check: divisions inside nested quotations stay in the article")
-        << HrType(u"1"_s) << none << quoted + a2
-        << QList { Rec(Key(1), quoted), Rec(Key(2), a2) } << QString() << QString() << done << QString();
+        << HrType(u"1"_s) << none << quoted + a2 << QList { Rec(Key(1), quoted), Rec(Key(2), a2) }
+        << QString() << QString() << done << QString();
     QTest::newRow("no quotation check: the first division ends the article")
         << HrType(u"0"_s) << none << quoted + a2
         << QList { Rec(Key(1), Hr + Date(1) + u"<BLOCKQUOTE>q"_s), Rec(Key(2), a2) } << QString()
         << u"<hr><blockquote>qq<hr></BlockQuote>x<hr></blockquote>y"_s << done << QString();
-    const QString bare
-        = Hr + Date(1) + u"<blockquote>a/blockquote>b<hr>cblockquote>d</blockquote>e"_s;
+    const QString bare = Hr + Date(1) + u"<blockquote>a/blockquote>b<hr>cblockquote>d</blockquote>e"_s;
     QTest::newRow("a tag not opened by < or </ changes nothing")
         << HrType() << none << bare + a2 << QList { Rec(Key(1), bare), Rec(Key(2), a2) } << QString()
         << QString() << done << QString();
-    const QString longQuote = Hr + Date(1) + u"<blockquote>"_s
-        + QString(QString(290, u'x') + Hr).repeated(10) + u"</blockquote>"_s;
+    const QString longQuote = Hr + Date(1) + u"<blockquote>"_s + QString(QString(290, u'x') + Hr).repeated(10)
+        + u"</blockquote>"_s;
     QTest::newRow("a quotation closed two windows further on")
         << HrType() << none << longQuote + a2 << QList { Rec(Key(1), longQuote), Rec(Key(2), a2) }
         << QString() << QString() << done << QString();
     QTest::newRow("an extra closing tag ends the call with the error lines")
-        << HrType() << none << a1 + Hr + Date(2) + u"</blockquote>x"_s + a3
-        << QList { Rec(Key(1), a1) } << QString() << QString() << ExtractOutcome::Error << Log(ErrorLines());
+        << HrType() << none << a1 + Hr + Date(2) + u"</blockquote>x"_s + a3 << QList { Rec(Key(1), a1) }
+        << QString() << QString() << ExtractOutcome::Error << Log(ErrorLines());
     QTest::newRow("a quotation never closed ends the call with the error lines")
         << HrType() << none << a1 + Hr + Date(2) + u"<blockquote>x"_s + QString(3000, u'y') + a3
         << QList { Rec(Key(1), a1) } << QString() << QString() << ExtractOutcome::Error << Log(ErrorLines());
@@ -679,24 +648,22 @@ void TestArticles::cutsPage_data()
     QTest::newRow("a closing tag begun in front of the part does not count")
         << Type({ slash, slash, slash }, { u"投稿日："_s }, u"1"_s) << none
         << u"head<"_s + slash + Date(1) + u"x<"_s + slash + Date(2)
-        << QList { Rec(Key(1), slash + Date(1) + u"x<"_s), Rec(Key(2), slash + Date(2)) }
-        << u"head<"_s << QString() << done << QString();
+        << QList { Rec(Key(1), slash + Date(1) + u"x<"_s), Rec(Key(2), slash + Date(2)) } << u"head<"_s
+        << QString() << done << QString();
     QTest::newRow("fewer than three division texts give the error lines")
-        << Type({ Hr, Hr }, { u"投稿日："_s }, u"1"_s) << none << a1 << none
-        << QString() << QString() << ExtractOutcome::Error << Log(ErrorLines());
+        << Type({ Hr, Hr }, { u"投稿日："_s }, u"1"_s) << none << a1 << none << QString() << QString()
+        << ExtractOutcome::Error << Log(ErrorLines());
     QTest::newRow("empty division texts never match, an empty keyword is in every part")
-        << Type({ QString(), Hr, QString() }, { QString(), u"投稿日："_s }, u"1"_s)
-        << none << u"head"_s + a1 + a2 << QList { Rec(Empty, QString()), Rec(Key(2), a2) }
-        << u"head"_s << QString() << done << QString();
+        << Type({ QString(), Hr, QString() }, { QString(), u"投稿日："_s }, u"1"_s) << none
+        << u"head"_s + a1 + a2 << QList { Rec(Empty, QString()), Rec(Key(2), a2) } << u"head"_s << QString()
+        << done << QString();
     QTest::newRow("no keywords: every part is an article")
         << Type({ Hr, Hr, Hr }, {}, u"0"_s) << none << u"head"_s + a1
         << QList { Rec(Empty, QString()), Rec(Key(1), a1) } << QString() << QString() << done << QString();
 
-    const QList<ArticleRecord> outputFile
-        = { Rec(Key(5), u"a"_s), Rec(Key(3), u"b"_s) };
+    const QList<ArticleRecord> outputFile = { Rec(Key(5), u"a"_s), Rec(Key(3), u"b"_s) };
     QTest::newRow("input page: articles down to the reference key, which is kept")
-        << HrType() << outputFile
-        << u"head"_s + Hr + Date(4) + Hr + Date(3) + Hr + Date(2) + u"<hr>foot"_s
+        << HrType() << outputFile << u"head"_s + Hr + Date(4) + Hr + Date(3) + Hr + Date(2) + u"<hr>foot"_s
         << QList { Rec(Key(4), Hr + Date(4)), Rec(Key(3), Hr + Date(3)), Rec(QString(), QString()) }
         << u"head"_s << QString() << done << QString();
     QTest::newRow("input page older than the reference: one placeholder")
@@ -725,10 +692,10 @@ void TestArticles::cutsPage()
     Bind fast, slow;
     fast.state.OutputArticles = slow.state.OutputArticles = preload;
     const qint64 weight = Cp932::byteLength(page);
-    fast.outcomes.append(ExtractArticles(
-        fast.ctx, fast.state, page, type, u"1"_s, ArticleSource::InputPage, weight, 0, 90));
-    slow.outcomes.append(plain::Extract(
-        slow.ctx, slow.state, page, type, u"1"_s, ArticleSource::InputPage, weight, 0, 90));
+    fast.outcomes.append(
+        ExtractArticles(fast.ctx, fast.state, page, type, u"1"_s, ArticleSource::InputPage, weight, 0, 90));
+    slow.outcomes.append(
+        plain::Extract(slow.ctx, slow.state, page, type, u"1"_s, ArticleSource::InputPage, weight, 0, 90));
 
     QCOMPARE(fast.outcomes.first(), outcome);
     QCOMPARE(fast.state.NewArticles, records);
@@ -765,8 +732,8 @@ void TestArticles::quotationPassLimit()
     Bind b;
     b.state.PageHeader = u"kept"_s;
     const QString page = first + crowded + Hr + Date(0);
-    QCOMPARE(ExtractArticles(b.ctx, b.state, page, HrType(), u"1"_s, ArticleSource::InputPage,
-                 page.size(), 0, 90),
+    QCOMPARE(
+        ExtractArticles(b.ctx, b.state, page, HrType(), u"1"_s, ArticleSource::InputPage, page.size(), 0, 90),
         outcome);
     if (outcome == ExtractOutcome::Done) {
         QCOMPARE(b.state.NewArticles,
@@ -784,12 +751,12 @@ void TestArticles::quotationPassLimit()
 void TestArticles::negativeDepthDoesNotGrowWindow()
 {
     for (const int gap : { 1500, 300 }) {
-        const QString first = Hr + Date(1) + u"</blockquote>"_s + Hr + Date(2)
-            + QString(gap, u'x') + u"<blockquote>"_s;
+        const QString first
+            = Hr + Date(1) + u"</blockquote>"_s + Hr + Date(2) + QString(gap, u'x') + u"<blockquote>"_s;
         const QString page = first + Hr + Date(3);
         Bind b;
-        const ExtractOutcome outcome = ExtractArticles(b.ctx, b.state, page, HrType(), u"1"_s,
-            ArticleSource::InputPage, page.size(), 0, 90);
+        const ExtractOutcome outcome = ExtractArticles(
+            b.ctx, b.state, page, HrType(), u"1"_s, ArticleSource::InputPage, page.size(), 0, 90);
         if (gap > 1000) {
             QCOMPARE(outcome, ExtractOutcome::Error);
             QCOMPARE(b.ctx.ResultLog, Log(ErrorLines()));
@@ -822,12 +789,11 @@ void TestArticles::stoppedInputPageLeavesWindowOut()
 
     const QString fresh = Hr + Date(30) + QString(freshLength - 30, u'n');
     const QString old = Hr + Date(10) + QString(oldLength - 30, u'o');
-    const QString page
-        = fresh + u"<hr>note"_s + old + u"<hr>foot"_s + QString(3000, u'f');
+    const QString page = fresh + u"<hr>note"_s + old + u"<hr>foot"_s + QString(3000, u'f');
     Bind b;
     b.state.OutputArticles = { Rec(Key(20), u"x"_s) };
-    QCOMPARE(ExtractArticles(b.ctx, b.state, page, HrType(), u"1"_s, ArticleSource::InputPage,
-                 page.size(), 0, 90),
+    QCOMPARE(
+        ExtractArticles(b.ctx, b.state, page, HrType(), u"1"_s, ArticleSource::InputPage, page.size(), 0, 90),
         ExtractOutcome::Done);
     QCOMPARE(b.state.NewArticles, (QList { Rec(Key(30), fresh), Rec(QString(), QString()) }));
     QCOMPARE(b.state.PageFooter, u"<hr>note"_s + page.mid(windowEnd));
@@ -875,20 +841,19 @@ void TestArticles::failureKeepsRecordsAndLaterPageSetsHeader()
 {
     Bind b;
     const QString good = Hr + Date(2);
-    const QString broken
-        = u"head"_s + good + Hr + Date(1) + u"<blockquote>open<hr>x"_s;
-    QCOMPARE(ExtractArticles(b.ctx, b.state, broken, HrType(), u"1"_s, ArticleSource::InputPage,
-                 broken.size(), 0, 40),
+    const QString broken = u"head"_s + good + Hr + Date(1) + u"<blockquote>open<hr>x"_s;
+    QCOMPARE(ExtractArticles(
+                 b.ctx, b.state, broken, HrType(), u"1"_s, ArticleSource::InputPage, broken.size(), 0, 40),
         ExtractOutcome::Error);
     QCOMPARE(b.state.NewArticles, QList { Rec(Key(2), good) });
     QVERIFY(b.state.PageHeader.isEmpty());
     QVERIFY(b.state.PageFooter.isEmpty());
-    QCOMPARE(b.progress.values.last(),
-        int(40 * Cp932::byteLength(QString(u"head"_s + good)) / broken.size()));
+    QCOMPARE(
+        b.progress.values.last(), int(40 * Cp932::byteLength(QString(u"head"_s + good)) / broken.size()));
 
     const QString next = u"top"_s + Hr + Date(3) + u"<hr>bottom"_s;
-    QCOMPARE(ExtractArticles(b.ctx, b.state, next, HrType(), u"1"_s, ArticleSource::InputPage,
-                 next.size(), 40, 90),
+    QCOMPARE(ExtractArticles(
+                 b.ctx, b.state, next, HrType(), u"1"_s, ArticleSource::InputPage, next.size(), 40, 90),
         ExtractOutcome::Done);
     QCOMPARE(b.state.NewArticles, (QList { Rec(Key(2), good), Rec(Key(3), Hr + Date(3)) }));
     QCOMPARE(b.state.PageHeader, u"top"_s);
@@ -901,20 +866,18 @@ void TestArticles::failureKeepsRecordsAndLaterPageSetsHeader()
 // end value on return; byte counts are those of the CP932 form.
 void TestArticles::progressFollowsConsumedBytes()
 {
-    const QString page
-        = u"頭"_s + Hr + Date(1) + u"<hr>末尾"_s; // parts of 2, 38 and 8 bytes
+    const QString page = u"頭"_s + Hr + Date(1) + u"<hr>末尾"_s; // parts of 2, 38 and 8 bytes
     QCOMPARE(Cp932::byteLength(QString(Hr + Date(1))), qsizetype(38));
 
     Bind b;
-    QCOMPARE(ExtractArticles(
-                 b.ctx, b.state, page, HrType(), u"1"_s, ArticleSource::InputPage, 40, 100, 200),
+    QCOMPARE(ExtractArticles(b.ctx, b.state, page, HrType(), u"1"_s, ArticleSource::InputPage, 40, 100, 200),
         ExtractOutcome::Done);
     QCOMPARE(b.progress.values, (QList<int> { 100, 105, 200, 200, 200 }));
 
     // Rounded down also when the span runs backwards: 2 bytes of 100 over -10 give -1.
     Bind falling;
-    QCOMPARE(ExtractArticles(falling.ctx, falling.state, page, HrType(), u"1"_s,
-                 ArticleSource::InputPage, 100, 50, 40),
+    QCOMPARE(ExtractArticles(
+                 falling.ctx, falling.state, page, HrType(), u"1"_s, ArticleSource::InputPage, 100, 50, 40),
         ExtractOutcome::Done);
     QCOMPARE(falling.progress.values, (QList<int> { 50, 49, 46, 45, 40 }));
 }
@@ -926,8 +889,8 @@ void TestArticles::countsBeyondSixteenBits()
     const QString article = Hr + Date(7, 8);
     const QString page = article.repeated(n);
     Bind b;
-    QCOMPARE(ExtractArticles(b.ctx, b.state, page, HrType(u"0"_s), u"1"_s,
-                 ArticleSource::OutputFile, Cp932::byteLength(page), 0, 90),
+    QCOMPARE(ExtractArticles(b.ctx, b.state, page, HrType(u"0"_s), u"1"_s, ArticleSource::OutputFile,
+                 Cp932::byteLength(page), 0, 90),
         ExtractOutcome::Done);
     QCOMPARE(b.state.OutputArticles.size(), qsizetype(n));
     QCOMPARE(b.state.OutputArticles.last(), Rec(Key(7, 8), article));
@@ -953,8 +916,8 @@ void TestArticles::textsAcrossSearchPieces()
         const ArticleSource source = shift % 2 == 0 ? ArticleSource::OutputFile : ArticleSource::InputPage;
         Bind fast, slow;
         const qint64 weight = Cp932::byteLength(page);
-        fast.outcomes.append(ExtractArticles(
-            fast.ctx, fast.state, page, HrType(), u"1"_s, source, weight, 0, 90));
+        fast.outcomes.append(
+            ExtractArticles(fast.ctx, fast.state, page, HrType(), u"1"_s, source, weight, 0, 90));
         slow.outcomes.append(
             plain::Extract(slow.ctx, slow.state, page, HrType(), u"1"_s, source, weight, 0, 90));
         const QString difference = Difference(fast, slow);
@@ -972,18 +935,15 @@ void TestArticles::realPages_data()
     const QString formEnd = u"<input type=submit value=\"投稿／リロード\">\n</form>\n"_s;
     QTest::newRow("board-a after three posts")
         << u"board-a/after-post3.html"_s
-        << QStringList { u"19981220104621"_s, u"19981220104619"_s,
-               u"19981220104617"_s }
-        << formEnd << u"<hr><p>"_s;
+        << QStringList { u"19981220104621"_s, u"19981220104619"_s, u"19981220104617"_s } << formEnd
+        << u"<hr><p>"_s;
     QTest::newRow("board-b after three posts")
         << u"board-b/after-post3.html"_s
-        << QStringList { u"19981220104641"_s, u"19981220104639"_s,
-               u"19981220104637"_s }
-        << formEnd << u"<hr><p>"_s;
+        << QStringList { u"19981220104641"_s, u"19981220104639"_s, u"19981220104637"_s } << formEnd
+        << u"<hr><p>"_s;
     QTest::newRow("board-a past log, oldest first")
         << u"board-a/pastlog-1261220.html"_s
-        << QStringList { u"19981220104617"_s, u"19981220104619"_s,
-               u"19981220104621"_s }
+        << QStringList { u"19981220104617"_s, u"19981220104619"_s, u"19981220104621"_s }
         << u"alink=\"#ff0000\">\n"_s << u"<hr>"_s;
 }
 
@@ -997,10 +957,10 @@ void TestArticles::realPages()
     const QString page = ReadRealPage(file);
     Bind fast, slow;
     const qint64 weight = Cp932::byteLength(page);
-    fast.outcomes.append(ExtractArticles(fast.ctx, fast.state, page, RealPageType(), u"0"_s,
-        ArticleSource::InputPage, weight, 5, 95));
-    slow.outcomes.append(plain::Extract(slow.ctx, slow.state, page, RealPageType(), u"0"_s,
-        ArticleSource::InputPage, weight, 5, 95));
+    fast.outcomes.append(ExtractArticles(
+        fast.ctx, fast.state, page, RealPageType(), u"0"_s, ArticleSource::InputPage, weight, 5, 95));
+    slow.outcomes.append(plain::Extract(
+        slow.ctx, slow.state, page, RealPageType(), u"0"_s, ArticleSource::InputPage, weight, 5, 95));
     QCOMPARE(fast.outcomes.first(), ExtractOutcome::Done);
 
     QStringList read;
@@ -1027,25 +987,22 @@ void TestArticles::realPagesBind()
     const QString output = ReadRealPage(u"board-a/after-post2.html"_s);
     const QString input = ReadRealPage(u"board-a/after-post3.html"_s);
     Bind b;
-    QCOMPARE(ExtractArticles(b.ctx, b.state, output, RealPageType(), u"0"_s,
-                 ArticleSource::OutputFile, Cp932::byteLength(output), 5, 50),
+    QCOMPARE(ExtractArticles(b.ctx, b.state, output, RealPageType(), u"0"_s, ArticleSource::OutputFile,
+                 Cp932::byteLength(output), 5, 50),
         ExtractOutcome::Done);
     QCOMPARE(b.state.OutputArticles.size(), qsizetype(2));
     QCOMPARE(b.state.OutputArticles.last().DateKey, u"19981220104617"_s);
     const QString header = b.state.PageHeader;
-    QCOMPARE(ExtractArticles(b.ctx, b.state, input, RealPageType(), u"0"_s,
-                 ArticleSource::InputPage, Cp932::byteLength(input), 50, 95),
+    QCOMPARE(ExtractArticles(b.ctx, b.state, input, RealPageType(), u"0"_s, ArticleSource::InputPage,
+                 Cp932::byteLength(input), 50, 95),
         ExtractOutcome::Done);
     QStringList keys;
     for (const ArticleRecord &r : std::as_const(b.state.NewArticles))
         keys.append(r.DateKey);
-    QCOMPARE(keys,
-        (QStringList { u"19981220104621"_s, u"19981220104619"_s,
-            u"19981220104617"_s }));
+    QCOMPARE(keys, (QStringList { u"19981220104621"_s, u"19981220104619"_s, u"19981220104617"_s }));
     QCOMPARE(b.state.PageHeader, header);
     QVERIFY(b.ctx.ResultLog.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestArticles)
 #include "tst_articles.moc"
-

@@ -31,7 +31,7 @@ const QString Aaa = u"AAA! BBS タイプ A"_s;
 class RecordingProgress final : public BindProgress
 {
 public:
-    void setRange(int minimum, int maximum) override { range = {minimum, maximum}; }
+    void setRange(int minimum, int maximum) override { range = { minimum, maximum }; }
     void setValue(int value) override { values << value; }
     QPair<int, int> range;
     QList<int> values;
@@ -53,8 +53,7 @@ struct Home
     QString path(const QString &name) const { return tmp.path() + u'/' + name; }
     BbsRecord &addBoard(const QString &type, const QString &title = u"T"_s)
     {
-        stores.bbsList.append(Board(u"板"_s, title, type, path(u"in"_s),
-                                    path(u"out/log.htm"_s)));
+        stores.bbsList.append(Board(u"板"_s, title, type, path(u"in"_s), path(u"out/log.htm"_s)));
         return stores.bbsList.last();
     }
     const BbsTypeRecord &type(const QString &name) const
@@ -62,7 +61,7 @@ struct Home
         return stores.bbsTypeList.at(*FindBbsType(stores.bbsTypeList, name));
     }
     void savePage(const QString &name, const QString &typeName, const QStringList &articles,
-                  const QString &title = u"T"_s)
+        const QString &title = u"T"_s)
     {
         WriteCp932(path(u"in/"_s + name), Page(type(typeName), title, articles));
     }
@@ -168,7 +167,7 @@ void TestBindBoard::realPages()
 void TestBindBoard::everyBuiltInType_data()
 {
     QTest::addColumn<QString>("type");
-    for (const char *name : {"tcup", "MiniBBS v8", "AAA! BBS タイプ A", "わいどねっと"})
+    for (const char *name : { "tcup", "MiniBBS v8", "AAA! BBS タイプ A", "わいどねっと" })
         QTest::newRow(name) << QString::fromUtf8(name);
 }
 
@@ -178,20 +177,20 @@ void TestBindBoard::everyBuiltInType()
     QFETCH(QString, type);
     Home home;
     home.addBoard(type);
-    home.savePage(u"p1.htm"_s, type, {Article(type, 3, 30, u"c"_s), Article(type, 2, 20, u"b"_s),
-                                        Article(type, 1, 10, u"a"_s)});
+    home.savePage(u"p1.htm"_s, type,
+        { Article(type, 3, 30, u"c"_s), Article(type, 2, 20, u"b"_s), Article(type, 1, 10, u"a"_s) });
     bool ok = false;
     const QString log = home.bind(&ok);
     QVERIFY2(ok, qPrintable(log));
-    QCOMPARE(Bodies(home.output()), (QStringList{u"c"_s, u"b"_s, u"a"_s}));
+    QCOMPARE(Bodies(home.output()), (QStringList { u"c"_s, u"b"_s, u"a"_s }));
 
     QFile::remove(home.path(u"in/p1.htm"_s));
-    home.savePage(u"p2.htm"_s, type, {Article(type, 5, 50, u"e"_s), Article(type, 4, 40, u"d"_s),
-                                        Article(type, 3, 30, u"c"_s)});
+    home.savePage(u"p2.htm"_s, type,
+        { Article(type, 5, 50, u"e"_s), Article(type, 4, 40, u"d"_s), Article(type, 3, 30, u"c"_s) });
     QCOMPARE(home.bind(&ok), u"板 :\r\n"_s + SuccessLines(home));
     QVERIFY(ok);
     const QString out = home.output();
-    QCOMPARE(Bodies(out), (QStringList{u"e"_s, u"d"_s, u"c"_s, u"b"_s, u"a"_s}));
+    QCOMPARE(Bodies(out), (QStringList { u"e"_s, u"d"_s, u"c"_s, u"b"_s, u"a"_s }));
     // The first article opens with the division above the first article, once.
     const BbsTypeRecord &t = home.type(type);
     QVERIFY(out.indexOf(t.ArticleDivision[0]) < out.indexOf(u"<u>e</u>"_s));
@@ -204,44 +203,53 @@ void TestBindBoard::failures_data()
     QTest::addColumn<QString>("scenario");
     QTest::addColumn<QStringList>("lines");
 
-    QTest::newRow("type name matches no type exactly") << u"noType"_s
-        << QStringList{u"　★BBS のタイプが選択されていません。"_s,
-                       u"　★「BBS の設定ウィンドウで、BBS のタイプを選択してください。"_s};
-    QTest::newRow("title differs from the output file's") << u"otherTitle"_s
-        << QStringList{u"　★出力ファイルのタイトルが、設定された BBS タイトルと異なります。"_s,
-                       u"　★[ BBS の設定 ] 画面で出力ファイル名を正しく設定し直すか、"_s,
-                       u"　★新規に出力ファイル名を指定してください。"_s};
-    QTest::newRow("title differs from the output file's only in letter case") << u"titleCase"_s
-        << QStringList{u"　★出力ファイルのタイトルが、設定された BBS タイトルと異なります。"_s,
-                       u"　★[ BBS の設定 ] 画面で出力ファイル名を正しく設定し直すか、"_s,
-                       u"　★新規に出力ファイル名を指定してください。"_s};
-    QTest::newRow("input directory missing") << u"noInputDir"_s
-        << QStringList{u"　★出力ファイルを新規に作成しました。"_s,
-                       u"　★入力元ディレクトリが存在しません。[ BBS の設定 ] 画面で正しく設定してください。"_s};
-    QTest::newRow("no listed file in the input directory") << u"noListedFile"_s
-        << QStringList{u"　★出力ファイルを新規に作成しました。"_s,
-                       u"　★入力元ディレクトリ内に、ファイルが存在しませんでした。"_s};
-    QTest::newRow("no page with the board's title") << u"noPageWithTitle"_s
-        << QStringList{u"　★出力ファイルを新規に作成しました。"_s,
-                       u"　★入力元ディレクトリ内に、指定されたタイトルの"_s,
-                       u"　★HTML ログファイルが見つかりませんでした。"_s};
-    QTest::newRow("output file without articles") << u"outputWithoutArticles"_s
-        << QStringList{u"　★出力ファイルからの記事の読み込みに失敗しました。"_s,
-                       u"　★[ BBS の設定 ] 画面で BBS のタイプを正しく選択してください。"_s,
-                       u"　★あるいは [ BBS タイプの設定 ] 画面での設定を、再確認してください。"_s};
+    QTest::newRow("type name matches no type exactly")
+        << u"noType"_s
+        << QStringList { u"　★BBS のタイプが選択されていません。"_s,
+               u"　★「BBS の設定ウィンドウで、BBS のタイプを選択してください。"_s };
+    QTest::newRow("title differs from the output file's")
+        << u"otherTitle"_s
+        << QStringList { u"　★出力ファイルのタイトルが、設定された BBS タイトルと異なります。"_s,
+               u"　★[ BBS の設定 ] 画面で出力ファイル名を正しく設定し直すか、"_s,
+               u"　★新規に出力ファイル名を指定してください。"_s };
+    QTest::newRow("title differs from the output file's only in letter case")
+        << u"titleCase"_s
+        << QStringList { u"　★出力ファイルのタイトルが、設定された BBS タイトルと異なります。"_s,
+               u"　★[ BBS の設定 ] 画面で出力ファイル名を正しく設定し直すか、"_s,
+               u"　★新規に出力ファイル名を指定してください。"_s };
+    QTest::newRow("input directory missing")
+        << u"noInputDir"_s
+        << QStringList { u"　★出力ファイルを新規に作成しました。"_s,
+               u"　★入力元ディレクトリが存在しません。[ BBS の設定 ] 画面で正しく設定してください。"_s };
+    QTest::newRow("no listed file in the input directory")
+        << u"noListedFile"_s
+        << QStringList { u"　★出力ファイルを新規に作成しました。"_s,
+               u"　★入力元ディレクトリ内に、ファイルが存在しませんでした。"_s };
+    QTest::newRow("no page with the board's title")
+        << u"noPageWithTitle"_s
+        << QStringList { u"　★出力ファイルを新規に作成しました。"_s,
+               u"　★入力元ディレクトリ内に、指定されたタイトルの"_s,
+               u"　★HTML ログファイルが見つかりませんでした。"_s };
+    QTest::newRow("output file without articles")
+        << u"outputWithoutArticles"_s
+        << QStringList { u"　★出力ファイルからの記事の読み込みに失敗しました。"_s,
+               u"　★[ BBS の設定 ] 画面で BBS のタイプを正しく選択してください。"_s,
+               u"　★あるいは [ BBS タイプの設定 ] 画面での設定を、再確認してください。"_s };
     QTest::newRow("pages without articles") << u"noNewArticles"_s
-        << QStringList{u"　★出力ファイルを新規に作成しました。"_s,
-                       u"　★新規の記事が一件も見つかりませんでした。"_s};
-    QTest::newRow("post date unreadable") << u"unreadableDate"_s
-        << QStringList{u"　★出力ファイルを新規に作成しました。"_s, u"　★投稿日時の読み取りに失敗しました。"_s,
-                       u"　★「BBS の設定」ウィンドウで BBS タイプを正しく選択するか、"_s,
-                       u"　★「BBS タイプの設定」ウィンドウで、投稿日時の識別に関する設定を"_s,
-                       u"　★再確認してください。"_s};
+                                            << QStringList { u"　★出力ファイルを新規に作成しました。"_s,
+                                                   u"　★新規の記事が一件も見つかりませんでした。"_s };
+    QTest::newRow("post date unreadable")
+        << u"unreadableDate"_s
+        << QStringList { u"　★出力ファイルを新規に作成しました。"_s,
+               u"　★投稿日時の読み取りに失敗しました。"_s,
+               u"　★「BBS の設定」ウィンドウで BBS タイプを正しく選択するか、"_s,
+               u"　★「BBS タイプの設定」ウィンドウで、投稿日時の識別に関する設定を"_s,
+               u"　★再確認してください。"_s };
     QTest::newRow("title without its end tag") << u"unexpected"_s
-        << QStringList{u"　★出力ファイルを新規に作成しました。"_s,
-                       u"　★結合操作中に予期せぬエラーが発生しました。"_s};
-    QTest::newRow("output directory cannot be made") << u"nodir"_s
-        << QStringList{u"　★結合操作中に予期せぬエラーが発生しました。"_s};
+                                               << QStringList { u"　★出力ファイルを新規に作成しました。"_s,
+                                                      u"　★結合操作中に予期せぬエラーが発生しました。"_s };
+    QTest::newRow("output directory cannot be made")
+        << u"nodir"_s << QStringList { u"　★結合操作中に予期せぬエラーが発生しました。"_s };
 }
 
 void TestBindBoard::failures()
@@ -250,27 +258,27 @@ void TestBindBoard::failures()
     QFETCH(QStringList, lines);
     Home home;
     BbsRecord &b = home.addBoard(Aaa);
-    home.savePage(u"p.htm"_s, Aaa, {Article(Aaa, 1, 10, u"a"_s)});
+    home.savePage(u"p.htm"_s, Aaa, { Article(Aaa, 1, 10, u"a"_s) });
     QByteArray outputBefore;
     if (scenario == u"noType") {
         b.BbsType = u"aaa! bbs タイプ a"_s; // names compare exactly
     } else if (scenario == u"otherTitle") {
-        WriteCp932(b.OutputFileName, Page(home.type(Aaa), u"other"_s, {Article(Aaa, 1, 10, u"a"_s)}));
+        WriteCp932(b.OutputFileName, Page(home.type(Aaa), u"other"_s, { Article(Aaa, 1, 10, u"a"_s) }));
     } else if (scenario == u"titleCase") {
-        WriteCp932(b.OutputFileName, Page(home.type(Aaa), u"t"_s, {Article(Aaa, 1, 10, u"a"_s)}));
+        WriteCp932(b.OutputFileName, Page(home.type(Aaa), u"t"_s, { Article(Aaa, 1, 10, u"a"_s) }));
     } else if (scenario == u"noInputDir") {
         b.InputDirName = home.path(u"missing"_s);
     } else if (scenario == u"noListedFile") {
         QFile::rename(home.path(u"in/p.htm"_s), home.path(u"in/p.txt"_s));
     } else if (scenario == u"noPageWithTitle") {
-        home.savePage(u"p.htm"_s, Aaa, {Article(Aaa, 1, 10, u"a"_s)}, u"t"_s); // case differs
+        home.savePage(u"p.htm"_s, Aaa, { Article(Aaa, 1, 10, u"a"_s) }, u"t"_s); // case differs
     } else if (scenario == u"outputWithoutArticles") {
         WriteCp932(b.OutputFileName, u"<html><title>T</title>no articles here</html>"_s);
     } else if (scenario == u"noNewArticles") {
         WriteCp932(home.path(u"in/p.htm"_s), u"<html><title>T</title><hr>no keyword<hr></html>"_s);
     } else if (scenario == u"unreadableDate") {
         WriteCp932(home.path(u"in/p.htm"_s),
-                   Page(home.type(Aaa), u"T"_s, {u"<b>x</b><blockquote>no date</blockquote>"_s}));
+            Page(home.type(Aaa), u"T"_s, { u"<b>x</b><blockquote>no date</blockquote>"_s }));
     } else if (scenario == u"unexpected") {
         WriteCp932(home.path(u"in/q.htm"_s), u"<html><title>T"_s);
     } else if (scenario == u"nodir") {
@@ -281,7 +289,8 @@ void TestBindBoard::failures()
     bool ok = true;
     const QString log = home.bind(&ok);
     QVERIFY(!ok);
-    QCOMPARE(log, u"板 :\r\n"_s + (lines + QStringList{NotUpdated, QString()}).join(u"\r\n"_s) + u"\r\n"_s);
+    QCOMPARE(
+        log, u"板 :\r\n"_s + (lines + QStringList { NotUpdated, QString() }).join(u"\r\n"_s) + u"\r\n"_s);
     QCOMPARE(ReadBytes(b.OutputFileName), outputBefore);
     QVERIFY(QFileInfo::exists(home.path(u"in/p.htm"_s)) || scenario == u"noListedFile");
 }
@@ -294,9 +303,9 @@ void TestBindBoard::autoDelete()
     home.stores.settings.AutoDelete = 1;
     BbsRecord &b = home.addBoard(Aaa);
     b.OutputFileName = home.path(u"in//log.htm"_s);
-    home.savePage(u"p1.htm"_s, Aaa, {Article(Aaa, 2, 20, u"b"_s)});
-    home.savePage(u"p2.htm"_s, Aaa, {Article(Aaa, 1, 10, u"a"_s)});
-    home.savePage(u"other.htm"_s, Aaa, {Article(Aaa, 1, 10, u"z"_s)}, u"Other"_s);
+    home.savePage(u"p1.htm"_s, Aaa, { Article(Aaa, 2, 20, u"b"_s) });
+    home.savePage(u"p2.htm"_s, Aaa, { Article(Aaa, 1, 10, u"a"_s) });
+    home.savePage(u"other.htm"_s, Aaa, { Article(Aaa, 1, 10, u"z"_s) }, u"Other"_s);
 
     bool ok = false;
     home.bind(&ok);
@@ -304,8 +313,7 @@ void TestBindBoard::autoDelete()
     QVERIFY(!QFileInfo::exists(home.path(u"in/p1.htm"_s)));
     QVERIFY(!QFileInfo::exists(home.path(u"in/p2.htm"_s)));
     QVERIFY(QFileInfo::exists(home.path(u"in/other.htm"_s)));
-    QCOMPARE(Bodies(ReadCp932(home.path(u"in/log.htm"_s))),
-             (QStringList{u"b"_s, u"a"_s}));
+    QCOMPARE(Bodies(ReadCp932(home.path(u"in/log.htm"_s))), (QStringList { u"b"_s, u"a"_s }));
 
     // The output file alone in the directory: it is not an input, so no page is found.
     const QString log = home.bind(&ok);
@@ -339,15 +347,15 @@ void TestBindBoard::failedWriteDeletesNoPage()
     } else {
         b.OutputFileName = UncommittablePath(home.path(u"out"_s), u"log.htm"_s);
     }
-    home.savePage(u"p1.htm"_s, Aaa, {Article(Aaa, 2, 20, u"b"_s)});
-    home.savePage(u"p2.htm"_s, Aaa, {Article(Aaa, 1, 10, u"a"_s)});
+    home.savePage(u"p1.htm"_s, Aaa, { Article(Aaa, 2, 20, u"b"_s) });
+    home.savePage(u"p2.htm"_s, Aaa, { Article(Aaa, 1, 10, u"a"_s) });
 
     bool ok = true;
     const QString log = home.bind(&ok);
     QVERIFY(!ok);
     QCOMPARE(log.contains(u"　　出力ファイルを更新しました。"_s), outputUpdated);
     if (outputUpdated)
-        QCOMPARE(Bodies(home.output()), (QStringList{u"b"_s, u"a"_s}));
+        QCOMPARE(Bodies(home.output()), (QStringList { u"b"_s, u"a"_s }));
     QVERIFY(QFileInfo::exists(home.path(u"in/p1.htm"_s)));
     QVERIFY(QFileInfo::exists(home.path(u"in/p2.htm"_s)));
 }
@@ -358,16 +366,16 @@ void TestBindBoard::createsOutputDirectory()
     Home home;
     BbsRecord &b = home.addBoard(Aaa);
     b.OutputFileName = home.path(u"new/log.htm"_s);
-    home.savePage(u"p.htm"_s, Aaa, {Article(Aaa, 1, 10, u"a"_s)});
+    home.savePage(u"p.htm"_s, Aaa, { Article(Aaa, 1, 10, u"a"_s) });
 
     bool ok = false;
     QCOMPARE(home.bind(&ok),
-             u"板 :\r\n　★出力ファイル用に、ディレクトリを新規に作成しました。\r\n　      ディレクトリ名  ："_s
-                 + home.path(u"new"_s) + u"\r\n　★出力ファイルを新規に作成しました。\r\n"_s
-                 + u"　　出力ファイルを更新しました。\r\n　　　　入力ディレクトリ："_s + home.path(u"in"_s)
-                 + u"\r\n　　　　出力ファイル名　："_s + b.OutputFileName + u"\r\n\r\n"_s);
+        u"板 :\r\n　★出力ファイル用に、ディレクトリを新規に作成しました。\r\n　      ディレクトリ名  ："_s
+            + home.path(u"new"_s) + u"\r\n　★出力ファイルを新規に作成しました。\r\n"_s
+            + u"　　出力ファイルを更新しました。\r\n　　　　入力ディレクトリ："_s + home.path(u"in"_s)
+            + u"\r\n　　　　出力ファイル名　："_s + b.OutputFileName + u"\r\n\r\n"_s);
     QVERIFY(ok);
-    QCOMPARE(Bodies(ReadCp932(b.OutputFileName)), QStringList{u"a"_s});
+    QCOMPARE(Bodies(ReadCp932(b.OutputFileName)), QStringList { u"a"_s });
 }
 
 // When cutting the existing output file fails part-way, writing it would lose every article
@@ -379,11 +387,11 @@ void TestBindBoard::outputFileCutFailureWritesNothing()
     BbsRecord &b = home.addBoard(Aaa);
     b.MakeSerial = u"1"_s;
     const QString broken = Page(home.type(Aaa), u"T"_s,
-                                {Article(Aaa, 2, 20, u"b"_s),
-                                 u"<b>x</b></blockquote></blockquote><font size=-1>　投稿日：99/01/01(金)12時00分00秒</font><blockquote>"_s,
-                                 Article(Aaa, 1, 10, u"a"_s)});
+        { Article(Aaa, 2, 20, u"b"_s),
+            u"<b>x</b></blockquote></blockquote><font size=-1>　投稿日：99/01/01(金)12時00分00秒</font><blockquote>"_s,
+            Article(Aaa, 1, 10, u"a"_s) });
     WriteCp932(b.OutputFileName, broken);
-    home.savePage(u"p.htm"_s, Aaa, {Article(Aaa, 3, 30, u"c"_s)});
+    home.savePage(u"p.htm"_s, Aaa, { Article(Aaa, 3, 30, u"c"_s) });
     const QByteArray before = ReadBytes(b.OutputFileName);
 
     bool ok = true;
@@ -401,13 +409,13 @@ void TestBindBoard::pageCutFailureIsNotDeleted()
     Home home;
     home.stores.settings.AutoDelete = 1;
     home.addBoard(Aaa);
-    home.savePage(u"good.htm"_s, Aaa, {Article(Aaa, 2, 20, u"b"_s)});
+    home.savePage(u"good.htm"_s, Aaa, { Article(Aaa, 2, 20, u"b"_s) });
     // An extra "</blockquote>" in the last article leaves the quotation scan nowhere to go.
     WriteCp932(home.path(u"in/bad.htm"_s),
-               Page(home.type(Aaa), u"T"_s,
-                    {Article(Aaa, 1, 10, u"a"_s),
-                     u"<u>y</u><font size=-1>　投稿日：99/01/01(金)12時00分00秒</font>"
-                     u"<blockquote>y</blockquote></blockquote>"_s}));
+        Page(home.type(Aaa), u"T"_s,
+            { Article(Aaa, 1, 10, u"a"_s),
+                u"<u>y</u><font size=-1>　投稿日：99/01/01(金)12時00分00秒</font>"
+                u"<blockquote>y</blockquote></blockquote>"_s }));
     bool ok = false;
     const QString log = home.bind(&ok);
     QVERIFY2(ok, qPrintable(log));
@@ -429,10 +437,9 @@ void TestBindBoard::serialRollOver()
     home.savePage(u"p.htm"_s, u"tcup"_s, articles);
     const QString log = home.bind();
     QVERIFY(log.contains(u"　★連番ファイルを新規に作成しました。\r\n　　　　連番ファイル名　："_s
-                         + home.path(u"out/log_001.htm"_s)));
-    QCOMPARE(Bodies(ReadCp932(home.path(u"out/log_001.htm"_s))),
-             (QStringList{u"b"_s, u"a"_s}));
-    QCOMPARE(Bodies(home.output()), (QStringList{u"e"_s, u"d"_s, u"c"_s}));
+        + home.path(u"out/log_001.htm"_s)));
+    QCOMPARE(Bodies(ReadCp932(home.path(u"out/log_001.htm"_s))), (QStringList { u"b"_s, u"a"_s }));
+    QCOMPARE(Bodies(home.output()), (QStringList { u"e"_s, u"d"_s, u"c"_s }));
 }
 
 void TestBindBoard::parallelBindMatchesPlainLoop_data()
@@ -464,12 +471,14 @@ void TestBindBoard::parallelBindMatchesPlainLoop()
     if (withOutputFile)
         WriteCp932(b.OutputFileName, Page(type, u"T"_s, articles(0, 1200)) + u"\r\n"_s);
     for (int k = 0; k < 14; ++k)
-        home.savePage(u"p%1.htm"_s.arg(k, 2, 10, QChar(u'0')), Aaa, articles(1200 + 40 * k, 1260 + 40 * k + (k % 4) * 100));
+        home.savePage(u"p%1.htm"_s.arg(k, 2, 10, QChar(u'0')), Aaa,
+            articles(1200 + 40 * k, 1260 + 40 * k + (k % 4) * 100));
     home.savePage(u"other.htm"_s, Aaa, articles(1500, 1510), u"別の板"_s);
     // An extra "</blockquote>" leaves the quotation scan nowhere to go: this page's cut fails.
     WriteCp932(home.path(u"in/p07b.htm"_s),
-               Page(type, u"T"_s, articles(1300, 1340) << u"<u>y</u><font size=-1>　投稿日：99/01/01(金)12時00分00秒</font>"
-                                                          u"<blockquote>y</blockquote></blockquote>"_s));
+        Page(type, u"T"_s,
+            articles(1300, 1340) << u"<u>y</u><font size=-1>　投稿日：99/01/01(金)12時00分00秒</font>"
+                                    u"<blockquote>y</blockquote></blockquote>"_s));
 
     // The plain loop: the pages in the listing's order, last name first, cut one by one.
     BindContext plain;
@@ -492,22 +501,22 @@ void TestBindBoard::parallelBindMatchesPlainLoop()
     if (!outputText.isEmpty()) {
         outputText.chop(2); // the closing line end belongs to the footer
         ExtractArticles(plain, state, outputText, type, b.MakeSerial, ArticleSource::OutputFile, outWeight, 5,
-                        progressAt(outWeight));
+            progressAt(outWeight));
     }
     qint64 done = outWeight;
     for (const QString &text : std::as_const(texts)) {
         const qint64 weight = Cp932::byteLength(text);
-        ExtractArticles(plain, state, text, type, b.MakeSerial, ArticleSource::InputPage, weight, progressAt(done),
-                        progressAt(done + weight));
+        ExtractArticles(plain, state, text, type, b.MakeSerial, ArticleSource::InputPage, weight,
+            progressAt(done), progressAt(done + weight));
         done += weight;
     }
-    const QList<int> expectedProgress = QList<int>{1, 5} + plainProgress.values + QList<int>{100};
+    const QList<int> expectedProgress = QList<int> { 1, 5 } + plainProgress.values + QList<int> { 100 };
     QVERIFY(plain.ResultLog.contains(u"　★入力ファイルからの記事の切り出し中に、エラーが発生しています。"_s));
 
     const QByteArray outputBefore = withOutputFile ? ReadBytes(b.OutputFileName) : QByteArray();
     QByteArray firstOutput;
     QString firstLog;
-    for (const int threads : {1, 8}) {
+    for (const int threads : { 1, 8 }) {
         QThreadPool::globalInstance()->setMaxThreadCount(threads);
         if (withOutputFile)
             QVERIFY(WriteBytes(b.OutputFileName, outputBefore));
@@ -543,13 +552,13 @@ void TestBindBoard::command()
     home.stores.bbsList.append(home.stores.bbsList.at(1));
     home.stores.bbsList.at(2).RegisteredName = u"二"_s;
     home.stores.bbsList.at(1).BbsType = u"none"_s;
-    home.savePage(u"p.htm"_s, Aaa, {Article(Aaa, 1, 10, u"a"_s)});
+    home.savePage(u"p.htm"_s, Aaa, { Article(Aaa, 1, 10, u"a"_s) });
     QVERIFY(WriteFileAtomically(home.path(u"bindlog.txt"_s), QByteArray()));
 
     RecordingProgress progress;
     BindContext ctx;
     ctx.progress = &progress;
-    const BindCommandResult result = RunBindCommand(ctx, home.stores, home.tmp.path(), {2, 1}, nullptr);
+    const BindCommandResult result = RunBindCommand(ctx, home.stores, home.tmp.path(), { 2, 1 }, nullptr);
     QCOMPARE(result.lock, BindLockStatus::Held);
     QCOMPARE(result.failedBoards, 1);
     QVERIFY(result.log);
@@ -569,12 +578,12 @@ void TestBindBoard::lockedCommandTouchesNothing()
 {
     Home home;
     home.addBoard(Aaa);
-    home.savePage(u"p.htm"_s, Aaa, {Article(Aaa, 1, 10, u"a"_s)});
+    home.savePage(u"p.htm"_s, Aaa, { Article(Aaa, 1, 10, u"a"_s) });
     QLockFile other(home.path(QString::fromLatin1(BindLockFileName)));
     QVERIFY(other.tryLock());
 
     BindContext ctx;
-    const BindCommandResult result = RunBindCommand(ctx, home.stores, home.tmp.path(), {1}, nullptr, 50);
+    const BindCommandResult result = RunBindCommand(ctx, home.stores, home.tmp.path(), { 1 }, nullptr, 50);
     QCOMPARE(result.lock, BindLockStatus::Busy);
     QCOMPARE(result.lockMessage, QString::fromUtf8(BindLockedMessage));
     QVERIFY(!QFileInfo::exists(home.path(u"out/log.htm"_s)));
@@ -585,10 +594,10 @@ void TestBindBoard::unwritableLogIsReported()
 {
     Home home;
     home.addBoard(Aaa);
-    home.savePage(u"p.htm"_s, Aaa, {Article(Aaa, 1, 10, u"a"_s)});
+    home.savePage(u"p.htm"_s, Aaa, { Article(Aaa, 1, 10, u"a"_s) });
     QVERIFY(QDir(home.tmp.path()).mkdir(u"bindlog.txt"_s)); // a directory where the log should be
     BindContext ctx;
-    const BindCommandResult result = RunBindCommand(ctx, home.stores, home.tmp.path(), {1}, nullptr);
+    const BindCommandResult result = RunBindCommand(ctx, home.stores, home.tmp.path(), { 1 }, nullptr);
     QCOMPARE(result.failedBoards, 0);
     QVERIFY(!result.log);
     QVERIFY(!result.log.message.isEmpty());
@@ -596,4 +605,3 @@ void TestBindBoard::unwritableLogIsReported()
 
 QTEST_GUILESS_MAIN(TestBindBoard)
 #include "tst_bindboard.moc"
-

@@ -66,7 +66,7 @@ struct Home
     BindCommandResult command()
     {
         BindContext ctx;
-        return RunBindCommand(ctx, stores, tmp.path(), {1}, nullptr, 50);
+        return RunBindCommand(ctx, stores, tmp.path(), { 1 }, nullptr, 50);
     }
 };
 
@@ -111,9 +111,10 @@ void TestBindFaults::outputLinkedToDeviceIsRefused()
     bool ok = true;
     const QString log = home.bind(&ok);
     QVERIFY(!ok);
-    QCOMPARE(log, u"板 :\r\n　★出力ファイルを読み書きできません（通常のファイルではありません：デバイス）。\r\n"
-                  u"　　　　出力ファイル名　："_s
-                      + home.board().OutputFileName + u"\r\n"_s + NotUpdated + u"\r\n\r\n"_s);
+    QCOMPARE(log,
+        u"板 :\r\n　★出力ファイルを読み書きできません（通常のファイルではありません：デバイス）。\r\n"
+        u"　　　　出力ファイル名　："_s
+            + home.board().OutputFileName + u"\r\n"_s + NotUpdated + u"\r\n\r\n"_s);
     QVERIFY(IsCharDevice(device));
     QVERIFY(QFileInfo::exists(home.path(u"in/p.htm"_s)));
 
@@ -136,7 +137,7 @@ void TestBindFaults::outputLinkedToFileIsWrittenThrough()
     QVERIFY2(ok, qPrintable(log));
     QVERIFY(QFileInfo(home.board().OutputFileName).isSymLink());
     const QString text = ReadCp932(archive);
-    for (const char *body : {"b5", "b4", "b3", "b2"})
+    for (const char *body : { "b5", "b4", "b3", "b2" })
         QVERIFY2(text.contains(u"<u>"_s + QLatin1String(body) + u"</u>"_s), body);
 }
 
@@ -158,7 +159,7 @@ void TestBindFaults::danglingSerialNameCountsAsTaken()
     QVERIFY(log.contains(u"　★ファイルの書き出し中に予期せぬエラーが発生しました。"_s));
     QVERIFY(!QFileInfo::exists(elsewhere));
     const QString output = home.output();
-    for (const char *body : {"b5", "b4", "b3", "b2"})
+    for (const char *body : { "b5", "b4", "b3", "b2" })
         QVERIFY2(output.contains(u"<u>"_s + QLatin1String(body) + u"</u>"_s), body);
 }
 
@@ -177,12 +178,13 @@ void TestBindFaults::undecodablePageNamesAreNamed()
     bool ok = true;
     const QString log = home.bind(&ok);
     QVERIFY(!ok);
-    QCOMPARE(log, u"板 :\r\n　★出力ファイルを新規に作成しました。\r\n"
-                  u"　★ファイル名を読み取れないため、読み込まなかったファイルがあります。\r\n"
-                  u"　　　　ファイル名　　　："_s
-                      + home.path(u"in/\\x93\\xfa\\x8bL.htm"_s)
-                      + u"\r\n　★入力元ディレクトリ内に、ファイルが存在しませんでした。\r\n"_s + NotUpdated
-                      + u"\r\n\r\n"_s);
+    QCOMPARE(log,
+        u"板 :\r\n　★出力ファイルを新規に作成しました。\r\n"
+        u"　★ファイル名を読み取れないため、読み込まなかったファイルがあります。\r\n"
+        u"　　　　ファイル名　　　："_s
+            + home.path(u"in/\\x93\\xfa\\x8bL.htm"_s)
+            + u"\r\n　★入力元ディレクトリ内に、ファイルが存在しませんでした。\r\n"_s + NotUpdated
+            + u"\r\n\r\n"_s);
 }
 
 // The root directory exists: an output file directly in it is created like any other.
@@ -204,8 +206,8 @@ void TestBindFaults::outputFileInRoot()
 
 void TestBindFaults::interruptedBindIsUndone_data()
 {
-    QTest::addColumn<QString>("after");   // what happened after the bind died
-    QTest::addColumn<bool>("removed");    // the serial file goes
+    QTest::addColumn<QString>("after"); // what happened after the bind died
+    QTest::addColumn<bool>("removed"); // the serial file goes
     QTest::newRow("output file as it was: serial file removed") << u"nothing"_s << true;
     QTest::newRow("output file written: serial file kept") << u"output written"_s << false;
     QTest::newRow("serial file changed since: kept") << u"serial changed"_s << false;
@@ -229,7 +231,7 @@ void TestBindFaults::interruptedBindIsUndone()
     const QByteArray newOutput = Cp932::encode(home.page(5, 3));
     {
         const QString journalPath = home.path(QString::fromLatin1(BindJournalFileName));
-        SerialJournal journal(journalPath, output, {page});
+        SerialJournal journal(journalPath, output, { page });
         journal.recordSerial(serial, serialBytes);
         QVERIFY(WriteBytes(serial, serialBytes));
         journal.recordOutput(newOutput);
@@ -246,7 +248,8 @@ void TestBindFaults::interruptedBindIsUndone()
     const BindCommandResult result = home.command();
     QCOMPARE(QFileInfo::exists(serial), !removed);
     QVERIFY(!QFileInfo::exists(home.path(QString::fromLatin1(BindJournalFileName))));
-    const QString removedLines = u"　★中断された結合が作成した連番ファイルを削除しました（記事は出力ファイルと入力ファイルに残っています）。\r\n"
+    const QString removedLines = u"　★中断された結合が作成した連番ファイルを削除しました（記事は出力ファイル"
+                                 u"と入力ファイルに残っています）。\r\n"
                                  u"　　　　連番ファイル名　："_s
         + serial + u"\r\n\r\n板 :\r\n"_s;
     if (removed)
@@ -254,7 +257,8 @@ void TestBindFaults::interruptedBindIsUndone()
     else if (after == u"output written")
         QVERIFY2(result.body.startsWith(u"板 :\r\n"_s), qPrintable(result.body));
     else
-        QVERIFY2(result.body.contains(u"削除しませんでした。\r\n　　　　連番ファイル名　："_s + serial), qPrintable(result.body));
+        QVERIFY2(result.body.contains(u"削除しませんでした。\r\n　　　　連番ファイル名　："_s + serial),
+            qPrintable(result.body));
 }
 
 // A page that ends after its last article, without the division below it: the output file's
@@ -310,7 +314,7 @@ void TestBindFaults::lockFileInTheWay()
     const BindCommandResult result = home.command();
     QCOMPARE(result.lock, BindLockStatus::CannotCreate);
     QVERIFY2(result.lockMessage.startsWith(u"ロックファイル "_s + lock + u" を作成できないため、"_s),
-             qPrintable(result.lockMessage));
+        qPrintable(result.lockMessage));
     QVERIFY(!QFileInfo::exists(home.board().OutputFileName));
 }
 
@@ -322,7 +326,7 @@ void TestBindFaults::halfMadeLockIsTakenOver()
     WriteCp932(home.path(u"in/p.htm"_s), home.page(5, 2));
     const QString lock = home.path(QString::fromLatin1(BindLockFileName));
     QVERIFY(WriteBytes(lock, QByteArray()));
-    const utimbuf old{::time(nullptr) - 60, ::time(nullptr) - 60};
+    const utimbuf old { ::time(nullptr) - 60, ::time(nullptr) - 60 };
     QCOMPARE(::utime(QFile::encodeName(lock).constData(), &old), 0);
 
     const BindCommandResult result = home.command();
@@ -333,4 +337,3 @@ void TestBindFaults::halfMadeLockIsTakenOver()
 
 QTEST_GUILESS_MAIN(TestBindFaults)
 #include "tst_bindfaults.moc"
-

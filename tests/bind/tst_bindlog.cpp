@@ -159,13 +159,10 @@ private slots:
     // The separator counts wherever it stands, also inside a result log line.
     void separatorInsideResultLog()
     {
-        const QString first
-            = Sep + u"\r\n2024/01/01 9:00:00\r\n\r\n名前"_s + Sep + u"板 :\r\n"_s;
-        writeLog(
-            Cp932::encode(QString(first + u"\r\n"_s + Entry(2) + u"\r\n"_s + Entry(3))));
+        const QString first = Sep + u"\r\n2024/01/01 9:00:00\r\n\r\n名前"_s + Sep + u"板 :\r\n"_s;
+        writeLog(Cp932::encode(QString(first + u"\r\n"_s + Entry(2) + u"\r\n"_s + Entry(3))));
         QVERIFY(AppendBindLog(m_dir.path(), Entry(0), 3));
-        QCOMPARE(
-            Cp932::decode(readLog()), Entry(0) + first + u"\r\n"_s + u"\r\n"_s);
+        QCOMPARE(Cp932::decode(readLog()), Entry(0) + first + u"\r\n"_s + u"\r\n"_s);
     }
 
     // The old text is rebuilt from its lines: CR LF and a lone CR end a line, a lone LF stays in
@@ -211,4 +208,3 @@ private slots:
 
 QTEST_GUILESS_MAIN(TestBindLog)
 #include "tst_bindlog.moc"
-

@@ -64,8 +64,8 @@ void PlainSort(QList<ArticleRecord> &a)
 // Random lists with few distinct keys and texts that often share their first characters.
 QList<ArticleRecord> RandomArticles(QRandomGenerator &rng, int n, int keys)
 {
-    static const QStringList pieces = {u"<hr>"_s, u"a"_s, u"b"_s, u" "_s, u"\r\n"_s, u"<b>"_s,
-                                       u"\t"_s, u"　"_s, u"c"_s, u"<"_s, u">"_s, u"abcdefghij"_s};
+    static const QStringList pieces = { u"<hr>"_s, u"a"_s, u"b"_s, u" "_s, u"\r\n"_s, u"<b>"_s, u"\t"_s,
+        u"　"_s, u"c"_s, u"<"_s, u">"_s, u"abcdefghij"_s };
     QList<ArticleRecord> list;
     for (int i = 0; i < n; ++i) {
         ArticleRecord r;
@@ -120,33 +120,31 @@ void TestDedupSort::duplicates_data()
     QTest::addColumn<QStringList>("survivors");
 
     QTest::newRow("equal length keeps the later copy")
-        << QStringList{u"<hr>abc"_s, u"<hr>abc"_s} << QStringList{u"1"_s, u"1"_s}
-        << QStringList{QString(), u"<hr>abc"_s};
+        << QStringList { u"<hr>abc"_s, u"<hr>abc"_s } << QStringList { u"1"_s, u"1"_s }
+        << QStringList { QString(), u"<hr>abc"_s };
     QTest::newRow("longer raw text survives")
-        << QStringList{u"<hr><b>abc</b>"_s, u"<hr>abc"_s} << QStringList{u"1"_s, u"1"_s}
-        << QStringList{u"<hr><b>abc</b>"_s, QString()};
+        << QStringList { u"<hr><b>abc</b>"_s, u"<hr>abc"_s } << QStringList { u"1"_s, u"1"_s }
+        << QStringList { u"<hr><b>abc</b>"_s, QString() };
     QTest::newRow("different keys both stay")
-        << QStringList{u"<hr>abc"_s, u"<hr>abc"_s} << QStringList{u"1"_s, u"2"_s}
-        << QStringList{u"<hr>abc"_s, u"<hr>abc"_s};
-    QTest::newRow("beginnings differ within 30 characters")
-        << QStringList{u"<hr>abc"_s, u"<hr>abd"_s} << QStringList{u"1"_s, u"1"_s}
-        << QStringList{u"<hr>abc"_s, u"<hr>abd"_s};
+        << QStringList { u"<hr>abc"_s, u"<hr>abc"_s } << QStringList { u"1"_s, u"2"_s }
+        << QStringList { u"<hr>abc"_s, u"<hr>abc"_s };
+    QTest::newRow("beginnings differ within 30 characters") << QStringList { u"<hr>abc"_s,
+        u"<hr>abd"_s } << QStringList { u"1"_s, u"1"_s } << QStringList { u"<hr>abc"_s, u"<hr>abd"_s };
     QTest::newRow("only the first 30 normalised characters count")
-        << QStringList{u"<hr>"_s + QString(30, u'x') + u"1"_s, u"<hr>"_s + QString(30, u'x') + u"2"_s}
-        << QStringList{u"1"_s, u"1"_s} << QStringList{QString(), u"<hr>"_s + QString(30, u'x') + u"2"_s};
+        << QStringList { u"<hr>"_s + QString(30, u'x') + u"1"_s, u"<hr>"_s + QString(30, u'x') + u"2"_s }
+        << QStringList { u"1"_s, u"1"_s }
+        << QStringList { QString(), u"<hr>"_s + QString(30, u'x') + u"2"_s };
     QTest::newRow("a difference in the 30th normalised character counts")
-        << QStringList{u"<hr>"_s + QString(29, u'x') + u"1"_s, u"<hr>"_s + QString(29, u'x') + u"2"_s}
-        << QStringList{u"1"_s, u"1"_s}
-        << QStringList{u"<hr>"_s + QString(29, u'x') + u"1"_s, u"<hr>"_s + QString(29, u'x') + u"2"_s};
-    QTest::newRow("blanks and line breaks are not compared")
-        << QStringList{u"<hr>a b\r\nc"_s, u"<hr>abc"_s} << QStringList{u"1"_s, u"1"_s}
-        << QStringList{u"<hr>a b\r\nc"_s, QString()};
+        << QStringList { u"<hr>"_s + QString(29, u'x') + u"1"_s, u"<hr>"_s + QString(29, u'x') + u"2"_s }
+        << QStringList { u"1"_s, u"1"_s }
+        << QStringList { u"<hr>"_s + QString(29, u'x') + u"1"_s, u"<hr>"_s + QString(29, u'x') + u"2"_s };
+    QTest::newRow("blanks and line breaks are not compared") << QStringList { u"<hr>a b\r\nc"_s,
+        u"<hr>abc"_s } << QStringList { u"1"_s, u"1"_s } << QStringList { u"<hr>a b\r\nc"_s, QString() };
     QTest::newRow("an ideographic space is compared")
-        << QStringList{u"<hr>a　bc"_s, u"<hr>abc"_s} << QStringList{u"1"_s, u"1"_s}
-        << QStringList{u"<hr>a　bc"_s, u"<hr>abc"_s};
-    QTest::newRow("empty normalised texts are duplicates")
-        << QStringList{u"<hr>"_s, u"<p>"_s} << QStringList{u"1"_s, u"1"_s}
-        << QStringList{u"<hr>"_s, QString()};
+        << QStringList { u"<hr>a　bc"_s, u"<hr>abc"_s } << QStringList { u"1"_s, u"1"_s }
+        << QStringList { u"<hr>a　bc"_s, u"<hr>abc"_s };
+    QTest::newRow("empty normalised texts are duplicates") << QStringList { u"<hr>"_s,
+        u"<p>"_s } << QStringList { u"1"_s, u"1"_s } << QStringList { u"<hr>"_s, QString() };
 }
 
 void TestDedupSort::duplicates()
@@ -156,7 +154,7 @@ void TestDedupSort::duplicates()
     QFETCH(QStringList, survivors);
     QList<ArticleRecord> list;
     for (int i = 0; i < texts.size(); ++i)
-        list.append({keys[i], texts[i]});
+        list.append({ keys[i], texts[i] });
     RemoveDuplicateArticles(list);
     QStringList got;
     for (const auto &r : list)
@@ -193,4 +191,3 @@ void TestDedupSort::largeGroups()
 
 QTEST_APPLESS_MAIN(TestDedupSort)
 #include "tst_dedupsort.moc"
-

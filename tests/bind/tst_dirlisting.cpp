@@ -32,7 +32,8 @@ void TestDirListing::listLogFiles()
 
     const std::optional<QStringList> names = ListLogFiles(dir.path());
     QVERIFY(names.has_value());
-    const QStringList expected { u"A.htm"_s, u"a.htm"_s, u"a.Html"_s, u"a.htmx"_s, u"B.htm"_s, u"LOG.HTM"_s, u"x.CGI"_s, u"y.Pl"_s };
+    const QStringList expected { u"A.htm"_s, u"a.htm"_s, u"a.Html"_s, u"a.htmx"_s, u"B.htm"_s, u"LOG.HTM"_s,
+        u"x.CGI"_s, u"y.Pl"_s };
     QCOMPARE(*names, expected);
 }
 

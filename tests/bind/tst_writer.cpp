@@ -74,8 +74,7 @@ QStringList FileNames(const QString &dir)
     return QDir(dir).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-const QString WriteFailure
-    = u"　★ファイルの書き出し中に予期せぬエラーが発生しました。\r\n\r\n"_s;
+const QString WriteFailure = u"　★ファイルの書き出し中に予期せぬエラーが発生しました。\r\n\r\n"_s;
 const QString NameFailure = u"　★連番ファイル名の取得に失敗しています。\r\n"_s;
 
 } // namespace
@@ -108,7 +107,8 @@ private slots:
         QVERIFY(m_dir.isValid());
         QDir(m_dir.path()).removeRecursively();
         QDir().mkpath(m_dir.path());
-        QVERIFY(WriteBytes(path(u"log.htm"_s), QByteArray())); // a bind creates the output file before writing
+        QVERIFY(
+            WriteBytes(path(u"log.htm"_s), QByteArray())); // a bind creates the output file before writing
         m_board = DefaultBoard(QString());
         m_board.InputDirName = u"/in"_s;
         m_board.OutputFileName = path(u"log.htm"_s);
@@ -129,8 +129,8 @@ private slots:
         QTest::addColumn<QList<int>>("outputArticles");
 
         QTest::newRow("74: none") << 74 << QStringList() << QList<QList<int>>() << Range(1, 74);
-        QTest::newRow("75: one") << 75 << QStringList { u"log_001.htm"_s } << QList<QList<int>> { Range(26, 75) }
-                                 << Range(1, 25);
+        QTest::newRow("75: one") << 75 << QStringList { u"log_001.htm"_s }
+                                 << QList<QList<int>> { Range(26, 75) } << Range(1, 25);
         QTest::newRow("130: two, oldest first")
             << 130 << QStringList { u"log_001.htm"_s, u"log_002.htm"_s }
             << QList<QList<int>> { Range(81, 130), Range(31, 80) } << Range(1, 30);
@@ -151,8 +151,7 @@ private slots:
             QCOMPARE(ArticleNumbers(path(serialNames[i])), serialArticles[i]);
             // Each file opens with the top division; the rest keep theirs.
             const QString text = ReadCp932(path(serialNames[i]));
-            QVERIFY(
-                text.contains(m_state.PageHeader + Top + u"art%1."_s.arg(serialArticles[i][0])));
+            QVERIFY(text.contains(m_state.PageHeader + Top + u"art%1."_s.arg(serialArticles[i][0])));
             QCOMPARE(text.count(Top), 1);
         }
         QCOMPARE(ArticleNumbers(m_board.OutputFileName), outputArticles);
@@ -160,12 +159,10 @@ private slots:
 
         QString expectedLog;
         for (const QString &name : serialNames)
-            expectedLog
-                += u"　★連番ファイルを新規に作成しました。\r\n　　　　連番ファイル名　：%1\r\n"_s
-                       .arg(path(name));
+            expectedLog += u"　★連番ファイルを新規に作成しました。\r\n　　　　連番ファイル名　：%1\r\n"_s.arg(
+                path(name));
         expectedLog += u"　　出力ファイルを更新しました。\r\n　　　　入力ディレクトリ：/in\r\n"
-                                      "　　　　出力ファイル名　：%1\r\n\r\n"_s
-                           .arg(m_board.OutputFileName);
+                       "　　　　出力ファイル名　：%1\r\n\r\n"_s.arg(m_board.OutputFileName);
         QCOMPARE(m_ctx.ResultLog, expectedLog);
     }
 
@@ -225,8 +222,8 @@ private slots:
 
         QCOMPARE(FileNames(m_dir.path()).size(), serialArticles.size() + 1);
         for (qsizetype i = 0; i < serialArticles.size(); ++i)
-            QCOMPARE(ArticleNumbers(path(u"log_%1.htm"_s.arg(i + 1, 3, 10, QLatin1Char('0')))),
-                serialArticles[i]);
+            QCOMPARE(
+                ArticleNumbers(path(u"log_%1.htm"_s.arg(i + 1, 3, 10, QLatin1Char('0')))), serialArticles[i]);
         QCOMPARE(ArticleNumbers(m_board.OutputFileName), outputArticles);
     }
 
@@ -293,8 +290,8 @@ private slots:
                                     << "log_1.htm" << false;
         QTest::newRow("not numbers") << "log.htm"
                                      << QStringList { u"logbook.htm"_s, u"log_old.htm"_s, u"log_12a.htm"_s,
-                                            u"log_１２.htm"_s, u"log_+5.htm"_s, u"log_1.5.htm"_s, u"log__6.htm"_s,
-                                            u"log_ 7.htm"_s, u"log_-8.htm"_s }
+                                            u"log_１２.htm"_s, u"log_+5.htm"_s, u"log_1.5.htm"_s,
+                                            u"log__6.htm"_s, u"log_ 7.htm"_s, u"log_-8.htm"_s }
                                      << "20"
                                      << "log_001.htm" << false;
         QTest::newRow("stem is exact") << "log.htm" << QStringList { u"LOG_005.htm"_s } << "20"
@@ -302,16 +299,17 @@ private slots:
         QTest::newRow("unlisted extension") << "log.htm" << QStringList { u"log_050.txt"_s } << "20"
                                             << "log_001.htm" << false;
         // Numbers are counted as decimal texts, however long.
-        QTest::newRow("beyond 64 bits")
-            << "log.htm"
-            << QStringList { u"log_99999999999999999999.htm"_s, u"log_9223372036854775807.htm"_s, u"log_004.htm"_s }
-            << "20"
-            << "log_100000000000000000000.htm" << false;
-        QTest::newRow("beyond 64 bits, leading zeros") << "log.htm"
-                                                       << QStringList { u"log_0018446744073709551616.htm"_s } << "20"
-                                                       << "log_18446744073709551617.htm" << false;
-        QTest::newRow("one more digit from all nines") << "log.htm" << QStringList { u"log_999.htm"_s } << "20"
-                                                       << "log_1000.htm" << false;
+        QTest::newRow("beyond 64 bits") << "log.htm"
+                                        << QStringList { u"log_99999999999999999999.htm"_s,
+                                               u"log_9223372036854775807.htm"_s, u"log_004.htm"_s }
+                                        << "20"
+                                        << "log_100000000000000000000.htm" << false;
+        QTest::newRow("beyond 64 bits, leading zeros")
+            << "log.htm" << QStringList { u"log_0018446744073709551616.htm"_s } << "20"
+            << "log_18446744073709551617.htm" << false;
+        QTest::newRow("one more digit from all nines")
+            << "log.htm" << QStringList { u"log_999.htm"_s } << "20"
+            << "log_1000.htm" << false;
         QTest::newRow("output outside the pattern, serials inside")
             << "log.dat" << QStringList { u"log_003.htm"_s } << "20"
             << "log_004.dat" << false;
@@ -415,8 +413,7 @@ private slots:
         QCOMPARE(ArticleNumbers(m_board.OutputFileName), Range(1, 130));
         QCOMPARE(FileNames(m_dir.path()), (QStringList { u"log.htm"_s, u"log_001.htm"_s }));
         QCOMPARE(FileNames(path(u"log_001.htm"_s)), QStringList { u"keep.txt"_s });
-        QVERIFY(
-            m_ctx.ResultLog.startsWith(WriteFailure + u"　　出力ファイルを更新しました。"_s));
+        QVERIFY(m_ctx.ResultLog.startsWith(WriteFailure + u"　　出力ファイルを更新しました。"_s));
     }
 
     void fallbackNameUsedTwice()
@@ -478,9 +475,10 @@ private slots:
         QVERIFY(WriteBytes(path(u"log.html"_s), "x")); // listed, so the serial is numbered from the stem
         QVERIFY(!WriteOutputAndSerials(m_ctx, m_state, m_board, TestType()));
         QVERIFY(!QFileInfo::exists(path(u"log_001.htm"_s)));
-        QVERIFY(m_ctx.ResultLog.endsWith(
-            WriteFailure + u"　★出力ファイルを書き出せなかったため、この結合で作成した連番ファイルを削除しました。\r\n"
-                           u"　　　　連番ファイル名　："_s + path(u"log_001.htm"_s) + u"\r\n\r\n"_s));
+        QVERIFY(m_ctx.ResultLog.endsWith(WriteFailure
+            + u"　★出力ファイルを書き出せなかったため、この結合で作成した連番ファイルを削除しました。\r\n"
+              u"　　　　連番ファイル名　："_s
+            + path(u"log_001.htm"_s) + u"\r\n\r\n"_s));
         QVERIFY(QFileInfo(output).isDir());
     }
 
@@ -516,4 +514,3 @@ private slots:
 
 QTEST_GUILESS_MAIN(TestWriter)
 #include "tst_writer.moc"
-

@@ -87,10 +87,10 @@ void TestCli::list_data()
     QTest::newRow("no boards") << QByteArray("") << QStringList { u"list"_s, u"--home"_s, u"<home>"_s } << 0
                                << QString() << QString();
     QTest::newRow("later --home wins")
-        << boards << QStringList { u"list"_s, u"--home"_s, u"/nonexistent"_s, u"--home"_s, u"<home>"_s } << 0 << listed
-        << QString();
-    QTest::newRow("bbs.lst unreadable") << QByteArray() << QStringList { u"list"_s, u"--home"_s, u"<home>"_s } << 1
-                                        << QString() << u"bbs.lst"_s;
+        << boards << QStringList { u"list"_s, u"--home"_s, u"/nonexistent"_s, u"--home"_s, u"<home>"_s } << 0
+        << listed << QString();
+    QTest::newRow("bbs.lst unreadable") << QByteArray() << QStringList { u"list"_s, u"--home"_s, u"<home>"_s }
+                                        << 1 << QString() << u"bbs.lst"_s;
 }
 
 void TestCli::list()
@@ -142,8 +142,7 @@ void TestCli::usageErrors_data()
         << QStringList { u"list"_s, u"--home"_s, u"<home>/nope"_s } << u"not a directory"_s;
     QTest::newRow("list: DIR is a file")
         << QStringList { u"list"_s, u"--home"_s, u"<home>/file.txt"_s } << u"not a directory"_s;
-    QTest::newRow("list: DIR empty") << QStringList { u"list"_s, u"--home="_s }
-                                     << u"not a directory"_s;
+    QTest::newRow("list: DIR empty") << QStringList { u"list"_s, u"--home="_s } << u"not a directory"_s;
 }
 
 void TestCli::usageErrors()
@@ -163,4 +162,3 @@ void TestCli::usageErrors()
 
 QTEST_GUILESS_MAIN(TestCli)
 #include "tst_cli.moc"
-

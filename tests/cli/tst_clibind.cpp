@@ -52,10 +52,11 @@ struct Home
         const BbsTypeList types = BuiltInTypes();
         const BbsTypeRecord &aaa = types.at(*FindBbsType(types, Aaa));
         BbsList boards;
-        for (const auto &[name, dir] : {std::pair{u"甲"_s, u"a"_s}, {u"乙"_s, u"b"_s}, {u"甲"_s, u"c"_s}}) {
+        for (const auto &[name, dir] :
+            { std::pair { u"甲"_s, u"a"_s }, { u"乙"_s, u"b"_s }, { u"甲"_s, u"c"_s } }) {
             QDir(tmp.path()).mkdir(dir);
             boards.append(Board(name, u"T"_s, Aaa, path(dir), path(dir + u"/log.htm"_s)));
-            WriteCp932(path(dir + u"/p.htm"_s), Page(aaa, u"T"_s, {Article(Aaa, 1, 10, dir)}));
+            WriteCp932(path(dir + u"/p.htm"_s), Page(aaa, u"T"_s, { Article(Aaa, 1, 10, dir) }));
         }
         WriteBbsListFile(tmp.path(), boards);
         WriteDefaultTypeListFile(tmp.path());
@@ -88,11 +89,11 @@ private slots:
 void TestCliBind::usageErrorsBindNothing_data()
 {
     QTest::addColumn<QStringList>("args");
-    QTest::newRow("no board named") << QStringList{};
-    QTest::newRow("unknown option") << QStringList{u"--quiet"_s, u"甲"_s};
-    QTest::newRow("unknown board") << QStringList{u"甲"_s, u"丙"_s};
-    QTest::newRow("names compare exactly") << QStringList{u"甲 "_s};
-    QTest::newRow("--all with names") << QStringList{u"--all"_s, u"甲"_s};
+    QTest::newRow("no board named") << QStringList {};
+    QTest::newRow("unknown option") << QStringList { u"--quiet"_s, u"甲"_s };
+    QTest::newRow("unknown board") << QStringList { u"甲"_s, u"丙"_s };
+    QTest::newRow("names compare exactly") << QStringList { u"甲 "_s };
+    QTest::newRow("--all with names") << QStringList { u"--all"_s, u"甲"_s };
 }
 
 void TestCliBind::usageErrorsBindNothing()
@@ -103,7 +104,7 @@ void TestCliBind::usageErrorsBindNothing()
     QCOMPARE(run.status, 2);
     QVERIFY(run.out.isEmpty());
     QVERIFY(run.err.contains(u"usage: varnoke-cli bind"_s));
-    for (const char *dir : {"a", "b", "c"})
+    for (const char *dir : { "a", "b", "c" })
         QVERIFY(!QFileInfo::exists(home.path(QString::fromLatin1(dir) + u"/log.htm"_s)));
 }
 
@@ -114,11 +115,12 @@ void TestCliBind::bindsNamedBoards()
     Home home;
     const QByteArray bbsBefore = ReadBytes(home.path(u"bbs.lst"_s));
     const QByteArray typeBefore = ReadBytes(home.path(u"type.lst"_s));
-    const Run run = home.bind({u"甲"_s});
+    const Run run = home.bind({ u"甲"_s });
     QCOMPARE(run.status, 0);
     QVERIFY(run.err.isEmpty());
-    const QString expected = u"甲 :\r\n　★出力ファイルを新規に作成しました。\r\n　　出力ファイルを更新しました。\r\n"
-                             u"　　　　入力ディレクトリ："_s
+    const QString expected
+        = u"甲 :\r\n　★出力ファイルを新規に作成しました。\r\n　　出力ファイルを更新しました。\r\n"
+          u"　　　　入力ディレクトリ："_s
         + home.path(u"a"_s) + u"\r\n　　　　出力ファイル名　："_s + home.path(u"a/log.htm"_s)
         + u"\r\n\r\n甲 :\r\n　★出力ファイルを新規に作成しました。\r\n　　出力ファイルを更新しました。\r\n"
           u"　　　　入力ディレクトリ："_s
@@ -138,7 +140,7 @@ void TestCliBind::bindsNamedBoards()
 void TestCliBind::bindsAll()
 {
     Home home;
-    const Run run = home.bind({u"--all"_s});
+    const Run run = home.bind({ u"--all"_s });
     QCOMPARE(run.status, 0);
     QCOMPARE(run.out.count(u"　　出力ファイルを更新しました。"_s), 3);
     QVERIFY(run.out.indexOf(u"乙 :"_s) < run.out.lastIndexOf(u"甲 :"_s));
@@ -148,7 +150,7 @@ void TestCliBind::failingBoardGivesStatusOne()
 {
     Home home;
     QFile::remove(home.path(u"b/p.htm"_s));
-    const Run run = home.bind({u"--all"_s});
+    const Run run = home.bind({ u"--all"_s });
     QCOMPARE(run.status, 1);
     // The output file just created is the only listed file, and it is no input.
     QVERIFY(run.out.contains(u"乙 :\r\n　★出力ファイルを新規に作成しました。\r\n"
@@ -161,7 +163,7 @@ void TestCliBind::lockedGivesStatusOne()
     Home home;
     QLockFile other(home.path(QString::fromLatin1(BindLockFileName)));
     QVERIFY(other.tryLock());
-    const Run run = home.bind({u"--all"_s});
+    const Run run = home.bind({ u"--all"_s });
     QCOMPARE(run.status, 1);
     QVERIFY(run.err.contains(QString::fromUtf8(BindLockedMessage)));
     QVERIFY(!QFileInfo::exists(home.path(u"a/log.htm"_s)));
@@ -169,4 +171,3 @@ void TestCliBind::lockedGivesStatusOne()
 
 QTEST_GUILESS_MAIN(TestCliBind)
 #include "tst_clibind.moc"
-

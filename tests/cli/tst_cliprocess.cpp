@@ -33,7 +33,7 @@ constexpr int HangLimitMs = 5000; // a command that has not ended by then is tak
 struct ChildRun
 {
     bool finished = false; // false: it hung and was killed
-    bool crashed = false;  // ended by a signal
+    bool crashed = false; // ended by a signal
     int status = -1;
     QString out;
     QString err;
@@ -49,8 +49,8 @@ ChildRun RunCli(const QStringList &args, const QString &shellPrefix = QString(),
     } else {
         // The arguments travel as positional parameters, so no quoting is needed.
         child.start(u"/bin/sh"_s,
-                    QStringList{u"-c"_s, shellPrefix + u"; exec \"$0\" \"$@\""_s, QString::fromUtf8(VARNOKE_CLI)}
-                        + args);
+            QStringList { u"-c"_s, shellPrefix + u"; exec \"$0\" \"$@\""_s, QString::fromUtf8(VARNOKE_CLI) }
+                + args);
     }
     ChildRun run;
     if (!child.waitForStarted())
@@ -69,8 +69,7 @@ ChildRun RunCli(const QStringList &args, const QString &shellPrefix = QString(),
 
 QString Describe(const ChildRun &run)
 {
-    return u"finished %1, crashed %2, status %3\nstdout:\n%4\nstderr:\n%5"_s
-        .arg(run.finished)
+    return u"finished %1, crashed %2, status %3\nstdout:\n%4\nstderr:\n%5"_s.arg(run.finished)
         .arg(run.crashed)
         .arg(run.status)
         .arg(run.out, run.err);
@@ -111,7 +110,7 @@ struct CliHome
             WriteCp932(board().OutputFileName, page(0, inOutput - 1));
         for (int first = inOutput, k = 0; first < count; first += perPage, ++k)
             WriteCp932(path(u"in/p%1.htm"_s.arg(k, 3, 10, QLatin1Char('0'))),
-                       page(first, std::min(first + perPage, count) - 1));
+                page(first, std::min(first + perPage, count) - 1));
     }
     void save()
     {
@@ -120,7 +119,7 @@ struct CliHome
     }
     ChildRun bind(const QString &shellPrefix = QString(), int limitMs = 60000) const
     {
-        return RunCli({u"bind"_s, u"--home"_s, tmp.path(), u"--all"_s}, shellPrefix, limitMs);
+        return RunCli({ u"bind"_s, u"--home"_s, tmp.path(), u"--all"_s }, shellPrefix, limitMs);
     }
     // How often each article body stands in the output directory's files.
     QMap<QString, int> articleCounts() const
@@ -163,7 +162,7 @@ bool MakeFifo(const QString &path) { return ::mkfifo(QFile::encodeName(path).con
 bool MakeSocket(const QString &path)
 {
     const QByteArray native = QFile::encodeName(path);
-    sockaddr_un address{};
+    sockaddr_un address {};
     if (size_t(native.size()) >= sizeof(address.sun_path))
         return false;
     address.sun_family = AF_UNIX;
@@ -199,7 +198,8 @@ void TestCliProcess::fileSizeLimitIsAWriteError()
     const ChildRun run = home.bind(u"ulimit -f 64"_s);
     QVERIFY2(run.finished && !run.crashed, qPrintable(Describe(run)));
     QCOMPARE(run.status, 1);
-    QVERIFY2(run.out.contains(u"　★ファイルの書き出し中に予期せぬエラーが発生しました。"_s), qPrintable(run.out));
+    QVERIFY2(
+        run.out.contains(u"　★ファイルの書き出し中に予期せぬエラーが発生しました。"_s), qPrintable(run.out));
     QVERIFY(!QFileInfo::exists(home.path(QString::fromLatin1(BindLockFileName))));
     QVERIFY(ReadCp932(home.path(u"bindlog.txt"_s)).contains(u"板 :"_s));
     QCOMPARE(ReadBytes(home.board().OutputFileName, "missing"), QByteArray()); // created empty, never written
@@ -208,8 +208,8 @@ void TestCliProcess::fileSizeLimitIsAWriteError()
 
 void TestCliProcess::specialFilesAreRefused_data()
 {
-    QTest::addColumn<QString>("file");    // the path, in the home, that gets the special file
-    QTest::addColumn<QString>("kind");    // fifo, socket or directory
+    QTest::addColumn<QString>("file"); // the path, in the home, that gets the special file
+    QTest::addColumn<QString>("kind"); // fifo, socket or directory
     QTest::addColumn<QString>("command"); // list or bind
 
     QTest::newRow("output file is a FIFO") << u"out/log.htm"_s << u"fifo"_s << u"bind"_s;
@@ -221,9 +221,10 @@ void TestCliProcess::specialFilesAreRefused_data()
     QTest::newRow("varnoke.ini is a FIFO") << u"varnoke.ini"_s << u"fifo"_s << u"list"_s;
     QTest::newRow("bbs.lst is a directory") << u"bbs.lst"_s << u"directory"_s << u"list"_s;
     QTest::newRow("bindlog.txt is a FIFO") << u"bindlog.txt"_s << u"fifo"_s << u"bind"_s;
-    QTest::newRow("the lock file is a FIFO") << QString::fromLatin1(BindLockFileName) << u"fifo"_s << u"bind"_s;
-    QTest::newRow("the lock file is a directory") << QString::fromLatin1(BindLockFileName) << u"directory"_s
-                                                  << u"bind"_s;
+    QTest::newRow("the lock file is a FIFO")
+        << QString::fromLatin1(BindLockFileName) << u"fifo"_s << u"bind"_s;
+    QTest::newRow("the lock file is a directory")
+        << QString::fromLatin1(BindLockFileName) << u"directory"_s << u"bind"_s;
 }
 
 // Nothing that is not a regular file is opened for reading or replaced: the command ends at
@@ -245,7 +246,7 @@ void TestCliProcess::specialFilesAreRefused()
     else
         QVERIFY(QDir().mkdir(path));
 
-    QStringList args{command, u"--home"_s, home.tmp.path()};
+    QStringList args { command, u"--home"_s, home.tmp.path() };
     if (command == u"bind")
         args << u"--all"_s;
     const ChildRun run = RunCli(args, QString(), HangLimitMs);
@@ -292,7 +293,7 @@ void TestCliProcess::killedBindLosesAndDoublesNothing()
         home.save();
         // Used pages are deleted, so kills between the deletions are tried as well.
         QVERIFY(WriteProgramFile(home.tmp.path(), QString::fromLatin1(SettingsFileName),
-                                 "[Settings]\r\nAutoDelete=1\r\nLogHistory=3\r\n"));
+            "[Settings]\r\nAutoDelete=1\r\nLogHistory=3\r\n"));
     };
 
     qint64 fullRunMs = 0;
@@ -316,15 +317,15 @@ void TestCliProcess::killedBindLosesAndDoublesNothing()
     };
     QList<Moment> moments;
     for (int k = 1; k <= 14; ++k)
-        moments.append({fullRunMs * k / 15, QString()});
-    for (const char *name : {"log_001.htm", "log_002.htm", "log_010.htm", "log_020.htm"})
-        moments.append({-1, QString::fromLatin1(name)});
+        moments.append({ fullRunMs * k / 15, QString() });
+    for (const char *name : { "log_001.htm", "log_002.htm", "log_010.htm", "log_020.htm" })
+        moments.append({ -1, QString::fromLatin1(name) });
 
     for (const Moment &moment : std::as_const(moments)) {
         CliHome home;
         prepare(home);
         QProcess child;
-        child.start(QString::fromUtf8(VARNOKE_CLI), {u"bind"_s, u"--home"_s, home.tmp.path(), u"--all"_s});
+        child.start(QString::fromUtf8(VARNOKE_CLI), { u"bind"_s, u"--home"_s, home.tmp.path(), u"--all"_s });
         QVERIFY(child.waitForStarted());
         if (moment.afterMs >= 0) {
             QTest::qSleep(int(moment.afterMs));
@@ -347,4 +348,3 @@ void TestCliProcess::killedBindLosesAndDoublesNothing()
 
 QTEST_GUILESS_MAIN(TestCliProcess)
 #include "tst_cliprocess.moc"
-

@@ -165,8 +165,7 @@ void TestCp932::invalidBytesBecomeEscapes_data()
     QTest::addColumn<QString>("text");
     QTest::newRow("lone lead at end") << QByteArray("a\x82") << u"a"_s + escapes("\x82");
     QTest::newRow("lead before <") << QByteArray("\x82<") << escapes("\x82") + u"<"_s;
-    QTest::newRow("lead before a valid pair")
-        << QByteArray("\x82\x20\x82\xa0") << escapes("\x82") + u" あ"_s;
+    QTest::newRow("lead before a valid pair") << QByteArray("\x82\x20\x82\xa0") << escapes("\x82") + u" あ"_s;
     QTest::newRow("undefined pair") << QByteArray("\x85\x40") << escapes("\x85\x40");
     QTest::newRow("NEC duplicate of a JIS code") << QByteArray("\x87\x90") << escapes("\x87\x90");
     QTest::newRow("NEC-selected IBM code") << QByteArray("\xed\x40") << escapes("\xed\x40");
@@ -333,4 +332,3 @@ void TestCp932::decodesInPiecesFromFreshStarts()
 
 QTEST_GUILESS_MAIN(TestCp932)
 #include "tst_cp932.moc"
-

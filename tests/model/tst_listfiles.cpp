@@ -23,7 +23,7 @@ Q_DECLARE_METATYPE(Settings)
 char *toString(const BbsRecord &b)
 {
     const QString text = u"[%1] title=%2 type=%3 in=%4 out=%5 comment=%6 make=%7 mode=%8 "
-                                        "sizes=%9/%10/%11/%12 rule=%13"_s
+                         "sizes=%9/%10/%11/%12 rule=%13"_s
                              .arg(b.RegisteredName, b.BbsTitle, b.BbsType, b.InputDirName, b.OutputFileName,
                                  QString(b.Comment).replace(u"\r"_s, u"\\r"_s).replace(u"\n"_s, u"\\n"_s),
                                  b.MakeSerial, b.SerialMode)
@@ -696,4 +696,3 @@ void TestListFiles::failedWriteIsReported()
 
 QTEST_GUILESS_MAIN(TestListFiles)
 #include "tst_listfiles.moc"
-

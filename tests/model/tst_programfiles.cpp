@@ -174,10 +174,7 @@ void TestProgramFiles::programDirectory()
 
     if (ownDirectory) {
         QCOMPARE(decided, exeDir);
-        QVERIFY(QDir(exeDir)
-                    .entryList(QDir::Files | QDir::Hidden)
-                    .filter(u"write-test"_s)
-                    .isEmpty());
+        QVERIFY(QDir(exeDir).entryList(QDir::Files | QDir::Hidden).filter(u"write-test"_s).isEmpty());
     } else {
         QCOMPARE(decided, dataDir);
         QVERIFY(decided.endsWith(u"/varnoke"_s));
@@ -187,4 +184,3 @@ void TestProgramFiles::programDirectory()
 
 QTEST_GUILESS_MAIN(TestProgramFiles)
 #include "tst_programfiles.moc"
-

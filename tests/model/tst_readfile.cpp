@@ -104,4 +104,3 @@ void TestReadFile::readsInBatches()
 
 QTEST_GUILESS_MAIN(TestReadFile)
 #include "tst_readfile.moc"
-

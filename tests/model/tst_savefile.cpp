@@ -87,4 +87,3 @@ void TestSaveFile::writesPiecesInOrder()
 
 QTEST_GUILESS_MAIN(TestSaveFile)
 #include "tst_savefile.moc"
-

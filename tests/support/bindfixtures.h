@@ -22,8 +22,8 @@ inline BbsTypeList BuiltInTypes()
     return types;
 }
 
-inline BbsRecord Board(const QString &name, const QString &title, const QString &type, const QString &inputDir,
-                       const QString &outputFile)
+inline BbsRecord Board(const QString &name, const QString &title, const QString &type,
+    const QString &inputDir, const QString &outputFile)
 {
     BbsRecord b = DefaultBoard(name);
     b.BbsTitle = title;
@@ -39,18 +39,17 @@ inline QString Article(const QString &type, int day, int minute, const QString &
 {
     const QString date2 = u"99/01/%1(土)12時%2分00秒"_s.arg(day, 2, 10, QLatin1Char('0')).arg(minute);
     if (type == u"tcup"_s)
-        return u"<u>%1</u><font size=\"2\">　投稿日：%2</font><blockquote>%3</blockquote>\n"_s
-            .arg(body, date2, body);
+        return u"<u>%1</u><font size=\"2\">　投稿日：%2</font><blockquote>%3</blockquote>\n"_s.arg(
+            body, date2, body);
     if (type == u"MiniBBS v8"_s)
         return u"<u>%1</u> <i><b>投稿日</b>：%2</i><br>%3\n"_s.arg(body, date2, body);
     if (type == u"わいどねっと"_s)
-        return u"<u>%1</u><blockquote>%2</blockquote><i>99/01/%3 (Sat) 12:%4:00</i>\r\n"_s
-            .arg(body, body)
+        return u"<u>%1</u><blockquote>%2</blockquote><i>99/01/%3 (Sat) 12:%4:00</i>\r\n"_s.arg(body, body)
             .arg(day, 2, 10, QLatin1Char('0'))
             .arg(minute, 2, 10, QLatin1Char('0'));
     // "AAA! BBS タイプ A"
-    return u"<u>%1</u><font size=-1>　投稿日：%2</font><blockquote><pre>%3</pre></blockquote>\n"_s
-        .arg(body, date2, body);
+    return u"<u>%1</u><font size=-1>　投稿日：%2</font><blockquote><pre>%3</pre></blockquote>\n"_s.arg(
+        body, date2, body);
 }
 
 // A saved page: header, the articles (newest first as given) between the type's divisions, footer.

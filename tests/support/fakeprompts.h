@@ -25,7 +25,7 @@ public:
 
     QList<Shown> shown;
     QList<bool> answers; // for askOkCancel, taken from the front; OK when empty
-    QStringList opened;  // files handed to the viewer
+    QStringList opened; // files handed to the viewer
 
     void showMessage(QWidget *, const QString &text, MessageIcon icon, const QString &caption) override
     {
@@ -71,14 +71,15 @@ public:
     QList<Request> directoryRequests;
     QList<Request> fileRequests;
 
-    std::optional<QString> pickDirectory(QWidget *, const QString &startText, const QString &defaultDirectory) override
+    std::optional<QString> pickDirectory(
+        QWidget *, const QString &startText, const QString &defaultDirectory) override
     {
         directoryRequests.append({ startText, QString(), defaultDirectory });
         return directoryAnswers.isEmpty() ? std::nullopt : directoryAnswers.takeFirst();
     }
 
     std::optional<QString> pickFile(QWidget *, const QString &outputFileName, const QString &title,
-                                    const QString &defaultDirectory) override
+        const QString &defaultDirectory) override
     {
         fileRequests.append({ outputFileName, title, defaultDirectory });
         return fileAnswers.isEmpty() ? std::nullopt : fileAnswers.takeFirst();

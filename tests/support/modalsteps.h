@@ -31,8 +31,7 @@ inline void OnModal(const QString &objectName, std::function<void(QWidget *)> ac
 // Drops the steps still waiting (a test that failed half-way): their captures are gone.
 inline void CancelModalSteps()
 {
-    for (QTimer *timer :
-        qApp->findChildren<QTimer *>(u"modalStep"_s, Qt::FindDirectChildrenOnly))
+    for (QTimer *timer : qApp->findChildren<QTimer *>(u"modalStep"_s, Qt::FindDirectChildrenOnly))
         delete timer;
 }
 

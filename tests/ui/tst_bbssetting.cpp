@@ -40,10 +40,7 @@ private slots:
 private:
     // The dialog on the board at row, opened as the settings change command opens it.
     std::unique_ptr<BbsSettingDialog> openOn(int row);
-    QByteArray bbsList() const
-    {
-        return fixtures::ReadBytes(m_h->path(BbsListFileName), "missing");
-    }
+    QByteArray bbsList() const { return fixtures::ReadBytes(m_h->path(BbsListFileName), "missing"); }
 
     std::unique_ptr<UiHarness> m_h;
     std::unique_ptr<MainWindow> m_window;
@@ -111,8 +108,7 @@ void TestBbsSetting::opensOnTheCurrentBoard()
     QVERIFY(title->isReadOnly());
     QCOMPARE(title->palette().color(QPalette::Base), title->palette().color(QPalette::Window));
     QCOMPARE(Child<QLineEdit>(dialog.get(), "txtInputDirName")->text(), m_pages);
-    QCOMPARE(
-        Child<QLineEdit>(dialog.get(), "txtOutputFileName")->text(), m_pages + u"/BoardB.htm"_s);
+    QCOMPARE(Child<QLineEdit>(dialog.get(), "txtOutputFileName")->text(), m_pages + u"/BoardB.htm"_s);
     auto *type = dialog->typeCombo();
     QCOMPARE(type, Child<QComboBox>(dialog.get(), "cboType"));
     QVERIFY(!type->isEditable());
@@ -125,8 +121,7 @@ void TestBbsSetting::opensOnTheCurrentBoard()
         QVERIFY2(!button->isDefault() && !button->autoDefault(), qPrintable(button->objectName()));
 
     const auto third = openOn(2);
-    QCOMPARE(
-        Child<QPlainTextEdit>(third.get(), "txtComment")->toPlainText(), u"line 1\nline 2"_s);
+    QCOMPARE(Child<QPlainTextEdit>(third.get(), "txtComment")->toPlainText(), u"line 1\nline 2"_s);
     QVERIFY(Child<QCheckBox>(third.get(), "chkSerial")->isChecked());
     QVERIFY(Child<QPushButton>(third.get(), "cmdSerial")->isEnabled());
 }
@@ -196,8 +191,7 @@ void TestBbsSetting::applyThenCancelKeepsTheEdit()
     QCOMPARE(m_h->stores.bbsList.count(), 3);
     QCOMPARE(m_h->stores.bbsList[1].RegisteredName, u"Applied"_s);
     QCOMPARE(bbsList(), applied);
-    QCOMPARE(
-        Child<QListWidget>(m_window.get(), "lstRegisteredBBS")->item(0)->text(), u"Applied"_s);
+    QCOMPARE(Child<QListWidget>(m_window.get(), "lstRegisteredBBS")->item(0)->text(), u"Applied"_s);
 }
 
 void TestBbsSetting::typeDelete_data()
@@ -211,10 +205,9 @@ void TestBbsSetting::typeDelete_data()
     const QStringList all { u"t1"_s, u"t2"_s, u"t3"_s, u"t2"_s, u"t5"_s };
     const QString inUse
         = u"選択されている BBS タイプは、以下の BBS が使用しています。\r\n\r\n"
-                         "　Board A\r\n　Board C\r\n\r\n\r\nまだ使用されている BBS タイプは削除できません。"_s;
-    const QString onlyB
-        = u"選択されている BBS タイプは、以下の BBS が使用しています。\r\n\r\n"
-                         "　Board B\r\n\r\n\r\nまだ使用されている BBS タイプは削除できません。"_s;
+          "　Board A\r\n　Board C\r\n\r\n\r\nまだ使用されている BBS タイプは削除できません。"_s;
+    const QString onlyB = u"選択されている BBS タイプは、以下の BBS が使用しています。\r\n\r\n"
+                          "　Board B\r\n\r\n\r\nまだ使用されている BBS タイプは削除できません。"_s;
     // clang-format off
     QTest::newRow("used by other boards: refused with their names") << 1 << 0 << true << all << 0 << inUse;
     QTest::newRow("used by the edited board only: refused") << 1 << 1 << true << all << 1 << onlyB;
@@ -348,4 +341,3 @@ void TestBbsSetting::pickersWriteTheirBoxes()
 
 QTEST_MAIN(TestBbsSetting)
 #include "tst_bbssetting.moc"
-

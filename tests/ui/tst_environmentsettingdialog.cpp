@@ -95,8 +95,7 @@ void TestEnvironmentSettingDialog::refusalsKeepWhatWasStoredAfterCancel()
     Child<QLineEdit>(d, "txtLogHistory")->setText(u"3.5"_s);
     Child<QLineEdit>(d, "txtDefaultDirectory")->setText(f.h.path(u"missing"_s));
     ClickButton(&d, "cmdApply");
-    QCOMPARE(f.h.prompts.lastText(),
-        u"標準ディレクトリには、既に存在するディレクトリを指定してください。"_s);
+    QCOMPARE(f.h.prompts.lastText(), u"標準ディレクトリには、既に存在するディレクトリを指定してください。"_s);
     QCOMPARE(d.focusWidget(), Child<QLineEdit>(d, "txtDefaultDirectory"));
 
     ClickButton(&d, "cmdCancel");
@@ -179,4 +178,3 @@ void TestEnvironmentSettingDialog::mainWindowMenuOpensIt()
 
 QTEST_MAIN(TestEnvironmentSettingDialog)
 #include "tst_environmentsettingdialog.moc"
-

@@ -40,20 +40,18 @@ QString Lines(const QStringList &lines)
 
 // A bbs.lst section for a board.
 QString Section(const QString &name, const QString &title = QString(), const QString &type = QString(),
-                const QString &in = QString(), const QString &out = QString())
+    const QString &in = QString(), const QString &out = QString())
 {
-    return Lines({ u'[' + name + u']', u"BbsTitle="_s + title, u"BbsType="_s + type,
-                   u"InputDirName="_s + in, u"OutputFileName="_s + out,
-                   u"Comment="_s, u"MakeSerial=0"_s });
+    return Lines({ u'[' + name + u']', u"BbsTitle="_s + title, u"BbsType="_s + type, u"InputDirName="_s + in,
+        u"OutputFileName="_s + out, u"Comment="_s, u"MakeSerial=0"_s });
 }
 
 void WriteSettings(UiHarness &h, int showBindLog, int savePosition = 0, int top = 0, int left = 0)
 {
     WriteCp932(h.path(u"varnoke.ini"_s),
-               Lines({ u"[Settings]"_s, u"SaveWindowPosition=%1"_s.arg(savePosition),
-                       u"WindowTop=%1"_s.arg(top), u"WindowLeft=%1"_s.arg(left),
-                       u"ShowBindLog=%1"_s.arg(showBindLog), u"LogHistory=10"_s,
-                       u"DefaultDirectory="_s + h.home.path(), u"AutoDelete=0"_s }));
+        Lines({ u"[Settings]"_s, u"SaveWindowPosition=%1"_s.arg(savePosition), u"WindowTop=%1"_s.arg(top),
+            u"WindowLeft=%1"_s.arg(left), u"ShowBindLog=%1"_s.arg(showBindLog), u"LogHistory=10"_s,
+            u"DefaultDirectory="_s + h.home.path(), u"AutoDelete=0"_s }));
 }
 
 // Copies the real saved pages of board-a into dir.
@@ -218,8 +216,8 @@ void TestMainWindow::deleteBoards()
 {
     UiHarness h;
     // The second board's name is empty in a hand-edited file: deleting others must keep it.
-    WriteCp932(h.path(u"bbs.lst"_s),
-               Section(u"A"_s) + Section(QString()) + Section(u"C"_s) + Section(u"D"_s));
+    WriteCp932(
+        h.path(u"bbs.lst"_s), Section(u"A"_s) + Section(QString()) + Section(u"C"_s) + Section(u"D"_s));
     Window w(h);
     w.click(2);
     w.click(3, Qt::ControlModifier);
@@ -317,8 +315,8 @@ void TestMainWindow::bindFromWindowAsHeadless()
     for (const QString &home : { h.home.path(), headless.path() }) {
         CopyRealPages(home + u"/in"_s);
         WriteCp932(home + u"/bbs.lst"_s,
-                   Section(u"板"_s, RealTitle, u"AAA! BBS タイプ A"_s, home + u"/in"_s, home + u"/out/log.htm"_s)
-                       + Section(u"no type"_s, RealTitle, QString(), home + u"/in"_s, home + u"/x.htm"_s));
+            Section(u"板"_s, RealTitle, u"AAA! BBS タイプ A"_s, home + u"/in"_s, home + u"/out/log.htm"_s)
+                + Section(u"no type"_s, RealTitle, QString(), home + u"/in"_s, home + u"/x.htm"_s));
     }
     WriteSettings(h, 1);
     QFile::copy(h.path(u"varnoke.ini"_s), headless.filePath(u"varnoke.ini"_s));
@@ -424,7 +422,7 @@ void TestMainWindow::closeRefusedDuringBind()
     UiHarness h;
     CopyRealPages(h.path(u"in"_s));
     WriteCp932(h.path(u"bbs.lst"_s),
-               Section(u"板"_s, RealTitle, u"AAA! BBS タイプ A"_s, h.path(u"in"_s), h.path(u"log.htm"_s)));
+        Section(u"板"_s, RealTitle, u"AAA! BBS タイプ A"_s, h.path(u"in"_s), h.path(u"log.htm"_s)));
     WriteSettings(h, 1);
     Window w(h);
     w.click(0);
@@ -541,4 +539,3 @@ void TestMainWindow::aboutBox()
 
 QTEST_MAIN(TestMainWindow)
 #include "tst_mainwindow.moc"
-

@@ -49,8 +49,7 @@ void TestNewRegistration::init()
 {
     m_h = std::make_unique<UiHarness>();
     m_pages = std::make_unique<QTemporaryDir>();
-    WriteCp932(m_pages->filePath(u"b1.htm"_s),
-        u"<html><title>Beta/掲示板</title>\r\n<hr>"_s);
+    WriteCp932(m_pages->filePath(u"b1.htm"_s), u"<html><title>Beta/掲示板</title>\r\n<hr>"_s);
     WriteCp932(m_pages->filePath(u"b2.html"_s), u"<title>Beta/掲示板</title>"_s);
     WriteCp932(m_pages->filePath(u"a1.htm"_s), u"<title>\r\nAlpha</title>"_s);
     WriteCp932(m_pages->filePath(u"notes.txt"_s), u"<title>Not a page</title>"_s);
@@ -152,12 +151,11 @@ void TestNewRegistration::registrationRoad()
     QCOMPARE(seen.output, pages + u"/Beta／掲示板.htm"_s);
     QCOMPARE(seen.type, -1);
     QCOMPARE(seen.messagesBeforeType,
-        (QStringList { QString::fromUtf8(ContinueWithSettingsMessage),
-            u"BBS のタイプを指定してください。"_s }));
+        (QStringList {
+            QString::fromUtf8(ContinueWithSettingsMessage), u"BBS のタイプを指定してください。"_s }));
     QVERIFY(seen.openAfterApply);
     QVERIFY(!seen.modeAfterApply);
-    QVERIFY(Cp932::decode(seen.listAfterApply)
-                .startsWith(u"[Beta/掲示板]\r\nBbsTitle=Beta/掲示板\r\n"_s));
+    QVERIFY(Cp932::decode(seen.listAfterApply).startsWith(u"[Beta/掲示板]\r\nBbsTitle=Beta/掲示板\r\n"_s));
 
     // Cancel after Apply keeps the board in the stores, the main list and bbs.lst.
     QCOMPARE(h.stores.bbsList.count(), 1);
@@ -253,8 +251,7 @@ void TestNewRegistration::scanMessagesKeepTheDialogOpen()
     bool stillOpen = false;
     OnModal(u"frmNew"_s, [&](QWidget *dialog) {
         auto *box = Child<QLineEdit>(dialog, "txtInputDirName");
-        for (const QString &text :
-            QStringList { QString(), pages + u"/missing"_s, pages + u"/empty"_s }) {
+        for (const QString &text : QStringList { QString(), pages + u"/missing"_s, pages + u"/empty"_s }) {
             box->setText(text);
             ClickButton(dialog, "cmdOK");
             boxes << box->text();
@@ -275,9 +272,7 @@ void TestNewRegistration::scanMessagesKeepTheDialogOpen()
         (QStringList { QString::fromUtf8(NoDirectoryGivenMessage),
             QString::fromUtf8(DirectoryNotFoundMessage), QString::fromUtf8(NoFilesMessage) }));
     QVERIFY(stillOpen);
-    QCOMPARE(boxes,
-        (QStringList {
-            QString(), pages + u"/missing"_s, pages + u"/empty"_s, pages }));
+    QCOMPARE(boxes, (QStringList { QString(), pages + u"/missing"_s, pages + u"/empty"_s, pages }));
 }
 
 void TestNewRegistration::browseWritesTheBox()
@@ -356,4 +351,3 @@ void TestNewRegistration::commandsOpenTheDialogs()
 
 QTEST_MAIN(TestNewRegistration)
 #include "tst_newregistration.moc"
-

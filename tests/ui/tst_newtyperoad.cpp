@@ -38,12 +38,10 @@ QString Page(std::initializer_list<Article> articles)
 {
     QStringList parts;
     for (const Article &a : articles)
-        parts << u"<div class=\"art\"><b>%1</b><br>日時：%2\r\n<div class=\"msg\">本文</div></div>"_s
-                     .arg(QString::fromUtf16(a.subject), QString::fromUtf16(a.date));
-    return u"<html><head><title>"_s + Title
-        + u"</title></head><body>\r\n<!--top-->\r\n"_s
-        + parts.join(u"\r\n<!--sep-->\r\n"_s)
-        + u"\r\n<!--end-->\r\n</body></html>\r\n"_s;
+        parts << u"<div class=\"art\"><b>%1</b><br>日時：%2\r\n<div class=\"msg\">本文</div></div>"_s.arg(
+            QString::fromUtf16(a.subject), QString::fromUtf16(a.date));
+    return u"<html><head><title>"_s + Title + u"</title></head><body>\r\n<!--top-->\r\n"_s
+        + parts.join(u"\r\n<!--sep-->\r\n"_s) + u"\r\n<!--end-->\r\n</body></html>\r\n"_s;
 }
 
 } // namespace
@@ -124,8 +122,7 @@ void TestNewTypeRoad::newTypeForANewBoardThenBind()
             Child<QPlainTextEdit>(type, "txtArticleDivision_0")->setPlainText(u"<!--top-->"_s);
             Child<QPlainTextEdit>(type, "txtArticleDivision_1")->setPlainText(u"<!--sep-->"_s);
             Child<QPlainTextEdit>(type, "txtArticleDivision_2")->setPlainText(u"<!--end-->"_s);
-            Child<QPlainTextEdit>(type, "txtArticleKeyWord")
-                ->setPlainText(u"<div class=\"msg\">"_s);
+            Child<QPlainTextEdit>(type, "txtArticleKeyWord")->setPlainText(u"<div class=\"msg\">"_s);
             ClickButton(type, "cmdArticleKeyWordAdd");
             Child<QCheckBox>(type, "chkArticleBlockquote")->setChecked(false);
             Child<QPlainTextEdit>(type, "txtTimeKeyWord")->setPlainText(u"日時："_s);
@@ -187,4 +184,3 @@ void TestNewTypeRoad::newTypeForANewBoardThenBind()
 
 QTEST_MAIN(TestNewTypeRoad)
 #include "tst_newtyperoad.moc"
-

@@ -109,8 +109,8 @@ void TestPickers::fileStartsFromTheOutputBox()
     QFETCH(QString, output);
     QFETCH(QString, directory);
     QFETCH(QString, name);
-    FileNameDialog dialog(nullptr, m_prompts, output.isEmpty() ? QString() : at(output),
-        u"Board"_s, at(u"default"_s));
+    FileNameDialog dialog(
+        nullptr, m_prompts, output.isEmpty() ? QString() : at(output), u"Board"_s, at(u"default"_s));
     dialog.show();
     QCOMPARE(dialog.objectName(), u"frmFileName"_s);
     QCOMPARE(Child<QLineEdit>(&dialog, "txtFileName")->text(), name);
@@ -121,8 +121,7 @@ void TestPickers::fileStartsFromTheOutputBox()
 
 void TestPickers::fileListAndChosenPath()
 {
-    FileNameDialog dialog(
-        nullptr, m_prompts, at(u"logs/x.htm"_s), u"T"_s, QString());
+    FileNameDialog dialog(nullptr, m_prompts, at(u"logs/x.htm"_s), u"T"_s, QString());
     dialog.show();
     const QStringList pages { u"C.HTM"_s, u"a.htm"_s, u"b.html"_s };
     QTRY_COMPARE(ShownFiles(&dialog), pages);
@@ -151,8 +150,7 @@ void TestPickers::fileListAndChosenPath()
 
 void TestPickers::emptyFileNameIsRefused()
 {
-    FileNameDialog dialog(
-        nullptr, m_prompts, at(u"logs/x.htm"_s), u"T"_s, QString());
+    FileNameDialog dialog(nullptr, m_prompts, at(u"logs/x.htm"_s), u"T"_s, QString());
     dialog.show();
     Child<QLineEdit>(&dialog, "txtFileName")->clear();
     ClickButton(&dialog, "cmdOK");
@@ -198,8 +196,7 @@ void TestPickers::readableDriveOpensItsRoot()
 {
     // Another "volume" that can be read: its root becomes the open directory.
     const QString other = at(u"default"_s);
-    FileNameDialog dialog(nullptr, m_prompts, at(u"logs/x.htm"_s), u"T"_s,
-        QString(),
+    FileNameDialog dialog(nullptr, m_prompts, at(u"logs/x.htm"_s), u"T"_s, QString(),
         { Volume { RootOf(m_dir->path()), QString() }, Volume { other, u"other"_s } });
     dialog.show();
     auto *drives = Child<QComboBox>(&dialog, "drvList");
@@ -234,11 +231,9 @@ void TestPickers::widgetPickersAnswerOkAndCancel()
             ClickButton(dialog, how.toLatin1().constData());
     };
     OnModal(u"frmDirName"_s, finish);
-    const std::optional<QString> directory
-        = pickers.pickDirectory(nullptr, at(u"logs"_s), QString());
+    const std::optional<QString> directory = pickers.pickDirectory(nullptr, at(u"logs"_s), QString());
     OnModal(u"frmFileName"_s, finish);
-    const std::optional<QString> file
-        = pickers.pickFile(nullptr, at(u"logs/x.htm"_s), u"T"_s, QString());
+    const std::optional<QString> file = pickers.pickFile(nullptr, at(u"logs/x.htm"_s), u"T"_s, QString());
     QCOMPARE(directory, answered ? std::optional(at(u"logs"_s)) : std::nullopt);
     QCOMPARE(file, answered ? std::optional(at(u"logs/x.htm"_s)) : std::nullopt);
 }
@@ -286,8 +281,7 @@ void TestPickers::settingsDialogThroughRealPickers()
 
     OnModal(u"frmDirName"_s, [&](QWidget *picker) {
         auto *tree = Child<QTreeView>(picker, "dirList");
-        tree->setCurrentIndex(
-            static_cast<QFileSystemModel *>(tree->model())->index(at(u"logs/old"_s)));
+        tree->setCurrentIndex(static_cast<QFileSystemModel *>(tree->model())->index(at(u"logs/old"_s)));
         ClickButton(picker, "cmdOK");
     });
     ClickButton(&dialog, "cmdBrowseDirectory");
@@ -297,4 +291,3 @@ void TestPickers::settingsDialogThroughRealPickers()
 
 QTEST_MAIN(TestPickers)
 #include "tst_pickers.moc"
-

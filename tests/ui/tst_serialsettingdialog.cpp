@@ -170,8 +170,7 @@ void TestSerialSettingDialog::refusalAndUnexpectedErrorChangeNoBoard()
     d.open();
     Box(d, "txtOutputArticleSize")->clear();
     ClickButton(&d, "cmdOK");
-    QCOMPARE(
-        f.h.prompts.lastText(), u"ファイルの件数指定に空欄があります。全て埋めてください。"_s);
+    QCOMPARE(f.h.prompts.lastText(), u"ファイルの件数指定に空欄があります。全て埋めてください。"_s);
     QCOMPARE(d.focusWidget(), Box(d, "txtOutputArticleSize"));
     QVERIFY(d.isVisible());
 
@@ -199,4 +198,3 @@ void TestSerialSettingDialog::cancelChangesNothing()
 
 QTEST_MAIN(TestSerialSettingDialog)
 #include "tst_serialsettingdialog.moc"
-

@@ -106,8 +106,7 @@ void TestTypeSettingDialog::opensOnTheSelectedType()
     QCOMPARE(d.objectName(), u"frmTypeSetting"_s);
     QCOMPARE(d.windowTitle(), u"BBS タイプの設定"_s);
     QCOMPARE(Child<QLineEdit>(d, "txtTypeName")->text(), u"わいどねっと"_s);
-    QCOMPARE(
-        Child<QPlainTextEdit>(d, "txtArticleDivision_0")->toPlainText(), u"<hr size=\"4\">"_s);
+    QCOMPARE(Child<QPlainTextEdit>(d, "txtArticleDivision_0")->toPlainText(), u"<hr size=\"4\">"_s);
     QCOMPARE(Child<QListWidget>(d, "lstArticleKeyWord")->count(), 1);
     QVERIFY(Child<QCheckBox>(d, "chkArticleBlockquote")->isChecked());
     QVERIFY(Child<QRadioButton>(d, "optTimePosition_1")->isChecked());
@@ -219,8 +218,8 @@ void TestTypeSettingDialog::refusalFocusesTheBox()
     Child<QPlainTextEdit>(d, "txtArticleDivision_1")->clear();
     ClickButton(&d, "cmdOK");
     QVERIFY(d.isVisible());
-    QCOMPARE(f.h.prompts.lastText(),
-        u"「記事の区切りタグ記述」の指定に空欄があります。全て埋めてください。"_s);
+    QCOMPARE(
+        f.h.prompts.lastText(), u"「記事の区切りタグ記述」の指定に空欄があります。全て埋めてください。"_s);
     QCOMPARE(d.focusWidget(), Child<QPlainTextEdit>(d, "txtArticleDivision_1"));
 
     Child<QPlainTextEdit>(d, "txtArticleDivision_1")->setPlainText(u"<hr>"_s);
@@ -267,8 +266,7 @@ void TestTypeSettingDialog::keyWordButtons()
     QCOMPARE(box->toPlainText(), u"<i><b>投稿日</b>"_s);
     QCOMPARE(list->count(), 0);
     ClickButton(&d, "cmdOK");
-    QCOMPARE(f.h.prompts.lastText(),
-        u"「記事部分を識別するキーワード」が一件も登録されていません。"_s);
+    QCOMPARE(f.h.prompts.lastText(), u"「記事部分を識別するキーワード」が一件も登録されていません。"_s);
     QVERIFY(d.isVisible());
     QCOMPARE(f.h.stores.bbsTypeList.at(2).ArticleKeyWord.size(), 1);
 }
@@ -302,8 +300,7 @@ void TestTypeSettingDialog::controlsKeepTheirPlaces()
     // (but the two frames whose corners the design itself lets overlap by 15 twips).
     const auto designedOverlap = [](const QWidget *a, const QWidget *b) {
         const QSet<QString> pair = { a->objectName(), b->objectName() };
-        return pair
-            == QSet<QString> { u"fraArticleDivision"_s, u"fraTimePosition"_s };
+        return pair == QSet<QString> { u"fraArticleDivision"_s, u"fraTimePosition"_s };
     };
     const QList<QWidget *> widgets = d.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)
         + Child<QWidget>(d, "fraArticleDivision")
@@ -335,4 +332,3 @@ void TestTypeSettingDialog::controlsKeepTheirPlaces()
 
 QTEST_MAIN(TestTypeSettingDialog)
 #include "tst_typesettingdialog.moc"
-

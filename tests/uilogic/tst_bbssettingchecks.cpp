@@ -40,8 +40,7 @@ private:
 
 void TestBbsSettingChecks::init()
 {
-    WriteCp932(
-        m_dir.filePath(u"same.htm"_s), u"<html>\r\n<title>Board\r\nOne</title>x"_s);
+    WriteCp932(m_dir.filePath(u"same.htm"_s), u"<html>\r\n<title>Board\r\nOne</title>x"_s);
     WriteCp932(m_dir.filePath(u"other.htm"_s), u"<title>Other</title>"_s);
     WriteCp932(m_dir.filePath(u"open.htm"_s), u"<title>BoardOne"_s);
     WriteCp932(m_dir.filePath(u"untitled.htm"_s), u"<p>BoardOne</p>"_s);
@@ -140,8 +139,7 @@ void TestBbsSettingChecks::unreadableOutputFile()
     QVERIFY(refusal);
     QCOMPARE(refusal->message,
         u"出力ファイル %1 を読み込めませんでした。\r\n"
-                       "別の出力ファイル名を指定するか、ファイルを確認してください。"_s
-            .arg(path));
+        "別の出力ファイル名を指定するか、ファイルを確認してください。"_s.arg(path));
     QCOMPARE(refusal->control, u"txtOutputFileName"_s);
 }
 
@@ -236,7 +234,7 @@ void TestBbsSettingChecks::typeUsers()
     QCOMPARE(users, (QStringList { u"A"_s, u"C"_s }));
     QCOMPARE(TypeInUseMessage(users),
         u"選択されている BBS タイプは、以下の BBS が使用しています。\r\n\r\n"
-                       "　A\r\n　C\r\n\r\n\r\nまだ使用されている BBS タイプは削除できません。"_s);
+        "　A\r\n　C\r\n\r\n\r\nまだ使用されている BBS タイプは削除できません。"_s);
     QVERIFY(TypeUsers(boards, u"none"_s).isEmpty());
 }
 
@@ -260,4 +258,3 @@ void TestBbsSettingChecks::comboIndexAfterDelete()
 
 QTEST_GUILESS_MAIN(TestBbsSettingChecks)
 #include "tst_bbssettingchecks.moc"
-

@@ -84,19 +84,17 @@ void TestEnvironmentSettingLogic::refusalKeepsWhatWasStoredBefore_data()
     QTest::addColumn<QString>("directory");
     QTest::addColumn<QString>("message"); // empty: accepted
     QTest::addColumn<bool>("logStored");
-    const QString missing
-        = u"標準ディレクトリには、既に存在するディレクトリを指定してください。"_s;
+    const QString missing = u"標準ディレクトリには、既に存在するディレクトリを指定してください。"_s;
     QTest::newRow("refused count: only the two boxes above it are stored")
         << "0" << m_dir.path() << u"ログ記録件数は１件以上に設定してください。"_s << false;
     QTest::newRow("missing directory: the count is stored too")
         << "5" << m_dir.filePath(u"missing"_s) << missing << true;
-    QTest::newRow("a file is no directory")
-        << "5" << m_dir.filePath(u"a file"_s) << missing << true;
+    QTest::newRow("a file is no directory") << "5" << m_dir.filePath(u"a file"_s) << missing << true;
     QTest::newRow("empty directory box") << "5" << QString() << missing << true;
     QTest::newRow("a directory varnoke.ini cannot name")
         << "5" << m_dir.filePath(u"snow\u2603"_s)
         << u"「標準ディレクトリ」に、保存できない文字（Shift-JIS にない文字）が含まれています。\r\n"
-               "その文字を取り除くか、別の文字に置き換えてください。"_s
+           "その文字を取り除くか、別の文字に置き換えてください。"_s
         << true;
     QTest::newRow("everything stored") << "5" << m_dir.path() << QString() << true;
 }
@@ -141,4 +139,3 @@ void TestEnvironmentSettingLogic::openingShowsTheSettings()
 
 QTEST_GUILESS_MAIN(TestEnvironmentSettingLogic)
 #include "tst_environmentsettinglogic.moc"
-

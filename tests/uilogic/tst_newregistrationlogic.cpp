@@ -146,8 +146,10 @@ void TestNewRegistrationLogic::scanRefusesBeforeListing_data()
     QTest::newRow("nothing at the path")
         << u"/no/such/directory"_s << QString::fromUtf8(DirectoryNotFoundMessage);
     // It would come back from bbs.lst with "?" in place of the é.
-    QTest::newRow("path CP932 cannot hold") << u"/tmp/café"_s << u"「入力元 HTML ログファイルのあるディレクトリ」に、保存できない"_s;
-    QTest::newRow("path with a line break") << u"/tmp/a\nb"_s << u"「入力元 HTML ログファイルのあるディレクトリ」には改行"_s;
+    QTest::newRow("path CP932 cannot hold")
+        << u"/tmp/café"_s << u"「入力元 HTML ログファイルのあるディレクトリ」に、保存できない"_s;
+    QTest::newRow("path with a line break")
+        << u"/tmp/a\nb"_s << u"「入力元 HTML ログファイルのあるディレクトリ」には改行"_s;
 }
 
 void TestNewRegistrationLogic::scanRefusesBeforeListing()
@@ -241,4 +243,3 @@ void TestNewRegistrationLogic::newBoardRecord()
 
 QTEST_GUILESS_MAIN(TestNewRegistrationLogic)
 #include "tst_newregistrationlogic.moc"
-

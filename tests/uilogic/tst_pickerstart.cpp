@@ -100,4 +100,3 @@ void TestPickerStart::dirPicker()
 
 QTEST_GUILESS_MAIN(TestPickerStart)
 #include "tst_pickerstart.moc"
-

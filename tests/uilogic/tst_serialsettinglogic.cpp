@@ -124,24 +124,28 @@ void TestSerialSettingLogic::checks_data()
     const QString countSmall = u"ファイルの件数指定には 1 以上の数字を入力してください。"_s;
     const QString byteEmpty = u"ファイルのバイト数指定に空欄があります。全て埋めてください。"_s;
     const QString byteNumber = u"ファイルのバイト数指定には数字を入力してください。"_s;
-    const QString byteSmall
-        = u"ファイルのバイト数指定には 0 より大きな数字を入力してください。"_s;
+    const QString byteSmall = u"ファイルのバイト数指定には 0 より大きな数字を入力してください。"_s;
 
     QTest::newRow("count: an empty second box before letters in the first")
         << Entries(0, u"abc"_s, u""_s, u"1"_s, u"1"_s) << countEmpty << "txtOutputArticleSize";
-    QTest::newRow("count: letters") << Entries(0, u"5"_s, u"5x"_s, u""_s, u""_s) << countNumber << "txtOutputArticleSize";
+    QTest::newRow("count: letters") << Entries(0, u"5"_s, u"5x"_s, u""_s, u""_s) << countNumber
+                                    << "txtOutputArticleSize";
     QTest::newRow("count: blanks are no number")
         << Entries(0, u" "_s, u"5"_s, u""_s, u""_s) << countNumber << "txtSerialArticleSize";
     QTest::newRow("count: a fraction below 1")
         << Entries(0, u"0.5"_s, u"5"_s, u""_s, u""_s) << countSmall << "txtSerialArticleSize";
     QTest::newRow("count: 1 and a signed number pass, byte boxes unchecked")
         << Entries(0, u"1"_s, u"+2.5"_s, u"abc"_s, u""_s) << QString() << QString();
-    QTest::newRow("kilobytes: empty") << Entries(1, u""_s, u""_s, u""_s, u"3"_s) << byteEmpty << "txtSerialByteSize";
+    QTest::newRow("kilobytes: empty")
+        << Entries(1, u""_s, u""_s, u""_s, u"3"_s) << byteEmpty << "txtSerialByteSize";
     QTest::newRow("kilobytes: an exponent is no number")
         << Entries(1, u""_s, u""_s, u"1e3"_s, u"3"_s) << byteNumber << "txtSerialByteSize";
-    QTest::newRow("kilobytes: 0") << Entries(1, u""_s, u""_s, u"5"_s, u"0"_s) << byteSmall << "txtOutputByteSize";
-    QTest::newRow("kilobytes: negative") << Entries(1, u""_s, u""_s, u"-1"_s, u"1"_s) << byteSmall << "txtSerialByteSize";
-    QTest::newRow("kilobytes: 0.5 passes") << Entries(1, u"x"_s, u""_s, u" .5 "_s, u"0.5"_s) << QString() << QString();
+    QTest::newRow("kilobytes: 0") << Entries(1, u""_s, u""_s, u"5"_s, u"0"_s) << byteSmall
+                                  << "txtOutputByteSize";
+    QTest::newRow("kilobytes: negative")
+        << Entries(1, u""_s, u""_s, u"-1"_s, u"1"_s) << byteSmall << "txtSerialByteSize";
+    QTest::newRow("kilobytes: 0.5 passes")
+        << Entries(1, u"x"_s, u""_s, u" .5 "_s, u"0.5"_s) << QString() << QString();
 }
 
 void TestSerialSettingLogic::checks()
@@ -243,4 +247,3 @@ void TestSerialSettingLogic::shortFlagTextsAreFilledUp()
 
 QTEST_GUILESS_MAIN(TestSerialSettingLogic)
 #include "tst_serialsettinglogic.moc"
-

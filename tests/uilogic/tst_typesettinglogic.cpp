@@ -63,8 +63,7 @@ struct Program
         stores.bbsTypeList = TwoTypes();
         // A comment holding the old name's BbsType line shape, and a title equal to the old
         // name: neither is a BbsType line, so neither may change.
-        stores.bbsList.append(
-            Board(u"one"_s, u"alpha"_s, u"x\r\nBbsType=alpha\r\ny"_s));
+        stores.bbsList.append(Board(u"one"_s, u"alpha"_s, u"x\r\nBbsType=alpha\r\ny"_s));
         stores.bbsList.append(Board(u"two"_s, u"beta"_s));
         stores.bbsList.append(Board(u"alpha"_s, u"alpha"_s));
         stores.bbsList.append(Board(u"new"_s, QString()));
@@ -117,15 +116,13 @@ void TestTypeSettingLogic::refusals_data()
     e = GoodEntries();
     e.keyWords.clear();
     e.timeKeyWord.clear();
-    QTest::newRow("no keyword") << e
-                                << u"「記事部分を識別するキーワード」が一件も登録されていません。"_s
+    QTest::newRow("no keyword") << e << u"「記事部分を識別するキーワード」が一件も登録されていません。"_s
                                 << u"txtArticleKeyWord"_s;
     e = GoodEntries();
     e.timeKeyWord.clear();
     e.divisions[0].clear();
     QTest::newRow("no date keyword is refused before an empty division")
-        << e << u"「投稿日時を識別するキーワード」が指定されていません。"_s
-        << u"txtTimeKeyWord"_s;
+        << e << u"「投稿日時を識別するキーワード」が指定されていません。"_s << u"txtTimeKeyWord"_s;
     e = GoodEntries();
     e.divisions[1].clear();
     e.divisions[2].clear();
@@ -134,8 +131,7 @@ void TestTypeSettingLogic::refusals_data()
         << u"txtArticleDivision_1"_s;
     e = GoodEntries(u"beta"_s);
     QTest::newRow("name of another type")
-        << e
-        << u"その BBS タイプ名は既に使われています。\r\n別の BBS タイプ名を指定してください。"_s
+        << e << u"その BBS タイプ名は既に使われています。\r\n別の BBS タイプ名を指定してください。"_s
         << u"txtTypeName"_s;
     e = GoodEntries(u"a\nb"_s);
     QTest::newRow("line break in the name")
@@ -155,8 +151,7 @@ void TestTypeSettingLogic::refusals_data()
     e = GoodEntries();
     e.timeKeyWord = u"<i>\n投稿日"_s;
     QTest::newRow("line break in the date keyword")
-        << e << u"「投稿日時を識別するキーワード」には改行を入れられません。"_s
-        << u"txtTimeKeyWord"_s;
+        << e << u"「投稿日時を識別するキーワード」には改行を入れられません。"_s << u"txtTimeKeyWord"_s;
     e = GoodEntries();
     e.comment = u"\U0001F600"_s;
     QTest::newRow("comment not in Shift-JIS") << e << QString() << u"txtComment"_s;
@@ -247,11 +242,8 @@ void TestTypeSettingLogic::newTypeIsStoredNamedAndListed()
 
     const BbsTypeRecord &t = p.stores.bbsTypeList.at(3);
     QCOMPARE(t.TypeName, u"mybbs"_s);
-    QCOMPARE(t.ArticleDivision,
-        QStringList(
-            { u"<hr>"_s, u"<hr class=a>\r\n<br>"_s, u"<hr>"_s }));
-    QCOMPARE(t.ArticleKeyWord,
-        QStringList({ u"<div class=\"art\">"_s, u"<p>\r\n<b>"_s }));
+    QCOMPARE(t.ArticleDivision, QStringList({ u"<hr>"_s, u"<hr class=a>\r\n<br>"_s, u"<hr>"_s }));
+    QCOMPARE(t.ArticleKeyWord, QStringList({ u"<div class=\"art\">"_s, u"<p>\r\n<b>"_s }));
     QCOMPARE(t.BqCheck, u"0"_s);
     QCOMPARE(t.TimePosition, qint16(1));
     QCOMPARE(t.Comment, u"一行目\r\n二行目"_s);
@@ -268,8 +260,7 @@ void TestTypeSettingLogic::renameReachesEveryBoardAndOnlyTheirTypeLines()
 {
     Program p;
     const QString before = p.bbsListText();
-    const TypeApplyResult result
-        = ApplyTypeEntries(GoodEntries(u"gamma"_s), 1, p.stores, p.files, p.state);
+    const TypeApplyResult result = ApplyTypeEntries(GoodEntries(u"gamma"_s), 1, p.stores, p.files, p.state);
     QVERIFY(result.failures.isEmpty());
     QVERIFY(result.renameInCombo);
     QVERIFY(!result.addToCombo);
@@ -298,8 +289,7 @@ void TestTypeSettingLogic::sameNameChangesNoBoard()
 {
     Program p;
     const QByteArray before = ReadBytes(p.path(BbsListFileName));
-    const TypeApplyResult result
-        = ApplyTypeEntries(GoodEntries(u"beta"_s), 2, p.stores, p.files, p.state);
+    const TypeApplyResult result = ApplyTypeEntries(GoodEntries(u"beta"_s), 2, p.stores, p.files, p.state);
     QVERIFY(!result.addToCombo && !result.renameInCombo);
     QCOMPARE(ReadBytes(p.path(BbsListFileName)), before);
     QCOMPARE(p.reload().bbsTypeList.at(2).TimeKeyWord, u"投稿日："_s);
@@ -317,8 +307,7 @@ void TestTypeSettingLogic::fileFailuresAreReportedAndRecordsKept()
         QVERIFY(!QFile::exists(p.path(BbsListFileName)));
         QCOMPARE(p.stores.bbsList.at(1).BbsType, u"gamma"_s);
         QCOMPARE(p.stores.bbsTypeList.at(1).TypeName, u"gamma"_s);
-        QCOMPARE(
-            p.reload().bbsTypeList.at(1).TypeName, u"gamma"_s); // type.lst was still written
+        QCOMPARE(p.reload().bbsTypeList.at(1).TypeName, u"gamma"_s); // type.lst was still written
     }
     {
         // Files that could not be read at start are never written over.
@@ -353,4 +342,3 @@ void TestTypeSettingLogic::cancelRemovesOnlyAnUnappliedNewType()
 
 QTEST_GUILESS_MAIN(TestTypeSettingLogic)
 #include "tst_typesettinglogic.moc"
-

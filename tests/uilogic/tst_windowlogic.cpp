@@ -65,10 +65,14 @@ void TestWindowLogic::placement_data()
     const QRect screen(0, 0, 1280, 800);
     Q_UNUSED(screen);
     // 600 and 800 twips: 40 and 53 pixels at 96 dpi, 60 and 80 at 144 dpi.
-    QTest::newRow("below and right at 96 dpi") << QPoint(100, 100) << QSize(300, 200) << 15 << QPoint(153, 140);
-    QTest::newRow("below and right at 144 dpi") << QPoint(100, 100) << QSize(300, 200) << 10 << QPoint(180, 160);
-    QTest::newRow("pulled up to the bottom edge") << QPoint(100, 700) << QSize(300, 200) << 15 << QPoint(153, 600);
-    QTest::newRow("pulled left to the right edge") << QPoint(1100, 100) << QSize(300, 200) << 15 << QPoint(980, 140);
+    QTest::newRow("below and right at 96 dpi")
+        << QPoint(100, 100) << QSize(300, 200) << 15 << QPoint(153, 140);
+    QTest::newRow("below and right at 144 dpi")
+        << QPoint(100, 100) << QSize(300, 200) << 10 << QPoint(180, 160);
+    QTest::newRow("pulled up to the bottom edge")
+        << QPoint(100, 700) << QSize(300, 200) << 15 << QPoint(153, 600);
+    QTest::newRow("pulled left to the right edge")
+        << QPoint(1100, 100) << QSize(300, 200) << 15 << QPoint(980, 140);
     QTest::newRow("both, in the corner") << QPoint(1200, 780) << QSize(300, 200) << 15 << QPoint(980, 600);
     // Only bottom and right are corrected: a dialog taller than the screen starts above it.
     QTest::newRow("taller than the screen") << QPoint(0, 0) << QSize(300, 900) << 15 << QPoint(53, -100);
@@ -83,7 +87,7 @@ void TestWindowLogic::placement()
     QCOMPARE(PlaceBelowRightOf(opener, dialog, QRect(0, 0, 1280, 800), twipsPerPixel), expected);
     // A second screen to the right: its own edges count.
     QCOMPARE(PlaceBelowRightOf(opener + QPoint(1280, 0), dialog, QRect(1280, 0, 1280, 800), twipsPerPixel),
-             expected + QPoint(1280, 0));
+        expected + QPoint(1280, 0));
 }
 
 void TestWindowLogic::centring()
@@ -181,8 +185,7 @@ void TestWindowLogic::leadingBytes_data()
     QTest::newRow("short text whole") << u"abc"_s << 5 << u"abc"_s;
     QTest::newRow("single-byte cut") << u"abcdef"_s << 4 << u"abcd"_s;
     QTest::newRow("double-byte character fits exactly") << u"aあい"_s << 3 << u"aあ"_s;
-    QTest::newRow("double-byte character cut in half is left out") << u"aあい"_s << 4
-                                                                    << u"aあ"_s;
+    QTest::newRow("double-byte character cut in half is left out") << u"aあい"_s << 4 << u"aあ"_s;
     QTest::newRow("half-width kana count one") << u"ｱｲｳ"_s << 2 << u"ｱｲ"_s;
 }
 
@@ -226,4 +229,3 @@ void TestWindowLogic::textChecks()
 
 QTEST_GUILESS_MAIN(TestWindowLogic)
 #include "tst_windowlogic.moc"
-

@@ -45,8 +45,7 @@ std::optional<Refusal> CheckOutputTitle(const QString &outputFileName, const QSt
     const std::optional<QString> start = ReadLinesThroughTitle(outputFileName, u"");
     if (!start)
         return Refuse(u"出力ファイル %1 を読み込めませんでした。\r\n"
-                                     "別の出力ファイル名を指定するか、ファイルを確認してください。"_s
-                          .arg(outputFileName),
+                      "別の出力ファイル名を指定するか、ファイルを確認してください。"_s.arg(outputFileName),
             "txtOutputFileName");
     const std::optional<QString> fileTitle = ReadPageTitle(*start);
     if (!fileTitle || *fileTitle != title)

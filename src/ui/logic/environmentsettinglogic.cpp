@@ -16,8 +16,7 @@ std::optional<Refusal> CheckDefaultDirectory(const QString &directory)
 {
     const QString control = u"txtDefaultDirectory"_s;
     if (!QFileInfo(directory).isDir())
-        return Refusal { u"標準ディレクトリには、既に存在するディレクトリを指定してください。"_s,
-            control };
+        return Refusal { u"標準ディレクトリには、既に存在するディレクトリを指定してください。"_s, control };
     // varnoke.ini keeps the path on one line in Shift-JIS; anything else would name another
     // directory after the next start.
     if (auto m = RefuseLineBreak(directory, DefaultDirectoryLabel))
@@ -46,8 +45,7 @@ std::optional<Refusal> StoreEnvironmentEntries(const EnvironmentEntries &e, Sett
     s.ShowBindLog = e.showBindLog ? 1 : 0;
     const double logHistory = ParseLeadingNumber(e.logHistory);
     if (!(logHistory >= 1))
-        return Refusal { u"ログ記録件数は１件以上に設定してください。"_s,
-            u"txtLogHistory"_s };
+        return Refusal { u"ログ記録件数は１件以上に設定してください。"_s, u"txtLogHistory"_s };
     // A count beyond the field keeps the most it can hold, as a hand-edited file would load.
     s.LogHistory = SaturateTo16(logHistory);
     if (auto refusal = CheckDefaultDirectory(e.defaultDirectory))

@@ -12,15 +12,15 @@ inline constexpr auto NoBoardSelectedMessage = "「登録されている BBS」�
 inline constexpr auto SelectOneBoardMessage = "項目は一つだけ選択してください。";
 inline constexpr auto DeleteQuestion = "選択した項目をリストから削除してよろしいですか？";
 inline constexpr auto DeleteCaption = "リストからの削除";
-inline constexpr QLatin1StringView ManualFileName{"varnoke.txt"};
+inline constexpr QLatin1StringView ManualFileName { "varnoke.txt" };
 inline constexpr auto ManualMissingMessage = "取扱説明書ファイル ( varnoke.txt ) が見つかりません。";
 
 // Which list commands are on. The empty-list state has all of them off.
 struct ListCommandEnabling
 {
-    bool bind = false;    // cmdBind and its menu item
+    bool bind = false; // cmdBind and its menu item
     bool setting = false; // cmdBbsSetting and its menu item
-    bool remove = false;  // cmdDelete and its menu item
+    bool remove = false; // cmdDelete and its menu item
     bool up = false;
     bool down = false;
     bool operator==(const ListCommandEnabling &) const = default;

@@ -141,8 +141,7 @@ BbsRecord NewBoardRecord(const QString &title, const QString &directory, const S
     BbsRecord board;
     board.RegisteredName = title;
     board.BbsTitle = title;
-    const QString extension
-        = settings.ExtensionPreference != 0 ? u".html"_s : u".htm"_s;
+    const QString extension = settings.ExtensionPreference != 0 ? u".html"_s : u".htm"_s;
     board.InputDirName = directory;
     board.OutputFileName = JoinPath(directory, ProposeOutputFileName(title) + extension);
     board.SerialMode = settings.SerialMode + u'0';

@@ -11,15 +11,9 @@ int TwipsPerPixel(double logicalDpi)
     return qMax(1, int(std::lround(TwipsPerInch / logicalDpi)));
 }
 
-int TwipsToPixels(double twips, int twipsPerPixel)
-{
-    return int(std::lround(twips / twipsPerPixel));
-}
+int TwipsToPixels(double twips, int twipsPerPixel) { return int(std::lround(twips / twipsPerPixel)); }
 
-double PixelsToTwips(int pixels, int twipsPerPixel)
-{
-    return double(pixels) * twipsPerPixel;
-}
+double PixelsToTwips(int pixels, int twipsPerPixel) { return double(pixels) * twipsPerPixel; }
 
 QPoint PlaceBelowRightOf(QPoint openerTopLeft, QSize dialogSize, const QRect &screen, int twipsPerPixel)
 {
@@ -36,13 +30,11 @@ QPoint PlaceBelowRightOf(QPoint openerTopLeft, QSize dialogSize, const QRect &sc
 
 QPoint CentreOn(const QRect &opener, QSize box)
 {
-    return { opener.x() + (opener.width() - box.width()) / 2, opener.y() + (opener.height() - box.height()) / 2 };
+    return { opener.x() + (opener.width() - box.width()) / 2,
+        opener.y() + (opener.height() - box.height()) / 2 };
 }
 
-QPoint CentreOnScreen(const QRect &screen, QSize window)
-{
-    return CentreOn(screen, window);
-}
+QPoint CentreOnScreen(const QRect &screen, QSize window) { return CentreOn(screen, window); }
 
 bool PositionIsVisible(const QRect &window, const QList<QRect> &screens)
 {

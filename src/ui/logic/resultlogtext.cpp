@@ -1,8 +1,8 @@
 #include "resultlogtext.h"
 
-#include <model/readfile.h>
 #include <model/cp932.h>
 #include <model/listfiles.h>
+#include <model/readfile.h>
 
 #include <QDir>
 #include <QFileInfo>

@@ -14,15 +14,16 @@ StoreFiles::StoreFiles(QString programDirectory, Stores &stores)
 
 IoStatus StoreFiles::refusal(const QString &fileName) const
 {
-    return IoStatus::failure(u"%1 は起動時に読み込めなかったため、上書きしませんでした。"_s
-                                 .arg(QDir::toNativeSeparators(QDir(m_dir).filePath(fileName))));
+    return IoStatus::failure(u"%1 は起動時に読み込めなかったため、上書きしませんでした。"_s.arg(
+        QDir::toNativeSeparators(QDir(m_dir).filePath(fileName))));
 }
 
 IoStatus StoreFiles::writeSettings()
 {
     if (isProtected(SettingsFileName))
         return refusal(SettingsFileName);
-    const QPointF topLeft = m_position ? m_position() : QPointF(m_stores.settings.WindowLeft, m_stores.settings.WindowTop);
+    const QPointF topLeft
+        = m_position ? m_position() : QPointF(m_stores.settings.WindowLeft, m_stores.settings.WindowTop);
     return WriteSettingsFile(m_dir, m_stores.settings, topLeft.y(), topLeft.x());
 }
 

@@ -10,8 +10,7 @@ std::optional<QString> RefuseUnstorable(const QString &text, const QString &boxL
     if (Cp932::decode(Cp932::encode(text)) == text)
         return std::nullopt;
     return u"「%1」に、保存できない文字（Shift-JIS にない文字）が含まれています。\r\n"
-                          "その文字を取り除くか、別の文字に置き換えてください。"_s
-        .arg(boxLabel);
+           "その文字を取り除くか、別の文字に置き換えてください。"_s.arg(boxLabel);
 }
 
 std::optional<QString> RefuseLineBreak(const QString &text, const QString &boxLabel)

@@ -10,4 +10,3 @@
 // each followed by lineSeparator. Lines end at CR LF or a lone CR, as in the list files.
 // A large log is so read only as far as its title. nullopt when the file cannot be read.
 std::optional<QString> ReadLinesThroughTitle(const QString &path, QStringView lineSeparator);
-

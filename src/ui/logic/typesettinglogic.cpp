@@ -20,8 +20,8 @@ const QString KeyWordEntryLabel = u"追加するキーワード"_s;
 const QString KeyWordListLabel = u"登録されているキーワード"_s;
 const QString TimeKeyWordLabel = u"投稿日時を識別するキーワード"_s;
 const QString CommentLabel = u"コメント"_s;
-const QStringList DivisionLabels = { u"冒頭記事の上の区切り"_s, u"記事間の区切り"_s,
-    u"末尾記事の下の区切り"_s };
+const QStringList DivisionLabels
+    = { u"冒頭記事の上の区切り"_s, u"記事間の区切り"_s, u"末尾記事の下の区切り"_s };
 
 QString DivisionControl(int k) { return u"txtArticleDivision_%1"_s.arg(k); }
 
@@ -36,22 +36,20 @@ std::optional<Refusal> CheckRequired(const TypeEntries &e, const BbsTypeList &ty
     if (e.typeName.isEmpty())
         return Refuse(u"「BBS タイプ名」を入力してください。"_s, u"txtTypeName"_s);
     if (e.keyWords.isEmpty())
-        return Refuse(u"「記事部分を識別するキーワード」が一件も登録されていません。"_s,
-            u"txtArticleKeyWord"_s);
+        return Refuse(
+            u"「記事部分を識別するキーワード」が一件も登録されていません。"_s, u"txtArticleKeyWord"_s);
     if (e.timeKeyWord.isEmpty())
-        return Refuse(u"「投稿日時を識別するキーワード」が指定されていません。"_s,
-            u"txtTimeKeyWord"_s);
+        return Refuse(u"「投稿日時を識別するキーワード」が指定されていません。"_s, u"txtTimeKeyWord"_s);
     for (int k = 0; k < 3; ++k) {
         if (e.divisions.value(k).isEmpty())
-            return Refuse(
-                u"「記事の区切りタグ記述」の指定に空欄があります。全て埋めてください。"_s,
+            return Refuse(u"「記事の区切りタグ記述」の指定に空欄があります。全て埋めてください。"_s,
                 DivisionControl(k));
     }
     for (qsizetype position = 1; position <= types.count(); ++position) {
         if (position != editedPosition
             && types.at(position).TypeName.compare(e.typeName, Qt::CaseSensitive) == 0)
             return Refuse(u"その BBS タイプ名は既に使われています。\r\n"
-                                         "別の BBS タイプ名を指定してください。"_s,
+                          "別の BBS タイプ名を指定してください。"_s,
                 u"txtTypeName"_s);
     }
     return std::nullopt;
@@ -171,18 +169,15 @@ IoStatus RenameTypeInBbsListFile(const StoreFiles &files, const QString &oldName
     const QString path = BbsListPath(files);
     if (files.isProtected(BbsListFileName))
         return IoStatus::failure(
-            u"%1 は起動時に読み込めなかったため、BBS タイプ名の変更を書き込みませんでした。"_s
-                .arg(path));
-    const FileText read
-        = ReadFileText(QDir(files.programDirectory()).filePath(BbsListFileName));
+            u"%1 は起動時に読み込めなかったため、BBS タイプ名の変更を書き込みませんでした。"_s.arg(path));
+    const FileText read = ReadFileText(QDir(files.programDirectory()).filePath(BbsListFileName));
     if (!read.status)
         return IoStatus::failure(read.status.code,
             read.status.message + u"\r\nそのため、BBS タイプ名の変更を書き込めませんでした。"_s);
     const QString from = CrLf + u"BbsType="_s + oldName + CrLf;
     const QString to = CrLf + u"BbsType="_s + newName + CrLf;
     const QString text = ReplaceAll(read.text, from, to, Qt::CaseSensitive);
-    return WriteProgramFile(
-        files.programDirectory(), BbsListFileName, Cp932::encode(QString(text + CrLf)));
+    return WriteProgramFile(files.programDirectory(), BbsListFileName, Cp932::encode(QString(text + CrLf)));
 }
 
 TypeApplyResult ApplyTypeEntries(
