@@ -1,7 +1,26 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test, then a short fixed run of each fuzz target.
-set -euo pipefail
+# Builds everything (warnings as errors), checks the formatting, runs every test, then a short
+# fixed run of each fuzz target. Says which phase failed and that the later ones did not run.
+set -uo pipefail
 cd "$(dirname "$0")/.."
-scripts/build.sh
-ctest --test-dir build --output-on-failure -j "$(nproc)"
-scripts/fuzz.sh --bounded
+
+phases=("build" "check-format" "unit and window tests" "fuzz runs")
+run_phase() {
+  local index=$1
+  shift
+  echo "== ${phases[$index]}"
+  if ! "$@"; then
+    echo "test.sh: phase \"${phases[$index]}\" failed." >&2
+    local later=("${phases[@]:$((index + 1))}")
+    if [ ${#later[@]} -gt 0 ]; then
+      printf 'test.sh: not run: %s\n' "$(IFS=,; echo "${later[*]}" | sed 's/,/, /g')" >&2
+    fi
+    exit 1
+  fi
+}
+
+run_phase 0 scripts/build.sh -DVARNOKE_WERROR=ON
+run_phase 1 cmake --build build --target check-format
+run_phase 2 ctest --test-dir build --output-on-failure -j "$(nproc)"
+run_phase 3 scripts/fuzz.sh --bounded
+echo "test.sh: every phase passed."
