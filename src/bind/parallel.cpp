@@ -7,26 +7,35 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace {
 
-// The shared state of one run. Every field is guarded by m_mutex; work and consume run unlocked.
+// The shared state of one run, owned together by the call and by every helper task it handed to
+// the pool: a task keeps it alive from its start to its very end (the last unlock included), so
+// the call may return as soon as no helper is inside the run any more. Every field is guarded by
+// m_mutex; work and consume run unlocked.
 class OrderedRun
 {
 public:
     OrderedRun(qsizetype count, qsizetype maxAhead, const std::function<void(qsizetype)> &work)
         : m_count(count)
         , m_maxAhead(std::max<qsizetype>(maxAhead, 1))
-        , m_work(work)
+        , m_work(&work)
         , m_state(std::size_t(count), Free)
     {
     }
 
-    // A helper thread: takes free jobs until none is left or the run stops.
+    // A helper task: takes free jobs until none is left or the run stops. A task that a busy
+    // pool begins only after the run has stopped finds it so and leaves without touching the
+    // caller's work, which may be gone by then.
     void help()
     {
         std::unique_lock lock(m_mutex);
+        if (m_stopped)
+            return;
+        ++m_helpers;
         for (;;) {
             const qsizetype i = claim();
             if (i >= 0) {
@@ -39,6 +48,7 @@ public:
         }
         --m_helpers;
         m_changed.notify_all();
+        // From the unlock on, the task touches only what it holds itself: this state.
     }
 
     // The calling thread: waits for job k, doing free jobs meanwhile. False when the run stopped.
@@ -79,32 +89,18 @@ public:
         m_changed.notify_all();
     }
 
-    void stop()
+    // Stops the run and waits until no helper is inside it; none enters it afterwards. The
+    // caller's work is forgotten and the first error, if any, handed to the caller alone, so that
+    // a helper task ending later touches neither.
+    std::exception_ptr finish()
     {
         std::unique_lock lock(m_mutex);
         m_stopped = true;
         m_changed.notify_all();
-    }
-
-    void addHelper()
-    {
-        std::unique_lock lock(m_mutex);
-        ++m_helpers;
-    }
-
-    // A helper that no thread ever began.
-    void dropHelper()
-    {
-        std::unique_lock lock(m_mutex);
-        --m_helpers;
-    }
-
-    std::exception_ptr awaitHelpers()
-    {
-        std::unique_lock lock(m_mutex);
         while (m_helpers > 0)
             m_changed.wait(lock);
-        return m_error;
+        m_work = nullptr;
+        return std::exchange(m_error, nullptr);
     }
 
 private:
@@ -123,10 +119,11 @@ private:
 
     void runJob(qsizetype i, std::unique_lock<std::mutex> &lock)
     {
+        const std::function<void(qsizetype)> &work = *m_work;
         lock.unlock();
         std::exception_ptr error;
         try {
-            m_work(i);
+            work(i);
         } catch (...) {
             error = std::current_exception();
         }
@@ -142,7 +139,7 @@ private:
 
     const qsizetype m_count;
     const qsizetype m_maxAhead;
-    const std::function<void(qsizetype)> &m_work;
+    const std::function<void(qsizetype)> *m_work; // the caller's, until finish()
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
@@ -150,8 +147,24 @@ private:
     qsizetype m_nextFree = 0; // no job in front of it is free
     qsizetype m_consumed = 0;
     bool m_stopped = false;
-    int m_helpers = 0;
+    int m_helpers = 0; // helper tasks inside help()
     std::exception_ptr m_error;
+};
+
+// One helper of a run, owned by the pool, which deletes it once run() has returned; it holds the
+// run's state until then.
+class HelperTask final : public QRunnable
+{
+public:
+    explicit HelperTask(std::shared_ptr<OrderedRun> run)
+        : m_run(std::move(run))
+    {
+    }
+
+    void run() override { m_run->help(); }
+
+private:
+    const std::shared_ptr<OrderedRun> m_run;
 };
 
 } // namespace
@@ -161,48 +174,30 @@ void RunOrdered(qsizetype count, qsizetype maxAhead, const std::function<void(qs
 {
     if (count <= 0)
         return;
-    // Shared with the helpers, which may still be on their way out of help() when this call
-    // returns and destroys the runnables: each holds its own reference until it has left.
-    const auto shared = std::make_shared<OrderedRun>(count, maxAhead, work);
-    OrderedRun &run = *shared;
+    const auto run = std::make_shared<OrderedRun>(count, maxAhead, work);
 
+    // The pool owns each task and deletes it once it has returned; the call never waits for a
+    // task to begin, so one that a busy pool holds back only makes the run slower.
     QThreadPool *pool = QThreadPool::globalInstance();
     const qsizetype helperCount = std::min<qsizetype>(count, pool->maxThreadCount()) - 1;
-    std::vector<std::unique_ptr<QRunnable>> helpers;
-    for (qsizetype h = 0; h < helperCount; ++h) {
-        helpers.emplace_back(QRunnable::create([shared] {
-            const auto keep = shared;
-            keep->help();
-        }));
-        helpers.back()->setAutoDelete(false);
-        run.addHelper();
-        pool->start(helpers.back().get());
-    }
+    for (qsizetype h = 0; h < helperCount; ++h)
+        pool->start(new HelperTask(run));
 
     for (qsizetype k = 0; k < count; ++k) {
-        if (!run.awaitJob(k))
+        if (!run->awaitJob(k))
             break;
         bool goOn = false;
         try {
             goOn = consume(k);
         } catch (...) {
-            run.fail(std::current_exception());
+            run->fail(std::current_exception());
             break;
         }
-        run.consumed(k);
-        if (!goOn) {
-            run.stop();
+        run->consumed(k);
+        if (!goOn)
             break;
-        }
     }
-    run.stop();
-
-    // Helpers still queued are taken back; the others end as soon as their job does.
-    for (const auto &helper : helpers) {
-        if (pool->tryTake(helper.get()))
-            run.dropHelper();
-    }
-    if (const std::exception_ptr error = run.awaitHelpers())
+    if (const std::exception_ptr error = run->finish())
         std::rethrow_exception(error);
 }
 

@@ -14,7 +14,8 @@
 // consume(i) as soon as work(i) and every consume before it are done; consume returning false
 // stops the run: work not yet begun is skipped, and the call returns once running work has ended.
 // At most maxAhead results wait for their consume at any time. An exception thrown by work or
-// consume is thrown again on the calling thread once all work has stopped.
+// consume is thrown again on the calling thread once all work has stopped. Neither work nor
+// consume is used once the call has returned, so both may refer to the caller's locals.
 void RunOrdered(qsizetype count, qsizetype maxAhead, const std::function<void(qsizetype)> &work,
     const std::function<bool(qsizetype)> &consume);
 

@@ -1,5 +1,6 @@
 // The pool runner: every job once, results consumed in order on the calling thread, stops and
-// errors that end the run cleanly, the look-ahead bound, and no deadlock on a busy pool.
+// errors that end the run cleanly, the look-ahead bound, helper tasks that a busy pool begins
+// late, and no deadlock on a busy pool.
 
 #include <bind/parallel.h>
 
@@ -9,12 +10,71 @@
 #include <QThreadPool>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
 #include <vector>
 
 namespace {
 
 void Spin(int microseconds) { QThread::usleep(static_cast<unsigned long>(microseconds)); }
+
+// A number that threads raise and others wait to reach. A wait gives up after a long while, so
+// that a runner at fault fails the test instead of hanging it; with a sound one none gives up
+// unless the test says so.
+class Count
+{
+public:
+    // Notifies before unlocking: a waiter that sees the new value may destroy the count at once.
+    void raise()
+    {
+        const std::lock_guard lock(m_mutex);
+        ++m_value;
+        m_changed.notify_all();
+    }
+
+    bool reaches(int value, std::chrono::milliseconds patience = std::chrono::seconds(30))
+    {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, patience, [&] { return m_value >= value; });
+    }
+
+    int value()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_value;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_value = 0;
+};
+
+// A task that holds a pool thread until it is freed; its last act is to say it has left.
+class Blocker final : public QRunnable
+{
+public:
+    Blocker(Count &busy, Count &freed, Count &left)
+        : m_busy(busy)
+        , m_freed(freed)
+        , m_left(left)
+    {
+    }
+
+    void run() override
+    {
+        m_busy.raise();
+        m_freed.reaches(1);
+        m_left.raise();
+    }
+
+private:
+    Count &m_busy;
+    Count &m_freed;
+    Count &m_left;
+};
 
 } // namespace
 
@@ -30,6 +90,8 @@ private slots:
     void stopSkipsWorkNotBegun();
     void errorsReachTheCaller_data();
     void errorsReachTheCaller();
+    void heldBackHelpers_data();
+    void heldBackHelpers();
     void busyPoolDoesNotBlock();
 };
 
@@ -140,6 +202,64 @@ void TestParallel::errorsReachTheCaller()
     }
     QVERIFY(caught);
     QCOMPARE(running.load(), 0); // nothing still runs once the error is out
+}
+
+void TestParallel::heldBackHelpers_data()
+{
+    QTest::addColumn<bool>("freedDuringRun");
+    QTest::newRow("begun after the call returned") << false;
+    QTest::newRow("begun during the run") << true;
+}
+
+// Every pool thread busy elsewhere, so the helper tasks wait in the pool's queue: the calling
+// thread works alone, a helper begun during the run joins it, and one begun after the call has
+// returned runs no job, though the caller's work and data are gone by then.
+void TestParallel::heldBackHelpers()
+{
+    QFETCH(bool, freedDuringRun);
+    QThreadPool *pool = QThreadPool::globalInstance();
+    pool->setMaxThreadCount(3);
+    Count busy;
+    Count freed;
+    Count left;
+    for (int t = 0; t < 3; ++t)
+        pool->start(new Blocker(busy, freed, left));
+    QVERIFY(busy.reaches(3));
+
+    constexpr qsizetype Jobs = 50;
+    QThread *const caller = QThread::currentThread();
+    std::atomic<int> calls = 0;
+    Count helped;
+    bool joined = false;
+    bool inOrder = true;
+    {
+        std::vector<qsizetype> results(std::size_t(Jobs), -1);
+        RunOrdered(
+            Jobs, 4,
+            [&](qsizetype i) {
+                ++calls;
+                if (QThread::currentThread() != caller)
+                    helped.raise();
+                results[std::size_t(i)] = i;
+            },
+            [&](qsizetype k) {
+                if (freedDuringRun && k == 10) {
+                    freed.raise();
+                    joined = helped.reaches(1);
+                }
+                inOrder = inOrder && results[std::size_t(k)] == k;
+                return true;
+            });
+    }
+    if (freedDuringRun)
+        QVERIFY(joined);
+    else
+        QCOMPARE(helped.value(), 0);
+    freed.raise();
+    QVERIFY(left.reaches(3));
+    QVERIFY(pool->waitForDone(30000));
+    QVERIFY(inOrder);
+    QCOMPARE(calls.load(), int(Jobs)); // no helper begun late ran a job
 }
 
 // Every pool thread busy with a job that itself runs jobs on the same pool.
