@@ -193,9 +193,9 @@ void RunOrdered(qsizetype count, qsizetype maxAhead, const std::function<void(qs
             run->fail(std::current_exception());
             break;
         }
-        run->consumed(k);
         if (!goOn)
-            break;
+            break; // before the look-ahead moves on: no job beyond it begins
+        run->consumed(k);
     }
     if (const std::exception_ptr error = run->finish())
         std::rethrow_exception(error);

@@ -1,6 +1,7 @@
-// The pool runner: every job once, results consumed in order on the calling thread, stops and
-// errors that end the run cleanly, the look-ahead bound, helper tasks that a busy pool begins
-// late, and no deadlock on a busy pool.
+// The pool runner: every job once, results consumed in order on the calling thread, the
+// look-ahead filled but never passed, stops and errors that end the run cleanly, helper tasks
+// that a busy pool begins late, and no deadlock on a busy pool. The interleavings are forced
+// with counts that threads wait on, so the outcome does not depend on how fast the pool runs.
 
 #include <bind/parallel.h>
 
@@ -87,7 +88,8 @@ private slots:
     void cleanup() { QThreadPool::globalInstance()->setMaxThreadCount(QThread::idealThreadCount()); }
     void consumesInOrderOnCallingThread_data();
     void consumesInOrderOnCallingThread();
-    void stopSkipsWorkNotBegun();
+    void lookAheadFilledNeverPassed_data();
+    void lookAheadFilledNeverPassed();
     void errorsReachTheCaller_data();
     void errorsReachTheCaller();
     void heldBackHelpers_data();
@@ -115,8 +117,6 @@ void TestParallel::consumesInOrderOnCallingThread()
 
     std::vector<std::atomic<int>> runs(static_cast<std::size_t>(count));
     std::vector<int> results(static_cast<std::size_t>(count), -1);
-    std::atomic<qsizetype> consumedCount = 0;
-    std::atomic<bool> aheadTooFar = false;
     QList<qsizetype> order;
     bool consumedElsewhere = false;
     QThread *const caller = QThread::currentThread();
@@ -124,8 +124,6 @@ void TestParallel::consumesInOrderOnCallingThread()
     RunOrdered(
         count, maxAhead,
         [&](qsizetype i) {
-            if (i >= consumedCount + maxAhead)
-                aheadTooFar = true;
             ++runs[std::size_t(i)];
             Spin(int(QRandomGenerator::global()->bounded(300)));
             results[std::size_t(i)] = int(i * i);
@@ -135,7 +133,6 @@ void TestParallel::consumesInOrderOnCallingThread()
             if (results[std::size_t(i)] != int(i * i))
                 order.append(-1); // consumed before its work was done
             order.append(i);
-            consumedCount = i + 1;
             return true;
         });
 
@@ -146,27 +143,54 @@ void TestParallel::consumesInOrderOnCallingThread()
     for (const auto &r : runs)
         QCOMPARE(r.load(), 1);
     QVERIFY(!consumedElsewhere);
-    QVERIFY(!aheadTooFar);
 }
 
-void TestParallel::stopSkipsWorkNotBegun()
+void TestParallel::lookAheadFilledNeverPassed_data()
 {
-    QThreadPool::globalInstance()->setMaxThreadCount(4);
-    std::atomic<int> begun = 0;
-    QList<qsizetype> consumed;
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("maxAhead");
+    QTest::addColumn<int>("stopAt"); // the consume that returns false, -1 for none
+    QTest::newRow("look-ahead of one") << 4 << 12 << 1 << -1;
+    QTest::newRow("short look-ahead, spare threads") << 8 << 40 << 3 << -1;
+    QTest::newRow("look-ahead wider than the helpers") << 3 << 40 << 6 << -1;
+    QTest::newRow("stopped by a consume") << 4 << 1000 << 2 << 5;
+    QTest::newRow("stopped, look-ahead of one") << 4 << 1000 << 1 << 5;
+    QTest::newRow("stopped by the first consume") << 4 << 1000 << 3 << 0;
+}
+
+// Each consume holds the calling thread until the helpers have begun every job the look-ahead
+// lets them begin, so the bound is reached every time; a job beyond it would begin meanwhile.
+void TestParallel::lookAheadFilledNeverPassed()
+{
+    QFETCH(int, threads);
+    QFETCH(int, count);
+    QFETCH(int, maxAhead);
+    QFETCH(int, stopAt);
+    QThreadPool::globalInstance()->setMaxThreadCount(threads);
+
+    Count begun;
+    std::atomic<int> allowed = maxAhead; // jobs below it may begin: consumes returned true, plus maxAhead
+    std::atomic<bool> passed = false;
+    bool filled = true;
     RunOrdered(
-        1000, 2,
-        [&](qsizetype) {
-            ++begun;
-            Spin(100);
-        },
+        count, maxAhead,
         [&](qsizetype i) {
-            consumed.append(i);
-            return i < 5;
+            if (i >= allowed)
+                passed = true;
+            begun.raise();
+        },
+        [&](qsizetype k) {
+            filled = begun.reaches(int(std::min<qsizetype>(count, k + maxAhead))) && filled;
+            if (k == stopAt)
+                return false;
+            allowed = int(k + 1 + maxAhead);
+            return true;
         });
-    QCOMPARE(consumed, (QList<qsizetype> { 0, 1, 2, 3, 4, 5 }));
-    // Only what the look-ahead let the threads take beyond the stop.
-    QVERIFY2(begun <= 6 + 2, qPrintable(QString::number(begun)));
+    QVERIFY(filled);
+    QVERIFY(!passed);
+    // A stop skips every job the look-ahead did not let begin before it.
+    QCOMPARE(begun.value(), stopAt < 0 ? count : std::min(count, stopAt + maxAhead));
 }
 
 void TestParallel::errorsReachTheCaller_data()
@@ -176,32 +200,57 @@ void TestParallel::errorsReachTheCaller_data()
     QTest::newRow("thrown by consume") << false;
 }
 
+// The first consume holds the calling thread while the helpers take the jobs ahead: one of them
+// throws (or the consume does) while another job is held on a helper. The error may reach the
+// caller only once that job has ended; it holds until the call returns or a short while passes.
 void TestParallel::errorsReachTheCaller()
 {
     QFETCH(bool, inWork);
-    QThreadPool::globalInstance()->setMaxThreadCount(6);
-    std::atomic<int> running = 0;
+    QThreadPool::globalInstance()->setMaxThreadCount(4);
+    constexpr qsizetype Held = 4;
+    constexpr qsizetype Thrower = 5;
+    Count heldBegun;
+    Count raised;
+    Count returned;
+    Count heldEnded;
+    std::atomic<int> begun = 0;
     bool caught = false;
+    bool heldEndedFirst = false;
     try {
         RunOrdered(
             200, 8,
             [&](qsizetype i) {
-                ++running;
-                Spin(50);
-                --running;
-                if (inWork && i == 17)
+                ++begun;
+                if (i == Held) {
+                    heldBegun.raise();
+                    raised.reaches(1);
+                    returned.reaches(1, std::chrono::milliseconds(200)); // gives up with a sound runner
+                    heldEnded.raise();
+                }
+                if (inWork && i == Thrower) {
+                    raised.raise();
                     throw std::runtime_error("work");
+                }
             },
-            [&](qsizetype i) {
-                if (!inWork && i == 17)
+            [&](qsizetype k) {
+                if (k == 0 && inWork)
+                    raised.reaches(1);
+                if (k == 0 && !inWork) {
+                    heldBegun.reaches(1);
+                    raised.raise();
                     throw std::runtime_error("consume");
+                }
                 return true;
             });
     } catch (const std::runtime_error &e) {
+        heldEndedFirst = heldEnded.value() == 1;
         caught = QByteArray(e.what()) == (inWork ? "work" : "consume");
     }
+    returned.raise();
+    QVERIFY(heldEnded.reaches(1)); // the held job is over before this test's locals go
     QVERIFY(caught);
-    QCOMPARE(running.load(), 0); // nothing still runs once the error is out
+    QVERIFY(heldEndedFirst);
+    QVERIFY2(begun < 200, "work not begun before the error is skipped");
 }
 
 void TestParallel::heldBackHelpers_data()
