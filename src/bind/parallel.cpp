@@ -1,5 +1,7 @@
 #include "parallel.h"
 
+#include "handover.h"
+
 #include <QRunnable>
 #include <QThreadPool>
 
@@ -159,9 +161,14 @@ public:
     explicit HelperTask(std::shared_ptr<OrderedRun> run)
         : m_run(std::move(run))
     {
+        MarkHandOver(this);
     }
 
-    void run() override { m_run->help(); }
+    void run() override
+    {
+        TakeHandOver(this);
+        m_run->help();
+    }
 
 private:
     const std::shared_ptr<OrderedRun> m_run;

@@ -3,6 +3,7 @@
 // that a busy pool begins late, and no deadlock on a busy pool. The interleavings are forced
 // with counts that threads wait on, so the outcome does not depend on how fast the pool runs.
 
+#include <bind/handover.h>
 #include <bind/parallel.h>
 
 #include <QRandomGenerator>
@@ -62,10 +63,12 @@ public:
         , m_freed(freed)
         , m_left(left)
     {
+        MarkHandOver(this);
     }
 
     void run() override
     {
+        TakeHandOver(this);
         m_busy.raise();
         m_freed.reaches(1);
         m_left.raise();
