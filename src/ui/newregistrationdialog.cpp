@@ -8,6 +8,7 @@
 #include "pickers.h"
 #include "prompts.h"
 #include "titlelistdialog.h"
+#include "typedtext.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -71,6 +72,7 @@ void NewRegistrationDialog::browse()
 
 void NewRegistrationDialog::scan()
 {
+    FoldTypedPath(m_directory);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const TitleScan result = ScanTitles(m_directory->text());
     QApplication::restoreOverrideCursor();
