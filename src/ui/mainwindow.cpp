@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -103,6 +104,12 @@ void MainWindow::buildControls()
     policy.setRetainSizeWhenHidden(true);
     m_progress->setSizePolicy(policy);
     m_progress->hide();
+    // Our own control: while a bind runs it (and Esc) stops the bind at its next safe point.
+    m_cancelBind = MakeButton(central, "cmdCancelBind", u"中止"_s);
+    QSizePolicy cancelPolicy = m_cancelBind->sizePolicy();
+    cancelPolicy.setRetainSizeWhenHidden(true);
+    m_cancelBind->setSizePolicy(cancelPolicy);
+    m_cancelBind->hide();
 
     auto *arrows = new QHBoxLayout;
     arrows->setSpacing(4);
@@ -125,7 +132,8 @@ void MainWindow::buildControls()
     grid->addWidget(m_listLabel, 0, 0);
     grid->addWidget(m_list, 1, 0, 2, 1);
     grid->addLayout(buttons, 1, 1);
-    grid->addWidget(m_progress, 3, 0, 1, 2);
+    grid->addWidget(m_progress, 3, 0);
+    grid->addWidget(m_cancelBind, 3, 1);
     grid->setColumnStretch(0, 1);
     grid->setRowStretch(2, 1);
 
@@ -379,17 +387,25 @@ void MainWindow::bind()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool cursorShown = true;
     m_progress->show();
+    const QPointer<QWidget> focus = focusWidget();
+    m_cancelBind->setEnabled(true);
+    m_cancelBind->show();
+    m_cancelBind->setFocus(); // so that Space and Enter reach it as well
     const BindCommandResult result = BindRunner::run(m_context.stores, m_context.files.programDirectory(),
-        positions, this, m_progress, [this, &cursorShown](const QString &log) {
-            // The pointer is back to normal while the log window is open.
+        positions, this, m_progress, m_cancelBind, [this, &cursorShown](const QString &log) {
+            // The pointer is back to normal while the log window is open; the bind is over by then.
             if (cursorShown) {
                 QApplication::restoreOverrideCursor();
                 cursorShown = false;
             }
+            m_cancelBind->hide();
             showResultLog(log);
         });
     if (cursorShown)
         QApplication::restoreOverrideCursor();
+    m_cancelBind->hide();
+    if (focus)
+        focus->setFocus();
     m_progress->hide();
     m_binding = false;
     reportBindOutcome(result);

@@ -90,6 +90,7 @@ private:
     QPushButton *m_new = nullptr;
     QPushButton *m_exit = nullptr;
     QProgressBar *m_progress = nullptr;
+    QPushButton *m_cancelBind = nullptr; // shown while a bind runs
     QMenu *m_listMenu = nullptr;
     QAction *m_bindAction = nullptr;
     QAction *m_settingAction = nullptr;
