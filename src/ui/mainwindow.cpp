@@ -6,6 +6,7 @@
 #include "environmentsettingdialog.h"
 #include "formgeometry.h"
 #include "formparts.h"
+#include "logic/boardfiles.h"
 #include "logic/mainlistlogic.h"
 #include "logic/placement.h"
 #include "logic/resultlogtext.h"
@@ -21,17 +22,21 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QSessionManager>
+#include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -64,6 +69,7 @@ MainWindow::MainWindow(AppContext context, QWidget *parent)
         | Qt::WindowCloseButtonHint);
     m_context.mainList = this;
     m_context.files.setWindowPositionSource([this] { return positionTwips(); });
+    setAcceptDrops(true);
 
     buildControls();
     buildMenus();
@@ -449,6 +455,50 @@ void MainWindow::showManual()
         return;
     }
     m_context.prompts.openInViewer(path);
+}
+
+QStringList MainWindow::droppedFolders(const QDropEvent *event) const
+{
+    // Nothing is taken while a bind runs or a dialog is open.
+    if (m_binding || QApplication::activeModalWidget() || !event->mimeData()->hasUrls())
+        return {};
+    QStringList paths;
+    for (const QUrl &url : event->mimeData()->urls()) {
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    }
+    return FoldersOfDroppedPaths(paths);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!droppedFolders(event).isEmpty())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (!droppedFolders(event).isEmpty())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent *event)
+{
+    const QStringList folders = droppedFolders(event);
+    if (folders.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // The file manager waits for the drop to end: the dialogs open after it.
+    QTimer::singleShot(0, this, [this, folders] { registerDroppedFolders(folders); });
+}
+
+void MainWindow::registerDroppedFolders(const QStringList &folders)
+{
+    if (m_binding || QApplication::activeModalWidget())
+        return;
+    if (folders.size() > 1)
+        m_context.prompts.showMessage(this, SeveralFoldersDroppedMessage(folders.first(), folders.size()));
+    RunNewRegistration(m_context, this, folders.first());
 }
 
 void MainWindow::showAbout()

@@ -58,6 +58,10 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Folders and saved pages dropped from the file manager start a new registration.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void buildControls();
@@ -77,6 +81,8 @@ private:
     void shutDown(bool interactive);
     void writeStoreFiles(bool interactive);
     void commitData(QSessionManager &manager);
+    QStringList droppedFolders(const QDropEvent *event) const;
+    void registerDroppedFolders(const QStringList &folders);
     void reportFailures(const QList<IoStatus> &statuses);
 
     AppContext m_context;

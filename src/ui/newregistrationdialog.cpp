@@ -62,6 +62,12 @@ NewRegistrationDialog::NewRegistrationDialog(AppContext context, QWidget *opener
     m_directory->setFocus();
 }
 
+void NewRegistrationDialog::scanOnOpening(const QString &directory)
+{
+    m_directory->setText(directory);
+    QMetaObject::invokeMethod(this, &NewRegistrationDialog::scan, Qt::QueuedConnection);
+}
+
 void NewRegistrationDialog::browse()
 {
     m_context.state.DirPickerCaller = 1;
@@ -96,10 +102,12 @@ void NewRegistrationDialog::scan()
     accept();
 }
 
-void RunNewRegistration(AppContext context, QWidget *mainWindow)
+void RunNewRegistration(AppContext context, QWidget *mainWindow, const QString &directory)
 {
     {
         NewRegistrationDialog dialog(context, mainWindow);
+        if (!directory.isEmpty())
+            dialog.scanOnOpening(directory);
         if (dialog.exec() != QDialog::Accepted)
             return;
     }

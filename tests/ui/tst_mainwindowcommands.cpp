@@ -63,6 +63,29 @@ struct Fixture
     void selectOnly(int row) { window->makeCurrent(row); }
 };
 
+// A drop of these local paths (or URLs) on the main window, as the file manager makes it.
+bool Drop(QWidget *window, const QList<QUrl> &urls)
+{
+    QMimeData data;
+    data.setUrls(urls);
+    const QPointF at(window->width() / 2.0, window->height() / 2.0);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &drop);
+    return drop.isAccepted();
+}
+
+QList<QUrl> Local(const QStringList &paths)
+{
+    QList<QUrl> urls;
+    for (const QString &path : paths)
+        urls << QUrl::fromLocalFile(path);
+    return urls;
+}
+
 } // namespace
 
 class TestMainWindowCommands : public QObject
@@ -73,6 +96,9 @@ private slots:
     void cleanup() { CancelModalSteps(); }
     void cancelWhileBinding_data();
     void cancelWhileBinding();
+    void dropStartsRegistration_data();
+    void dropStartsRegistration();
+    void dropOfNothingLocalIsRefused();
 };
 
 void TestMainWindowCommands::cancelWhileBinding_data()
@@ -136,6 +162,74 @@ void TestMainWindowCommands::cancelWhileBinding()
     Child<QPushButton>(f.window.get(), "cmdBind")->click();
     QVERIFY2(!shown.contains(StoppedLine), qPrintable(shown));
     QVERIFY(ReadCp932(f.h.path(u"out2.htm"_s)).contains(u"new"_s));
+}
+
+void TestMainWindowCommands::dropStartsRegistration_data()
+{
+    QTest::addColumn<QStringList>("dropped"); // names in the program directory
+    QTest::addColumn<QString>("registered"); // the folder frmNew scans
+    QTest::addColumn<bool>("toldOfSeveral");
+    QTest::newRow("a folder") << QStringList { u"in2"_s } << u"in2"_s << false;
+    QTest::newRow("saved pages stand for their folder")
+        << QStringList { u"in2/p.htm"_s, u"in2/q.htm"_s } << u"in2"_s << false;
+    QTest::newRow("several folders: the first") << QStringList { u"in2"_s, u"in1"_s } << u"in2"_s << true;
+    QTest::newRow("a folder and a page in another")
+        << QStringList { u"in2"_s, u"in1/p.htm"_s } << u"in2"_s << true;
+}
+
+// frmNew opens with the folder in its box and has scanned it already: the title list is up.
+void TestMainWindowCommands::dropStartsRegistration()
+{
+    QFETCH(QStringList, dropped);
+    QFETCH(QString, registered);
+    QFETCH(bool, toldOfSeveral);
+    Fixture f;
+    WriteCp932(f.h.path(u"in2/q.htm"_s), u"<title>Other</title>"_s);
+    QStringList paths;
+    for (const QString &name : dropped)
+        paths << f.h.path(name);
+
+    QString boxText;
+    QStringList titles;
+    OnModal(u"frmTitleList"_s, [&](QWidget *list) {
+        boxText = Child<QLineEdit>(list->parentWidget(), "txtInputDirName")->text();
+        auto *lst = Child<QListWidget>(list, "lstBbsTitle");
+        for (int i = 0; i < lst->count(); ++i)
+            titles << lst->item(i)->text();
+        ClickButton(list, "cmdCancel");
+        OnModal(u"frmNew"_s, [](QWidget *dialog) { ClickButton(dialog, "cmdCancel"); });
+    });
+    // Should a dialog not come up as expected, the test fails instead of waiting for ever.
+    QTimer guard;
+    guard.setInterval(5000);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        if (QWidget *modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    guard.start();
+    QVERIFY(Drop(f.window.get(), Local(paths)));
+    QTRY_COMPARE(boxText, f.h.path(registered));
+    QCOMPARE(titles, (QStringList { u"Other"_s, u"T"_s }));
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    if (toldOfSeveral) {
+        QCOMPARE(f.h.prompts.shown.size(), 1);
+        QVERIFY(f.h.prompts.lastText().contains(f.h.path(registered)));
+        QVERIFY(f.h.prompts.lastText().startsWith(u"2 個のフォルダがドロップされました。"_s));
+    } else {
+        QVERIFY(f.h.prompts.shown.isEmpty());
+    }
+    QCOMPARE(f.h.stores.bbsList.count(), 2); // cancelled: nothing registered
+}
+
+// Links from a browser and plain text are not folders: the drag is refused and nothing opens.
+void TestMainWindowCommands::dropOfNothingLocalIsRefused()
+{
+    Fixture f;
+    QVERIFY(!Drop(f.window.get(), { QUrl(u"https://example.com/bbs/"_s) }));
+    QVERIFY(!Drop(f.window.get(), {}));
+    QCoreApplication::processEvents();
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(f.h.prompts.shown.isEmpty());
 }
 
 QTEST_MAIN(TestMainWindowCommands)

@@ -1,5 +1,6 @@
 // The main window's plain logic: placement, the list commands, the log window's text.
 
+#include <ui/logic/boardfiles.h>
 #include <ui/logic/mainlistlogic.h>
 #include <ui/logic/placement.h>
 #include <ui/logic/resultlogtext.h>
@@ -41,6 +42,7 @@ private slots:
     void lookAlikes_data();
     void lookAlikes();
     void lookAlikesInPaths();
+    void droppedFolders();
 };
 
 void TestWindowLogic::twipsPerPixel_data()
@@ -278,6 +280,19 @@ void TestWindowLogic::lookAlikesInPaths()
     QCOMPARE(FoldLookAlikesInPath(typed), typed);
     QCOMPARE(FoldLookAlikesInPath(typed + u"/new.htm"_s), typed + u"/new.htm"_s);
     QVERIFY(RefuseUnstorable(FoldLookAlikesInPath(typed), u"入力元"_s));
+}
+
+// Each folder once, in drop order; a page stands for its folder, a name in "/" for the root.
+void TestWindowLogic::droppedFolders()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(u"a/b"_s));
+    const QString a = dir.filePath(u"a"_s);
+    QCOMPARE(FoldersOfDroppedPaths({ a + u'/', a + u"/p.htm"_s, a + u"/b"_s, a + u"/b/q.htm"_s, QString() }),
+        (QStringList { a, a + u"/b"_s }));
+    QCOMPARE(FoldersOfDroppedPaths({ u"/vmlinuz-none.htm"_s }), QStringList { u"/"_s });
+    QCOMPARE(SeveralFoldersDroppedMessage(a, 3),
+        u"3 個のフォルダがドロップされました。最初のフォルダを登録します。\r\n\r\n"_s + a);
 }
 
 QTEST_GUILESS_MAIN(TestWindowLogic)
