@@ -175,9 +175,22 @@ void MainWindow::buildMenus()
     connect(m_settingAction, &QAction::triggered, this, &MainWindow::changeSettings);
     connect(m_deleteAction, &QAction::triggered, this, &MainWindow::deleteBoards);
     connect(newAction, &QAction::triggered, this, &MainWindow::newRegistration);
-    // Settings change works on one board: its item is on only while exactly one is selected.
-    connect(m_listMenu, &QMenu::aboutToShow, this,
-        [this] { m_settingAction->setEnabled(m_list->selectedItems().size() == 1); });
+    // Our own items: what a bind made and read, for the current board.
+    m_listMenu->addSeparator();
+    m_openOutputAction = MakeAction(m_listMenu, "mnuOpenOutputFile", u"出力ファイルを開く(&O)"_s);
+    m_openInputAction = MakeAction(m_listMenu, "mnuOpenInputFolder", u"入力フォルダを開く(&I)"_s);
+    connect(m_openOutputAction, &QAction::triggered, this, &MainWindow::openOutputFile);
+    connect(m_openInputAction, &QAction::triggered, this, &MainWindow::openInputFolder);
+    // Settings change and the two above work on one board: on only while exactly one is selected.
+    connect(m_listMenu, &QMenu::aboutToShow, this, [this] {
+        const bool one = m_list->selectedItems().size() == 1;
+        for (QAction *action : { m_settingAction, m_openOutputAction, m_openInputAction })
+            action->setEnabled(one);
+    });
+    // The list's context menu is this menu.
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_list, &QWidget::customContextMenuRequested, this,
+        [this](const QPoint &at) { m_listMenu->exec(m_list->viewport()->mapToGlobal(at)); });
 
     QMenu *options = bar->addMenu(u"オプション(&O)"_s);
     options->setObjectName(u"mnuOption"_s);
@@ -262,6 +275,8 @@ void MainWindow::setEnabling(const ListCommandEnabling &e)
     m_bindAction->setEnabled(e.bind);
     m_setting->setEnabled(e.setting);
     m_settingAction->setEnabled(e.setting);
+    m_openOutputAction->setEnabled(e.setting);
+    m_openInputAction->setEnabled(e.setting);
     m_delete->setEnabled(e.remove);
     m_deleteAction->setEnabled(e.remove);
     m_up->setEnabled(e.up);
@@ -455,6 +470,33 @@ void MainWindow::showManual()
         return;
     }
     m_context.prompts.openInViewer(path);
+}
+
+void MainWindow::openOutputFile() { openBoardFile(BoardFileKind::OutputFile); }
+
+void MainWindow::openInputFolder() { openBoardFile(BoardFileKind::InputFolder); }
+
+void MainWindow::openBoardFile(BoardFileKind kind)
+{
+    // One board, as for the settings change.
+    switch (ChooseSettingsChange(int(m_list->selectedItems().size()))) {
+    case SettingsChangeChoice::NoneSelected:
+        m_context.prompts.showMessage(this, QString::fromUtf8(NoBoardSelectedMessage));
+        return;
+    case SettingsChangeChoice::SeveralSelected:
+        m_context.prompts.showMessage(this, QString::fromUtf8(SelectOneBoardMessage));
+        return;
+    case SettingsChangeChoice::Open:
+        break;
+    }
+    const qsizetype position = m_list->currentRow() + 1;
+    if (position < 1 || position > m_context.stores.bbsList.count())
+        return;
+    const BoardFileToOpen choice = ChooseBoardFileToOpen(m_context.stores.bbsList.at(position), kind);
+    if (choice.refusal)
+        m_context.prompts.showMessage(this, *choice.refusal);
+    else if (!m_context.prompts.openInViewer(choice.path))
+        m_context.prompts.showMessage(this, OpenFailedMessage(choice.path));
 }
 
 QStringList MainWindow::droppedFolders(const QDropEvent *event) const

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QPointF>
 
+enum class BoardFileKind;
 class QAction;
 class QLabel;
 class QListWidget;
@@ -55,6 +56,8 @@ public slots:
     void environmentSettings();
     void showManual();
     void showAbout();
+    void openOutputFile();
+    void openInputFolder();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -81,6 +84,7 @@ private:
     void shutDown(bool interactive);
     void writeStoreFiles(bool interactive);
     void commitData(QSessionManager &manager);
+    void openBoardFile(BoardFileKind kind);
     QStringList droppedFolders(const QDropEvent *event) const;
     void registerDroppedFolders(const QStringList &folders);
     void reportFailures(const QList<IoStatus> &statuses);
@@ -101,6 +105,8 @@ private:
     QAction *m_bindAction = nullptr;
     QAction *m_settingAction = nullptr;
     QAction *m_deleteAction = nullptr;
+    QAction *m_openOutputAction = nullptr;
+    QAction *m_openInputAction = nullptr;
     bool m_emptyListState = true;
     bool m_binding = false;
     bool m_shutDownDone = false;

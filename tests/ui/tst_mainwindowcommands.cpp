@@ -99,6 +99,8 @@ private slots:
     void dropStartsRegistration_data();
     void dropStartsRegistration();
     void dropOfNothingLocalIsRefused();
+    void openBoardFiles();
+    void listContextMenu();
 };
 
 void TestMainWindowCommands::cancelWhileBinding_data()
@@ -230,6 +232,69 @@ void TestMainWindowCommands::dropOfNothingLocalIsRefused()
     QCoreApplication::processEvents();
     QVERIFY(!QApplication::activeModalWidget());
     QVERIFY(f.h.prompts.shown.isEmpty());
+}
+
+// The two items open the current board's output file and input folder through the desktop, and
+// name what is missing instead.
+void TestMainWindowCommands::openBoardFiles()
+{
+    Fixture f;
+    QAction *output = f.action("mnuOpenOutputFile");
+    QAction *input = f.action("mnuOpenInputFolder");
+    QCOMPARE(output->text(), u"出力ファイルを開く(&O)"_s);
+    QCOMPARE(input->text(), u"入力フォルダを開く(&I)"_s);
+    QVERIFY(!output->isEnabled() && !input->isEnabled()); // the empty-list state
+
+    f.selectOnly(0);
+    QVERIFY(output->isEnabled() && input->isEnabled());
+    output->trigger();
+    input->trigger();
+    QCOMPARE(f.h.prompts.opened, (QStringList { f.h.path(u"out1.htm"_s), f.h.path(u"in1"_s) }));
+    QVERIFY(f.h.prompts.shown.isEmpty());
+
+    // Board 2 was never bound; then its input folder goes.
+    f.selectOnly(1);
+    output->trigger();
+    QCOMPARE(f.h.prompts.lastText(), u"出力ファイル %1 が見つかりません。"_s.arg(f.h.path(u"out2.htm"_s)));
+    QVERIFY(QDir(f.h.path(u"in2"_s)).removeRecursively());
+    input->trigger();
+    QCOMPARE(f.h.prompts.lastText(), u"入力フォルダ %1 が見つかりません。"_s.arg(f.h.path(u"in2"_s)));
+    QCOMPARE(f.h.prompts.opened.size(), 2);
+
+    // Several selected: one board is asked for, as for the settings change.
+    f.list()->item(0)->setSelected(true);
+    input->trigger();
+    QCOMPARE(f.h.prompts.lastText(), u"項目は一つだけ選択してください。"_s);
+    QCOMPARE(f.h.prompts.opened.size(), 2);
+}
+
+// The list's context menu is the list menu, its items on and off as there.
+void TestMainWindowCommands::listContextMenu()
+{
+    Fixture f;
+    f.selectOnly(0);
+    f.list()->item(1)->setSelected(true);
+    QStringList items;
+    QStringList enabled;
+    QTimer::singleShot(0, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        for (QAction *action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            items << action->objectName();
+            if (action->isEnabled())
+                enabled << action->objectName();
+        }
+        menu->close();
+    });
+    QCOMPARE(f.list()->contextMenuPolicy(), Qt::CustomContextMenu);
+    emit f.list()->customContextMenuRequested(f.list()->visualItemRect(f.list()->item(1)).center());
+    QCOMPARE(items,
+        (QStringList { u"mnuBind"_s, u"mnuBbsSetting"_s, u"mnuDelete"_s, u"mnuNew"_s, u"mnuOpenOutputFile"_s,
+            u"mnuOpenInputFolder"_s }));
+    // Two selected: the one-board items are off.
+    QCOMPARE(enabled, (QStringList { u"mnuBind"_s, u"mnuDelete"_s, u"mnuNew"_s }));
 }
 
 QTEST_MAIN(TestMainWindowCommands)

@@ -42,6 +42,8 @@ private slots:
     void lookAlikes_data();
     void lookAlikes();
     void lookAlikesInPaths();
+    void boardFileToOpen_data();
+    void boardFileToOpen();
     void droppedFolders();
 };
 
@@ -280,6 +282,45 @@ void TestWindowLogic::lookAlikesInPaths()
     QCOMPARE(FoldLookAlikesInPath(typed), typed);
     QCOMPARE(FoldLookAlikesInPath(typed + u"/new.htm"_s), typed + u"/new.htm"_s);
     QVERIFY(RefuseUnstorable(FoldLookAlikesInPath(typed), u"入力元"_s));
+}
+
+void TestWindowLogic::boardFileToOpen_data()
+{
+    QTest::addColumn<bool>("output"); // the output file, else the input folder
+    QTest::addColumn<QString>("path"); // in a folder holding "log.htm" and the folder "in"
+    QTest::addColumn<QString>("refusal"); // %1: the path; empty when it is opened
+    QTest::newRow("output file") << true << u"log.htm"_s << QString();
+    QTest::newRow("output file never written")
+        << true << u"new.htm"_s << u"出力ファイル %1 が見つかりません。"_s;
+    QTest::newRow("output file is a folder") << true << u"in"_s << u"出力ファイル %1 が見つかりません。"_s;
+    QTest::newRow("no output file name") << true << QString() << u"出力ファイル名が設定されていません。"_s;
+    QTest::newRow("input folder") << false << u"in"_s << QString();
+    QTest::newRow("input folder gone") << false << u"gone"_s << u"入力フォルダ %1 が見つかりません。"_s;
+    QTest::newRow("input folder is a file")
+        << false << u"log.htm"_s << u"入力フォルダ %1 が見つかりません。"_s;
+    QTest::newRow("no input folder") << false << QString() << u"入力フォルダが設定されていません。"_s;
+}
+
+void TestWindowLogic::boardFileToOpen()
+{
+    QFETCH(bool, output);
+    QFETCH(QString, path);
+    QFETCH(QString, refusal);
+    QTemporaryDir dir;
+    QVERIFY(WriteBytes(dir.filePath(u"log.htm"_s), "<title>T</title>"));
+    QVERIFY(QDir(dir.path()).mkdir(u"in"_s));
+    const QString full = path.isEmpty() ? QString() : dir.filePath(path);
+    BbsRecord board;
+    (output ? board.OutputFileName : board.InputDirName) = full;
+    const BoardFileToOpen choice
+        = ChooseBoardFileToOpen(board, output ? BoardFileKind::OutputFile : BoardFileKind::InputFolder);
+    if (refusal.isEmpty()) {
+        QCOMPARE(choice.refusal, std::nullopt);
+        QCOMPARE(choice.path, full);
+    } else {
+        QCOMPARE(choice.refusal, refusal.contains(u"%1"_s) ? refusal.arg(full) : refusal);
+        QVERIFY(choice.path.isEmpty());
+    }
 }
 
 // Each folder once, in drop order; a page stands for its folder, a name in "/" for the root.

@@ -1,9 +1,29 @@
 #pragma once
 
+#include <model/records.h>
+
 #include <QString>
 #include <QStringList>
 
-// Where a drop from the file manager on the main window leads, without widgets.
+#include <optional>
+
+// What the main window opens for a board and where a drop from the file manager leads, without
+// widgets.
+
+enum class BoardFileKind { OutputFile, InputFolder };
+
+struct BoardFileToOpen
+{
+    QString path; // absolute, for the desktop
+    std::optional<QString> refusal; // the message naming what is not there
+};
+
+// The board's output file (for the browser) or input folder (for the file manager), or the
+// message to show when it is not set or not there.
+BoardFileToOpen ChooseBoardFileToOpen(const BbsRecord &board, BoardFileKind kind);
+
+// When the desktop had no program that opens it.
+QString OpenFailedMessage(const QString &path);
 
 // The folders that dropped local paths stand for, in drop order, each once: a folder for itself,
 // anything else (saved pages) for the folder that holds it.
