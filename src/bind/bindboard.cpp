@@ -31,6 +31,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 const QString NotUpdated = u"　★出力ファイルは更新されませんでした。"_s;
+const QString StoppedLine = u"　★中止しました。出力ファイルは更新されていません。"_s;
 
 // Each selected board moves the progress bar by BoardSteps; within a board's share the bar stands
 // at StartedStep once its name is in the log, at PagesReadStep once the output file and the pages
@@ -55,6 +56,25 @@ bool Fail(BindContext &ctx, std::initializer_list<const char16_t *> lines)
     ctx.appendLine(NotUpdated);
     ctx.appendLine(QString());
     return false;
+}
+
+// Ends the block of a board that the cancel stopped or never let begin.
+void CloseStoppedBoard(BindContext &ctx)
+{
+    ctx.Stopped = true;
+    ctx.appendLine(StoppedLine);
+    ctx.appendLine(QString());
+}
+
+// A safe point of a board's bind, always before its first write: true, with the board's block
+// closed, once a cancel has been asked for. An output file created empty (and its directory)
+// stays, as after any failure; the log has said so.
+bool StopHere(BindContext &ctx)
+{
+    if (!ctx.cancelRequested())
+        return false;
+    CloseStoppedBoard(ctx);
+    return true;
 }
 
 bool UnexpectedError(BindContext &ctx)
@@ -208,10 +228,16 @@ bool ScanInputPages(BindContext &ctx, const BbsRecord &b, const QStringList &nam
     for (qsizetype i = 0; i < names.size(); ++i)
         pages[std::size_t(i)].path = b.InputDirName + u'/' + names.at(names.size() - 1 - i);
     bool failed = false;
+    bool stopped = false;
     RunOrdered(
         names.size(), 4 * QThreadPool::globalInstance()->maxThreadCount(),
         [&](qsizetype i) { ReadInputPage(pages[std::size_t(i)], b, cut); },
         [&](qsizetype i) {
+            // Between pages: what is still being read ends, nothing more is begun.
+            if (ctx.cancelRequested()) {
+                stopped = true;
+                return false;
+            }
             InputPage &page = pages[std::size_t(i)];
             if (page.skipped)
                 return true;
@@ -233,6 +259,10 @@ bool ScanInputPages(BindContext &ctx, const BbsRecord &b, const QStringList &nam
                 used.append(std::move(page));
             return true;
         });
+    if (stopped) {
+        CloseStoppedBoard(ctx);
+        return false;
+    }
     if (failed)
         return UnexpectedError(ctx);
     if (used.isEmpty())
@@ -271,6 +301,8 @@ bool ApplyCuts(BindContext &ctx, BoardBindState &state, const BbsRecord &b, int 
                 u"　★[ BBS の設定 ] 画面で BBS のタイプを正しく選択してください。",
                 u"　★あるいは [ BBS タイプの設定 ] 画面での設定を、再確認してください。" });
     for (InputPage &page : inputs) {
+        if (StopHere(ctx))
+            return false;
         const int start = CuttingProgress(base, done, total);
         done += page.bytes;
         const int end = CuttingProgress(base, done, total);
@@ -323,6 +355,8 @@ bool MergeAndWrite(BindContext &ctx, BoardBindState &state, const BbsRecord &b, 
             { u"　★HTML ログファイルを正常に読み込めませんでした。",
                 u"　★[ BBS の設定 ] ウィンドウで BBS のタイプを正しく選択するか、",
                 u"　★[ BBS タイプの設定 ] ウィンドウで BBS タイプの設定を正しく行なってください。" });
+    if (StopHere(ctx)) // the last point before the writer
+        return false;
     QStringList pagePaths; // every page used, for the serial-file journal
     for (const InputPage &page : inputs)
         pagePaths << page.path;
@@ -353,6 +387,8 @@ bool BindBoardSteps(BindContext &ctx, const Stores &stores, qsizetype boardPosit
 
     ctx.setProgress(base + StartedStep);
     ctx.appendLine(b.RegisteredName + u" :"_s);
+    if (StopHere(ctx))
+        return false;
 
     const std::optional<qsizetype> typeIndex = FindBbsType(stores.bbsTypeList, b.BbsType);
     if (!typeIndex)
@@ -363,7 +399,7 @@ bool BindBoardSteps(BindContext &ctx, const Stores &stores, qsizetype boardPosit
 
     QString outputText;
     qint64 outputBytes = 0;
-    if (!ReadOrCreateOutputFile(ctx, b, outputText, outputBytes))
+    if (!ReadOrCreateOutputFile(ctx, b, outputText, outputBytes) || StopHere(ctx))
         return false;
 
     if (!QFileInfo::exists(b.InputDirName))
@@ -389,7 +425,7 @@ bool BindBoardSteps(BindContext &ctx, const Stores &stores, qsizetype boardPosit
     outputText = QString(); // its articles keep what they need of it
 
     QList<InputPage> inputs;
-    if (!ScanInputPages(ctx, b, *names, settings, inputs))
+    if (!ScanInputPages(ctx, b, *names, settings, inputs) || StopHere(ctx))
         return false;
     ctx.setProgress(base + PagesReadStep);
 
@@ -446,6 +482,11 @@ BindCommandResult RunBindCommand(BindContext &ctx, const Stores &stores, const Q
         for (const qsizetype position : std::as_const(selectedPositions)) {
             if (position < 1 || position > stores.bbsList.count())
                 continue;
+            if (ctx.Stopped) { // each board left unbound is named, so the log shows which they are
+                ctx.appendLine(stores.bbsList.at(position).RegisteredName + u" :"_s);
+                CloseStoppedBoard(ctx);
+                continue;
+            }
             if (!BindBoard(ctx, stores, position, ++ordinal))
                 ++result.failedBoards;
         }
@@ -456,6 +497,7 @@ BindCommandResult RunBindCommand(BindContext &ctx, const Stores &stores, const Q
         ctx.appendLine(u"　★処理を強制的に中断しました。"_s);
         ctx.appendLine(QString());
     }
+    result.cancelled = ctx.Stopped;
     ctx.setProgress(maximum);
     result.body = ctx.ResultLog;
     result.log = FinishBind(ctx, stores.settings, programDir, viewer);

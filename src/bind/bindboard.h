@@ -24,6 +24,7 @@ struct BindCommandResult
     QString lockMessage;
     int failedBoards = 0; // boards whose bind ended without all of their files written
     bool commandError = false; // the command itself was stopped by an unexpected error
+    bool cancelled = false; // stopped on request before a board that was then left as it was
     QString body; // the result log as the command left it, before the dated header
     IoStatus log; // storing the entry in bindlog.txt
 };

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <atomic>
+
 // How the engine moves the bind progress bar without knowing about widgets.
 class BindProgress
 {
@@ -11,6 +13,28 @@ public:
     virtual void setValue(int value) = 0;
 };
 
+// Asked at each safe point of a bind, on the bind's own thread: before a board, and inside one
+// before its first file is written. Once it has said yes it keeps saying so.
+class BindCancel
+{
+public:
+    virtual ~BindCancel() = default;
+    virtual bool requested() = 0;
+};
+
+// A cancel that any thread may request: the window's 中止, a signal handler (the store is
+// lock-free, so a handler may make it).
+class AtomicBindCancel final : public BindCancel
+{
+public:
+    static_assert(std::atomic<bool>::is_always_lock_free);
+    void request() { m_flag.store(true, std::memory_order_relaxed); }
+    bool requested() override { return m_flag.load(std::memory_order_relaxed); }
+
+private:
+    std::atomic<bool> m_flag { false };
+};
+
 // State of one bind command.
 struct BindContext
 {
@@ -18,6 +42,10 @@ struct BindContext
     QString CurrentReadPath; // the file being read, named when a read fails
     BindProgress *progress = nullptr;
     QString JournalPath; // where the serial-file journal goes; empty: kept in memory only
+    BindCancel *cancel = nullptr; // none: the bind runs to its end
+    bool Stopped = false; // a safe point found the cancel: the boards from there on were not bound
+
+    bool cancelRequested() const { return cancel && cancel->requested(); }
 
     void appendLine(const QString &line)
     {

@@ -1,5 +1,7 @@
 #include "clibind.h"
 
+#include "clistopsignals.h"
+
 #include <bind/bindboard.h>
 
 #include <model/records.h>
@@ -47,13 +49,23 @@ int RunCliBind(const CliArgs &args, QIODevice &out, QIODevice &err, int lockWait
     }
 
     BindContext ctx;
-    const BindCommandResult result = RunBindCommand(ctx, stores, dir, selected, nullptr, lockWaitMs);
+    BindCommandResult result;
+    {
+        StopSignals stop;
+        ctx.cancel = &stop;
+        result = RunBindCommand(ctx, stores, dir, selected, nullptr, lockWaitMs);
+    }
     if (result.lock != BindLockStatus::Held) {
         WriteUtf8(err, u"varnoke-cli bind: %1\n"_s.arg(result.lockMessage));
         return 1;
     }
     WriteUtf8(out, result.body);
     int status = result.failedBoards > 0 || result.commandError ? 1 : 0;
+    if (result.cancelled) {
+        WriteUtf8(
+            err, u"varnoke-cli bind: cancelled; the boards marked so in the log were left as they were\n"_s);
+        status = 1;
+    }
     if (!result.log) {
         WriteUtf8(
             err, u"varnoke-cli bind: the bind log could not be written: %1\n"_s.arg(result.log.message));

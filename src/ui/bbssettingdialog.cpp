@@ -9,6 +9,7 @@
 #include "pickers.h"
 #include "prompts.h"
 #include "serialsettingdialog.h"
+#include "typedtext.h"
 #include "typesettingdialog.h"
 
 #include <QCheckBox>
@@ -186,6 +187,10 @@ bool BbsSettingDialog::store()
     Stores &stores = m_context.stores;
     if (m_position < 1 || m_position > stores.bbsList.count())
         return false;
+    FoldTypedText(m_name);
+    FoldTypedPath(m_inputDir);
+    FoldTypedPath(m_outputFile);
+    FoldTypedText(m_comment);
     const BbsSettingEntries e = entries();
     if (const std::optional<Refusal> refusal = CheckBbsSetting(e, m_title->text())) {
         m_context.prompts.showMessage(this, refusal->message);

@@ -1,8 +1,10 @@
 #include "bindrunner.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QProgressBar>
 #include <QThread>
@@ -74,12 +76,15 @@ private:
     const BindRunner::LogViewer &m_show;
 };
 
-// Drops the keys and clicks meant for one window (and its children) while it is installed.
+// Drops the keys and clicks meant for one window (and its children) while it is installed, but
+// for those of the allowed button; Esc there runs onEscape.
 class InputBlocker final : public QObject
 {
 public:
-    explicit InputBlocker(QWidget *window)
+    InputBlocker(QWidget *window, QWidget *allowed, std::function<void()> onEscape)
         : m_window(window)
+        , m_allowed(allowed)
+        , m_onEscape(std::move(onEscape))
     {
         qApp->installEventFilter(this);
     }
@@ -92,10 +97,22 @@ protected:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
-        case QEvent::Wheel:
+            return targetsWindow(watched) && watched != m_allowed;
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
+            if (!targetsWindow(watched))
+                return false;
+            if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+                if (event->type() == QEvent::KeyPress)
+                    m_onEscape();
+                return true;
+            }
+            return !(watched == m_allowed && pressesButton(static_cast<QKeyEvent *>(event)));
+        case QEvent::Wheel:
         case QEvent::ContextMenu:
+        case QEvent::Drop:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
             return targetsWindow(watched);
         case QEvent::ShortcutOverride:
             // Accepted, so that no access key or shortcut fires either.
@@ -116,16 +133,33 @@ private:
         const auto *widget = qobject_cast<QWidget *>(watched);
         return widget && widget->window() == m_window;
     }
+    // The keys that press a focused button; Tab and the rest would take the focus away from it.
+    static bool pressesButton(const QKeyEvent *key)
+    {
+        return key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    }
 
     QWidget *m_window;
+    QWidget *m_allowed;
+    std::function<void()> m_onEscape;
 };
 
 } // namespace
 
 BindCommandResult BindRunner::run(const Stores &stores, const QString &programDirectory,
-    const QList<qsizetype> &selectedPositions, QWidget *window, QProgressBar *bar, const LogViewer &showLog)
+    const QList<qsizetype> &selectedPositions, QWidget *window, QProgressBar *bar,
+    QAbstractButton *cancelButton, const LogViewer &showLog)
 {
-    InputBlocker blocker(window);
+    AtomicBindCancel cancel;
+    const auto requestCancel = [&cancel, cancelButton] {
+        cancel.request();
+        if (cancelButton)
+            cancelButton->setEnabled(false); // taken: the bind stops at its next safe point
+    };
+    QMetaObject::Connection clicked;
+    if (cancelButton)
+        clicked = QObject::connect(cancelButton, &QAbstractButton::clicked, requestCancel);
+    InputBlocker blocker(window, cancelButton, requestCancel);
     QueuedProgress progress(bar);
     BlockingViewer viewer(bar, showLog);
     BindCommandResult result;
@@ -134,6 +168,7 @@ BindCommandResult BindRunner::run(const Stores &stores, const QString &programDi
     QThread *worker = QThread::create([&] {
         BindContext ctx;
         ctx.progress = &progress;
+        ctx.cancel = &cancel;
         result = RunBindCommand(ctx, stores, programDirectory, selectedPositions, &viewer);
     });
     QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
@@ -141,6 +176,7 @@ BindCommandResult BindRunner::run(const Stores &stores, const QString &programDi
     loop.exec();
     worker->wait();
     delete worker;
+    QObject::disconnect(clicked);
     // The last queued values reach the bar before the caller hides it.
     QCoreApplication::sendPostedEvents(bar);
     return result;

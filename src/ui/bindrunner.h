@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QAbstractButton;
 class QProgressBar;
 class QWidget;
 
@@ -14,7 +15,8 @@ class QWidget;
 // repainting and the window takes no user input (clicks and keys are dropped, not kept for
 // later): the hourglass shows, the bar moves, and the desktop never sees the window hang. Progress and the
 // log window reach the user-interface thread through queued calls; the worker waits while the log window is
-// open, as the command does.
+// open, as the command does. The cancel button (and Esc) alone reach the window meanwhile: they
+// ask the bind to stop at its next safe point.
 class BindRunner final
 {
 public:
@@ -22,5 +24,5 @@ public:
 
     static BindCommandResult run(const Stores &stores, const QString &programDirectory,
         const QList<qsizetype> &selectedPositions, QWidget *window, QProgressBar *bar,
-        const LogViewer &showLog);
+        QAbstractButton *cancelButton, const LogViewer &showLog);
 };

@@ -5,6 +5,7 @@
 #include "logic/environmentsettinglogic.h"
 #include "pickers.h"
 #include "prompts.h"
+#include "typedtext.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -133,6 +134,7 @@ void EnvironmentSettingDialog::browse()
 
 bool EnvironmentSettingDialog::apply()
 {
+    FoldTypedPath(m_defaultDirectory);
     if (const std::optional<Refusal> refusal
         = StoreEnvironmentEntries(entries(), m_context.stores.settings)) {
         m_context.prompts.showMessage(this, refusal->message);

@@ -6,6 +6,7 @@
 #include "environmentsettingdialog.h"
 #include "formgeometry.h"
 #include "formparts.h"
+#include "logic/boardfiles.h"
 #include "logic/mainlistlogic.h"
 #include "logic/placement.h"
 #include "logic/resultlogtext.h"
@@ -21,16 +22,21 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QSessionManager>
+#include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -63,6 +69,7 @@ MainWindow::MainWindow(AppContext context, QWidget *parent)
         | Qt::WindowCloseButtonHint);
     m_context.mainList = this;
     m_context.files.setWindowPositionSource([this] { return positionTwips(); });
+    setAcceptDrops(true);
 
     buildControls();
     buildMenus();
@@ -103,6 +110,12 @@ void MainWindow::buildControls()
     policy.setRetainSizeWhenHidden(true);
     m_progress->setSizePolicy(policy);
     m_progress->hide();
+    // Our own control: while a bind runs it (and Esc) stops the bind at its next safe point.
+    m_cancelBind = MakeButton(central, "cmdCancelBind", u"中止"_s);
+    QSizePolicy cancelPolicy = m_cancelBind->sizePolicy();
+    cancelPolicy.setRetainSizeWhenHidden(true);
+    m_cancelBind->setSizePolicy(cancelPolicy);
+    m_cancelBind->hide();
 
     auto *arrows = new QHBoxLayout;
     arrows->setSpacing(4);
@@ -125,7 +138,8 @@ void MainWindow::buildControls()
     grid->addWidget(m_listLabel, 0, 0);
     grid->addWidget(m_list, 1, 0, 2, 1);
     grid->addLayout(buttons, 1, 1);
-    grid->addWidget(m_progress, 3, 0, 1, 2);
+    grid->addWidget(m_progress, 3, 0);
+    grid->addWidget(m_cancelBind, 3, 1);
     grid->setColumnStretch(0, 1);
     grid->setRowStretch(2, 1);
 
@@ -161,9 +175,22 @@ void MainWindow::buildMenus()
     connect(m_settingAction, &QAction::triggered, this, &MainWindow::changeSettings);
     connect(m_deleteAction, &QAction::triggered, this, &MainWindow::deleteBoards);
     connect(newAction, &QAction::triggered, this, &MainWindow::newRegistration);
-    // Settings change works on one board: its item is on only while exactly one is selected.
-    connect(m_listMenu, &QMenu::aboutToShow, this,
-        [this] { m_settingAction->setEnabled(m_list->selectedItems().size() == 1); });
+    // Our own items: what a bind made and read, for the current board.
+    m_listMenu->addSeparator();
+    m_openOutputAction = MakeAction(m_listMenu, "mnuOpenOutputFile", u"出力ファイルを開く(&O)"_s);
+    m_openInputAction = MakeAction(m_listMenu, "mnuOpenInputFolder", u"入力フォルダを開く(&I)"_s);
+    connect(m_openOutputAction, &QAction::triggered, this, &MainWindow::openOutputFile);
+    connect(m_openInputAction, &QAction::triggered, this, &MainWindow::openInputFolder);
+    // Settings change and the two above work on one board: on only while exactly one is selected.
+    connect(m_listMenu, &QMenu::aboutToShow, this, [this] {
+        const bool one = m_list->selectedItems().size() == 1;
+        for (QAction *action : { m_settingAction, m_openOutputAction, m_openInputAction })
+            action->setEnabled(one);
+    });
+    // The list's context menu is this menu.
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_list, &QWidget::customContextMenuRequested, this,
+        [this](const QPoint &at) { m_listMenu->exec(m_list->viewport()->mapToGlobal(at)); });
 
     QMenu *options = bar->addMenu(u"オプション(&O)"_s);
     options->setObjectName(u"mnuOption"_s);
@@ -248,6 +275,8 @@ void MainWindow::setEnabling(const ListCommandEnabling &e)
     m_bindAction->setEnabled(e.bind);
     m_setting->setEnabled(e.setting);
     m_settingAction->setEnabled(e.setting);
+    m_openOutputAction->setEnabled(e.setting);
+    m_openInputAction->setEnabled(e.setting);
     m_delete->setEnabled(e.remove);
     m_deleteAction->setEnabled(e.remove);
     m_up->setEnabled(e.up);
@@ -379,17 +408,25 @@ void MainWindow::bind()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool cursorShown = true;
     m_progress->show();
+    const QPointer<QWidget> focus = focusWidget();
+    m_cancelBind->setEnabled(true);
+    m_cancelBind->show();
+    m_cancelBind->setFocus(); // so that Space and Enter reach it as well
     const BindCommandResult result = BindRunner::run(m_context.stores, m_context.files.programDirectory(),
-        positions, this, m_progress, [this, &cursorShown](const QString &log) {
-            // The pointer is back to normal while the log window is open.
+        positions, this, m_progress, m_cancelBind, [this, &cursorShown](const QString &log) {
+            // The pointer is back to normal while the log window is open; the bind is over by then.
             if (cursorShown) {
                 QApplication::restoreOverrideCursor();
                 cursorShown = false;
             }
+            m_cancelBind->hide();
             showResultLog(log);
         });
     if (cursorShown)
         QApplication::restoreOverrideCursor();
+    m_cancelBind->hide();
+    if (focus)
+        focus->setFocus();
     m_progress->hide();
     m_binding = false;
     reportBindOutcome(result);
@@ -433,6 +470,77 @@ void MainWindow::showManual()
         return;
     }
     m_context.prompts.openInViewer(path);
+}
+
+void MainWindow::openOutputFile() { openBoardFile(BoardFileKind::OutputFile); }
+
+void MainWindow::openInputFolder() { openBoardFile(BoardFileKind::InputFolder); }
+
+void MainWindow::openBoardFile(BoardFileKind kind)
+{
+    // One board, as for the settings change.
+    switch (ChooseSettingsChange(int(m_list->selectedItems().size()))) {
+    case SettingsChangeChoice::NoneSelected:
+        m_context.prompts.showMessage(this, QString::fromUtf8(NoBoardSelectedMessage));
+        return;
+    case SettingsChangeChoice::SeveralSelected:
+        m_context.prompts.showMessage(this, QString::fromUtf8(SelectOneBoardMessage));
+        return;
+    case SettingsChangeChoice::Open:
+        break;
+    }
+    const qsizetype position = m_list->currentRow() + 1;
+    if (position < 1 || position > m_context.stores.bbsList.count())
+        return;
+    const BoardFileToOpen choice = ChooseBoardFileToOpen(m_context.stores.bbsList.at(position), kind);
+    if (choice.refusal)
+        m_context.prompts.showMessage(this, *choice.refusal);
+    else if (!m_context.prompts.openInViewer(choice.path))
+        m_context.prompts.showMessage(this, OpenFailedMessage(choice.path));
+}
+
+QStringList MainWindow::droppedFolders(const QDropEvent *event) const
+{
+    // Nothing is taken while a bind runs or a dialog is open.
+    if (m_binding || QApplication::activeModalWidget() || !event->mimeData()->hasUrls())
+        return {};
+    QStringList paths;
+    for (const QUrl &url : event->mimeData()->urls()) {
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    }
+    return FoldersOfDroppedPaths(paths);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!droppedFolders(event).isEmpty())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (!droppedFolders(event).isEmpty())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent *event)
+{
+    const QStringList folders = droppedFolders(event);
+    if (folders.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // The file manager waits for the drop to end: the dialogs open after it.
+    QTimer::singleShot(0, this, [this, folders] { registerDroppedFolders(folders); });
+}
+
+void MainWindow::registerDroppedFolders(const QStringList &folders)
+{
+    if (m_binding || QApplication::activeModalWidget())
+        return;
+    if (folders.size() > 1)
+        m_context.prompts.showMessage(this, SeveralFoldersDroppedMessage(folders.first(), folders.size()));
+    RunNewRegistration(m_context, this, folders.first());
 }
 
 void MainWindow::showAbout()

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QPointF>
 
+enum class BoardFileKind;
 class QAction;
 class QLabel;
 class QListWidget;
@@ -55,9 +56,15 @@ public slots:
     void environmentSettings();
     void showManual();
     void showAbout();
+    void openOutputFile();
+    void openInputFolder();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Folders and saved pages dropped from the file manager start a new registration.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void buildControls();
@@ -77,6 +84,9 @@ private:
     void shutDown(bool interactive);
     void writeStoreFiles(bool interactive);
     void commitData(QSessionManager &manager);
+    void openBoardFile(BoardFileKind kind);
+    QStringList droppedFolders(const QDropEvent *event) const;
+    void registerDroppedFolders(const QStringList &folders);
     void reportFailures(const QList<IoStatus> &statuses);
 
     AppContext m_context;
@@ -90,10 +100,13 @@ private:
     QPushButton *m_new = nullptr;
     QPushButton *m_exit = nullptr;
     QProgressBar *m_progress = nullptr;
+    QPushButton *m_cancelBind = nullptr; // shown while a bind runs
     QMenu *m_listMenu = nullptr;
     QAction *m_bindAction = nullptr;
     QAction *m_settingAction = nullptr;
     QAction *m_deleteAction = nullptr;
+    QAction *m_openOutputAction = nullptr;
+    QAction *m_openInputAction = nullptr;
     bool m_emptyListState = true;
     bool m_binding = false;
     bool m_shutDownDone = false;

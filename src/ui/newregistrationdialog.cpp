@@ -8,6 +8,7 @@
 #include "pickers.h"
 #include "prompts.h"
 #include "titlelistdialog.h"
+#include "typedtext.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -61,6 +62,12 @@ NewRegistrationDialog::NewRegistrationDialog(AppContext context, QWidget *opener
     m_directory->setFocus();
 }
 
+void NewRegistrationDialog::scanOnOpening(const QString &directory)
+{
+    m_directory->setText(directory);
+    QMetaObject::invokeMethod(this, &NewRegistrationDialog::scan, Qt::QueuedConnection);
+}
+
 void NewRegistrationDialog::browse()
 {
     m_context.state.DirPickerCaller = 1;
@@ -71,6 +78,7 @@ void NewRegistrationDialog::browse()
 
 void NewRegistrationDialog::scan()
 {
+    FoldTypedPath(m_directory);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const TitleScan result = ScanTitles(m_directory->text());
     QApplication::restoreOverrideCursor();
@@ -94,10 +102,12 @@ void NewRegistrationDialog::scan()
     accept();
 }
 
-void RunNewRegistration(AppContext context, QWidget *mainWindow)
+void RunNewRegistration(AppContext context, QWidget *mainWindow, const QString &directory)
 {
     {
         NewRegistrationDialog dialog(context, mainWindow);
+        if (!directory.isEmpty())
+            dialog.scanOnOpening(directory);
         if (dialog.exec() != QDialog::Accepted)
             return;
     }

@@ -16,6 +16,9 @@ class NewRegistrationDialog final : public QDialog
 public:
     NewRegistrationDialog(AppContext context, QWidget *opener);
 
+    // Puts the directory in the box and scans it once the dialog shows, as O K would.
+    void scanOnOpening(const QString &directory);
+
 private:
     void browse();
     void scan();
@@ -25,5 +28,6 @@ private:
 };
 
 // The main window's new-registration command: frmNew, the title list, then the BBS settings
-// dialog in new-registration mode on the new board.
-void RunNewRegistration(AppContext context, QWidget *mainWindow);
+// dialog in new-registration mode on the new board. With a directory (one dropped on the main
+// window) frmNew scans it at once.
+void RunNewRegistration(AppContext context, QWidget *mainWindow, const QString &directory = QString());

@@ -19,7 +19,8 @@ public:
         = 0;
     // OK and Cancel; true for OK.
     virtual bool askOkCancel(QWidget *parent, const QString &text, const QString &caption = QString()) = 0;
-    // Opens the file in the desktop's viewer without waiting for it; false when none started.
+    // Opens the file (or folder) in the desktop's program for it, a viewer, the browser or the
+    // file manager, without waiting for it; false when none started.
     virtual bool openInViewer(const QString &path) = 0;
 };
 

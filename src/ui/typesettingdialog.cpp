@@ -4,6 +4,7 @@
 #include "formparts.h"
 #include "logic/typesettinglogic.h"
 #include "prompts.h"
+#include "typedtext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -284,6 +285,7 @@ void TypeSettingDialog::refuse(const Refusal &refusal)
 
 void TypeSettingDialog::addKeyWord()
 {
+    FoldTypedText(m_keyWord);
     QStringList items = keyWordItems();
     QString entry = m_keyWord->toPlainText();
     if (const std::optional<QString> message = AddKeyWord(items, entry)) {
@@ -323,6 +325,12 @@ void TypeSettingDialog::deleteKeyWord()
 
 bool TypeSettingDialog::apply()
 {
+    // The keyword list holds what was added (folded then) or read from type.lst (kept as read).
+    FoldTypedText(m_typeName);
+    for (QPlainTextEdit *box : m_divisions)
+        FoldTypedText(box);
+    FoldTypedText(m_timeKeyWord);
+    FoldTypedText(m_comment);
     const TypeEntries e = entries();
     if (const std::optional<Refusal> refusal
         = CheckTypeEntries(e, m_context.stores.bbsTypeList, m_position)) {

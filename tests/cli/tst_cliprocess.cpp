@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -183,6 +185,8 @@ private slots:
     void specialFilesAreRefused();
     void lockThatCannotBeMadeIsNamed();
     void killedBindLosesAndDoublesNothing();
+    void stopSignal_data();
+    void stopSignal();
 };
 
 // Under a file-size limit below the output file's size, writing it fails like any other
@@ -344,6 +348,61 @@ void TestCliProcess::killedBindLosesAndDoublesNothing()
         const QString wrong = LostOrDoubled(home.articleCounts(), Count);
         QVERIFY2(wrong.isEmpty(), qPrintable(where + u": "_s + wrong + u"\n"_s + Describe(second)));
     }
+}
+
+void TestCliProcess::stopSignal_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+}
+
+// A signal while the bind runs stops it at the next safe point: the command ends with status 1
+// and says so, every board the log marks as stopped keeps its files, the log is stored and the
+// lock is gone.
+void TestCliProcess::stopSignal()
+{
+    QFETCH(int, signal);
+    const QString stoppedLine = u"　★中止しました。出力ファイルは更新されていません。"_s;
+    CliHome home;
+    home.fill(8000, 2, 2); // 3,999 pages: the signal lands long before the writer starts
+    QDir(home.tmp.path()).mkpath(u"in2"_s);
+    home.boards.append(Board(u"板2"_s, u"T"_s, Aaa, home.path(u"in2"_s), home.path(u"out/log2.htm"_s)));
+    WriteCp932(home.path(u"in2/p.htm"_s), home.page(0, 1));
+    home.save();
+    const QByteArray outputBefore = ReadBytes(home.board().OutputFileName);
+
+    QProcess child;
+    child.start(QString::fromUtf8(VARNOKE_CLI), { u"bind"_s, u"--home"_s, home.tmp.path(), u"--all"_s });
+    QVERIFY(child.waitForStarted());
+    // The lock is taken once the handlers are in place.
+    const QString lock = home.path(QString::fromLatin1(BindLockFileName));
+    while (!QFileInfo::exists(lock) && child.state() == QProcess::Running)
+        ;
+    QVERIFY(child.state() == QProcess::Running);
+    QCOMPARE(::kill(pid_t(child.processId()), signal), 0);
+    QVERIFY(child.waitForFinished(60000));
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    const QString err = QString::fromUtf8(child.readAllStandardError());
+    const QString all = out + u"\n"_s + err;
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 1);
+    QVERIFY2(err.contains(u"stopping at the next safe point"_s), qPrintable(all));
+    QVERIFY2(err.contains(u"cancelled"_s), qPrintable(all));
+    // The first board is stopped, unless the signal came so late that it was being written.
+    if (out.contains(u"板 :\r\n"_s + stoppedLine)) {
+        QCOMPARE(ReadBytes(home.board().OutputFileName), outputBefore);
+        QCOMPARE(QDir(home.path(u"in"_s)).entryList(QDir::Files).size(), 3999);
+        QVERIFY(!QFileInfo::exists(home.path(u"out/log2.htm"_s)));
+    } else {
+        QVERIFY2(out.contains(u"　　出力ファイルを更新しました。"_s), qPrintable(all));
+    }
+    QVERIFY2(out.contains(u"板2 :\r\n"_s), qPrintable(all));
+    QVERIFY2(out.endsWith(stoppedLine + u"\r\n\r\n"_s), qPrintable(all));
+    QCOMPARE(QFileInfo(home.path(u"out/log2.htm"_s)).size(), 0); // never there, or created empty
+    QCOMPARE(QDir(home.path(u"in2"_s)).entryList(QDir::Files).size(), 1);
+    QVERIFY(!QFileInfo::exists(lock));
+    QVERIFY(ReadCp932(home.path(u"bindlog.txt"_s)).contains(stoppedLine));
 }
 
 QTEST_GUILESS_MAIN(TestCliProcess)

@@ -1,5 +1,6 @@
 // The main window's plain logic: placement, the list commands, the log window's text.
 
+#include <ui/logic/boardfiles.h>
 #include <ui/logic/mainlistlogic.h>
 #include <ui/logic/placement.h>
 #include <ui/logic/resultlogtext.h>
@@ -9,6 +10,7 @@
 
 #include <model/cp932.h>
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -37,6 +39,12 @@ private slots:
     void leadingBytes();
     void logWindowText();
     void textChecks();
+    void lookAlikes_data();
+    void lookAlikes();
+    void lookAlikesInPaths();
+    void boardFileToOpen_data();
+    void boardFileToOpen();
+    void droppedFolders();
 };
 
 void TestWindowLogic::twipsPerPixel_data()
@@ -225,6 +233,107 @@ void TestWindowLogic::textChecks()
     QVERIFY(RefuseBackspace(u"<hr>\b"_s, u"記事間の区切り"_s));
     QCOMPARE(BoxTextToRecord(u"a\nb\r\nc"_s), u"a\r\nb\r\nc"_s);
     QCOMPARE(RecordTextToBox(u"a\r\nb"_s), u"a\nb"_s);
+}
+
+void TestWindowLogic::lookAlikes_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<QByteArray>("bytes"); // the kept character in CP932
+    QTest::newRow("wave dash") << u"\u301C"_s << u"\uFF5E"_s << QByteArray("\x81\x60");
+    QTest::newRow("minus sign") << u"\u2212"_s << u"\uFF0D"_s << QByteArray("\x81\x7C");
+    QTest::newRow("double vertical line") << u"\u2016"_s << u"\u2225"_s << QByteArray("\x81\x61");
+    QTest::newRow("em dash") << u"\u2014"_s << u"\u2015"_s << QByteArray("\x81\x5C");
+    QTest::newRow("cent sign") << u"\u00A2"_s << u"\uFFE0"_s << QByteArray("\x81\x91");
+    QTest::newRow("pound sign") << u"\u00A3"_s << u"\uFFE1"_s << QByteArray("\x81\x92");
+    QTest::newRow("not sign") << u"\u00AC"_s << u"\uFFE2"_s << QByteArray("\x81\xCA");
+}
+
+// Each look-alike is refused as typed and kept, in its CP932 form, once folded.
+void TestWindowLogic::lookAlikes()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    QFETCH(QByteArray, bytes);
+    QVERIFY(RefuseUnstorable(typed, u"登録名"_s));
+    const QString folded = FoldLookAlikes(u"a"_s + typed + u"あ"_s + typed);
+    QCOMPARE(folded, u"a"_s + kept + u"あ"_s + kept);
+    QVERIFY(!RefuseUnstorable(folded, u"登録名"_s));
+    QCOMPARE(Cp932::encode(folded), "a" + bytes + "\x82\xA0" + bytes);
+    // Its CP932 form and characters that CP932 cannot hold at all stay as they are.
+    QCOMPARE(FoldLookAlikes(kept + u"é☃"_s), kept + u"é☃"_s);
+}
+
+// A path is folded unless that would take it off a file or folder that exists as typed.
+void TestWindowLogic::lookAlikesInPaths()
+{
+    QTemporaryDir dir;
+    const QString typed = dir.filePath(u"log\u301C2000"_s);
+    const QString kept = dir.filePath(u"log\uFF5E2000"_s);
+    // Neither exists: folded, so the new folder or file gets the name CP932 can keep.
+    QCOMPARE(FoldLookAlikesInPath(typed + u"/out\u2212.htm"_s), kept + u"/out\uFF0D.htm"_s);
+    // The folder exists in its CP932 form (copied from elsewhere, say): folded onto it.
+    QVERIFY(QDir().mkdir(kept));
+    QCOMPARE(FoldLookAlikesInPath(typed), kept);
+    QCOMPARE(FoldLookAlikesInPath(typed + u"/new.htm"_s), kept + u"/new.htm"_s);
+    // It exists as typed (made on this system): left as typed, for the storable check to refuse.
+    QVERIFY(QDir().rmdir(kept));
+    QVERIFY(QDir().mkdir(typed));
+    QCOMPARE(FoldLookAlikesInPath(typed), typed);
+    QCOMPARE(FoldLookAlikesInPath(typed + u"/new.htm"_s), typed + u"/new.htm"_s);
+    QVERIFY(RefuseUnstorable(FoldLookAlikesInPath(typed), u"入力元"_s));
+}
+
+void TestWindowLogic::boardFileToOpen_data()
+{
+    QTest::addColumn<bool>("output"); // the output file, else the input folder
+    QTest::addColumn<QString>("path"); // in a folder holding "log.htm" and the folder "in"
+    QTest::addColumn<QString>("refusal"); // %1: the path; empty when it is opened
+    QTest::newRow("output file") << true << u"log.htm"_s << QString();
+    QTest::newRow("output file never written")
+        << true << u"new.htm"_s << u"出力ファイル %1 が見つかりません。"_s;
+    QTest::newRow("output file is a folder") << true << u"in"_s << u"出力ファイル %1 が見つかりません。"_s;
+    QTest::newRow("no output file name") << true << QString() << u"出力ファイル名が設定されていません。"_s;
+    QTest::newRow("input folder") << false << u"in"_s << QString();
+    QTest::newRow("input folder gone") << false << u"gone"_s << u"入力フォルダ %1 が見つかりません。"_s;
+    QTest::newRow("input folder is a file")
+        << false << u"log.htm"_s << u"入力フォルダ %1 が見つかりません。"_s;
+    QTest::newRow("no input folder") << false << QString() << u"入力フォルダが設定されていません。"_s;
+}
+
+void TestWindowLogic::boardFileToOpen()
+{
+    QFETCH(bool, output);
+    QFETCH(QString, path);
+    QFETCH(QString, refusal);
+    QTemporaryDir dir;
+    QVERIFY(WriteBytes(dir.filePath(u"log.htm"_s), "<title>T</title>"));
+    QVERIFY(QDir(dir.path()).mkdir(u"in"_s));
+    const QString full = path.isEmpty() ? QString() : dir.filePath(path);
+    BbsRecord board;
+    (output ? board.OutputFileName : board.InputDirName) = full;
+    const BoardFileToOpen choice
+        = ChooseBoardFileToOpen(board, output ? BoardFileKind::OutputFile : BoardFileKind::InputFolder);
+    if (refusal.isEmpty()) {
+        QCOMPARE(choice.refusal, std::nullopt);
+        QCOMPARE(choice.path, full);
+    } else {
+        QCOMPARE(choice.refusal, refusal.contains(u"%1"_s) ? refusal.arg(full) : refusal);
+        QVERIFY(choice.path.isEmpty());
+    }
+}
+
+// Each folder once, in drop order; a page stands for its folder, a name in "/" for the root.
+void TestWindowLogic::droppedFolders()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(u"a/b"_s));
+    const QString a = dir.filePath(u"a"_s);
+    QCOMPARE(FoldersOfDroppedPaths({ a + u'/', a + u"/p.htm"_s, a + u"/b"_s, a + u"/b/q.htm"_s, QString() }),
+        (QStringList { a, a + u"/b"_s }));
+    QCOMPARE(FoldersOfDroppedPaths({ u"/vmlinuz-none.htm"_s }), QStringList { u"/"_s });
+    QCOMPARE(SeveralFoldersDroppedMessage(a, 3),
+        u"3 個のフォルダがドロップされました。最初のフォルダを登録します。\r\n\r\n"_s + a);
 }
 
 QTEST_GUILESS_MAIN(TestWindowLogic)
