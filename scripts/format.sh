@@ -16,6 +16,9 @@ if git rev-parse --is-inside-work-tree > /dev/null 2>&1; then
 else
   mapfile -t files < <(find src tests fuzz bench -name '*.cpp' -o -name '*.h' | sort)
 fi
+existing=()
+for f in "${files[@]}"; do [ -f "$f" ] && existing+=("$f"); done
+files=("${existing[@]}")
 if [ "$check" = 1 ]; then
   bad=()
   for f in "${files[@]}"; do
