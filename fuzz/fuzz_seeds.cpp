@@ -103,6 +103,7 @@ int main(int argc, char *argv[])
     boards.append(Board(u"甲"_s, u"T"_s, u"tcup"_s, u"/in"_s, u"/out/log.htm"_s));
     boards.append(Board(u"乙"_s, u"U"_s, u"わいどねっと"_s, u"/in2"_s, u"/out/log2.htm"_s));
     boards.at(2).Comment = u"二行の\r\nコメント"_s;
+    boards.at(2).PageEncoding = u"EUC-JP"_s;
     Seed("fuzz_liststores",
         Joined({ DefaultSettingsFileBytes(120, 240, u"/home"_s), BbsListFileBytes(boards),
             DefaultTypeListFileBytes() }));

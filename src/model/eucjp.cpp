@@ -59,14 +59,14 @@ namespace {
                     return NoChar;
                 return c;
             };
-            const auto add = [&](std::array<char16_t, 65536> &table, quint16 key, QByteArrayView code,
-                                 quint32 bytes) {
-                const char16_t c = validChar(code);
-                if (c != NoChar) {
-                    table[key] = c;
-                    bytesOf[c] = bytes;
-                }
-            };
+            const auto add
+                = [&](std::array<char16_t, 65536> &table, quint16 key, QByteArrayView code, quint32 bytes) {
+                      const char16_t c = validChar(code);
+                      if (c != NoChar) {
+                          table[key] = c;
+                          bytesOf[c] = bytes;
+                      }
+                  };
 
             for (int trail = 0xA1; trail <= 0xDF; ++trail) {
                 const char code[2] = { char(SingleShift2), char(trail) };
@@ -76,7 +76,8 @@ namespace {
             for (int lead = 0xA1; lead <= 0xFE; ++lead) {
                 for (int trail = 0xA1; trail <= 0xFE; ++trail) {
                     const char code[2] = { char(lead), char(trail) };
-                    add(pair, quint16(lead << 8 | trail), QByteArrayView(code, 2), quint32(lead << 8 | trail));
+                    add(pair, quint16(lead << 8 | trail), QByteArrayView(code, 2),
+                        quint32(lead << 8 | trail));
                 }
             }
             for (int first = 0xA1; first <= 0xFE; ++first) {

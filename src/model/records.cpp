@@ -11,6 +11,18 @@ std::optional<qsizetype> FindBbsType(const BbsTypeList &types, const QString &na
     return std::nullopt;
 }
 
+std::optional<TextEncoding> PageEncodingOf(const BbsRecord &board)
+{
+    if (board.PageEncoding.isEmpty())
+        return TextEncoding::Cp932;
+    return EncodingOfName(board.PageEncoding);
+}
+
+QString StoredPageEncoding(TextEncoding encoding)
+{
+    return encoding == TextEncoding::Cp932 ? QString() : EncodingName(encoding);
+}
+
 namespace {
 
 void defaultText(QString &field, const QString &value)

@@ -14,7 +14,7 @@ namespace {
     {                                                                                                        \
     public:                                                                                                  \
         TextEncoding encoding() const override { return Encoding; }                                          \
-        QString decode(QByteArrayView bytes) const override { return Namespace::decode(bytes); }            \
+        QString decode(QByteArrayView bytes) const override { return Namespace::decode(bytes); }             \
         qsizetype decodeInto(QByteArrayView bytes, char16_t *out) const override                             \
         {                                                                                                    \
             return Namespace::decodeInto(bytes, out);                                                        \
@@ -23,12 +23,12 @@ namespace {
         {                                                                                                    \
             return Namespace::decodedLength(bytes);                                                          \
         }                                                                                                    \
-        QByteArray encode(QStringView text) const override { return Namespace::encode(text); }              \
+        QByteArray encode(QStringView text) const override { return Namespace::encode(text); }               \
         void appendEncoded(QByteArray &bytes, QStringView text) const override                               \
         {                                                                                                    \
             Namespace::appendEncoded(bytes, text);                                                           \
         }                                                                                                    \
-        qsizetype byteLength(QStringView text) const override { return Namespace::byteLength(text); }       \
+        qsizetype byteLength(QStringView text) const override { return Namespace::byteLength(text); }        \
         int maxBytesPerUnit() const override { return MaxBytes; }                                            \
     };
 

@@ -25,9 +25,8 @@ QString escapes(QByteArrayView bytes)
 
 bool holdsEscape(QStringView s)
 {
-    return std::any_of(s.begin(), s.end(), [](QChar c) {
-        return c.unicode() >= Cp932::EscapeBase && c.unicode() <= Cp932::EscapeBase + 0xFF;
-    });
+    return std::any_of(s.begin(), s.end(),
+        [](QChar c) { return c.unicode() >= Cp932::EscapeBase && c.unicode() <= Cp932::EscapeBase + 0xFF; });
 }
 
 // Random bytes biased towards the ranges where each encoding's multi-byte codes live.
@@ -44,7 +43,8 @@ QByteArray randomBytes(QRandomGenerator &rng, TextEncoding encoding, int length)
             static const char leads[] = { '\x8e', '\x8f', '\xa1', '\xa4', '\xb0', '\xf4', '\xfe', '\xad' };
             bytes += kind == 1 ? leads[rng.bounded(8)] : char(0xA1 + rng.bounded(0x5E));
         } else if (encoding == TextEncoding::Utf8) {
-            static const char leads[] = { '\xc2', '\xdf', '\xe0', '\xe3', '\xed', '\xef', '\xf0', '\xf4', '\xf5' };
+            static const char leads[]
+                = { '\xc2', '\xdf', '\xe0', '\xe3', '\xed', '\xef', '\xf0', '\xf4', '\xf5' };
             bytes += kind == 1 ? leads[rng.bounded(9)] : char(0x80 + rng.bounded(0x40));
         } else {
             bytes += char(kind == 1 ? 0x81 + rng.bounded(0x1F) : 0x40 + rng.bounded(0xBD));
@@ -206,7 +206,8 @@ void TestTextCodec::knownCodes_data()
     QTest::newRow("UTF-8: the last code point") << utf8 << QByteArray("\xf4\x8f\xbf\xbf") << u"\U0010FFFF"_s;
     QTest::newRow("UTF-8: BOM") << utf8 << QByteArray("\xef\xbb\xbf") << u"\uFEFF"_s;
     QTest::newRow("UTF-8: wave dash") << utf8 << QByteArray("\xe3\x80\x9c") << u"〜"_s;
-    QTest::newRow("UTF-8: mixed") << utf8 << QByteArray("<b>\xe6\x97\xa5\xe6\x9c\xac</b>") << u"<b>日本</b>"_s;
+    QTest::newRow("UTF-8: mixed") << utf8 << QByteArray("<b>\xe6\x97\xa5\xe6\x9c\xac</b>")
+                                  << u"<b>日本</b>"_s;
 }
 
 void TestTextCodec::knownCodes()
@@ -231,11 +232,14 @@ void TestTextCodec::invalidBytesBecomeEscapes_data()
     QTest::newRow("EUC-JP: unknown row pair") << euc << QByteArray("\xf5\xa1") << escapes("\xf5\xa1");
     QTest::newRow("EUC-JP: 0x8E before a non-kana")
         << euc << QByteArray("\x8e\xe0<") << escapes("\x8e\xe0") + u"<"_s;
-    QTest::newRow("EUC-JP: 0x8E before a row pair") << euc << QByteArray("\x8e\xa4\xa2") << u"､"_s + escapes("\xa2");
+    QTest::newRow("EUC-JP: 0x8E before a row pair")
+        << euc << QByteArray("\x8e\xa4\xa2") << u"､"_s + escapes("\xa2");
     QTest::newRow("EUC-JP: 0x8F cut short") << euc << QByteArray("\x8f\xb0<") << escapes("\x8f\xb0") + u"<"_s;
-    QTest::newRow("EUC-JP: stray single bytes") << euc << QByteArray("\x80\xa0\xff") << escapes("\x80\xa0\xff");
+    QTest::newRow("EUC-JP: stray single bytes")
+        << euc << QByteArray("\x80\xa0\xff") << escapes("\x80\xa0\xff");
     const TextEncoding utf8 = TextEncoding::Utf8;
-    QTest::newRow("UTF-8: lone lead at end") << utf8 << QByteArray("a\xe3\x81") << u"a"_s + escapes("\xe3\x81");
+    QTest::newRow("UTF-8: lone lead at end")
+        << utf8 << QByteArray("a\xe3\x81") << u"a"_s + escapes("\xe3\x81");
     QTest::newRow("UTF-8: lead before <") << utf8 << QByteArray("\xe3<") << escapes("\xe3") + u"<"_s;
     QTest::newRow("UTF-8: CP932 bytes") << utf8 << QByteArray("\x82\xa0") << escapes("\x82\xa0");
     QTest::newRow("UTF-8: overlong slash") << utf8 << QByteArray("\xc0\xaf") << escapes("\xc0\xaf");
@@ -345,14 +349,15 @@ void TestTextCodec::appendedPiecesMatchEncode()
     QFETCH(TextEncoding, encoding);
     const TextCodec &codec = CodecFor(encoding);
     QRandomGenerator rng(31);
-    const QString extra[] = { u"😀"_s, u"한"_s, QString(QChar(0xDC00)), escapes("\x82"), u"あいう丂"_s,
-        u"<hr>\r\n"_s };
+    const QString extra[]
+        = { u"😀"_s, u"한"_s, QString(QChar(0xDC00)), escapes("\x82"), u"あいう丂"_s, u"<hr>\r\n"_s };
     for (int round = 0; round < 500; ++round) {
         QStringList pieces;
         QByteArray expected;
         qsizetype units = 0;
         for (int p = int(rng.bounded(8)); p > 0; --p) {
-            QString piece = codec.decode(randomBytes(rng, encoding, int(rng.bounded(40)))) + extra[rng.bounded(6)];
+            QString piece
+                = codec.decode(randomBytes(rng, encoding, int(rng.bounded(40)))) + extra[rng.bounded(6)];
             piece = piece.left(int(rng.bounded(int(piece.size()) + 1)));
             pieces << piece;
             units += piece.size();
@@ -405,7 +410,8 @@ void TestTextCodec::validity_data()
     QTest::addColumn<bool>("mayBeCut");
     QTest::addColumn<bool>("valid");
     const QString text = u"<p>日本語のページ</p>\r\n"_s;
-    QTest::newRow("ASCII is valid everywhere") << TextEncoding::Utf8 << QByteArray("<p>abc</p>") << false << true;
+    QTest::newRow("ASCII is valid everywhere")
+        << TextEncoding::Utf8 << QByteArray("<p>abc</p>") << false << true;
     QTest::newRow("UTF-8 text in UTF-8") << TextEncoding::Utf8 << Utf8::encode(text) << false << true;
     QTest::newRow("CP932 text in UTF-8") << TextEncoding::Utf8 << Cp932::encode(text) << false << false;
     QTest::newRow("EUC-JP text in EUC-JP") << TextEncoding::EucJp << EucJp::encode(text) << false << true;
@@ -445,7 +451,8 @@ void TestTextCodec::charsetLabels_data()
     QTest::newRow("EUC-JP") << QByteArray("EUC-JP") << std::optional(TextEncoding::EucJp);
     QTest::newRow("x-euc-jp") << QByteArray("X-EUC-JP") << std::optional(TextEncoding::EucJp);
     QTest::newRow("utf-8") << QByteArray("utf-8") << std::optional(TextEncoding::Utf8);
-    QTest::newRow("ISO-2022-JP is none of ours") << QByteArray("iso-2022-jp") << std::optional<TextEncoding>();
+    QTest::newRow("ISO-2022-JP is none of ours")
+        << QByteArray("iso-2022-jp") << std::optional<TextEncoding>();
     QTest::newRow("empty") << QByteArray() << std::optional<TextEncoding>();
 }
 
