@@ -23,6 +23,11 @@ QString StoredPageEncoding(TextEncoding encoding)
     return encoding == TextEncoding::Cp932 ? QString() : EncodingName(encoding);
 }
 
+const TextCodec &PageCodecOf(const BbsRecord &board)
+{
+    return CodecFor(PageEncodingOf(board).value_or(TextEncoding::Cp932));
+}
+
 namespace {
 
 void defaultText(QString &field, const QString &value)

@@ -63,6 +63,9 @@ struct BbsRecord
 std::optional<TextEncoding> PageEncodingOf(const BbsRecord &board);
 // What PageEncoding holds for an encoding: nothing for the default.
 QString StoredPageEncoding(TextEncoding encoding);
+// The codec of the board's encoding; CP932 for one the program does not know, which the bind
+// refuses before it reads or writes a file of the board.
+const TextCodec &PageCodecOf(const BbsRecord &board);
 
 // One BBS type: how a board script marks up its pages.
 struct BbsTypeRecord
