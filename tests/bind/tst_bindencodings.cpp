@@ -207,7 +207,8 @@ void TestBindEncodings::titleIsReadInTheBoardsEncoding()
     home.save(u"euc.htm"_s, Converted(Cp932::encode(page), TextEncoding::EucJp));
     home.save(u"sjis.htm"_s, Cp932::encode(page));
     QCOMPARE(home.bind(),
-        u"板 :\r\n　★出力ファイルを新規に作成しました。\r\n　★入力元ディレクトリ内に、指定されたタイトルの\r\n"
+        u"板 "
+        u":\r\n　★出力ファイルを新規に作成しました。\r\n　★入力元ディレクトリ内に、指定されたタイトルの\r\n"
         "　★HTML ログファイルが見つかりませんでした。\r\n"_s
             + NotUpdated + u"\r\n\r\n"_s);
 
