@@ -13,9 +13,14 @@ std::optional<qsizetype> FindBbsType(const BbsTypeList &types, const QString &na
 
 std::optional<TextEncoding> PageEncodingOf(const BbsRecord &board)
 {
-    if (board.PageEncoding.isEmpty())
+    return PageEncodingOf(board.PageEncoding);
+}
+
+std::optional<TextEncoding> PageEncodingOf(const QString &stored)
+{
+    if (stored.isEmpty())
         return TextEncoding::Cp932;
-    return EncodingOfName(board.PageEncoding);
+    return EncodingOfName(stored);
 }
 
 QString StoredPageEncoding(TextEncoding encoding)

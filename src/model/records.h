@@ -61,6 +61,8 @@ struct BbsRecord
 // The encoding of the board's pages, output file and serial files; nullopt when PageEncoding
 // names none the program knows.
 std::optional<TextEncoding> PageEncodingOf(const BbsRecord &board);
+// The same for a value as PageEncoding holds it.
+std::optional<TextEncoding> PageEncodingOf(const QString &stored);
 // What PageEncoding holds for an encoding: nothing for the default.
 QString StoredPageEncoding(TextEncoding encoding);
 // The codec of the board's encoding; CP932 for one the program does not know, which the bind

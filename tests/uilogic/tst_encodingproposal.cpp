@@ -64,19 +64,18 @@ void TestEncodingProposal::proposedForOneFile_data()
     QTest::newRow("real page converted to EUC-JP") << Encoded(euc, realPage) << real << euc;
     QTest::newRow("real page converted to UTF-8") << Encoded(utf8, realPage) << real << utf8;
     QTest::newRow("other real page converted to EUC-JP")
-        << Encoded(euc, Cp932::decode(RealPage("board-b/after-post1.html"))) << u"あやしいわーるど＠はいほー"_s
-        << euc;
+        << Encoded(euc, Cp932::decode(RealPage("board-b/after-post1.html")))
+        << u"あやしいわーるど＠はいほー"_s << euc;
     QTest::newRow("byte order mark on a plain ASCII page")
         << QByteArray("\xef\xbb\xbf<title>Board</title>") << u"Board"_s << utf8;
     QTest::newRow("meta charset, ASCII page")
         << QByteArray("<html><head><meta charset=\"euc-jp\"><title>Board</title>") << u"Board"_s << euc;
-    QTest::newRow("http-equiv content type")
-        << Encoded(utf8,
-               Page(u"掲示板"_s, u"<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">"_s))
-        << u"掲示板"_s << utf8;
-    QTest::newRow("meta names Shift_JIS over bytes valid in UTF-8")
-        << Encoded(utf8, Page(u"Board"_s, u"<meta http-equiv=Content-Type content=text/html;charset=x-sjis>"_s))
-        << u"Board"_s << cp932;
+    QTest::newRow("http-equiv content type") << Encoded(
+        utf8, Page(u"掲示板"_s, u"<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">"_s))
+                                             << u"掲示板"_s << utf8;
+    QTest::newRow("meta names Shift_JIS over bytes valid in UTF-8") << Encoded(
+        utf8, Page(u"Board"_s, u"<meta http-equiv=Content-Type content=text/html;charset=x-sjis>"_s))
+                                                                    << u"Board"_s << cp932;
     QTest::newRow("meta behind the title's line is not read")
         << QByteArray("<title>Board</title>\r\n<meta charset=utf-8>\r\n") << u"Board"_s << cp932;
     QTest::newRow("meta of another encoding: the bytes decide")
@@ -136,12 +135,13 @@ void TestEncodingProposal::metaCharset_data()
     QTest::addColumn<QByteArray>("html");
     QTest::addColumn<std::optional<TextEncoding>>("encoding");
     const auto none = std::optional<TextEncoding>();
-    QTest::newRow("charset attribute") << QByteArray("<meta charset=utf-8>") << std::optional(TextEncoding::Utf8);
+    QTest::newRow("charset attribute")
+        << QByteArray("<meta charset=utf-8>") << std::optional(TextEncoding::Utf8);
     QTest::newRow("quoted, blanks around =")
         << QByteArray("<META CharSet = 'EUC-JP' />") << std::optional(TextEncoding::EucJp);
-    QTest::newRow("content type")
-        << QByteArray("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\">")
-        << std::optional(TextEncoding::Cp932);
+    QTest::newRow("content type") << QByteArray(
+        "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\">")
+                                  << std::optional(TextEncoding::Cp932);
     QTest::newRow("the first meta of ours counts")
         << QByteArray("<meta charset=iso-2022-jp><meta charset=euc-jp><meta charset=utf-8>")
         << std::optional(TextEncoding::EucJp);

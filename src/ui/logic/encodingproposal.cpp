@@ -90,7 +90,8 @@ TextEncoding ProposalForTitle(const QList<EncodingProposal> &files)
     }
     std::size_t best = std::size_t(TextEncoding::Cp932);
     for (std::size_t e = 0; e < counts.size(); ++e) {
-        if (counts[e] > counts[best] || (counts[e] == counts[best] && counts[e] > 0 && firstMet[e] < firstMet[best]))
+        if (counts[e] > counts[best]
+            || (counts[e] == counts[best] && counts[e] > 0 && firstMet[e] < firstMet[best]))
             best = e;
     }
     return TextEncoding(best);
