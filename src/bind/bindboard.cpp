@@ -144,7 +144,7 @@ void ReadInputPage(InputPage &page, const BbsRecord &b, const CutSettings &cut)
     if (page.status != IoStatus::Code::Ok)
         return;
     page.title = ReadPageTitle(read.text);
-    page.used = page.title && *page.title == b.BbsTitle;
+    page.used = page.title && SameBbsTitle(*page.title, b.BbsTitle);
     if (!page.used)
         return;
     page.bytes = read.bytes;
@@ -178,7 +178,7 @@ bool ReadOrCreateOutputFile(BindContext &ctx, const BbsRecord &b, QString &text,
             const std::optional<QString> title = ReadPageTitle(text);
             if (!title)
                 return UnexpectedError(ctx);
-            if (*title != b.BbsTitle)
+            if (!SameBbsTitle(*title, b.BbsTitle))
                 return Fail(ctx,
                     { u"　★出力ファイルのタイトルが、設定された BBS タイトルと異なります。",
                         u"　★[ BBS の設定 ] 画面で出力ファイル名を正しく設定し直すか、",

@@ -1,5 +1,7 @@
 #include "texthelpers.h"
 
+#include <model/cp932.h>
+
 #include <algorithm>
 #include <array>
 
@@ -82,6 +84,35 @@ QString StripTags(QStringView s)
     }
     result.truncate(out - result.constData());
     return result;
+}
+
+namespace {
+
+// The title as bbs.lst gives it back, character by character: an escape stays (it stands for
+// its byte), and so does every character CP932 holds.
+QString StoredTitle(const QString &title)
+{
+    QString stored;
+    stored.reserve(title.size());
+    for (qsizetype i = 0; i < title.size();) {
+        const qsizetype length = title[i].isHighSurrogate() && i + 1 < title.size() ? 2 : 1;
+        const QStringView c = QStringView(title).sliced(i, length);
+        const char16_t u = c.front().unicode();
+        const bool escape = u >= Cp932::EscapeBase && u <= Cp932::EscapeBase + 0xFF;
+        if (escape || Cp932::decode(Cp932::encode(c)) == c)
+            stored += c;
+        else
+            stored += u'?';
+        i += length;
+    }
+    return stored;
+}
+
+} // namespace
+
+bool SameBbsTitle(const QString &pageTitle, const QString &bbsTitle)
+{
+    return pageTitle == bbsTitle || StoredTitle(pageTitle) == StoredTitle(bbsTitle);
 }
 
 std::optional<QString> ReadPageTitle(QStringView s)

@@ -3,6 +3,7 @@
 #include <bind/bindboard.h>
 
 #include <model/cp932.h>
+#include <model/listfiles.h>
 #include <model/textcodec.h>
 
 #include <QDir>
@@ -100,6 +101,7 @@ private slots:
     void titleIsReadInTheBoardsEncoding();
     void kilobyteLimitsCountTheBoardsBytes();
     void unknownEncodingTouchesNothing();
+    void titleCp932CannotHoldSurvivesTheListFile();
 };
 
 // The real pages converted into another encoding bind, character for character, into what the
@@ -257,6 +259,32 @@ void TestBindEncodings::unknownEncodingTouchesNothing()
             + NotUpdated + u"\r\n\r\n"_s);
     QVERIFY(!ok);
     QVERIFY(!QFileInfo::exists(home.path(u"out/log.htm"_s)));
+}
+
+// A UTF-8 board whose title holds a character CP932 cannot hold (a wave dash as a browser saves
+// it) keeps binding once bbs.lst has given the title back with "?" in its place.
+void TestBindEncodings::titleCp932CannotHoldSurvivesTheListFile()
+{
+    const QString title = u"〜雑談〜"_s;
+    Home home;
+    home.addBoard(u"tcup"_s, title, TextEncoding::Utf8);
+    const BbsTypeRecord &tcup = home.stores.bbsTypeList.at(1);
+    home.save(u"p1.htm"_s,
+        CodecFor(TextEncoding::Utf8).encode(Page(tcup, title, { Article(u"tcup"_s, 3, 1, u"一件目"_s) })));
+    bool ok = false;
+    home.bind(&ok);
+    QVERIFY(ok);
+
+    ReadBbsListText(Cp932::decode(BbsListFileBytes(home.stores.bbsList)), home.stores.bbsList);
+    QCOMPARE(home.stores.bbsList.at(1).BbsTitle, u"?雑談?"_s);
+    home.save(u"p2.htm"_s,
+        CodecFor(TextEncoding::Utf8).encode(Page(tcup, title, { Article(u"tcup"_s, 4, 1, u"二件目"_s) })));
+    QCOMPARE(
+        home.bind(&ok), SuccessLines(home, false)); // the output file is the board's, and so are the pages
+    QVERIFY(ok);
+    const QString written = CodecFor(TextEncoding::Utf8).decode(home.output());
+    QVERIFY(written.contains(u"<title>〜雑談〜</title>"_s));
+    QVERIFY(written.indexOf(u"二件目"_s) < written.indexOf(u"一件目"_s));
 }
 
 QTEST_GUILESS_MAIN(TestBindEncodings)

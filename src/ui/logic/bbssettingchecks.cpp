@@ -54,7 +54,7 @@ std::optional<Refusal> CheckOutputTitle(
                       "別の出力ファイル名を指定するか、ファイルを確認してください。"_s.arg(outputFileName),
             "txtOutputFileName");
     const std::optional<QString> fileTitle = ReadPageTitle(*start);
-    if (!fileTitle || *fileTitle != title)
+    if (!fileTitle || !SameBbsTitle(*fileTitle, title))
         return Refuse(TitleMismatchMessage, "txtOutputFileName");
     return std::nullopt;
 }
