@@ -88,22 +88,21 @@ QString StripTags(QStringView s)
 
 namespace {
 
-// The title as bbs.lst gives it back, character by character: an escape stays (it stands for
-// its byte), and so does every character CP932 holds.
+// The title as bbs.lst gives it back, character by character: every character CP932 holds
+// stays, an escape too (it stands for its byte), and any other code point becomes one "?".
 QString StoredTitle(const QString &title)
 {
     QString stored;
     stored.reserve(title.size());
-    for (qsizetype i = 0; i < title.size();) {
-        const qsizetype length = title[i].isHighSurrogate() && i + 1 < title.size() ? 2 : 1;
-        const QStringView c = QStringView(title).sliced(i, length);
-        const char16_t u = c.front().unicode();
-        const bool escape = u >= Cp932::EscapeBase && u <= Cp932::EscapeBase + 0xFF;
-        if (escape || Cp932::decode(Cp932::encode(c)) == c)
+    for (qsizetype i = 0; i < title.size(); ++i) {
+        const QChar c = title[i];
+        if (Cp932::holds(c.unicode())) {
             stored += c;
-        else
-            stored += u'?';
-        i += length;
+            continue;
+        }
+        stored += u'?';
+        if (c.isHighSurrogate() && i + 1 < title.size() && title[i + 1].isLowSurrogate())
+            ++i;
     }
     return stored;
 }
