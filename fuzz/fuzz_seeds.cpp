@@ -5,6 +5,7 @@
 #include "../tests/support/bindfixtures.h"
 
 #include <model/listfiles.h>
+#include <model/textcodec.h>
 
 #include <QDir>
 #include <QFile>
@@ -62,6 +63,9 @@ int main(int argc, char *argv[])
         const QByteArray article = Cp932::encode(Article(name, 3, 4, u"本文"_s));
 
         Seed("fuzz_codec", page);
+        const QString pageText = Page(type, u"T"_s, Articles(name, 9, 4, u"a"_s));
+        Seed("fuzz_eucjp", CodecFor(TextEncoding::EucJp).encode(pageText));
+        Seed("fuzz_utf8", CodecFor(TextEncoding::Utf8).encode(pageText));
         Seed("fuzz_postdate", Byte(typeBits | (type.TimePosition ? 0x80 : 0)) + article);
         Seed("fuzz_postdate",
             Byte(4 | (type.TimePosition ? 0x80 : 0)) + Joined({ Cp932::encode(type.TimeKeyWord), article }));
@@ -87,11 +91,19 @@ int main(int argc, char *argv[])
         allBytes += char(c);
     Seed("fuzz_codec", allBytes);
     Seed("fuzz_codec", Cp932::encode(u"表示・能力・ソフト ｱｲｳ ①②③ 髙﨑"_s));
+    Seed("fuzz_eucjp", allBytes);
+    Seed("fuzz_eucjp",
+        CodecFor(TextEncoding::EucJp).encode(u"表示・能力 ｱｲｳ ①② 丂 髙"_s) + "\x8f\xa2\xb7\xa4<");
+    Seed("fuzz_utf8", allBytes);
+    Seed("fuzz_utf8",
+        QByteArray("\xef\xbb\xbf") + CodecFor(TextEncoding::Utf8).encode(u"表示 〜 😀 ©"_s)
+            + "\xef\x9c\x80\xed\xa0\x80\xc0\xaf\xf4\x90\x80\x80\xe3\x81<");
 
     BbsList boards;
     boards.append(Board(u"甲"_s, u"T"_s, u"tcup"_s, u"/in"_s, u"/out/log.htm"_s));
     boards.append(Board(u"乙"_s, u"U"_s, u"わいどねっと"_s, u"/in2"_s, u"/out/log2.htm"_s));
     boards.at(2).Comment = u"二行の\r\nコメント"_s;
+    boards.at(2).PageEncoding = u"EUC-JP"_s;
     Seed("fuzz_liststores",
         Joined({ DefaultSettingsFileBytes(120, 240, u"/home"_s), BbsListFileBytes(boards),
             DefaultTypeListFileBytes() }));

@@ -6,6 +6,7 @@
 #include <model/cp932.h>
 #include <model/listfiles.h>
 #include <model/records.h>
+#include <model/textcodec.h>
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -56,6 +57,30 @@ inline const BbsTypeList &BuiltInTypes()
 inline QByteArrayView Bytes(const uint8_t *data, size_t size)
 {
     return QByteArrayView(reinterpret_cast<const char *>(data), qsizetype(size));
+}
+
+// A page codec: any bytes decode, encoding the text gives exactly those bytes back, and the
+// counts agree with what is built; the same bytes read as UTF-16 text, lone surrogates and all,
+// encode to as many bytes as counted, and what they encode to round-trips.
+inline void CheckLosslessCodec(const TextCodec &codec, const uint8_t *data, size_t size)
+{
+    const QByteArrayView bytes = Bytes(data, size);
+    const QString text = codec.decode(bytes);
+    const QByteArray back = codec.encode(text);
+    FUZZ_CHECK(back == bytes);
+    FUZZ_CHECK(codec.byteLength(text) == qsizetype(size));
+    FUZZ_CHECK(codec.decodedLength(bytes) == text.size());
+    FUZZ_CHECK(codec.decode(back) == text);
+
+    // Decoding from the first fresh start after the middle on gives the same text.
+    const qsizetype cut = TextCodec::nextFreshStart(bytes, bytes.size() / 2);
+    FUZZ_CHECK(QString(codec.decode(bytes.first(cut)) + codec.decode(bytes.sliced(cut))) == text);
+
+    const QString utf16 = QString(reinterpret_cast<const QChar *>(data), qsizetype(size / 2));
+    const QByteArray encoded = codec.encode(utf16);
+    FUZZ_CHECK(codec.byteLength(utf16) == encoded.size());
+    FUZZ_CHECK(encoded.size() <= codec.maxBytesPerUnit() * utf16.size());
+    FUZZ_CHECK(codec.encode(codec.decode(encoded)) == encoded);
 }
 
 } // namespace fuzz

@@ -14,7 +14,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-all_targets=(fuzz_codec fuzz_liststores fuzz_postdate fuzz_extract fuzz_bind)
+all_targets=(fuzz_codec fuzz_eucjp fuzz_utf8 fuzz_liststores fuzz_postdate fuzz_extract fuzz_bind)
 bounded=0
 seconds=600
 targets=()
@@ -34,7 +34,7 @@ done
 max_len() {
   case "$1" in
     fuzz_postdate) echo 1024 ;;
-    fuzz_codec) echo 4096 ;;
+    fuzz_codec | fuzz_eucjp | fuzz_utf8) echo 4096 ;;
     fuzz_liststores) echo 8192 ;;
     *) echo 16384 ;;
   esac

@@ -4,7 +4,6 @@
 #include "postdate.h"
 #include "texthelpers.h"
 
-#include <model/cp932.h>
 #include <model/numbers.h>
 
 #include <QStringMatcher>
@@ -132,7 +131,7 @@ class ArticleCutter
 {
 public:
     ArticleCutter(const QString &pageText, const BbsTypeRecord &type, const QString &makeSerial,
-        ArticleSource source, const std::optional<QString> &reference)
+        ArticleSource source, const std::optional<QString> &reference, const TextCodec &codec)
         // A text without storage of its own (a literal) is copied: the articles point into it.
         : m_pageText(
             pageText.data_ptr().isMutable() ? pageText : QString(pageText.constData(), pageText.size()))
@@ -142,6 +141,7 @@ public:
         , m_source(source)
         , m_reference(reference)
         , m_dateReader(type.TimeKeyWord, type.TimePosition)
+        , m_codec(codec)
     {
     }
 
@@ -171,6 +171,7 @@ private:
     ArticleSource m_source;
     std::optional<QString> m_reference;
     PostDateReader m_dateReader;
+    const TextCodec &m_codec;
     BindContext m_log;
     PageCut m_cut;
 
@@ -322,7 +323,7 @@ bool ArticleCutter::takeArticle(qsizetype start, qsizetype end)
         QString key = m_dateReader.read(text);
         if (key.compare(*m_reference, Qt::CaseSensitive) < 0)
             return false;
-        const qint64 bytes = Cp932::byteLength(text);
+        const qint64 bytes = m_codec.byteLength(text);
         articles.last() = ArticleRecord { std::move(key), std::move(text), bytes };
         m_cut.partBytes.push_back(bytes);
     } else {
@@ -345,7 +346,7 @@ void ArticleCutter::makePendingArticles()
             const PendingArticle &p = m_pending[std::size_t(i)];
             QString text = articleText(p.start, p.end, p.first);
             QString key = m_dateReader.read(text);
-            const qint64 bytes = Cp932::byteLength(text);
+            const qint64 bytes = m_codec.byteLength(text);
             records[p.record] = ArticleRecord { std::move(key), std::move(text), bytes };
             partBytes[p.part] = bytes;
         }
@@ -456,7 +457,7 @@ void ArticleCutter::walk()
         } else {
             const QStringView part = m_page.sliced(m_windowStart, end - m_windowStart);
             (m_seen ? m_tail : m_lead) += part;
-            m_cut.partBytes.push_back(Cp932::byteLength(part));
+            m_cut.partBytes.push_back(m_codec.byteLength(part));
         }
 
         if (end >= m_windowEnd)
@@ -513,10 +514,10 @@ std::optional<QString> ReadBackReference(const QList<ArticleRecord> &outputArtic
 }
 
 PageCut CutPage(const QString &pageText, const BbsTypeRecord &type, const QString &makeSerial,
-    ArticleSource source, const std::optional<QString> &reference)
+    ArticleSource source, const std::optional<QString> &reference, const TextCodec &codec)
 {
-    return ArticleCutter(
-        pageText, type, makeSerial, source, source == ArticleSource::InputPage ? reference : std::nullopt)
+    return ArticleCutter(pageText, type, makeSerial, source,
+        source == ArticleSource::InputPage ? reference : std::nullopt, codec)
         .run();
 }
 
@@ -546,9 +547,9 @@ void ApplyPageCut(BindContext &ctx, BoardBindState &state, PageCut &&cut, Articl
 
 ExtractOutcome ExtractArticles(BindContext &ctx, BoardBindState &state, const QString &pageText,
     const BbsTypeRecord &type, const QString &makeSerial, ArticleSource source, qint64 weightBytes,
-    int progressStart, int progressEnd)
+    int progressStart, int progressEnd, const TextCodec &codec)
 {
-    PageCut cut = CutPage(pageText, type, makeSerial, source, ReadBackReference(state.OutputArticles));
+    PageCut cut = CutPage(pageText, type, makeSerial, source, ReadBackReference(state.OutputArticles), codec);
     const ExtractOutcome outcome = cut.outcome;
     ApplyPageCut(ctx, state, std::move(cut), source, weightBytes, progressStart, progressEnd);
     return outcome;

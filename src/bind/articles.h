@@ -3,6 +3,7 @@
 #include "bindcontext.h"
 
 #include <model/records.h>
+#include <model/textcodec.h>
 
 #include <QList>
 #include <QString>
@@ -15,8 +16,8 @@ struct ArticleRecord
 {
     QString DateKey; // "empty" when unreadable; "" in a placeholder or a cleared entry
     QString Text; // the article's HTML, beginning with its division text
-    // CP932 bytes of Text, counted once when the article is cut, -1 when not counted: spares
-    // the writer counting again. Records are equal by key and text.
+    // Bytes of Text in the board's encoding, counted once when the article is cut, -1 when not
+    // counted: spares the writer counting again. Records are equal by key and text.
     qint64 TextBytes = -1;
     bool operator==(const ArticleRecord &other) const
     {
@@ -48,10 +49,10 @@ enum class ExtractOutcome { Done, Overflow, Error };
 enum class ArticleSource { OutputFile, InputPage };
 
 // Cuts pageText into articles by the type's divisions and keywords. Overflow and error lines go
-// to ctx.ResultLog.
+// to ctx.ResultLog. Sizes count bytes in codec, the board's encoding.
 ExtractOutcome ExtractArticles(BindContext &ctx, BoardBindState &state, const QString &pageText,
     const BbsTypeRecord &type, const QString &makeSerial, ArticleSource source, qint64 weightBytes,
-    int progressStart, int progressEnd);
+    int progressStart, int progressEnd, const TextCodec &codec = CodecFor(TextEncoding::Cp932));
 
 // What cutting one page gives before it is applied to a board's state: CutPage may run on any
 // thread, and ApplyPageCut, on the bind's, then has the same effects as ExtractArticles.
@@ -62,7 +63,7 @@ struct PageCut
     QList<ArticleRecord> articles; // placeholders included
     QString lead; // with outcome Done
     QString tail; // with outcome Done
-    std::vector<qint64> partBytes; // the CP932 bytes of each part taken, in order
+    std::vector<qint64> partBytes; // the bytes of each part taken, in order
     QString log; // lines for the result log
     QString page; // the page, when its articles share its characters
 };
@@ -72,6 +73,7 @@ struct PageCut
 std::optional<QString> ReadBackReference(const QList<ArticleRecord> &outputArticles);
 
 PageCut CutPage(const QString &pageText, const BbsTypeRecord &type, const QString &makeSerial,
-    ArticleSource source, const std::optional<QString> &reference);
+    ArticleSource source, const std::optional<QString> &reference,
+    const TextCodec &codec = CodecFor(TextEncoding::Cp932));
 void ApplyPageCut(BindContext &ctx, BoardBindState &state, PageCut &&cut, ArticleSource source,
     qint64 weightBytes, int progressStart, int progressEnd);

@@ -10,7 +10,6 @@
 #include "texthelpers.h"
 #include "writer.h"
 
-#include <model/cp932.h>
 #include <model/numbers.h>
 #include <model/pathcheck.h>
 #include <model/readfile.h>
@@ -160,17 +159,18 @@ void ReadInputPage(InputPage &page, const BbsRecord &b, const CutSettings &cut)
         page.skipped = true;
         return;
     }
-    PageFile read = ReadPageFile(page.path);
+    PageFile read = ReadPageFile(page.path, PageCodecOf(b));
     page.status = read.status.code;
     if (page.status != IoStatus::Code::Ok)
         return;
     page.title = ReadPageTitle(read.text);
-    page.used = page.title && *page.title == b.BbsTitle;
+    page.used = page.title && SameBbsTitle(*page.title, b.BbsTitle);
     if (!page.used)
         return;
     page.bytes = read.bytes;
     if (cut.cutAhead)
-        page.cut = CutPage(read.text, cut.type, cut.makeSerial, ArticleSource::InputPage, cut.reference);
+        page.cut = CutPage(
+            read.text, cut.type, cut.makeSerial, ArticleSource::InputPage, cut.reference, PageCodecOf(b));
     else
         page.text = std::move(read.text);
 }
@@ -185,7 +185,7 @@ bool ReadOrCreateOutputFile(BindContext &ctx, const BbsRecord &b, QString &text,
         return NotARegularOutputFile(ctx, b.OutputFileName);
     if (outputKind == PathKind::RegularFile) {
         ctx.CurrentReadPath = b.OutputFileName;
-        PageFile read = ReadPageFile(b.OutputFileName);
+        PageFile read = ReadPageFile(b.OutputFileName, PageCodecOf(b));
         if (read.status.code == IoStatus::Code::CannotOpen)
             return UnexpectedError(ctx);
         if (read.status.code == IoStatus::Code::ShortRead) {
@@ -198,7 +198,7 @@ bool ReadOrCreateOutputFile(BindContext &ctx, const BbsRecord &b, QString &text,
             const std::optional<QString> title = ReadPageTitle(text);
             if (!title)
                 return UnexpectedError(ctx);
-            if (*title != b.BbsTitle)
+            if (!SameBbsTitle(*title, b.BbsTitle))
                 return Fail(ctx,
                     { u"　★出力ファイルのタイトルが、設定された BBS タイトルと異なります。",
                         u"　★[ BBS の設定 ] 画面で出力ファイル名を正しく設定し直すか、",
@@ -308,7 +308,7 @@ bool ApplyCuts(BindContext &ctx, BoardBindState &state, const BbsRecord &b, int 
         const int end = CuttingProgress(base, done, total);
         if (!page.cut)
             page.cut = CutPage(page.text, settings.type, settings.makeSerial, ArticleSource::InputPage,
-                ReadBackReference(state.OutputArticles));
+                ReadBackReference(state.OutputArticles), PageCodecOf(b));
         page.text = QString();
         const ExtractOutcome outcome = page.cut->outcome;
         ApplyPageCut(ctx, state, std::move(*page.cut), ArticleSource::InputPage, page.bytes, start, end);
@@ -373,7 +373,7 @@ PageCut CutOutputFile(const QString &readBack, bool hasText, const BbsTypeRecord
     cutAhead = true;
     if (!hasText)
         return cut;
-    cut = CutPage(readBack, type, b.MakeSerial, ArticleSource::OutputFile, std::nullopt);
+    cut = CutPage(readBack, type, b.MakeSerial, ArticleSource::OutputFile, std::nullopt, PageCodecOf(b));
     cutAhead = cut.outcome == ExtractOutcome::Done && !cut.articles.isEmpty();
     reference = ReadBackReference(cut.articles);
     return cut;
@@ -396,6 +396,13 @@ bool BindBoardSteps(BindContext &ctx, const Stores &stores, qsizetype boardPosit
             { u"　★BBS のタイプが選択されていません。",
                 u"　★「BBS の設定ウィンドウで、BBS のタイプを選択してください。" });
     const BbsTypeRecord &type = stores.bbsTypeList.at(*typeIndex);
+
+    // The board's files are read and written in its encoding: one the program does not know
+    // leaves every file of the board alone.
+    if (!PageEncodingOf(b)) {
+        ctx.appendLine(u"　★BBS の文字コード「%1」は扱えません。"_s.arg(b.PageEncoding));
+        return Fail(ctx, { u"　★[ BBS の設定 ] 画面で、文字コードを選び直してください。" });
+    }
 
     QString outputText;
     qint64 outputBytes = 0;

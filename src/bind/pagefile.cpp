@@ -2,7 +2,6 @@
 
 #include "parallel.h"
 
-#include <model/cp932.h>
 #include <model/readfile.h>
 
 #include <QThreadPool>
@@ -22,6 +21,11 @@ constexpr qsizetype PieceBytes = 256 * 1024;
 class PageDecoder
 {
 public:
+    explicit PageDecoder(const TextCodec &codec)
+        : m_codec(codec)
+    {
+    }
+
     void begin(qint64 length) { m_length = length; }
 
     void take(QByteArrayView batch)
@@ -39,9 +43,9 @@ public:
         m_pending.append(batch);
         qsizetype cut = m_pending.size();
         if (m_read < m_length) {
-            // Decoding may go on afresh behind the last byte below 0x40 (see Cp932::nextFreshStart);
-            // what follows it waits for the next batch.
-            while (cut > 0 && uchar(m_pending[cut - 1]) >= 0x40)
+            // Decoding may go on afresh behind the last byte that stands alone (see
+            // TextCodec::nextFreshStart); what follows it waits for the next batch.
+            while (cut > 0 && uchar(m_pending[cut - 1]) >= TextCodec::StandsAloneBelow)
                 --cut;
         }
         decode(QByteArrayView(m_pending).first(cut));
@@ -62,7 +66,7 @@ private:
     {
         std::vector<qsizetype> starts { 0 };
         for (qsizetype next = PieceBytes; next < bytes.size();) {
-            next = Cp932::nextFreshStart(bytes, next);
+            next = TextCodec::nextFreshStart(bytes, next);
             if (next >= bytes.size())
                 break;
             starts.push_back(next);
@@ -72,7 +76,7 @@ private:
         char16_t *const out = reinterpret_cast<char16_t *>(m_text.data()) + m_written;
         // On one thread the pieces go one after another, each where the last one ended.
         if (starts.size() == 2 || QThreadPool::globalInstance()->maxThreadCount() == 1) {
-            m_written += Cp932::decodeInto(bytes, out);
+            m_written += m_codec.decodeInto(bytes, out);
             return;
         }
         const auto pieces = std::size_t(starts.size() - 1);
@@ -82,14 +86,15 @@ private:
 
         std::vector<qsizetype> offsets(pieces + 1, 0);
         RunParallel(qsizetype(pieces),
-            [&](qsizetype i) { offsets[std::size_t(i) + 1] = Cp932::decodedLength(piece(i)); });
+            [&](qsizetype i) { offsets[std::size_t(i) + 1] = m_codec.decodedLength(piece(i)); });
         for (std::size_t i = 0; i < pieces; ++i)
             offsets[i + 1] += offsets[i];
         RunParallel(qsizetype(pieces),
-            [&](qsizetype i) { Cp932::decodeInto(piece(i), out + offsets[std::size_t(i)]); });
+            [&](qsizetype i) { m_codec.decodeInto(piece(i), out + offsets[std::size_t(i)]); });
         m_written += offsets[pieces];
     }
 
+    const TextCodec &m_codec;
     qint64 m_length = 0;
     qint64 m_read = 0;
     QByteArray m_pending; // bytes read but not yet decoded
@@ -99,9 +104,9 @@ private:
 
 } // namespace
 
-PageFile ReadPageFile(const QString &path)
+PageFile ReadPageFile(const QString &path, const TextCodec &codec)
 {
-    PageDecoder decoder;
+    PageDecoder decoder(codec);
     PageFile page;
     page.status = ReadFileInBatches(
         path, BatchBytes, [&](qint64 length) { decoder.begin(length); },

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <model/iostatus.h>
+#include <model/textcodec.h>
 
 #include <QString>
 
 // A saved page or an output file read whole as text, with the number of bytes it was read from:
-// since the decoding is lossless, that is the text's CP932 size, so nothing needs counting again.
+// since the decoding is lossless, that is the text's size in its encoding, so nothing needs
+// counting again.
 struct PageFile
 {
     QString text;
@@ -14,4 +16,5 @@ struct PageFile
 };
 
 // A long file is decoded in pieces on the thread pool; its bytes are let go once decoded.
-PageFile ReadPageFile(const QString &path);
+// Decoded in codec, the board's encoding.
+PageFile ReadPageFile(const QString &path, const TextCodec &codec = CodecFor(TextEncoding::Cp932));

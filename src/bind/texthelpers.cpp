@@ -1,5 +1,7 @@
 #include "texthelpers.h"
 
+#include <model/cp932.h>
+
 #include <algorithm>
 #include <array>
 
@@ -82,6 +84,34 @@ QString StripTags(QStringView s)
     }
     result.truncate(out - result.constData());
     return result;
+}
+
+namespace {
+
+// The title as bbs.lst gives it back, character by character: every character CP932 holds
+// stays, an escape too (it stands for its byte), and any other code point becomes one "?".
+QString StoredTitle(const QString &title)
+{
+    QString stored;
+    stored.reserve(title.size());
+    for (qsizetype i = 0; i < title.size(); ++i) {
+        const QChar c = title[i];
+        if (Cp932::holds(c.unicode())) {
+            stored += c;
+            continue;
+        }
+        stored += u'?';
+        if (c.isHighSurrogate() && i + 1 < title.size() && title[i + 1].isLowSurrogate())
+            ++i;
+    }
+    return stored;
+}
+
+} // namespace
+
+bool SameBbsTitle(const QString &pageTitle, const QString &bbsTitle)
+{
+    return pageTitle == bbsTitle || StoredTitle(pageTitle) == StoredTitle(bbsTitle);
 }
 
 std::optional<QString> ReadPageTitle(QStringView s)

@@ -23,5 +23,9 @@ QString StripTags(QStringView s);
 // The title between "<title>" and "</title>" (letter case disregarded) with CR and LF removed;
 // "" without "<title>"; nullopt when "<title>" has no "</title>" after it.
 std::optional<QString> ReadPageTitle(QStringView s);
+// A page's title is the board's title: exactly, or as bbs.lst keeps them, where every character
+// CP932 cannot hold (a page read in another encoding may have one) is a "?". Titles read in
+// CP932 hold none, so for them this is the exact comparison.
+bool SameBbsTitle(const QString &pageTitle, const QString &bbsTitle);
 qint32 LeastPositive(qint32 a, qint32 b, qint32 c);
 void MoveLeadingText(QString &a, QString &b, qsizetype n);

@@ -4,7 +4,6 @@
 #include "parallel.h"
 #include "texthelpers.h"
 
-#include <model/cp932.h>
 #include <model/numbers.h>
 #include <model/pathcheck.h>
 #include <model/savefile.h>
@@ -84,9 +83,9 @@ QString DecimalSuccessor(QString digits)
     return u'1' + digits;
 }
 
-qint64 ArticleBytes(const ArticleRecord &article)
+qint64 ArticleBytes(const ArticleRecord &article, const TextCodec &codec)
 {
-    return article.TextBytes >= 0 ? article.TextBytes : Cp932::byteLength(article.Text);
+    return article.TextBytes >= 0 ? article.TextBytes : codec.byteLength(article.Text);
 }
 
 // A file is encoded in pieces of about this many characters, on the pool, and each piece is
@@ -130,12 +129,13 @@ std::vector<std::vector<QStringView>> FilePieces(
 // used again for piece after piece, so that the pool's threads keep no memory of their own.
 constexpr qsizetype PiecesAhead = 4;
 
-bool WriteFilePieces(QIODevice &file, const std::vector<std::vector<QStringView>> &pieces)
+bool WriteFilePieces(
+    QIODevice &file, const std::vector<std::vector<QStringView>> &pieces, const TextCodec &codec)
 {
     std::vector<QByteArray> buffers(static_cast<std::size_t>(PiecesAhead));
+    // The most a piece can take; what is not written stays untouched.
     for (QByteArray &buffer : buffers)
-        buffer.reserve(
-            2 * (PieceChars + 1)); // the most a piece can take; what is not written stays untouched
+        buffer.reserve(codec.maxBytesPerUnit() * (PieceChars + 1));
     bool written = true;
     RunOrdered(
         qsizetype(pieces.size()), PiecesAhead,
@@ -143,7 +143,7 @@ bool WriteFilePieces(QIODevice &file, const std::vector<std::vector<QStringView>
             QByteArray &bytes = buffers[std::size_t(i % PiecesAhead)];
             bytes.resize(0);
             for (const QStringView text : pieces[std::size_t(i)])
-                Cp932::appendEncoded(bytes, text);
+                codec.appendEncoded(bytes, text);
         },
         [&](qsizetype i) {
             const QByteArray &bytes = buffers[std::size_t(i % PiecesAhead)];
@@ -153,7 +153,7 @@ bool WriteFilePieces(QIODevice &file, const std::vector<std::vector<QStringView>
     return written;
 }
 
-QByteArray EncodeWhole(const std::vector<std::vector<QStringView>> &pieces)
+QByteArray EncodeWhole(const std::vector<std::vector<QStringView>> &pieces, const TextCodec &codec)
 {
     qsizetype chars = 0;
     for (const std::vector<QStringView> &texts : pieces) {
@@ -161,10 +161,11 @@ QByteArray EncodeWhole(const std::vector<std::vector<QStringView>> &pieces)
             chars += text.size();
     }
     QByteArray bytes;
-    bytes.reserve(2 * chars); // the most it can take; pages beyond what is written stay untouched
+    // The most it can take; pages beyond what is written stay untouched.
+    bytes.reserve(codec.maxBytesPerUnit() * chars);
     for (const std::vector<QStringView> &texts : pieces) {
         for (const QStringView text : texts)
-            Cp932::appendEncoded(bytes, text);
+            codec.appendEncoded(bytes, text);
     }
     return bytes;
 }
@@ -219,7 +220,7 @@ bool WriteOutputAndSerials(BindContext &ctx, BoardBindState &state, const BbsRec
         sizes.reserve(n);
         qint64 total = 0;
         for (const ArticleRecord &article : std::as_const(articles)) {
-            sizes.append(ArticleBytes(article));
+            sizes.append(ArticleBytes(article, PageCodecOf(board)));
             total += sizes.last();
         }
         const auto sizeOf = [&sizes](qsizetype position) { return sizes.at(position - 1); };
@@ -297,14 +298,15 @@ bool WriteArticleFile(BindContext &ctx, BoardBindState &state, const BbsRecord &
         // The journal takes a digest of the bytes before they are written. Such a file (a serial
         // file, or the output file after serial files) is bounded by the board's limits and is
         // encoded whole.
-        const QByteArray bytes = EncodeWhole(pieces);
+        const QByteArray bytes = EncodeWhole(pieces, PageCodecOf(board));
         if (output)
             journal->recordOutput(bytes);
         else
             journal->recordSerial(path, bytes);
         status = WriteFileAtomically(path, bytes);
     } else {
-        status = WriteFileAtomically(path, [&](QIODevice &file) { return WriteFilePieces(file, pieces); });
+        status = WriteFileAtomically(
+            path, [&](QIODevice &file) { return WriteFilePieces(file, pieces, PageCodecOf(board)); });
     }
     if (!status) {
         AppendWriteFailure(ctx);

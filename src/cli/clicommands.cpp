@@ -11,7 +11,8 @@ const QString Usage
     = u"usage: varnoke-cli <command> [options]\n"
       "\n"
       "commands:\n"
-      "  list [--home DIR]                    list the registered boards: position, name, BBS type\n"
+      "  list [--home DIR]                    list the registered boards: position, name, BBS type,\n"
+      "                                       page encoding\n"
       "  bind [--home DIR] (--all | NAME...)  bind the named boards, or all of them\n"
       "\n"
       "DIR is the program directory holding varnoke.ini, bbs.lst and type.lst\n"
@@ -40,7 +41,10 @@ int runList(const CliArgs &args, QIODevice &out, QIODevice &err)
     QString text;
     for (qsizetype position = 1; position <= stores.bbsList.count(); ++position) {
         const BbsRecord &b = stores.bbsList.at(position);
-        text += QString::number(position) + u'\t' + b.RegisteredName + u'\t' + b.BbsType + u'\n';
+        // A value of bbs.lst that names no encoding the program knows is shown as it stands.
+        const std::optional<TextEncoding> encoding = PageEncodingOf(b);
+        text += QString::number(position) + u'\t' + b.RegisteredName + u'\t' + b.BbsType + u'\t'
+            + (encoding ? EncodingName(*encoding) : b.PageEncoding) + u'\n';
     }
     WriteUtf8(out, text);
     return 0;

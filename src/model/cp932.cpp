@@ -241,6 +241,8 @@ void appendEncoded(QByteArray &bytes, QStringView text)
     bytes.truncate(end - bytes.constData());
 }
 
+bool holds(char16_t c) { return c < 0x80 || isEscape(c) || tables().bytesOf[c] != NoBytes; }
+
 qsizetype byteLength(QStringView text)
 {
     const Tables &t = tables();

@@ -39,4 +39,8 @@ void appendEncoded(QByteArray &bytes, QStringView text);
 // Byte count of encode(text), without building it.
 qsizetype byteLength(QStringView text);
 
+// Whether CP932 holds the character: it encodes to its own code, not to "?". Escapes count,
+// standing for their bytes; a surrogate does not.
+bool holds(char16_t c);
+
 } // namespace Cp932

@@ -193,6 +193,7 @@ void ReadBbsListText(const QString &text, BbsList &list)
         { u"SerialByteSize="_s, [&](const QString &v) { current().SerialByteSize = leading32(v); } },
         { u"OutputByteSize="_s, [&](const QString &v) { current().OutputByteSize = leading32(v); } },
         { u"SerialNameRule="_s, [&](const QString &v) { current().SerialNameRule = v; } },
+        { u"PageEncoding="_s, [&](const QString &v) { current().PageEncoding = v; } },
     };
     for (const QString &line : SplitListLines(text)) {
         if (isSectionLine(line)) {
@@ -280,6 +281,10 @@ QByteArray BbsListFileBytes(const BbsList &list)
               << u"SerialByteSize="_s + QString::number(b.SerialByteSize)
               << u"OutputByteSize="_s + QString::number(b.OutputByteSize)
               << u"SerialNameRule="_s + b.SerialNameRule;
+        // Only a board whose pages are not CP932 has the line, so every file written before
+        // there were other encodings is written back as it was.
+        if (!b.PageEncoding.isEmpty())
+            lines << u"PageEncoding="_s + b.PageEncoding;
     }
     return encodeLines(lines);
 }

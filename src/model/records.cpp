@@ -11,6 +11,28 @@ std::optional<qsizetype> FindBbsType(const BbsTypeList &types, const QString &na
     return std::nullopt;
 }
 
+std::optional<TextEncoding> PageEncodingOf(const BbsRecord &board)
+{
+    return PageEncodingOf(board.PageEncoding);
+}
+
+std::optional<TextEncoding> PageEncodingOf(const QString &stored)
+{
+    if (stored.isEmpty())
+        return TextEncoding::Cp932;
+    return EncodingOfName(stored);
+}
+
+QString StoredPageEncoding(TextEncoding encoding)
+{
+    return encoding == TextEncoding::Cp932 ? QString() : EncodingName(encoding);
+}
+
+const TextCodec &PageCodecOf(const BbsRecord &board)
+{
+    return CodecFor(PageEncodingOf(board).value_or(TextEncoding::Cp932));
+}
+
 namespace {
 
 void defaultText(QString &field, const QString &value)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "textcodec.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -49,9 +51,23 @@ struct BbsRecord
     qint32 SerialByteSize = 0;
     qint32 OutputByteSize = 0;
     QString SerialNameRule;
+    // Empty for the default, Shift_JIS (CP932); else the name of the encoding as bbs.lst holds
+    // it, kept as it stands even when it names none the program knows.
+    QString PageEncoding;
 
     bool operator==(const BbsRecord &) const = default;
 };
+
+// The encoding of the board's pages, output file and serial files; nullopt when PageEncoding
+// names none the program knows.
+std::optional<TextEncoding> PageEncodingOf(const BbsRecord &board);
+// The same for a value as PageEncoding holds it.
+std::optional<TextEncoding> PageEncodingOf(const QString &stored);
+// What PageEncoding holds for an encoding: nothing for the default.
+QString StoredPageEncoding(TextEncoding encoding);
+// The codec of the board's encoding; CP932 for one the program does not know, which the bind
+// refuses before it reads or writes a file of the board.
+const TextCodec &PageCodecOf(const BbsRecord &board);
 
 // One BBS type: how a board script marks up its pages.
 struct BbsTypeRecord

@@ -71,6 +71,10 @@ void BbsSettingDialog::buildControls()
     QPushButton *typeSetting = MakeButton(this, "cmdTypeSetting", u"設 定"_s);
     QPushButton *typeDelete = MakeButton(this, "cmdTypeDelete", u"削 除"_s);
     QPushButton *typeNew = MakeButton(this, "cmdTypeNew", u"新規登録"_s);
+    m_encoding = new QComboBox(this);
+    m_encoding->setObjectName(u"cboPageEncoding"_s);
+    for (const TextEncoding e : { TextEncoding::Cp932, TextEncoding::EucJp, TextEncoding::Utf8 })
+        m_encoding->addItem(EncodingName(e), StoredPageEncoding(e));
     m_inputDir = MakeBox(this, "txtInputDirName");
     QPushButton *browseDirectory = MakeButton(this, "cmdBrowseDirectory", u"参照"_s);
     m_outputFile = MakeBox(this, "txtOutputFileName");
@@ -106,23 +110,25 @@ void BbsSettingDialog::buildControls()
     typeButtons->addWidget(typeDelete);
     typeButtons->addWidget(typeNew);
     grid->addLayout(typeButtons, 3, 1, 1, 2);
+    grid->addWidget(MakeLabel(this, QString::fromUtf8(PageEncodingLabel), m_encoding), 4, 0);
+    grid->addWidget(m_encoding, 4, 1, Qt::AlignLeft);
     grid->addWidget(
-        MakeLabel(this, u"入力元 HTML ログファイルのあるディレクトリ （フルパス指定）"_s, m_inputDir), 4, 0,
+        MakeLabel(this, u"入力元 HTML ログファイルのあるディレクトリ （フルパス指定）"_s, m_inputDir), 5, 0,
         1, 3);
-    grid->addWidget(m_inputDir, 5, 0, 1, 2);
-    grid->addWidget(browseDirectory, 5, 2);
-    grid->addWidget(MakeLabel(this, u"出力ファイル名 （フルパス指定）"_s, m_outputFile), 6, 0, 1, 3);
-    grid->addWidget(m_outputFile, 7, 0, 1, 2);
-    grid->addWidget(browseFile, 7, 2);
+    grid->addWidget(m_inputDir, 6, 0, 1, 2);
+    grid->addWidget(browseDirectory, 6, 2);
+    grid->addWidget(MakeLabel(this, u"出力ファイル名 （フルパス指定）"_s, m_outputFile), 7, 0, 1, 3);
+    grid->addWidget(m_outputFile, 8, 0, 1, 2);
+    grid->addWidget(browseFile, 8, 2);
     auto *serialRow = new QHBoxLayout;
     serialRow->addWidget(m_serial);
     serialRow->addWidget(m_serialButton);
     serialRow->addStretch();
-    grid->addLayout(serialRow, 8, 0, 1, 3);
-    grid->addWidget(MakeLabel(this, u"コメント（空欄可）"_s, m_comment), 9, 0, 1, 3);
-    grid->addWidget(m_comment, 10, 0, 1, 3);
+    grid->addLayout(serialRow, 9, 0, 1, 3);
+    grid->addWidget(MakeLabel(this, u"コメント（空欄可）"_s, m_comment), 10, 0, 1, 3);
+    grid->addWidget(m_comment, 11, 0, 1, 3);
     grid->setColumnStretch(1, 1);
-    grid->setRowStretch(10, 1);
+    grid->setRowStretch(11, 1);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -138,6 +144,7 @@ void BbsSettingDialog::buildControls()
     connect(typeNew, &QPushButton::clicked, this, &BbsSettingDialog::typeNew);
     connect(browseDirectory, &QPushButton::clicked, this, &BbsSettingDialog::browseDirectory);
     connect(browseFile, &QPushButton::clicked, this, &BbsSettingDialog::browseFile);
+    connect(m_encoding, &QComboBox::activated, this, &BbsSettingDialog::pageEncodingChosen);
     connect(m_serial, &QCheckBox::toggled, m_serialButton, &QWidget::setEnabled);
     connect(m_serialButton, &QPushButton::clicked, this, &BbsSettingDialog::openSerialDialog);
     connect(ok, &QPushButton::clicked, this, &BbsSettingDialog::ok);
@@ -158,6 +165,13 @@ void BbsSettingDialog::fill()
     m_outputFile->setText(board.OutputFileName);
     m_comment->setPlainText(RecordTextToBox(board.Comment));
     m_serial->setChecked(board.MakeSerial == u"1");
+    // A value no entry stands for (bbs.lst edited by hand) is shown as it stands.
+    int encoding = m_encoding->findData(board.PageEncoding);
+    if (encoding < 0) {
+        m_encoding->addItem(board.PageEncoding, board.PageEncoding);
+        encoding = m_encoding->count() - 1;
+    }
+    m_encoding->setCurrentIndex(encoding);
     for (const BbsTypeRecord &type : stores.bbsTypeList)
         m_type->addItem(type.TypeName);
     m_type->setCurrentIndex(-1);
@@ -179,6 +193,7 @@ BbsSettingEntries BbsSettingDialog::entries() const
     e.outputFileName = m_outputFile->text();
     e.makeSerial = m_serial->isChecked();
     e.comment = BoxTextToRecord(m_comment->toPlainText());
+    e.pageEncoding = m_encoding->currentData().toString();
     return e;
 }
 
@@ -282,6 +297,13 @@ void BbsSettingDialog::browseFile()
     if (const std::optional<QString> picked = m_context.pickers.pickFile(
             this, m_outputFile->text(), m_title->text(), m_context.stores.settings.DefaultDirectory))
         m_outputFile->setText(*picked);
+}
+
+void BbsSettingDialog::pageEncodingChosen()
+{
+    if (const std::optional<Refusal> refusal
+        = CheckOutputTitle(m_outputFile->text(), m_title->text(), m_encoding->currentData().toString()))
+        m_context.prompts.showMessage(this, refusal->message);
 }
 
 void BbsSettingDialog::openTypeDialog(bool newType)

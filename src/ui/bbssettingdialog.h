@@ -40,6 +40,8 @@ private:
     void typeDelete();
     void browseDirectory();
     void browseFile();
+    // The title check again, in the encoding just chosen.
+    void pageEncodingChosen();
 
     // The hand-over to the BBS type dialog, on the selected type or (newType) on a new one.
     void openTypeDialog(bool newType);
@@ -51,6 +53,7 @@ private:
     QLineEdit *m_name = nullptr;
     QLineEdit *m_title = nullptr;
     QComboBox *m_type = nullptr;
+    QComboBox *m_encoding = nullptr; // each entry's data: the value PageEncoding takes
     QLineEdit *m_inputDir = nullptr;
     QLineEdit *m_outputFile = nullptr;
     QCheckBox *m_serial = nullptr;

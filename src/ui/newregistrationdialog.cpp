@@ -97,7 +97,8 @@ void NewRegistrationDialog::scan()
     if (titles.exec() != QDialog::Accepted)
         return;
     const QString title = titles.chosenTitle();
-    m_context.stores.bbsList.append(NewBoardRecord(title, result.directory, m_context.stores.settings));
+    m_context.stores.bbsList.append(NewBoardRecord(title, result.directory, m_context.stores.settings,
+        result.encodings.value(title, TextEncoding::Cp932)));
     m_context.mainList->appendRow(title);
     accept();
 }

@@ -4,6 +4,8 @@
 
 #include <limits>
 
+using namespace Qt::Literals::StringLiterals;
+
 class TestTextHelpers : public QObject
 {
     Q_OBJECT
@@ -23,6 +25,8 @@ private slots:
     void leastPositive();
     void moveLeadingText_data();
     void moveLeadingText();
+    void sameBbsTitle_data();
+    void sameBbsTitle();
 };
 
 void TestTextHelpers::pathParts_data()
@@ -222,6 +226,31 @@ void TestTextHelpers::moveLeadingText()
     QCOMPARE(a, newA);
     QCOMPARE(b, newB);
     QCOMPARE(shared, newA.mid(aBefore) + newB);
+}
+
+void TestTextHelpers::sameBbsTitle_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("board");
+    QTest::addColumn<bool>("same");
+    QTest::newRow("equal") << u"雑談 BBS"_s << u"雑談 BBS"_s << true;
+    QTest::newRow("letter case counts") << u"Bbs"_s << u"BBS"_s << false;
+    QTest::newRow("another character CP932 holds") << u"～雑談～"_s << u"?雑談?"_s << false;
+    // A UTF-8 page's wave dash, which bbs.lst keeps as "?".
+    QTest::newRow("a character CP932 cannot hold, as bbs.lst keeps it")
+        << u"〜雑談〜"_s << u"?雑談?"_s << true;
+    QTest::newRow("an emoji is one character") << u"板😀"_s << u"板?"_s << true;
+    QTest::newRow("the rest of the title still counts") << u"〜雑談〜"_s << u"?雑音?"_s << false;
+    QTest::newRow("an escape is its byte, no other character") << QString(QChar(0xF7FF)) << u"?"_s << false;
+}
+
+void TestTextHelpers::sameBbsTitle()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, board);
+    QFETCH(bool, same);
+    QCOMPARE(SameBbsTitle(page, board), same);
+    QCOMPARE(SameBbsTitle(board, page), same);
 }
 
 QTEST_GUILESS_MAIN(TestTextHelpers)

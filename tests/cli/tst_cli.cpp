@@ -74,11 +74,15 @@ void TestCli::list_data()
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("errContains");
 
-    // 雑談板 twice (names need not be unique), then a board with no type yet.
+    // 雑談板 twice (names need not be unique), then a board with no type yet; their page
+    // encodings, one of them none the program knows.
     const QByteArray boards = "[\x8e\x47\x92\x6b\x94\xc2]\r\nBbsType=tcup\r\nComment=a\nb\r\n"
                               "[\x8e\x47\x92\x6b\x94\xc2]\r\nBbsType=AAA! BBS \x83\x5e\x83\x43\x83\x76 A\r\n"
-                              "[plain]\r\n";
-    const QString listed = u"1\t雑談板\ttcup\n2\t雑談板\tAAA! BBS タイプ A\n3\tplain\t\n"_s;
+                              "PageEncoding=EUC-JP\r\n"
+                              "[plain]\r\nPageEncoding=x-mac-japanese\r\n"
+                              "[new]\r\nBbsType=tcup\r\nPageEncoding=UTF-8\r\n";
+    const QString listed = u"1\t雑談板\ttcup\tShift_JIS\n2\t雑談板\tAAA! BBS タイプ A\tEUC-JP\n"
+                           "3\tplain\t\tx-mac-japanese\n4\tnew\ttcup\tUTF-8\n"_s;
 
     QTest::newRow("boards in list order")
         << boards << QStringList { u"list"_s, u"--home"_s, u"<home>"_s } << 0 << listed << QString();

@@ -68,6 +68,8 @@ private slots:
     void unrepresentable();
     void appendedPiecesMatchEncode();
     void decodesInPiecesFromFreshStarts();
+    void holds_data();
+    void holds();
 };
 
 void TestCp932::roundTripRandom()
@@ -328,6 +330,27 @@ void TestCp932::decodesInPiecesFromFreshStarts()
         QCOMPARE(pieces, Cp932::decode(bytes));
         QCOMPARE(Cp932::decodedLength(bytes), pieces.size());
     }
+}
+
+void TestCp932::holds_data()
+{
+    QTest::addColumn<QChar>("c");
+    QTest::addColumn<bool>("held");
+    QTest::newRow("ASCII") << QChar(u'a') << true;
+    QTest::newRow("hiragana") << QChar(u'あ') << true;
+    QTest::newRow("wave dash as Windows reads it") << QChar(u'～') << true;
+    QTest::newRow("an escape") << QChar(char16_t(Cp932::EscapeBase + 0x82)) << true;
+    QTest::newRow("wave dash as UTF-8 pages have it") << QChar(u'〜') << false;
+    QTest::newRow("hangul") << QChar(u'한') << false;
+    QTest::newRow("a surrogate") << QChar(char16_t(0xD83D)) << false;
+}
+
+void TestCp932::holds()
+{
+    QFETCH(QChar, c);
+    QFETCH(bool, held);
+    QCOMPARE(Cp932::holds(c.unicode()), held);
+    QCOMPARE(Cp932::decode(Cp932::encode(QStringView(&c, 1))) == QStringView(&c, 1), held);
 }
 
 QTEST_GUILESS_MAIN(TestCp932)

@@ -23,7 +23,7 @@ Q_DECLARE_METATYPE(Settings)
 char *toString(const BbsRecord &b)
 {
     const QString text = u"[%1] title=%2 type=%3 in=%4 out=%5 comment=%6 make=%7 mode=%8 "
-                         "sizes=%9/%10/%11/%12 rule=%13"_s
+                         "sizes=%9/%10/%11/%12 rule=%13 encoding=%14"_s
                              .arg(b.RegisteredName, b.BbsTitle, b.BbsType, b.InputDirName, b.OutputFileName,
                                  QString(b.Comment).replace(u"\r"_s, u"\\r"_s).replace(u"\n"_s, u"\\n"_s),
                                  b.MakeSerial, b.SerialMode)
@@ -31,7 +31,7 @@ char *toString(const BbsRecord &b)
                              .arg(b.OutputArticleSize)
                              .arg(b.SerialByteSize)
                              .arg(b.OutputByteSize)
-                             .arg(b.SerialNameRule);
+                             .arg(b.SerialNameRule, b.PageEncoding);
     return qstrdup(text.toUtf8().constData());
 }
 
@@ -134,6 +134,9 @@ private slots:
     void bbsLoading_data();
     void bbsLoading();
     void bbsRoundTrip();
+    void bbsListWrittenBackByteIdentical_data();
+    void bbsListWrittenBackByteIdentical();
+    void pageEncodingLine();
 
     void typeLoading_data();
     void typeLoading();
@@ -453,6 +456,20 @@ void TestListFiles::bbsLoading_data()
     QTest::newRow("later key wins, unknown and blank lines skipped")
         << u"junk\r\n[e]\r\nBbsTitle=first\r\n\r\nColour=red\r\nbbstype=x\r\nBbsType=tcup\r\nBbsTitle=second\r\n\r\n"_s
         << (list.append(b), list);
+
+    list.clear();
+    b = DefaultBoard(u"f"_s);
+    b.PageEncoding = u"EUC-JP"_s;
+    list.append(b);
+    b = DefaultBoard(u"g"_s);
+    b.PageEncoding = u"utf8"_s; // no name the program knows: kept as it stands
+    list.append(b);
+    b = DefaultBoard(u"h"_s);
+    list.append(b);
+    QTest::newRow("page encodings, known or not; none is the default")
+        << u"[f]\r\nPageEncoding=EUC-JP\r\n[g]\r\nPageEncoding=UTF-8\r\nPageEncoding=utf8\r\n[h]\r\n"
+           u"pageencoding=UTF-8\r\n"_s
+        << list;
 }
 
 void TestListFiles::bbsLoading()
@@ -495,6 +512,78 @@ void TestListFiles::bbsRoundTrip()
     QVERIFY(bytes.contains("\r\nSerialByteSize=100000\r\n"));
     QCOMPARE(loadText({}, Cp932::decode(bytes), {}).bbsList, list);
     QCOMPARE(BbsListFileBytes(BbsList()), QByteArray());
+}
+
+// bbs.lst files as the program has always written them come back byte for byte, whatever
+// bytes they hold; so do those with the encoding line.
+void TestListFiles::bbsListWrittenBackByteIdentical_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    const auto section = [](const QString &name, const QString &type, const QString &comment,
+                             const QString &serial) -> QString {
+        return u"[%1]\r\nBbsTitle=%1\r\nBbsType=%2\r\nInputDirName=C:\\WINDOWS\\ﾃﾞｽｸﾄｯﾌﾟ\\%1\r\n"
+               "OutputFileName=C:\\WINDOWS\\ﾃﾞｽｸﾄｯﾌﾟ\\%1\\%1.html\r\nComment=%3\r\n"_s.arg(
+                   name, type, comment)
+            + serial;
+    };
+    const QString plain = u"MakeSerial=0\r\nSerialMode=00\r\nSerialArticleSize=50\r\nOutputArticleSize=25\r\n"
+                          "SerialByteSize=100\r\nOutputByteSize=50\r\nSerialNameRule=20\r\n"_s;
+    const QString serial
+        = u"MakeSerial=1\r\nSerialMode=11\r\nSerialArticleSize=30\r\nOutputArticleSize=10\r\n"
+          "SerialByteSize=200\r\nOutputByteSize=80\r\nSerialNameRule=03\r\n"_s;
+    const QByteArray twoBoards
+        = Cp932::encode(QString(section(u"あやしいわーるど＠はるな"_s, u"AAA! BBS タイプ A"_s,
+                                    u"過去ログは毎月\n整理すること\n"_s, serial)
+            + section(u"雑談掲示板"_s, u"tcup"_s, QString(), plain)));
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("two boards, one comment of two lines") << twoBoards;
+    QTest::newRow("a board without a type yet")
+        << Cp932::encode(section(u"新しい板"_s, QString(), QString(), plain));
+    // A path in another code page keeps its bytes through the lossless codec.
+    QByteArray foreign = twoBoards;
+    foreign.replace("Comment=\r\n", "Comment=\x80\xa0\xfd\x82\r\n");
+    QTest::newRow("bytes that are no CP932") << foreign;
+    QTest::newRow("boards with page encodings, one unknown") << twoBoards
+            + Cp932::encode(
+                QString(section(u"EUC板"_s, u"tcup"_s, QString(), plain) + u"PageEncoding=EUC-JP\r\n"_s
+                    + section(u"UTF板"_s, u"tcup"_s, QString(), plain) + u"PageEncoding=UTF-8\r\n"_s
+                    + section(u"謎板"_s, u"tcup"_s, QString(), plain) + u"PageEncoding=ISO-2022-JP\r\n"_s));
+}
+
+void TestListFiles::bbsListWrittenBackByteIdentical()
+{
+    QFETCH(QByteArray, file);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(fixtures::WriteBytes(dir.filePath(BbsListFileName), file));
+    Stores stores;
+    QVERIFY(LoadStores(dir.path(), stores));
+    QVERIFY(WriteBbsListFile(dir.path(), stores.bbsList));
+    QCOMPARE(ReadBytes(dir.filePath(BbsListFileName)).toHex(' '), file.toHex(' '));
+}
+
+// The encoding line follows the serial name rule, only when the board has one.
+void TestListFiles::pageEncodingLine()
+{
+    BbsList list;
+    list.append(DefaultBoard(u"a"_s));
+    BbsRecord b = DefaultBoard(u"b"_s);
+    b.PageEncoding = StoredPageEncoding(TextEncoding::Utf8);
+    list.append(b);
+    b = DefaultBoard(u"c"_s);
+    b.PageEncoding = StoredPageEncoding(TextEncoding::Cp932);
+    list.append(b);
+    const QByteArray bytes = BbsListFileBytes(list);
+    QCOMPARE(bytes.count("PageEncoding="), 1);
+    QVERIFY(bytes.contains("SerialNameRule=20\r\nPageEncoding=UTF-8\r\n[c]\r\n"));
+    QCOMPARE(loadText({}, Cp932::decode(bytes), {}).bbsList, list);
+
+    QCOMPARE(PageEncodingOf(list.at(1)), TextEncoding::Cp932);
+    QCOMPARE(PageEncodingOf(list.at(2)), TextEncoding::Utf8);
+    b.PageEncoding = u"Shift_JIS"_s; // written by hand: the default, kept as written
+    QCOMPARE(PageEncodingOf(b), TextEncoding::Cp932);
+    b.PageEncoding = u"ISO-2022-JP"_s;
+    QCOMPARE(PageEncodingOf(b), std::nullopt);
 }
 
 void TestListFiles::typeLoading_data()

@@ -6,12 +6,14 @@
 #include "../support/uiharness.h"
 
 #include <model/listfiles.h>
+#include <model/textcodec.h>
 #include <ui/bbssettingdialog.h>
 #include <ui/logic/bbssettingchecks.h>
 #include <ui/mainwindow.h>
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -36,6 +38,8 @@ private slots:
     void typeButtons();
     void serialCheckEnablesItsButton();
     void pickersWriteTheirBoxes();
+    void pageEncodingDropDown();
+    void unknownPageEncodingIsShownAndKept();
 
 private:
     // The dialog on the board at row, opened as the settings change command opens it.
@@ -337,6 +341,66 @@ void TestBbsSetting::pickersWriteTheirBoxes()
     QCOMPARE(m_h->pickers.fileRequests[0].defaultDirectory, u"/default"_s);
     // Nothing is stored by a picker.
     QCOMPARE(m_h->stores.bbsList[2].InputDirName, m_pages);
+}
+
+// "文字コード" under the type shows the board's encoding; choosing another reads the output
+// file's title again in it, and O K stores the choice.
+void TestBbsSetting::pageEncodingDropDown()
+{
+    m_h->stores.bbsList[2].BbsTitle = u"掲示板 B"_s;
+    QVERIFY(fixtures::WriteBytes(m_pages + u"/BoardB.htm"_s,
+        CodecFor(TextEncoding::Utf8).encode(u"<html><title>掲示板 B</title>\r\n"_s)));
+    const auto dialog = openOn(1);
+    auto *encoding = Child<QComboBox>(dialog.get(), "cboPageEncoding");
+    QVERIFY(!encoding->isEditable());
+    QStringList entries;
+    for (int i = 0; i < encoding->count(); ++i)
+        entries << encoding->itemText(i);
+    QCOMPARE(entries, (QStringList { u"Shift_JIS"_s, u"EUC-JP"_s, u"UTF-8"_s }));
+    QCOMPARE(encoding->currentText(), u"Shift_JIS"_s);
+    bool labelled = false;
+    for (QLabel *label : dialog->findChildren<QLabel *>())
+        labelled = labelled || (label->text() == u"文字コード"_s && label->buddy() == encoding);
+    QVERIFY(labelled);
+
+    encoding->setFocus();
+    QTest::keyClick(encoding, Qt::Key_Down);
+    QCOMPARE(encoding->currentText(), u"EUC-JP"_s);
+    QCOMPARE(m_h->prompts.texts(), QStringList { QString::fromUtf8(TitleMismatchMessage) });
+    QTest::keyClick(encoding, Qt::Key_Down);
+    QCOMPARE(encoding->currentText(), u"UTF-8"_s);
+    QCOMPARE(m_h->prompts.shown.size(), 1); // read in UTF-8, the title is the board's
+
+    ClickButton(dialog.get(), "cmdOK");
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(m_h->stores.bbsList[2].PageEncoding, u"UTF-8"_s);
+    QVERIFY(Cp932::decode(bbsList()).contains(u"[Board B]\r\nBbsTitle=掲示板 B\r\n"_s));
+    QVERIFY(bbsList().contains("SerialNameRule=20\r\nPageEncoding=UTF-8\r\n[Board C]"));
+
+    // Back to the default: the line goes again.
+    const auto again = openOn(1);
+    QCOMPARE(Child<QComboBox>(again.get(), "cboPageEncoding")->currentText(), u"UTF-8"_s);
+    Child<QComboBox>(again.get(), "cboPageEncoding")->setCurrentIndex(0);
+    Child<QLineEdit>(again.get(), "txtOutputFileName")->setText(m_pages + u"/fresh.htm"_s);
+    ClickButton(again.get(), "cmdOK");
+    QCOMPARE(m_h->prompts.shown.size(), 1);
+    QVERIFY(!bbsList().contains("PageEncoding"));
+}
+
+// A value of bbs.lst that names no encoding is shown as it stands, refused by O K, and left as
+// it was by Cancel.
+void TestBbsSetting::unknownPageEncodingIsShownAndKept()
+{
+    m_h->stores.bbsList[1].PageEncoding = u"ISO-2022-JP"_s;
+    const auto dialog = openOn(0);
+    auto *encoding = Child<QComboBox>(dialog.get(), "cboPageEncoding");
+    QCOMPARE(encoding->count(), 4);
+    QCOMPARE(encoding->currentText(), u"ISO-2022-JP"_s);
+    ClickButton(dialog.get(), "cmdOK");
+    QVERIFY(m_h->prompts.lastText().startsWith(u"文字コード「ISO-2022-JP」は扱えません。"_s));
+    QCOMPARE(dialog->focusWidget(), encoding);
+    ClickButton(dialog.get(), "cmdCancel");
+    QCOMPARE(m_h->stores.bbsList[1].PageEncoding, u"ISO-2022-JP"_s);
 }
 
 QTEST_MAIN(TestBbsSetting)

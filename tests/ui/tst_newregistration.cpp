@@ -6,6 +6,7 @@
 #include "../support/uiharness.h"
 
 #include <model/listfiles.h>
+#include <model/textcodec.h>
 #include <ui/logic/newregistration.h>
 #include <ui/mainwindow.h>
 
@@ -34,6 +35,8 @@ private slots:
     void browseWritesTheBox();
     void commandsOpenTheDialogs_data();
     void commandsOpenTheDialogs();
+    void proposesThePagesEncoding_data();
+    void proposesThePagesEncoding();
 
 private:
     // Opens frmNew from the main window, scans m_pages and chooses title by double click;
@@ -347,6 +350,36 @@ void TestNewRegistration::commandsOpenTheDialogs()
     // The edit's Cancel keeps the board.
     QCOMPARE(m_h->stores.bbsList.count(), 1);
     QCOMPARE(list->count(), 1);
+}
+
+// Pages saved in EUC-JP or UTF-8 are offered by their titles read in that encoding, and the
+// BBS settings dialog opens with it chosen in "文字コード"; O K stores it.
+void TestNewRegistration::proposesThePagesEncoding_data()
+{
+    QTest::addColumn<QString>("encoding");
+    QTest::newRow("EUC-JP") << u"EUC-JP"_s;
+    QTest::newRow("UTF-8") << u"UTF-8"_s;
+}
+
+void TestNewRegistration::proposesThePagesEncoding()
+{
+    QFETCH(QString, encoding);
+    const QString title = u"文字の板"_s;
+    QVERIFY(fixtures::WriteBytes(m_pages->filePath(u"enc.htm"_s),
+        CodecFor(*EncodingOfName(encoding))
+            .encode(u"<html><title>%1</title>\r\n<p>日本語の本文です。ご自由にどうぞ。</p>"_s.arg(title))));
+    QString shown;
+    registerTitle(title, [&](QWidget *settings) {
+        shown = Child<QComboBox>(settings, "cboPageEncoding")->currentText();
+        Child<QComboBox>(settings, "cboType")->setCurrentIndex(0);
+        ClickButton(settings, "cmdOK");
+    });
+    QCOMPARE(shown, encoding);
+    QCOMPARE(m_h->stores.bbsList.count(), 1);
+    QCOMPARE(m_h->stores.bbsList[1].BbsTitle, title);
+    QCOMPARE(m_h->stores.bbsList[1].PageEncoding, encoding);
+    QVERIFY(fixtures::ReadBytes(m_h->path(BbsListFileName))
+                .endsWith(QByteArray("\r\nPageEncoding=" + encoding.toLatin1() + "\r\n")));
 }
 
 QTEST_MAIN(TestNewRegistration)

@@ -2,6 +2,8 @@
 
 #include "../support/testfiles.h"
 
+#include <model/cp932.h>
+#include <model/textcodec.h>
 #include <ui/logic/bbssettingchecks.h>
 
 #include <QDir>
@@ -31,6 +33,8 @@ private slots:
     void typeUsers();
     void comboIndexAfterDelete_data();
     void comboIndexAfterDelete();
+    void pageEncoding_data();
+    void pageEncoding();
 
 private:
     BbsSettingEntries valid() const;
@@ -254,6 +258,57 @@ void TestBbsSettingChecks::comboIndexAfterDelete()
     QFETCH(int, count);
     QFETCH(int, selected);
     QCOMPARE(ComboIndexAfterDelete(deleted, count), selected);
+}
+
+// The title check reads an existing output file in the encoding chosen; a value no encoding
+// stands for is refused at the encoding's drop-down list; the choice is stored.
+void TestBbsSettingChecks::pageEncoding_data()
+{
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QString>("message"); // how the refusal begins; empty: accepted
+    QTest::addColumn<QString>("control");
+    const QString page = u"<html><head><title>掲示板</title></head>\r\n<body>本文</body>\r\n"_s;
+    const QByteArray utf8 = CodecFor(TextEncoding::Utf8).encode(page);
+    const QByteArray euc = CodecFor(TextEncoding::EucJp).encode(page);
+    const QString mismatch = QString::fromUtf8(TitleMismatchMessage);
+    const QString out = u"txtOutputFileName"_s;
+    QTest::newRow("UTF-8 output read in UTF-8") << utf8 << u"UTF-8"_s << QString() << QString();
+    QTest::newRow("UTF-8 output read in Shift_JIS") << utf8 << QString() << mismatch << out;
+    QTest::newRow("UTF-8 output read in EUC-JP") << utf8 << u"EUC-JP"_s << mismatch << out;
+    QTest::newRow("EUC-JP output read in EUC-JP") << euc << u"EUC-JP"_s << QString() << QString();
+    QTest::newRow("CP932 output read in Shift_JIS")
+        << Cp932::encode(page) << QString() << QString() << QString();
+    QTest::newRow("CP932 output read in UTF-8") << Cp932::encode(page) << u"UTF-8"_s << mismatch << out;
+    QTest::newRow("an encoding the program does not know")
+        << utf8 << u"ISO-2022-JP"_s << u"文字コード「ISO-2022-JP」は扱えません。"_s << u"cboPageEncoding"_s;
+}
+
+void TestBbsSettingChecks::pageEncoding()
+{
+    QFETCH(QByteArray, output);
+    QFETCH(QString, encoding);
+    QFETCH(QString, message);
+    QFETCH(QString, control);
+    BbsSettingEntries e = valid();
+    e.outputFileName = m_dir.filePath(u"encoded.htm"_s);
+    QVERIFY(WriteBytes(e.outputFileName, output));
+    e.pageEncoding = encoding;
+    const std::optional<Refusal> refusal = CheckBbsSetting(e, u"掲示板"_s);
+    if (message.isEmpty()) {
+        QVERIFY2(!refusal, qPrintable(refusal ? refusal->message : QString()));
+        QVERIFY(!CheckOutputTitle(e.outputFileName, u"掲示板"_s, encoding));
+    } else {
+        QVERIFY(refusal);
+        QVERIFY2(refusal->message.startsWith(message), qPrintable(refusal->message));
+        QCOMPARE(refusal->control, control);
+    }
+
+    Stores stores;
+    stores.bbsTypeList.append(BbsTypeRecord());
+    stores.bbsList.append(fixtures::DefaultBoard(u"Board"_s));
+    StoreBbsSetting(e, stores, 1);
+    QCOMPARE(stores.bbsList[1].PageEncoding, encoding);
 }
 
 QTEST_GUILESS_MAIN(TestBbsSettingChecks)

@@ -35,25 +35,29 @@ std::optional<Refusal> Refuse(const char *message, const char *control)
     return Refuse(QString::fromUtf8(message), control);
 }
 
-// An existing output file of some length must carry the board's page title. A title that
-// does not close counts as another title; a file that cannot be read is refused by name.
-std::optional<Refusal> CheckOutputTitle(const QString &outputFileName, const QString &title)
+} // namespace
+
+// A title that does not close counts as another title; a file that cannot be read is refused
+// by name.
+std::optional<Refusal> CheckOutputTitle(
+    const QString &outputFileName, const QString &title, const QString &pageEncoding)
 {
+    const std::optional<TextEncoding> encoding = PageEncodingOf(pageEncoding);
+    if (!encoding)
+        return std::nullopt; // nothing can be read in it; the check before this one refuses it
     const QFileInfo info(outputFileName);
     if (!info.isFile() || info.size() == 0)
         return std::nullopt;
-    const std::optional<QString> start = ReadLinesThroughTitle(outputFileName, u"");
+    const std::optional<QString> start = ReadLinesThroughTitle(outputFileName, u"", CodecFor(*encoding));
     if (!start)
         return Refuse(u"出力ファイル %1 を読み込めませんでした。\r\n"
                       "別の出力ファイル名を指定するか、ファイルを確認してください。"_s.arg(outputFileName),
             "txtOutputFileName");
     const std::optional<QString> fileTitle = ReadPageTitle(*start);
-    if (!fileTitle || *fileTitle != title)
+    if (!fileTitle || !SameBbsTitle(*fileTitle, title))
         return Refuse(TitleMismatchMessage, "txtOutputFileName");
     return std::nullopt;
 }
-
-} // namespace
 
 bool HasInvalidOutputCharacters(const QString &outputFileName)
 {
@@ -74,6 +78,12 @@ std::optional<Refusal> CheckBbsSetting(const BbsSettingEntries &e, const QString
         return Refuse(*refusal, "txtRegisteredName");
     if (e.typeIndex < 0)
         return Refuse(NoTypeMessage, "cboType");
+    // A value of bbs.lst that names no encoding the program knows is shown as it stands, and
+    // nothing is stored until the user chooses one.
+    if (!PageEncodingOf(e.pageEncoding))
+        return Refuse(u"文字コード「%1」は扱えません。\r\n「%2」で選び直してください。"_s.arg(
+                          e.pageEncoding, QString::fromUtf8(PageEncodingLabel)),
+            "cboPageEncoding");
     if (e.inputDirName.isEmpty())
         return Refuse(EmptyInputDirectoryMessage, "txtInputDirName");
     if (auto refusal = RefuseOneLine(e.inputDirName, InputLabel))
@@ -88,7 +98,7 @@ std::optional<Refusal> CheckBbsSetting(const BbsSettingEntries &e, const QString
         return Refuse(InvalidOutputCharactersMessage, "txtOutputFileName");
     if (auto refusal = RefuseUnstorable(e.comment, CommentLabel))
         return Refuse(*refusal, "txtComment");
-    return CheckOutputTitle(e.outputFileName, title);
+    return CheckOutputTitle(e.outputFileName, title, e.pageEncoding);
 }
 
 bool StoreBbsSetting(const BbsSettingEntries &e, Stores &stores, qsizetype position)
@@ -101,6 +111,7 @@ bool StoreBbsSetting(const BbsSettingEntries &e, Stores &stores, qsizetype posit
     board.OutputFileName = e.outputFileName;
     board.Comment = e.comment;
     board.MakeSerial = e.makeSerial ? u"1"_s : u"0"_s;
+    board.PageEncoding = e.pageEncoding;
     stores.settings.ExtensionPreference = e.outputFileName.endsWith(u".html", Qt::CaseInsensitive) ? 1 : 0;
     return renamed;
 }

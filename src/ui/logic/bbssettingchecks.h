@@ -29,6 +29,8 @@ inline constexpr auto TitleMismatchMessage = "指定された出力ファイル�
                                              "現在選択している BBS のページタイトルが一致しません。\r\n"
                                              "別の出力ファイル名を指定してください。";
 inline constexpr auto NoTypeSelectedMessage = "項目が選択されていません。";
+// The label of the page encoding's drop-down list.
+inline constexpr auto PageEncodingLabel = "文字コード";
 inline constexpr auto DeleteTypeQuestion = "選択されている BBS タイプを削除してよろしいですか？\r\n"
                                            "（この削除は Undo できません）";
 
@@ -41,11 +43,18 @@ struct BbsSettingEntries
     QString outputFileName;
     bool makeSerial = false;
     QString comment; // record form: CR LF between lines
+    QString pageEncoding; // as BbsRecord::PageEncoding holds it: empty for Shift_JIS
 };
 
 // The first refusal, in the dialog's order, or nullopt when everything may be stored.
 // title: the board's page title (txtTitle).
 std::optional<Refusal> CheckBbsSetting(const BbsSettingEntries &entries, const QString &title);
+
+// The title check alone: an existing output file of some length must carry the board's page
+// title, read in the page encoding (as PageEncoding holds it). Run again when the encoding
+// changes.
+std::optional<Refusal> CheckOutputTitle(
+    const QString &outputFileName, const QString &title, const QString &pageEncoding);
 
 // The output file name from its third character on may not hold these characters; the
 // system's own separator is always allowed.

@@ -1,5 +1,6 @@
 #include "newregistration.h"
 
+#include "encodingproposal.h"
 #include "textchecks.h"
 #include "titlescan.h"
 
@@ -14,14 +15,26 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-std::optional<QString> FileTitle(const QString &path)
+// The page's title, read in the encoding proposed for the page.
+struct FileTitle
+{
+    QString title;
+    EncodingProposal encoding;
+};
+
+std::optional<FileTitle> ReadFileTitle(const QString &path)
 {
     if (QFileInfo(path).size() == 0)
         return std::nullopt;
-    const std::optional<QString> start = ReadLinesThroughTitle(path, u"\r\n");
+    const std::optional<PageStart> start = ReadPageStart(path);
     if (!start)
         return std::nullopt;
-    return ReadPageTitle(*start);
+    const EncodingProposal encoding = ProposePageEncoding(*start);
+    const std::optional<QString> title
+        = ReadPageTitle(LinesThroughTitle(*start, u"\r\n", CodecFor(encoding.encoding)));
+    if (!title)
+        return std::nullopt;
+    return FileTitle { *title, encoding };
 }
 
 // Each title once, empty ones dropped, in order of code points (exact, no locale).
@@ -78,13 +91,19 @@ TitleScan ScanTitles(const QString &boxText)
     }
 
     QStringList titles;
+    QHash<QString, QList<EncodingProposal>> proposals;
     for (const QString &name : std::as_const(*names)) {
         // A file that cannot be read or whose title does not close adds nothing.
-        if (const std::optional<QString> title = FileTitle(JoinPath(scan.directory, name)))
-            titles << *title;
+        if (const std::optional<FileTitle> file = ReadFileTitle(JoinPath(scan.directory, name))) {
+            titles << file->title;
+            proposals[file->title] << file->encoding;
+        }
     }
     scan.listed = true;
     scan.titles = DistinctSortedTitles(titles);
+    // Files that disagree on the encoding: those with the chosen title decide.
+    for (const QString &title : std::as_const(scan.titles))
+        scan.encodings.insert(title, ProposalForTitle(proposals.value(title)));
     if (scan.titles.isEmpty())
         scan.refusal = QString::fromUtf8(NoHtmlFilesMessage);
     return scan;
@@ -136,7 +155,8 @@ QString ProposeOutputFileName(const QString &title)
     return stem;
 }
 
-BbsRecord NewBoardRecord(const QString &title, const QString &directory, const Settings &settings)
+BbsRecord NewBoardRecord(
+    const QString &title, const QString &directory, const Settings &settings, TextEncoding encoding)
 {
     BbsRecord board;
     board.RegisteredName = title;
@@ -150,5 +170,6 @@ BbsRecord NewBoardRecord(const QString &title, const QString &directory, const S
     board.SerialByteSize = settings.SerialByteSize;
     board.OutputByteSize = settings.OutputByteSize;
     board.SerialNameRule = settings.SerialNameRule;
+    board.PageEncoding = StoredPageEncoding(encoding);
     return board;
 }

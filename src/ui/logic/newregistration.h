@@ -2,6 +2,7 @@
 
 #include <model/records.h>
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +28,7 @@ struct TitleScan
     QString directory; // the directory listed; the box shows it
     bool listed = false; // the titles below replace the candidates
     QStringList titles; // distinct non-empty titles, in code-point order
+    QHash<QString, TextEncoding> encodings; // the page encoding proposed for each title
 };
 
 // Scans the directory named by boxText. A path that names something other than a listable
@@ -36,5 +38,6 @@ TitleScan ScanTitles(const QString &boxText);
 // The stem of the output file proposed for a board of this page title.
 QString ProposeOutputFileName(const QString &title);
 
-// The board appended for the chosen title, filled from the settings.
-BbsRecord NewBoardRecord(const QString &title, const QString &directory, const Settings &settings);
+// The board appended for the chosen title, filled from the settings, its pages in encoding.
+BbsRecord NewBoardRecord(const QString &title, const QString &directory, const Settings &settings,
+    TextEncoding encoding = TextEncoding::Cp932);

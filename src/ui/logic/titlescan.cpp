@@ -1,33 +1,30 @@
 #include "titlescan.h"
 
-#include <bind/texthelpers.h>
-#include <model/cp932.h>
-
 #include <QFile>
 
 namespace {
 
 constexpr qint64 ChunkSize = 64 * 1024;
+// The bytes kept of a page that is read far for its title: enough to tell its encoding.
+constexpr qsizetype KeptBytes = 1024 * 1024;
 
-// Appends one line; true when it closes the title, so that reading stops there. CR never
-// occurs inside a CP932 double-byte character, so each line decodes on its own.
-bool AppendLine(QString &text, const QByteArray &line, QStringView separator)
+// Appends one line; true when it closes the title, so that reading stops there. "</title>" is
+// ASCII, and in every encoding here its bytes stand for themselves wherever they occur.
+bool AppendLine(PageStart &start, const QByteArray &line)
 {
-    const QString decoded = Cp932::decode(line);
-    text += decoded;
-    text += separator;
-    return decoded.contains(u"</title>", Qt::CaseInsensitive);
+    start.lines.append(line);
+    return line.toLower().contains("</title>");
 }
 
 } // namespace
 
-std::optional<QString> ReadLinesThroughTitle(const QString &path, QStringView lineSeparator)
+std::optional<PageStart> ReadPageStart(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
 
-    QString text;
+    PageStart start;
     QByteArray line;
     bool lfMayFollowCr = false; // a CR ended the previous chunk: its LF belongs to that line end
     for (;;) {
@@ -37,6 +34,8 @@ std::optional<QString> ReadLinesThroughTitle(const QString &path, QStringView li
                 return std::nullopt;
             break;
         }
+        if (start.read.size() < KeptBytes)
+            start.read += chunk;
         qsizetype from = lfMayFollowCr && chunk.front() == '\n' ? 1 : 0;
         lfMayFollowCr = false;
         for (;;) {
@@ -46,8 +45,10 @@ std::optional<QString> ReadLinesThroughTitle(const QString &path, QStringView li
                 break;
             }
             line.append(chunk.sliced(from, cr - from));
-            if (AppendLine(text, line, lineSeparator))
-                return text;
+            if (AppendLine(start, line)) {
+                start.whole = file.atEnd() && start.read.size() == file.size();
+                return start;
+            }
             line.clear();
             from = cr + 1;
             if (from == chunk.size())
@@ -57,6 +58,26 @@ std::optional<QString> ReadLinesThroughTitle(const QString &path, QStringView li
         }
     }
     if (!line.isEmpty())
-        AppendLine(text, line, lineSeparator);
+        AppendLine(start, line);
+    start.whole = start.read.size() == file.size();
+    return start;
+}
+
+QString LinesThroughTitle(const PageStart &start, QStringView lineSeparator, const TextCodec &codec)
+{
+    QString text;
+    for (const QByteArray &line : start.lines) {
+        text += codec.decode(line);
+        text += lineSeparator;
+    }
     return text;
+}
+
+std::optional<QString> ReadLinesThroughTitle(
+    const QString &path, QStringView lineSeparator, const TextCodec &codec)
+{
+    const std::optional<PageStart> start = ReadPageStart(path);
+    if (!start)
+        return std::nullopt;
+    return LinesThroughTitle(*start, lineSeparator, codec);
 }

@@ -1,0 +1,263 @@
+#include "eucjp.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QtGlobal>
+
+#include <array>
+
+namespace EucJp {
+namespace {
+
+    constexpr char16_t NoChar = 0xFFFF; // a noncharacter: no valid code decodes to it
+    constexpr quint32 NoBytes = 0xFFFFFFFF;
+    constexpr char16_t EscapeLast = EscapeBase + 0xFF;
+    constexpr uchar SingleShift2 = 0x8E; // half-width kana follows
+    constexpr uchar SingleShift3 = 0x8F; // a JIS X 0212 pair follows
+
+    constexpr bool isRowByte(uchar b) { return b >= 0xA1 && b <= 0xFE; }
+
+    constexpr bool isKana(uchar b) { return b >= 0xA1 && b <= 0xDF; }
+
+    constexpr bool isEscape(char16_t c) { return c >= EscapeBase && c <= EscapeLast; }
+
+    // Which codes are valid and what they mean, taken from the system's converter once, under
+    // the same rule as the CP932 tables: one UTF-16 unit that encodes back to exactly the code.
+    struct Tables
+    {
+        std::array<char16_t, 65536> pair {}; // (lead << 8) | trail, lead 0x8E or a row byte
+        std::array<char16_t, 65536> triple {}; // the two bytes after 0x8F
+        std::array<quint32, 65536> bytesOf {}; // UTF-16 unit -> its code, the bytes high to low
+        std::array<quint8, 65536> width {}; // bytes a UTF-16 unit encodes to, a surrogate pair aside
+
+        Tables()
+        {
+            pair.fill(NoChar);
+            triple.fill(NoChar);
+            bytesOf.fill(NoBytes);
+            for (char16_t b = 0; b < 0x80; ++b)
+                bytesOf[b] = b;
+
+            int escapeCollisions = 0;
+            const auto validChar = [&](QByteArrayView code) -> char16_t {
+                QStringDecoder decoder("EUC-JP", QStringConverter::Flag::Stateless);
+                if (!decoder.isValid())
+                    return NoChar;
+                const QString text = decoder.decode(code);
+                if (decoder.hasError() || text.size() != 1)
+                    return NoChar;
+                const char16_t c = text.front().unicode();
+                if (isEscape(c)) {
+                    ++escapeCollisions;
+                    return NoChar;
+                }
+                if (c < 0x80 || c == NoChar || QChar::isSurrogate(c))
+                    return NoChar;
+                QStringEncoder encoder("EUC-JP", QStringConverter::Flag::Stateless);
+                const QByteArray back = encoder.encode(text);
+                if (encoder.hasError() || back != code)
+                    return NoChar;
+                return c;
+            };
+            const auto add
+                = [&](std::array<char16_t, 65536> &table, quint16 key, QByteArrayView code, quint32 bytes) {
+                      const char16_t c = validChar(code);
+                      if (c != NoChar) {
+                          table[key] = c;
+                          bytesOf[c] = bytes;
+                      }
+                  };
+
+            for (int trail = 0xA1; trail <= 0xDF; ++trail) {
+                const char code[2] = { char(SingleShift2), char(trail) };
+                add(pair, quint16(SingleShift2 << 8 | trail), QByteArrayView(code, 2),
+                    quint32(SingleShift2 << 8 | trail));
+            }
+            for (int lead = 0xA1; lead <= 0xFE; ++lead) {
+                for (int trail = 0xA1; trail <= 0xFE; ++trail) {
+                    const char code[2] = { char(lead), char(trail) };
+                    add(pair, quint16(lead << 8 | trail), QByteArrayView(code, 2),
+                        quint32(lead << 8 | trail));
+                }
+            }
+            for (int first = 0xA1; first <= 0xFE; ++first) {
+                for (int second = 0xA1; second <= 0xFE; ++second) {
+                    const char code[3] = { char(SingleShift3), char(first), char(second) };
+                    add(triple, quint16(first << 8 | second), QByteArrayView(code, 3),
+                        quint32(SingleShift3 << 16 | first << 8 | second));
+                }
+            }
+            for (std::size_t c = 0; c < width.size(); ++c) {
+                const quint32 code = bytesOf[c];
+                width[c] = code == NoBytes || code < 0x100 ? 1 : code < 0x10000 ? 2 : 3;
+            }
+
+            Q_ASSERT(escapeCollisions == 0);
+            if (pair[0xA4A2] != u'\u3042')
+                qWarning("EucJp: the EUC-JP converter is missing; non-ASCII bytes stay escaped");
+        }
+    };
+
+    const Tables &tables()
+    {
+        static const Tables t; // built once, on first use; C++ makes that thread-safe
+        return t;
+    }
+
+    bool isHighThenLow(QStringView text, qsizetype i)
+    {
+        return text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+    }
+
+    // The length of the code that begins at p: 2 or 3 for a two- or three-byte code (valid or
+    // not), 1 for a byte that begins none.
+    int codeLength(const uchar *p, const uchar *end)
+    {
+        const uchar b = *p;
+        if (isRowByte(b))
+            return p + 1 < end && isRowByte(p[1]) ? 2 : 1;
+        if (b == SingleShift2)
+            return p + 1 < end && isKana(p[1]) ? 2 : 1;
+        if (b == SingleShift3)
+            return p + 2 < end && isRowByte(p[1]) && isRowByte(p[2]) ? 3 : 1;
+        return 1;
+    }
+
+    char16_t escape(uchar b) { return char16_t(EscapeBase + b); }
+
+} // namespace
+
+qsizetype decodeInto(QByteArrayView bytes, char16_t *const start)
+{
+    const Tables &t = tables();
+    char16_t *out = start;
+    const auto *p = reinterpret_cast<const uchar *>(bytes.data());
+    const uchar *const end = p + bytes.size();
+
+    while (p < end) {
+        while (p < end && *p < 0x80) // pages are mostly ASCII markup
+            *out++ = *p++;
+        if (p == end)
+            break;
+        const int length = codeLength(p, end);
+        char16_t c = NoChar;
+        if (length == 2)
+            c = t.pair[p[0] << 8 | p[1]];
+        else if (length == 3)
+            c = t.triple[p[1] << 8 | p[2]];
+        if (c != NoChar) {
+            *out++ = c;
+        } else {
+            // An unknown code keeps its bytes; a byte that begins no code is read alone, so
+            // that markup right behind it survives.
+            for (int k = 0; k < length; ++k)
+                *out++ = escape(p[k]);
+        }
+        p += length;
+    }
+    return out - start;
+}
+
+qsizetype decodedLength(QByteArrayView bytes)
+{
+    const Tables &t = tables();
+    qsizetype n = 0;
+    const auto *p = reinterpret_cast<const uchar *>(bytes.data());
+    const uchar *const end = p + bytes.size();
+    while (p < end) {
+        if (*p < 0x80) {
+            ++n;
+            ++p;
+            continue;
+        }
+        const int length = codeLength(p, end);
+        bool known = false;
+        if (length == 2)
+            known = t.pair[p[0] << 8 | p[1]] != NoChar;
+        else if (length == 3)
+            known = t.triple[p[1] << 8 | p[2]] != NoChar;
+        n += known ? 1 : length;
+        p += length;
+    }
+    return n;
+}
+
+QString decode(QByteArrayView bytes)
+{
+    // Every byte yields at most one UTF-16 unit.
+    QString result(bytes.size(), Qt::Uninitialized);
+    result.truncate(decodeInto(bytes, reinterpret_cast<char16_t *>(result.data())));
+    return result;
+}
+
+namespace {
+
+    // Writes the bytes of text at out, which has room for them, and returns their end.
+    char *encodeTo(QStringView text, char *out)
+    {
+        const Tables &t = tables();
+        const qsizetype n = text.size();
+        const char16_t *in = text.utf16();
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t c = in[i];
+            if (c < 0x80) {
+                *out++ = char(c);
+                continue;
+            }
+            if (isEscape(c)) {
+                *out++ = char(c - EscapeBase);
+                continue;
+            }
+            const quint32 code = t.bytesOf[c];
+            if (code == NoBytes) {
+                *out++ = '?';
+                if (isHighThenLow(text, i))
+                    ++i; // one "?" for the whole code point
+            } else if (code < 0x10000) {
+                *out++ = char(code >> 8);
+                *out++ = char(code & 0xFF);
+            } else {
+                *out++ = char(code >> 16);
+                *out++ = char((code >> 8) & 0xFF);
+                *out++ = char(code & 0xFF);
+            }
+        }
+        return out;
+    }
+
+} // namespace
+
+QByteArray encode(QStringView text)
+{
+    QByteArray result(byteLength(text), Qt::Uninitialized);
+    [[maybe_unused]] const char *end = encodeTo(text, result.data());
+    Q_ASSERT(end == result.constData() + result.size());
+    return result;
+}
+
+void appendEncoded(QByteArray &bytes, QStringView text)
+{
+    const qsizetype at = bytes.size();
+    // A UTF-16 unit never takes more than three bytes; with less room the text is counted.
+    const qsizetype room = bytes.capacity() - at;
+    bytes.resize(at + (room >= 3 * text.size() ? 3 * text.size() : byteLength(text)));
+    char *const end = encodeTo(text, bytes.data() + at);
+    bytes.truncate(end - bytes.constData());
+}
+
+qsizetype byteLength(QStringView text)
+{
+    const Tables &t = tables();
+    const char16_t *const in = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = in[i];
+        n += t.width[c];
+        if (Q_UNLIKELY(QChar::isHighSurrogate(c)) && isHighThenLow(text, i))
+            ++i; // the pair is one "?"
+    }
+    return n;
+}
+
+} // namespace EucJp

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "cp932.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+// Lossless conversion between EUC-JP and QString, with the CP932 layer's escapes.
+//
+// A code is a byte below 0x80 (ASCII), a byte of 0xA1..0xFE followed by one of 0xA1..0xFE
+// (JIS X 0208 and the vendor rows), 0x8E followed by 0xA1..0xDF (half-width kana), or 0x8F
+// followed by two bytes of 0xA1..0xFE (JIS X 0212). A code that means no character, or whose
+// character would encode back to other bytes, decodes to the escapes of its bytes (U+F700 +
+// byte); so does any other byte, one at a time. So encode(decode(b)) == b for every byte string
+// b, and a byte below 0x80 always stands for itself.
+namespace EucJp {
+
+inline constexpr char16_t EscapeBase = Cp932::EscapeBase;
+
+QString decode(QByteArrayView bytes);
+
+// Writes decode(bytes) at out, which has room for bytes.size() units, and returns the number
+// of units written.
+qsizetype decodeInto(QByteArrayView bytes, char16_t *out);
+
+// The number of UTF-16 units decode(bytes) gives, without building it.
+qsizetype decodedLength(QByteArrayView bytes);
+
+// A character that EUC-JP cannot represent is written as "?", one per code point.
+QByteArray encode(QStringView text);
+
+// Appends encode(text) to bytes, straight into the room reserved beforehand when there is enough.
+void appendEncoded(QByteArray &bytes, QStringView text);
+
+// Byte count of encode(text), without building it.
+qsizetype byteLength(QStringView text);
+
+} // namespace EucJp

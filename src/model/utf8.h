@@ -1,0 +1,38 @@
+#pragma once
+
+#include "cp932.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+// Lossless conversion between UTF-8 and QString, with the CP932 layer's escapes.
+//
+// A well-formed sequence (shortest form, no surrogate, at most U+10FFFF) decodes to its code
+// point. Any other byte decodes to its escape, U+F700 + byte, and decoding goes on at the next
+// byte; so do the three bytes of a sequence for a code point in the escape range itself. So
+// encode(decode(b)) == b for every byte string b, and a byte below 0x80 always stands for itself.
+namespace Utf8 {
+
+inline constexpr char16_t EscapeBase = Cp932::EscapeBase;
+
+QString decode(QByteArrayView bytes);
+
+// Writes decode(bytes) at out, which has room for bytes.size() units, and returns the number
+// of units written.
+qsizetype decodeInto(QByteArrayView bytes, char16_t *out);
+
+// The number of UTF-16 units decode(bytes) gives, without building it.
+qsizetype decodedLength(QByteArrayView bytes);
+
+// A lone surrogate (only typed text can hold one) is written as "?".
+QByteArray encode(QStringView text);
+
+// Appends encode(text) to bytes, straight into the room reserved beforehand when there is enough.
+void appendEncoded(QByteArray &bytes, QStringView text);
+
+// Byte count of encode(text), without building it.
+qsizetype byteLength(QStringView text);
+
+} // namespace Utf8
