@@ -81,7 +81,6 @@ void BbsSettingDialog::buildControls()
     m_comment->setObjectName(u"txtComment"_s);
     m_comment->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_comment->setTabChangesFocus(true);
-    // No button here is the default: Enter in a box stores nothing by accident.
     QPushButton *ok = MakeButton(this, "cmdOK", u"O K"_s);
     QPushButton *cancel = MakeButton(this, "cmdCancel", u"キャンセル"_s);
     QPushButton *apply = MakeButton(this, "cmdApply", u"適 用"_s);
@@ -226,6 +225,11 @@ void BbsSettingDialog::reject()
             m_context.mainList->removeLastRow();
     }
     QDialog::reject();
+}
+
+void BbsSettingDialog::setVisible(bool visible)
+{
+    SetVisibleWithoutDefault(this, [&] { QDialog::setVisible(visible); });
 }
 
 void BbsSettingDialog::typeSetting()

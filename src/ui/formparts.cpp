@@ -1,5 +1,6 @@
 #include "formparts.h"
 
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QPushButton>
 
@@ -7,7 +8,6 @@ QPushButton *MakeButton(QWidget *parent, const char *name, const QString &captio
 {
     auto *button = new QPushButton(caption, parent);
     button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
     return button;
 }
 
@@ -25,4 +25,14 @@ QHBoxLayout *ButtonRow(const QList<QPushButton *> &buttons)
     for (QPushButton *button : buttons)
         row->addWidget(button);
     return row;
+}
+
+void SetVisibleWithoutDefault(QDialog *dialog, const std::function<void()> &setVisible)
+{
+    const QList<QPushButton *> buttons = dialog->findChildren<QPushButton *>();
+    for (QPushButton *button : buttons)
+        button->setAutoDefault(false);
+    setVisible();
+    for (QPushButton *button : buttons)
+        button->setAutoDefault(true);
 }

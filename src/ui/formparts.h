@@ -3,16 +3,25 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
+class QDialog;
 class QHBoxLayout;
 class QPushButton;
 class QWidget;
 
-// A button with its objectName. It never becomes the default by taking the focus, so Enter
-// does only what a dialog's designated default button does (or nothing, where it has none).
+// A button with its objectName. In a dialog it takes Enter while it has the focus (Qt's
+// auto-default, as buttons do on Windows); the dialog's default button takes Enter only while
+// the focus is on no button.
 QPushButton *MakeButton(QWidget *parent, const char *name, const QString &caption);
 
-// The dialog's default button: Enter presses it.
+// The dialog's default button: Enter presses it while the focus is on no other button.
 QPushButton *MakeDefaultButton(QWidget *parent, const char *name, const QString &caption);
 
 // The buttons in one row at the right.
 QHBoxLayout *ButtonRow(const QList<QPushButton *> &buttons);
+
+// For a dialog without a default button, around QDialog::setVisible: Qt makes the first
+// auto-default button the default of a dialog shown without one, and Enter in a box would
+// press it. Here its buttons take Enter only while they have the focus.
+void SetVisibleWithoutDefault(QDialog *dialog, const std::function<void()> &setVisible);

@@ -154,7 +154,6 @@ void TypeSettingDialog::buildControls()
     PlaceAt(m_comment, 6480, 4560, 1695, 1095, Grow::None);
     MakeLabel(this, u"lblComment"_s, u"コメント"_s, m_comment, 6480, 4320);
 
-    // No default button: Enter in a multi-line box starts a new line.
     QPushButton *ok = MakeButton(this, "cmdOK", u"O K"_s);
     QPushButton *cancel = MakeButton(this, "cmdCancel", u"キャンセル"_s);
     QPushButton *applyButton = MakeButton(this, "cmdApply", u"適 用"_s);
@@ -357,4 +356,9 @@ void TypeSettingDialog::reject()
         CancelTypeDialog(m_context.stores.bbsTypeList, m_context.state);
     m_closed = true;
     QDialog::reject();
+}
+
+void TypeSettingDialog::setVisible(bool visible)
+{
+    SetVisibleWithoutDefault(this, [&] { QDialog::setVisible(visible); });
 }

@@ -111,9 +111,10 @@ void TestTypeSettingDialog::opensOnTheSelectedType()
     QVERIFY(Child<QCheckBox>(d, "chkArticleBlockquote")->isChecked());
     QVERIFY(Child<QRadioButton>(d, "optTimePosition_1")->isChecked());
     QCOMPARE(Child<QPlainTextEdit>(d, "txtComment")->toPlainText(), u"設定時期：\n1999/01"_s);
-    // No default button: Enter in a multi-line box starts a new line.
+    // Shown, no button is the default: Enter in a multi-line box starts a new line.
+    d.show();
     for (QPushButton *button : d.findChildren<QPushButton *>())
-        QVERIFY2(!button->isDefault() && !button->autoDefault(), qPrintable(button->objectName()));
+        QVERIFY2(!button->isDefault(), qPrintable(button->objectName()));
 }
 
 void TestTypeSettingDialog::newTypeAppliedThenCancelledStays()
