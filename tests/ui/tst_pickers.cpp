@@ -67,6 +67,7 @@ private slots:
     void fileListKeysChooseAFile_data();
     void fileListKeysChooseAFile();
     void secondClickTakesTheNameAgain();
+    void sameDriveAgainKeepsTheDirectory();
 
 private:
     QString at(const QString &name) const { return m_dir->filePath(name); }
@@ -362,6 +363,20 @@ void TestPickers::secondClickTakesTheNameAgain()
     name->setText(u"mine.htm"_s);
     QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualRect(first).center());
     QCOMPARE(name->text(), first.data().toString());
+}
+
+void TestPickers::sameDriveAgainKeepsTheDirectory()
+{
+    // A single-volume machine: the drive list holds one entry, and the user picks it again.
+    DirNameDialog dialog(
+        nullptr, at(u"logs/old"_s), QString(), { Volume { RootOf(m_dir->path()), QString() } });
+    dialog.show();
+    auto *drives = Child<QComboBox>(&dialog, "drvList");
+    drives->showPopup();
+    QTRY_VERIFY(drives->view()->isVisible());
+    QTest::keyClick(drives->view(), Qt::Key_Return);
+    QVERIFY(!drives->view()->isVisible());
+    QCOMPARE(dialog.chosenDirectory(), at(u"logs/old"_s));
 }
 
 QTEST_MAIN(TestPickers)
