@@ -303,7 +303,7 @@ void TypeSettingDialog::editKeyWord()
         m_context.prompts.showMessage(this, *message);
         return;
     }
-    delete m_keyWords->takeItem(row);
+    takeKeyWord(row);
     m_keyWord->setPlainText(entry);
     m_keyWord->setFocus();
 }
@@ -317,7 +317,16 @@ void TypeSettingDialog::deleteKeyWord()
         return;
     }
     if (m_context.prompts.askOkCancel(this, QString::fromUtf8(DeleteKeyWordQuestion)))
-        delete m_keyWords->takeItem(row);
+        takeKeyWord(row);
+}
+
+void TypeSettingDialog::takeKeyWord(int row)
+{
+    delete m_keyWords->takeItem(row);
+    // The list would select the next keyword by itself, and a second 編 集 or 削 除 would then
+    // take one the user never chose.
+    m_keyWords->setCurrentRow(-1);
+    m_keyWords->clearSelection();
 }
 
 bool TypeSettingDialog::apply()

@@ -95,6 +95,9 @@ private slots:
     void renameByOk();
     void refusalFocusesTheBox();
     void keyWordButtons();
+    void keyWordButtonsLeaveNoneChosen_data();
+    void keyWordButtonsLeaveNoneChosen();
+    void twoKeyWordsEditedInARow();
     void controlsKeepTheirPlaces();
 };
 
@@ -270,6 +273,73 @@ void TestTypeSettingDialog::keyWordButtons()
     QCOMPARE(f.h.prompts.lastText(), u"「記事部分を識別するキーワード」が一件も登録されていません。"_s);
     QVERIFY(d.isVisible());
     QCOMPARE(f.h.stores.bbsTypeList.at(2).ArticleKeyWord.size(), 1);
+}
+
+void TestTypeSettingDialog::keyWordButtonsLeaveNoneChosen_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("noneChosen");
+    QTest::newRow("編 集") << "cmdArticleKeyWordEdit"
+                           << "編集する項目を選択してください。";
+    QTest::newRow("削 除") << "cmdArticleKeyWordDelete"
+                           << "削除する項目を選択してください。";
+}
+
+void TestTypeSettingDialog::keyWordButtonsLeaveNoneChosen()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, noneChosen);
+    Fixture f;
+    f.combo->setCurrentIndex(1);
+    TypeSettingDialog d(f.h.context(), &f.opener, f.combo);
+    d.show();
+    auto *list = Child<QListWidget>(d, "lstArticleKeyWord");
+    list->addItems({ u"second"_s, u"third"_s });
+    const QStringList before { list->item(0)->text(), u"second"_s, u"third"_s };
+
+    // The user clicks the first keyword and presses the button.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    ClickButton(&d, button.toLatin1().constData());
+    QCOMPARE(list->count(), 2);
+    QVERIFY(list->selectedItems().isEmpty());
+
+    // Pressed again without a choice, it asks for one and takes nothing.
+    const QString box = Child<QPlainTextEdit>(d, "txtArticleKeyWord")->toPlainText();
+    f.h.prompts.clear();
+    ClickButton(&d, button.toLatin1().constData());
+    QCOMPARE(f.h.prompts.texts(), QStringList { noneChosen });
+    QCOMPARE(list->count(), 2);
+    QCOMPARE(list->item(0)->text(), before.at(1));
+    QCOMPARE(list->item(1)->text(), before.at(2));
+    QCOMPARE(Child<QPlainTextEdit>(d, "txtArticleKeyWord")->toPlainText(), box);
+}
+
+void TestTypeSettingDialog::twoKeyWordsEditedInARow()
+{
+    Fixture f;
+    f.combo->setCurrentIndex(1);
+    TypeSettingDialog d(f.h.context(), &f.opener, f.combo);
+    d.show();
+    auto *list = Child<QListWidget>(d, "lstArticleKeyWord");
+    auto *box = Child<QPlainTextEdit>(d, "txtArticleKeyWord");
+    list->clear();
+    list->addItems({ u"one"_s, u"two"_s, u"three"_s });
+    const auto edit = [&](const QString &keyWord, const QString &changed) {
+        const QList<QListWidgetItem *> found = list->findItems(keyWord, Qt::MatchExactly);
+        QCOMPARE(found.size(), 1);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+        ClickButton(&d, "cmdArticleKeyWordEdit");
+        QCOMPARE(box->toPlainText(), keyWord);
+        box->setPlainText(changed);
+        ClickButton(&d, "cmdArticleKeyWordAdd");
+    };
+    edit(u"one"_s, u"one!"_s);
+    edit(u"two"_s, u"two!"_s);
+    QVERIFY(f.h.prompts.shown.isEmpty());
+    QStringList items;
+    for (int row = 0; row < list->count(); ++row)
+        items << list->item(row)->text();
+    QCOMPARE(items, (QStringList { u"three"_s, u"one!"_s, u"two!"_s }));
 }
 
 void TestTypeSettingDialog::controlsKeepTheirPlaces()
