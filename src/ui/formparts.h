@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QAbstractButton;
 class QDialog;
 class QHBoxLayout;
 class QPushButton;
@@ -25,3 +26,8 @@ QHBoxLayout *ButtonRow(const QList<QPushButton *> &buttons);
 // auto-default button the default of a dialog shown without one, and Enter in a box would
 // press it. Here its buttons take Enter only while they have the focus.
 void SetVisibleWithoutDefault(QDialog *dialog, const std::function<void()> &setVisible);
+
+// The keyboard of one group of option buttons, as on Windows: Tab enters the group at its
+// chosen option (at the first while none is chosen) and the next Tab leaves it; the arrows
+// move to the next or previous option of the group, round at the ends, and choose it.
+void MakeOptionGroupKeys(const QList<QAbstractButton *> &options);

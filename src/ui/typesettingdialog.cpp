@@ -223,6 +223,7 @@ void TypeSettingDialog::buildTimeControls()
     m_timeAfter->setObjectName(u"optTimePosition_1"_s);
     PlaceAt(m_timeBefore, 240, 360, 1695, 255, Grow::Caption);
     PlaceAt(m_timeAfter, 240, 720, 1695, 255, Grow::Caption);
+    MakeOptionGroupKeys({ m_timeBefore, m_timeAfter });
     GrowToHold(m_timeFrame);
 }
 

@@ -98,6 +98,7 @@ private slots:
     void keyWordButtonsLeaveNoneChosen_data();
     void keyWordButtonsLeaveNoneChosen();
     void twoKeyWordsEditedInARow();
+    void timePositionKeys();
     void controlsKeepTheirPlaces();
 };
 
@@ -340,6 +341,29 @@ void TestTypeSettingDialog::twoKeyWordsEditedInARow()
     for (int row = 0; row < list->count(); ++row)
         items << list->item(row)->text();
     QCOMPARE(items, (QStringList { u"three"_s, u"one!"_s, u"two!"_s }));
+}
+
+void TestTypeSettingDialog::timePositionKeys()
+{
+    Fixture f;
+    f.combo->setCurrentIndex(3); // 記事本文より後
+    TypeSettingDialog d(f.h.context(), &f.opener, f.combo);
+    d.show();
+    QApplication::setActiveWindow(&d);
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    // Tab enters the two options at the chosen one, and Up chooses the other.
+    QStringList options;
+    for (int i = 0; i < 30 && options.isEmpty(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (QApplication::focusWidget()->objectName().startsWith(u"optTimePosition"))
+            options << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(options, QStringList { u"optTimePosition_1"_s });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QCOMPARE(QApplication::focusWidget(), Child<QRadioButton>(d, "optTimePosition_0"));
+    QVERIFY(Child<QRadioButton>(d, "optTimePosition_0")->isChecked());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(!QApplication::focusWidget()->objectName().startsWith(u"optTimePosition"));
 }
 
 void TestTypeSettingDialog::controlsKeepTheirPlaces()
