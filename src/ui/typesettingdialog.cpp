@@ -104,6 +104,26 @@ QPlainTextEdit *MakeTextBox(QWidget *parent, const QString &name, bool bothScrol
     return box;
 }
 
+// At a fractional scale (144 dpi draws 1.5 device pixels to a pixel) a box whose viewport
+// ends between two device pixels has its bottom or right border painted over by the
+// viewport. The box grows by the pixels it needs for its viewport to end on whole ones.
+void GrowToWholeDevicePixels(QAbstractScrollArea *box)
+{
+    const qreal ratio = box->devicePixelRatioF();
+    const auto whole = [ratio](int pixels) {
+        const qreal device = pixels * ratio;
+        return qAbs(device - qRound(device)) < 0.01;
+    };
+    const QPoint origin = box->mapTo(box->window(), QPoint(0, 0));
+    const int frame = box->frameWidth();
+    QSize size = box->size();
+    for (int grown = 0; grown < 4 && !whole(origin.y() + size.height() - frame); ++grown)
+        size.rheight() += 1;
+    for (int grown = 0; grown < 4 && !whole(origin.x() + size.width() - frame); ++grown)
+        size.rwidth() += 1;
+    box->resize(size);
+}
+
 void GrowToHold(QWidget *container)
 {
     const int margin = Twips(container, GrowMargin);
@@ -196,6 +216,7 @@ void TypeSettingDialog::buildKeyWordFrame()
     m_keyWords->setObjectName(u"lstArticleKeyWord"_s);
     m_keyWords->setSelectionMode(QAbstractItemView::SingleSelection);
     PlaceAt(m_keyWords, 240, 1680, 3615, 840, Grow::None);
+    GrowToWholeDevicePixels(m_keyWords);
     MakeLabel(m_keyWordFrame, u"Label4"_s, u"登録されているキーワード"_s, m_keyWords, 240, 1440);
     QPushButton *edit = MakeButton(m_keyWordFrame, "cmdArticleKeyWordEdit", u"編 集"_s);
     QPushButton *remove = MakeButton(m_keyWordFrame, "cmdArticleKeyWordDelete", u"削 除"_s);

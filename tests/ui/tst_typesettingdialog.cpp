@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTest>
+#include <QtMath>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -99,6 +100,7 @@ private slots:
     void keyWordButtonsLeaveNoneChosen();
     void twoKeyWordsEditedInARow();
     void timePositionKeys();
+    void keyWordListShowsItsWholeBorder();
     void controlsKeepTheirPlaces();
 };
 
@@ -364,6 +366,43 @@ void TestTypeSettingDialog::timePositionKeys()
     QVERIFY(Child<QRadioButton>(d, "optTimePosition_0")->isChecked());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QVERIFY(!QApplication::focusWidget()->objectName().startsWith(u"optTimePosition"));
+}
+
+void TestTypeSettingDialog::keyWordListShowsItsWholeBorder()
+{
+    // Run at 96 dpi and, as a test of its own, at 144 dpi (QT_FONT_DPI), where Qt draws 1.5
+    // device pixels to a pixel.
+    Fixture f;
+    f.combo->setCurrentIndex(0);
+    TypeSettingDialog d(f.h.context(), &f.opener, f.combo);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    auto *list = Child<QListWidget>(d, "lstArticleKeyWord");
+    const QImage shot = d.grab().toImage();
+    const qreal ratio = shot.devicePixelRatio();
+    const QRect box(list->mapTo(&d, QPoint(0, 0)), list->size());
+    // A border pixel is darker than both the box's face and the frame's around it.
+    const int face = qMin(list->palette().color(QPalette::Base).lightness(),
+        list->parentWidget()->palette().color(QPalette::Window).lightness());
+    // The device pixels of the box's last row and last column: the border is drawn there.
+    const auto bordered = [&](int x0, int x1, int y0, int y1) {
+        for (int y = y0; y <= y1; ++y) {
+            for (int x = x0; x <= x1; ++x) {
+                if (shot.pixelColor(x, y).lightness() < face - 24)
+                    return true;
+            }
+        }
+        return false;
+    };
+    const int midX = qRound(box.center().x() * ratio);
+    const int midY = qRound(box.center().y() * ratio);
+    const int bottom0 = qFloor(box.bottom() * ratio);
+    const int bottom1 = qCeil((box.bottom() + 1) * ratio) - 1;
+    const int right0 = qFloor(box.right() * ratio);
+    const int right1 = qCeil((box.right() + 1) * ratio) - 1;
+    QVERIFY2(bordered(midX, midX, bottom0, bottom1), qPrintable(u"at %1 device pixels to one"_s.arg(ratio)));
+    QVERIFY2(bordered(right0, right1, midY, midY), qPrintable(u"at %1 device pixels to one"_s.arg(ratio)));
+    QVERIFY(Child<QWidget>(d, "fraArticleKeyWord")->rect().contains(list->geometry()));
 }
 
 void TestTypeSettingDialog::controlsKeepTheirPlaces()
