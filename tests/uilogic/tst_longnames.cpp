@@ -1,11 +1,14 @@
 // Output file names too long for the file system: the length check against what the system
-// really creates, and the bind's failure line.
+// really creates, the name proposed for a new board, the settings dialog's refusal and the
+// bind's failure line.
 
 #include "../support/bindfixtures.h"
 
 #include <bind/bindboard.h>
 #include <model/pathcheck.h>
 #include <model/savefile.h>
+#include <ui/logic/bbssettingchecks.h>
+#include <ui/logic/newregistration.h>
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -36,6 +39,9 @@ class TestLongNames : public QObject
 private slots:
     void checkAgreesWithTheFileSystem_data();
     void checkAgreesWithTheFileSystem();
+    void proposedNameFits_data();
+    void proposedNameFits();
+    void settingsDialogRefusesByName();
     void bindSaysTheNameIsTooLong();
 };
 
@@ -79,6 +85,74 @@ void TestLongNames::checkAgreesWithTheFileSystem()
     }
     if (create)
         QCOMPARE(bool(WriteFileAtomically(full, "x")), !part.has_value());
+}
+
+void TestLongNames::proposedNameFits_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("stem");
+    const qsizetype max = NameMax();
+    // ".html" and the room for a serial number or the writer's temporary name.
+    const qsizetype room = 5 + OutputNameRoom;
+    const QString wide = Repeat(u"あ"_s, 100);
+    QTest::newRow("a long Japanese title, cut at a whole character")
+        << wide << wide.left((max - room) / WideBytes);
+    QTest::newRow("a Japanese title that fits, whole") << wide.left(80) << wide.left(80);
+    QTest::newRow("130 ASCII characters: the first 124") << Repeat(u"a"_s, 130) << Repeat(u"a"_s, 124);
+    // 𠮷 (U+20BB7) takes two UTF-16 units and four bytes. Three bytes are left where it
+    // stands, as many as half of it would take written alone: it is left out whole.
+    const qsizetype budget = max - room;
+    const qsizetype k = (budget - 9) / WideBytes;
+    const QString before = wide.left(k) + Repeat(u"a"_s, budget - 3 - WideBytes * k);
+    QTest::newRow("a character of two units at the cut") << before + u"𠮷end"_s << before;
+}
+
+void TestLongNames::proposedNameFits()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, stem);
+    QTemporaryDir dir;
+    Settings settings;
+    settings.ExtensionPreference = 1;
+    settings.SerialMode = u"0"_s;
+    const BbsRecord board = NewBoardRecord(title, dir.path(), settings);
+    QCOMPARE(board.OutputFileName, dir.filePath(stem + u".html"_s));
+    QVERIFY(!CheckPathLength(board.OutputFileName));
+    // The output file and its first serial files can be made.
+    QVERIFY(WriteFileAtomically(board.OutputFileName, "x"));
+    QVERIFY(WriteFileAtomically(dir.filePath(stem + u"_001.html"_s), "x"));
+    QVERIFY(WriteFileAtomically(dir.filePath(stem + u"_10000.html"_s), "x"));
+}
+
+void TestLongNames::settingsDialogRefusesByName()
+{
+    QTemporaryDir dir;
+    const qsizetype max = NameMax();
+    BbsSettingEntries e;
+    e.registeredName = u"板"_s;
+    e.typeIndex = 0;
+    e.inputDirName = dir.path();
+    const QString title = u"T"_s;
+
+    const QString longName = Repeat(u"あ"_s, max / WideBytes) + u".htm"_s;
+    e.outputFileName = dir.filePath(longName);
+    const std::optional<Refusal> refusal = CheckBbsSetting(e, title);
+    QVERIFY(refusal);
+    QCOMPARE(refusal->control, u"txtOutputFileName"_s);
+    const PathLengthProblem problem { PathLengthProblem::Part::FileName, longName, NativeLength(longName),
+        max };
+    QCOMPARE(refusal->message, OutputPathTooLongMessage(problem));
+    QVERIFY(refusal->message.startsWith(u"「出力ファイル名」のファイル名が長すぎるため"_s));
+
+    const QString folder = Repeat(u"d"_s, max + 1);
+    e.outputFileName = dir.filePath(folder + u"/log.htm"_s);
+    const std::optional<Refusal> folderRefusal = CheckBbsSetting(e, title);
+    QVERIFY(folderRefusal);
+    QVERIFY(folderRefusal->message.contains(folder));
+
+    // At the limit it is accepted.
+    e.outputFileName = dir.filePath(Repeat(u"あ"_s, (max - 4) / WideBytes) + u".htm"_s);
+    QVERIFY(!CheckBbsSetting(e, title));
 }
 
 // A bbs.lst edited by hand names an output file the system cannot create: the bind says so,
