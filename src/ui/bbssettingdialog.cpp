@@ -51,6 +51,8 @@ BbsSettingDialog::BbsSettingDialog(AppContext context, QWidget *opener)
     setObjectName(u"frmBbsSetting"_s);
     setWindowTitle(u"BBS の設定"_s);
     buildControls();
+    // No default button: Enter in a box stores nothing by accident.
+    KeepWithoutDefaultButton(this);
     MakeFixedDialog(this, WidthTwips, HeightTwips);
     fill();
     PlaceBelowRight(this, opener);
@@ -225,11 +227,6 @@ void BbsSettingDialog::reject()
             m_context.mainList->removeLastRow();
     }
     QDialog::reject();
-}
-
-void BbsSettingDialog::setVisible(bool visible)
-{
-    SetVisibleWithoutDefault(this, [&] { QDialog::setVisible(visible); });
 }
 
 void BbsSettingDialog::typeSetting()

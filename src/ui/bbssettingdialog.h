@@ -26,8 +26,6 @@ public:
     QComboBox *typeCombo() const { return m_type; }
 
     void reject() override;
-    // Shown without a default button: Enter in a box stores nothing by accident.
-    void setVisible(bool visible) override;
 
 private:
     void buildControls();

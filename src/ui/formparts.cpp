@@ -9,6 +9,24 @@
 
 namespace {
 
+// A button of a dialog without a default button is the default while it has the focus.
+class FocusDefault final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+            // A menu or a list popping up takes the focus for a moment only.
+            if (static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+                static_cast<QPushButton *>(watched)->setDefault(event->type() == QEvent::FocusIn);
+        }
+        return false;
+    }
+};
+
 class OptionGroupKeys final : public QObject
 {
 public:
@@ -104,14 +122,13 @@ QHBoxLayout *ButtonRow(const QList<QPushButton *> &buttons)
     return row;
 }
 
-void SetVisibleWithoutDefault(QDialog *dialog, const std::function<void()> &setVisible)
+void KeepWithoutDefaultButton(QDialog *dialog)
 {
-    const QList<QPushButton *> buttons = dialog->findChildren<QPushButton *>();
-    for (QPushButton *button : buttons)
+    auto *keeper = new FocusDefault(dialog);
+    for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
         button->setAutoDefault(false);
-    setVisible();
-    for (QPushButton *button : buttons)
-        button->setAutoDefault(true);
+        button->installEventFilter(keeper);
+    }
 }
 
 void MakeOptionGroupKeys(const QList<QAbstractButton *> &options)

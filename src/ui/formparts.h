@@ -3,8 +3,6 @@
 #include <QList>
 #include <QString>
 
-#include <functional>
-
 class QAbstractButton;
 class QDialog;
 class QHBoxLayout;
@@ -22,10 +20,11 @@ QPushButton *MakeDefaultButton(QWidget *parent, const char *name, const QString 
 // The buttons in one row at the right.
 QHBoxLayout *ButtonRow(const QList<QPushButton *> &buttons);
 
-// For a dialog without a default button, around QDialog::setVisible: Qt makes the first
-// auto-default button the default of a dialog shown without one, and Enter in a box would
-// press it. Here its buttons take Enter only while they have the focus.
-void SetVisibleWithoutDefault(QDialog *dialog, const std::function<void()> &setVisible);
+// For a dialog without a default button, once its buttons are made: each of them is the
+// default, and takes Enter, only while it has the focus; with the focus elsewhere Enter
+// presses nothing. (Qt's auto-default would make the first button that takes the focus,
+// or the first one when the dialog is shown, the dialog's default for good.)
+void KeepWithoutDefaultButton(QDialog *dialog);
 
 // The keyboard of one group of option buttons, as on Windows: Tab enters the group at its
 // chosen option (at the first while none is chosen) and the next Tab leaves it; the arrows

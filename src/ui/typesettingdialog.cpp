@@ -146,6 +146,8 @@ TypeSettingDialog::TypeSettingDialog(AppContext context, QWidget *opener, QCombo
     m_position = EditedTypePosition(m_context.state.NewTypeMode, m_cboType ? m_cboType->currentIndex() : -1,
         m_context.stores.bbsTypeList.count());
     buildControls();
+    // No default button: Enter in a multi-line box starts a new line.
+    KeepWithoutDefaultButton(this);
     const BbsTypeList &types = m_context.stores.bbsTypeList;
     fill(TypeEntriesFromRecord(
         m_position >= 1 && m_position <= types.count() ? types.at(m_position) : BbsTypeRecord {}));
@@ -387,9 +389,4 @@ void TypeSettingDialog::reject()
         CancelTypeDialog(m_context.stores.bbsTypeList, m_context.state);
     m_closed = true;
     QDialog::reject();
-}
-
-void TypeSettingDialog::setVisible(bool visible)
-{
-    SetVisibleWithoutDefault(this, [&] { QDialog::setVisible(visible); });
 }

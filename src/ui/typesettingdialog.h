@@ -28,8 +28,6 @@ public:
 
     // Cancel, Esc and the close box: a new type that was never applied is removed.
     void reject() override;
-    // Shown without a default button: Enter in a multi-line box starts a new line.
-    void setVisible(bool visible) override;
 
     // Checks and stores; true when nothing was refused.
     bool apply();

@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDirIterator>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -118,8 +119,8 @@ std::unique_ptr<QDialog> TestDialogKeys::open(
 
 void TestDialogKeys::enterPressesTheFocusedButton_data()
 {
-    // key: the control that has the focus when Enter is pressed (a button is reached with Tab);
-    // effect: what Enter did.
+    // key: the control that has the focus when Enter is pressed, reached with Tab (past the
+    // buttons, when it is no button); effect: what Enter did.
     QTest::addColumn<QString>("dialog");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("effect");
@@ -207,10 +208,24 @@ void TestDialogKeys::enterPressesTheFocusedButton()
         const QList<QPushButton *> buttons = d->findChildren<QPushButton *>();
         QCOMPARE(std::count_if(buttons.cbegin(), buttons.cend(), [](auto *b) { return b->isDefault(); }), 1);
     } else {
-        target->setFocus();
-        QTRY_COMPARE(QApplication::focusWidget(), target);
+        // Round the buttons first: one that had the focus must not stay the default.
+        QVERIFY(TabTo(d.get(), u"cmdCancel"_s));
+        QVERIFY2(TabTo(d.get(), key), "Tab does not reach the control");
     }
+    // A window that Enter should not have opened is closed again and named.
+    QStringList strays;
+    QTimer closer;
+    closer.setInterval(10);
+    connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != d.get()) {
+            strays << modal->objectName();
+            modal->close();
+        }
+    });
+    closer.start();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    closer.stop();
+    QCOMPARE(strays, QStringList());
 
     if (effect == u"rejected" || effect == u"accepted") {
         QVERIFY(!d->isVisible());
