@@ -27,6 +27,7 @@ protected:
     }
 };
 
+// The keys of one group of option buttons; see MakeOptionGroupKeys.
 class OptionGroupKeys final : public QObject
 {
 public:
