@@ -106,6 +106,30 @@ bool NotARegularOutputFile(BindContext &ctx, const QString &path)
     return Fail(ctx, {});
 }
 
+// An output file name the file system cannot hold (typed into bbs.lst by hand): said as
+// such, rather than as an unexpected error.
+bool OutputPathTooLong(BindContext &ctx, const QString &path, const PathLengthProblem &problem)
+{
+    const QString limit = QString::number(problem.limit) + u' ' + NativeLengthUnit();
+    switch (problem.part) {
+    case PathLengthProblem::Part::FileName:
+        ctx.appendLine(
+            u"　★出力ファイル名が長すぎるため、出力ファイルを作成できません（%1まで）。"_s.arg(limit));
+        break;
+    case PathLengthProblem::Part::DirectoryName:
+        ctx.appendLine(
+            u"　★出力ファイルのパスにあるディレクトリ名が長すぎるため、出力ファイルを作成できません（%1まで）。"_s
+                .arg(limit));
+        break;
+    case PathLengthProblem::Part::WholePath:
+        ctx.appendLine(
+            u"　★出力ファイルのパスが長すぎるため、出力ファイルを作成できません（%1まで）。"_s.arg(limit));
+        break;
+    }
+    ctx.appendLine(u"　　　　出力ファイル名　："_s + path);
+    return Fail(ctx, { u"　★[ BBS の設定 ] 画面で、短い出力ファイル名を指定してください。" });
+}
+
 // Every file ends with the CR LF the writer puts after the footer. Read back, it belongs to the
 // footer, not to an article: in an output file without a footer (its pages lacked the division
 // below the last article) the last article would otherwise take it, and grow by a CR LF at
@@ -206,6 +230,8 @@ bool ReadOrCreateOutputFile(BindContext &ctx, const BbsRecord &b, QString &text,
         }
         return true;
     }
+    if (const std::optional<PathLengthProblem> tooLong = CheckPathLength(b.OutputFileName))
+        return OutputPathTooLong(ctx, b.OutputFileName, *tooLong);
     const QString dir = ParentDirectoryOrRoot(b.OutputFileName);
     if (!QFileInfo::exists(dir)) {
         if (dir.isEmpty() || !QDir().mkdir(dir))

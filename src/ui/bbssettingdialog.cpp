@@ -52,6 +52,8 @@ BbsSettingDialog::BbsSettingDialog(AppContext context, QWidget *opener)
     setObjectName(u"frmBbsSetting"_s);
     setWindowTitle(u"BBS の設定"_s);
     buildControls();
+    // No default button: Enter in a box stores nothing by accident.
+    KeepWithoutDefaultButton(this);
     MakeFixedDialog(this, WidthTwips, HeightTwips);
     fill();
     PlaceBelowRight(this, opener);
@@ -86,7 +88,6 @@ void BbsSettingDialog::buildControls()
     m_comment->setObjectName(u"txtComment"_s);
     m_comment->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_comment->setTabChangesFocus(true);
-    // No button here is the default: Enter in a box stores nothing by accident.
     QPushButton *ok = MakeButton(this, "cmdOK", u"O K"_s);
     QPushButton *cancel = MakeButton(this, "cmdCancel", u"キャンセル"_s);
     QPushButton *apply = MakeButton(this, "cmdApply", u"適 用"_s);

@@ -144,9 +144,12 @@ bool EnvironmentSettingDialog::apply()
         }
         return false;
     }
-    // The settings are stored either way; a file that cannot be written is only told.
-    if (const IoStatus status = m_context.files.writeSettings(); !status)
+    // The settings stay stored in memory and reach the file at the latest at exit; O K keeps
+    // the dialog open so that the user learns of the failure, as the BBS settings dialog does.
+    if (const IoStatus status = m_context.files.writeSettings(); !status) {
         m_context.prompts.showMessage(this, status.message);
+        return false;
+    }
     return true;
 }
 

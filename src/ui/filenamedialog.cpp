@@ -11,11 +11,14 @@
 #include <QFileSystemModel>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QTreeView>
+
+#include <functional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -23,6 +26,60 @@ namespace {
 
 constexpr double WidthTwips = 6600;
 constexpr double HeightTwips = 4800;
+
+// The file list tells which file the user chose: with a click (on the current file too), or
+// with a key that moves to a file (arrows, Home and End, a name's first letter). The list
+// making a file current on its own, as it does when Tab brings the focus in, chooses nothing.
+class FileList final : public QListView
+{
+public:
+    FileList(QWidget *parent, std::function<void(const QModelIndex &)> chosen)
+        : QListView(parent)
+        , m_chosen(std::move(chosen))
+    {
+        connect(this, &QListView::clicked, this, [this](const QModelIndex &index) { m_chosen(index); });
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const QModelIndex before = currentIndex();
+        QListView::keyPressEvent(event);
+        const QModelIndex after = currentIndex();
+        if (after.isValid() && (after != before || MovesToAFile(event->key()) || Finds(after, event->text())))
+            m_chosen(after);
+    }
+
+private:
+    // Keys that choose the file they land on even when it already was the current one (Home on
+    // the first file).
+    static bool MovesToAFile(int key)
+    {
+        switch (key) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    // A typed letter chooses the file it found, the current one too; one that finds nothing
+    // chooses nothing.
+    static bool Finds(const QModelIndex &current, const QString &typed)
+    {
+        return !typed.isEmpty() && typed.at(0).isPrint()
+            && current.data().toString().startsWith(typed, Qt::CaseInsensitive);
+    }
+
+    std::function<void(const QModelIndex &)> m_chosen;
+};
 
 } // namespace
 
@@ -32,7 +89,8 @@ FileNameDialog::FileNameDialog(QWidget *opener, Prompts &prompts, const QString 
     , m_prompts(prompts)
     , m_lists(new FolderLists(this, std::move(volumes)))
     , m_name(new QLineEdit(this))
-    , m_files(new QListView(this))
+    , m_files(new FileList(
+          this, [this](const QModelIndex &chosen) { m_name->setText(m_fileModel->fileName(chosen)); }))
     , m_fileModel(new QFileSystemModel(this))
 {
     setObjectName(u"frmFileName"_s);
@@ -76,12 +134,6 @@ FileNameDialog::FileNameDialog(QWidget *opener, Prompts &prompts, const QString 
     setTabOrder(ok, cancel);
 
     connect(m_lists, &FolderLists::directoryChanged, this, &FileNameDialog::showFiles);
-    // Choosing a file with the mouse or the keyboard puts its name into the box.
-    connect(m_files->selectionModel(), &QItemSelectionModel::currentChanged, this,
-        [this](const QModelIndex &current) {
-            if (current.isValid())
-                m_name->setText(m_fileModel->fileName(current));
-        });
 
     MakeFixedDialog(this, WidthTwips, HeightTwips);
     const FilePickerStart start = FilePickerStartOf(outputFileName, title, defaultDirectory);

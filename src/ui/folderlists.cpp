@@ -160,6 +160,9 @@ void FolderLists::keepOpenedInView()
 
 void FolderLists::driveChosen(int entry)
 {
+    // Choosing the drive already shown is no change of drive: the open directory stays.
+    if (entry == m_driveEntry)
+        return;
     const QString rootPath = m_drives->itemData(entry).toString();
     if (!VolumeIsReadable(rootPath)) {
         // A drive without a medium, an unmounted volume: the lists stay where they were.

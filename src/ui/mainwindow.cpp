@@ -469,7 +469,8 @@ void MainWindow::showManual()
             this, QString::fromUtf8(ManualMissingMessage), MessageIcon::Exclamation);
         return;
     }
-    m_context.prompts.openInViewer(path);
+    if (!m_context.prompts.openInViewer(path))
+        m_context.prompts.showMessage(this, ManualNotOpenedMessage(path), MessageIcon::Exclamation);
 }
 
 void MainWindow::openOutputFile() { openBoardFile(BoardFileKind::OutputFile); }

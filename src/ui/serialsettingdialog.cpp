@@ -133,6 +133,7 @@ QWidget *SerialSettingDialog::buildSizeFrame()
         }
     }
     grid->setColumnStretch(3, 1);
+    MakeOptionGroupKeys(m_makeRule->buttons());
     connect(m_makeRule, &QButtonGroup::idClicked, this, &SerialSettingDialog::showRule);
     return frame;
 }
@@ -156,6 +157,7 @@ QWidget *SerialSettingDialog::buildNameRuleFrame(
             1);
     }
     grid->setColumnStretch(1, 1);
+    MakeOptionGroupKeys(group->buttons());
     return frame;
 }
 

@@ -1,6 +1,7 @@
 #include "titlelistdialog.h"
 
 #include "formgeometry.h"
+#include "formparts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,7 +21,7 @@ constexpr double HeightTwips = 3900;
 TitleListDialog::TitleListDialog(const QStringList &titles, QWidget *opener)
     : QDialog(opener)
     , m_titles(new QListWidget(this))
-    , m_ok(new QPushButton(u"O K"_s, this))
+    , m_ok(MakeDefaultButton(this, "cmdOK", u"O K"_s))
 {
     setObjectName(u"frmTitleList"_s);
     setWindowTitle(u"BBS タイトルを指定"_s);
@@ -37,12 +38,8 @@ TitleListDialog::TitleListDialog(const QStringList &titles, QWidget *opener)
     m_titles->setSelectionMode(QAbstractItemView::SingleSelection);
     m_titles->addItems(titles);
 
-    m_ok->setObjectName(u"cmdOK"_s);
-    m_ok->setDefault(true);
     m_ok->setEnabled(false);
-    auto *cancel = new QPushButton(u"キャンセル"_s, this);
-    cancel->setObjectName(u"cmdCancel"_s);
-    cancel->setAutoDefault(false);
+    QPushButton *cancel = MakeButton(this, "cmdCancel", u"キャンセル"_s);
 
     // Choosing an entry with the mouse or the keyboard enables O K.
     connect(m_titles, &QListWidget::itemSelectionChanged, this,
@@ -51,10 +48,7 @@ TitleListDialog::TitleListDialog(const QStringList &titles, QWidget *opener)
     connect(m_ok, &QPushButton::clicked, this, &TitleListDialog::choose);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(cancel);
+    QHBoxLayout *buttons = ButtonRow({ m_ok, cancel });
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(comment);
     layout->addWidget(m_titles, 1);

@@ -105,6 +105,26 @@ QPlainTextEdit *MakeTextBox(QWidget *parent, const QString &name, bool bothScrol
     return box;
 }
 
+// At a fractional scale (144 dpi draws 1.5 device pixels to a pixel) a box whose viewport
+// ends between two device pixels has its bottom or right border painted over by the
+// viewport. The box grows by the pixels it needs for its viewport to end on whole ones.
+void GrowToWholeDevicePixels(QAbstractScrollArea *box)
+{
+    const qreal ratio = box->devicePixelRatioF();
+    const auto whole = [ratio](int pixels) {
+        const qreal device = pixels * ratio;
+        return qAbs(device - qRound(device)) < 0.01;
+    };
+    const QPoint origin = box->mapTo(box->window(), QPoint(0, 0));
+    const int frame = box->frameWidth();
+    QSize size = box->size();
+    for (int grown = 0; grown < 4 && !whole(origin.y() + size.height() - frame); ++grown)
+        size.rheight() += 1;
+    for (int grown = 0; grown < 4 && !whole(origin.x() + size.width() - frame); ++grown)
+        size.rwidth() += 1;
+    box->resize(size);
+}
+
 void GrowToHold(QWidget *container)
 {
     const int margin = Twips(container, GrowMargin);
@@ -127,6 +147,8 @@ TypeSettingDialog::TypeSettingDialog(AppContext context, QWidget *opener, QCombo
     m_position = EditedTypePosition(m_context.state.NewTypeMode, m_cboType ? m_cboType->currentIndex() : -1,
         m_context.stores.bbsTypeList.count());
     buildControls();
+    // No default button: Enter in a multi-line box starts a new line.
+    KeepWithoutDefaultButton(this);
     const BbsTypeList &types = m_context.stores.bbsTypeList;
     fill(TypeEntriesFromRecord(
         m_position >= 1 && m_position <= types.count() ? types.at(m_position) : BbsTypeRecord {}));
@@ -155,7 +177,6 @@ void TypeSettingDialog::buildControls()
     PlaceAt(m_comment, 6480, 4560, 1695, 1095, Grow::None);
     MakeLabel(this, u"lblComment"_s, u"コメント"_s, m_comment, 6480, 4320);
 
-    // No default button: Enter in a multi-line box starts a new line.
     QPushButton *ok = MakeButton(this, "cmdOK", u"O K"_s);
     QPushButton *cancel = MakeButton(this, "cmdCancel", u"キャンセル"_s);
     QPushButton *applyButton = MakeButton(this, "cmdApply", u"適 用"_s);
@@ -198,6 +219,7 @@ void TypeSettingDialog::buildKeyWordFrame()
     m_keyWords->setObjectName(u"lstArticleKeyWord"_s);
     m_keyWords->setSelectionMode(QAbstractItemView::SingleSelection);
     PlaceAt(m_keyWords, 240, 1680, 3615, 840, Grow::None);
+    GrowToWholeDevicePixels(m_keyWords);
     MakeLabel(m_keyWordFrame, u"Label4"_s, u"登録されているキーワード"_s, m_keyWords, 240, 1440);
     QPushButton *edit = MakeButton(m_keyWordFrame, "cmdArticleKeyWordEdit", u"編 集"_s);
     QPushButton *remove = MakeButton(m_keyWordFrame, "cmdArticleKeyWordDelete", u"削 除"_s);
@@ -225,6 +247,7 @@ void TypeSettingDialog::buildTimeControls()
     m_timeAfter->setObjectName(u"optTimePosition_1"_s);
     PlaceAt(m_timeBefore, 240, 360, 1695, 255, Grow::Caption);
     PlaceAt(m_timeAfter, 240, 720, 1695, 255, Grow::Caption);
+    MakeOptionGroupKeys({ m_timeBefore, m_timeAfter });
     GrowToHold(m_timeFrame);
 }
 
@@ -306,7 +329,7 @@ void TypeSettingDialog::editKeyWord()
         m_context.prompts.showMessage(this, *message);
         return;
     }
-    delete m_keyWords->takeItem(row);
+    takeKeyWord(row);
     m_keyWord->setPlainText(entry);
     m_keyWord->setFocus();
 }
@@ -320,7 +343,16 @@ void TypeSettingDialog::deleteKeyWord()
         return;
     }
     if (m_context.prompts.askOkCancel(this, QString::fromUtf8(DeleteKeyWordQuestion)))
-        delete m_keyWords->takeItem(row);
+        takeKeyWord(row);
+}
+
+void TypeSettingDialog::takeKeyWord(int row)
+{
+    delete m_keyWords->takeItem(row);
+    // The list would select the next keyword by itself, and a second 編 集 or 削 除 would then
+    // take one the user never chose.
+    m_keyWords->setCurrentRow(-1);
+    m_keyWords->clearSelection();
 }
 
 bool TypeSettingDialog::apply()

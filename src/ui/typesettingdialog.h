@@ -46,6 +46,8 @@ private:
     void addKeyWord();
     void editKeyWord();
     void deleteKeyWord();
+    // Removes the keyword at row and leaves none selected.
+    void takeKeyWord(int row);
     void ok();
 
     AppContext m_context;

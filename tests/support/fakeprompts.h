@@ -26,6 +26,7 @@ public:
     QList<Shown> shown;
     QList<bool> answers; // for askOkCancel, taken from the front; OK when empty
     QStringList opened; // files handed to the viewer
+    bool viewerStarts = true; // openInViewer's answer: false as on a desktop without a viewer
 
     void showMessage(QWidget *, const QString &text, MessageIcon icon, const QString &caption) override
     {
@@ -41,7 +42,7 @@ public:
     bool openInViewer(const QString &path) override
     {
         opened << path;
-        return true;
+        return viewerStarts;
     }
 
     QStringList texts() const

@@ -120,9 +120,9 @@ void TestBbsSetting::opensOnTheCurrentBoard()
     QCOMPARE(type->currentIndex(), 1); // the first of two types of that name
     QVERIFY(!Child<QCheckBox>(dialog.get(), "chkSerial")->isChecked());
     QVERIFY(!Child<QPushButton>(dialog.get(), "cmdSerial")->isEnabled());
-    // No default button: Enter in a box stores nothing.
+    // Shown, no button is the default: Enter in a box stores nothing.
     for (QPushButton *button : dialog->findChildren<QPushButton *>())
-        QVERIFY2(!button->isDefault() && !button->autoDefault(), qPrintable(button->objectName()));
+        QVERIFY2(!button->isDefault(), qPrintable(button->objectName()));
 
     const auto third = openOn(2);
     QCOMPARE(Child<QPlainTextEdit>(third.get(), "txtComment")->toPlainText(), u"line 1\nline 2"_s);

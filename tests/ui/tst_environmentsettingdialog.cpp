@@ -59,6 +59,7 @@ private slots:
     void opensWithTheSettings();
     void refusalsKeepWhatWasStoredAfterCancel();
     void okAndApplyWriteTheSettingsFile();
+    void okStaysOpenWhenTheFileFails();
     void browseWritesTheChosenDirectory();
     void mainWindowMenuOpensIt();
 };
@@ -130,15 +131,31 @@ void TestEnvironmentSettingDialog::okAndApplyWriteTheSettingsFile()
     QCOMPARE(d.result(), int(QDialog::Accepted));
     QVERIFY(f.settingsFile().startsWith(u"[Settings]\r\nSaveWindowPosition=0\r\n"_s));
 
-    // A varnoke.ini that could not be read at start is not written over; the user is told.
+    // A varnoke.ini that could not be read at start is not written over; the user is told,
+    // and the dialog stays open.
     Fixture g;
     g.h.files.protect(SettingsFileName);
     EnvironmentSettingDialog protectedDialog(g.h.context(), &g.opener);
     protectedDialog.open();
     ClickButton(&protectedDialog, "cmdOK");
     QVERIFY(g.h.prompts.lastText().contains(SettingsFileName));
-    QCOMPARE(protectedDialog.result(), int(QDialog::Accepted));
+    QVERIFY(protectedDialog.isVisible());
     QVERIFY(!QFile::exists(g.h.path(SettingsFileName)));
+}
+
+void TestEnvironmentSettingDialog::okStaysOpenWhenTheFileFails()
+{
+    Fixture f;
+    const QString file = UncommittablePath(f.h.home.path(), SettingsFileName);
+    EnvironmentSettingDialog d(f.h.context(), &f.opener);
+    d.open();
+    Child<QLineEdit>(d, "txtLogHistory")->setText(u"7"_s);
+    ClickButton(&d, "cmdOK");
+    QCOMPARE(f.h.prompts.texts().size(), 1);
+    QVERIFY(f.h.prompts.lastText().contains(file));
+    QVERIFY(d.isVisible());
+    // Stored all the same: the file follows at its next write.
+    QCOMPARE(f.h.stores.settings.LogHistory, qint16(7));
 }
 
 void TestEnvironmentSettingDialog::browseWritesTheChosenDirectory()

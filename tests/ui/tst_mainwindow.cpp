@@ -6,6 +6,7 @@
 
 #include <cli/clicommands.h>
 #include <model/listfiles.h>
+#include <ui/logic/mainlistlogic.h>
 #include <ui/mainwindow.h>
 #include <ui/programicon.h>
 
@@ -128,6 +129,7 @@ private slots:
     void bindOutcomeMessages();
     void unreadableListFileIsNotOverwritten();
     void manual();
+    void manualWithoutAViewer();
     void aboutBox();
 };
 
@@ -506,6 +508,20 @@ void TestMainWindow::manual()
     QVERIFY(WriteBytes(h.path(u"varnoke.txt"_s), "manual"));
     w.action("mnuManual")->trigger();
     QCOMPARE(h.prompts.opened, QStringList { h.path(u"varnoke.txt"_s) });
+}
+
+void TestMainWindow::manualWithoutAViewer()
+{
+    UiHarness h;
+    Window w(h);
+    QVERIFY(WriteBytes(h.path(u"varnoke.txt"_s), "manual"));
+    h.prompts.viewerStarts = false;
+    w.action("mnuManual")->trigger();
+    QCOMPARE(h.prompts.opened.size(), 1);
+    QCOMPARE(h.prompts.shown.size(), 1);
+    QCOMPARE(h.prompts.lastText(), ManualNotOpenedMessage(h.prompts.opened.first()));
+    QVERIFY(h.prompts.lastText().contains(h.prompts.opened.first()));
+    QCOMPARE(h.prompts.shown[0].icon, MessageIcon::Exclamation);
 }
 
 void TestMainWindow::aboutBox()

@@ -64,6 +64,10 @@ private slots:
     void widgetPickersAnswerOkAndCancel_data();
     void widgetPickersAnswerOkAndCancel();
     void settingsDialogThroughRealPickers();
+    void fileListKeysChooseAFile_data();
+    void fileListKeysChooseAFile();
+    void secondClickTakesTheNameAgain();
+    void sameDriveAgainKeepsTheDirectory();
 
 private:
     QString at(const QString &name) const { return m_dir->filePath(name); }
@@ -287,6 +291,92 @@ void TestPickers::settingsDialogThroughRealPickers()
     ClickButton(&dialog, "cmdBrowseDirectory");
     QCOMPARE(input->text(), at(u"logs/old"_s));
     QVERIFY(h.prompts.shown.isEmpty());
+}
+
+void TestPickers::fileListKeysChooseAFile_data()
+{
+    // keys: pressed after Tab has brought the focus from the name box into the file list;
+    // chosen: the name the box then holds: "#n" the list's row n, empty the proposed name.
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("Tab alone chooses nothing") << ""
+                                               << "";
+    QTest::newRow("Down") << "Down"
+                          << "#1";
+    QTest::newRow("Down, Up") << "Down Up"
+                              << "#0";
+    QTest::newRow("Home on the first file") << "Home"
+                                            << "#0";
+    QTest::newRow("End") << "End"
+                         << "#2";
+    QTest::newRow("a name's first letter") << "b"
+                                           << "b.html";
+    QTest::newRow("a letter no name begins with") << "z"
+                                                  << "";
+}
+
+void TestPickers::fileListKeysChooseAFile()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, chosen);
+    FileNameDialog dialog(nullptr, m_prompts, at(u"logs/あやしいわーるど.htm"_s), u"T"_s, QString());
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QTRY_COMPARE(ShownFiles(&dialog).size(), 3);
+    auto *files = Child<QListView>(&dialog, "filList");
+    auto *name = Child<QLineEdit>(&dialog, "txtFileName");
+    QCOMPARE(QApplication::focusWidget(), name);
+    for (int i = 0; i < 10 && QApplication::focusWidget() != files; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), files);
+    QVERIFY(files->currentIndex().isValid()); // the list made its first file current
+    QCOMPARE(name->text(), u"あやしいわーるど.htm"_s);
+
+    const QMap<QString, Qt::Key> named { { u"Down"_s, Qt::Key_Down }, { u"Up"_s, Qt::Key_Up },
+        { u"Home"_s, Qt::Key_Home }, { u"End"_s, Qt::Key_End } };
+    for (const QString &key : keys.split(u' ', Qt::SkipEmptyParts)) {
+        if (named.contains(key))
+            QTest::keyClick(files, named.value(key));
+        else
+            QTest::keyClicks(files, key);
+    }
+    QString expected = chosen.isEmpty() ? u"あやしいわーるど.htm"_s : chosen;
+    if (chosen.startsWith(u'#'))
+        expected = files->model()->index(chosen.mid(1).toInt(), 0, files->rootIndex()).data().toString();
+    QCOMPARE(name->text(), expected);
+    QTest::keyClick(name, Qt::Key_Return);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.chosenPath(), at(u"logs/"_s + expected));
+}
+
+void TestPickers::secondClickTakesTheNameAgain()
+{
+    FileNameDialog dialog(nullptr, m_prompts, at(u"logs/x.htm"_s), u"T"_s, QString());
+    dialog.show();
+    QTRY_COMPARE(ShownFiles(&dialog).size(), 3);
+    auto *files = Child<QListView>(&dialog, "filList");
+    auto *name = Child<QLineEdit>(&dialog, "txtFileName");
+    const QModelIndex first = files->model()->index(0, 0, files->rootIndex());
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualRect(first).center());
+    QCOMPARE(name->text(), first.data().toString());
+    name->setText(u"mine.htm"_s);
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualRect(first).center());
+    QCOMPARE(name->text(), first.data().toString());
+}
+
+void TestPickers::sameDriveAgainKeepsTheDirectory()
+{
+    // A single-volume machine: the drive list holds one entry, and the user picks it again.
+    DirNameDialog dialog(
+        nullptr, at(u"logs/old"_s), QString(), { Volume { RootOf(m_dir->path()), QString() } });
+    dialog.show();
+    auto *drives = Child<QComboBox>(&dialog, "drvList");
+    drives->showPopup();
+    QTRY_VERIFY(drives->view()->isVisible());
+    QTest::keyClick(drives->view(), Qt::Key_Return);
+    QVERIFY(!drives->view()->isVisible());
+    QCOMPARE(dialog.chosenDirectory(), at(u"logs/old"_s));
 }
 
 QTEST_MAIN(TestPickers)

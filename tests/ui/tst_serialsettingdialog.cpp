@@ -81,6 +81,10 @@ private slots:
     void applyRoundsUpAndSpreadsToFollowingBoards();
     void refusalAndUnexpectedErrorChangeNoBoard();
     void cancelChangesNothing();
+    void tabEntersEachGroupAtItsChoice_data();
+    void tabEntersEachGroupAtItsChoice();
+    void arrowsChooseWithinTheGroup_data();
+    void arrowsChooseWithinTheGroup();
 };
 
 void TestSerialSettingDialog::opensOnTheCurrentBoard()
@@ -194,6 +198,95 @@ void TestSerialSettingDialog::cancelChangesNothing()
     QVERIFY(!d.isVisible());
     QCOMPARE(f.h.stores.bbsList, before.bbsList);
     QCOMPARE(f.h.stores.settings, before.settings);
+}
+
+void TestSerialSettingDialog::tabEntersEachGroupAtItsChoice_data()
+{
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("Tab") << Qt::KeyboardModifiers();
+    QTest::newRow("Shift+Tab") << Qt::KeyboardModifiers(Qt::ShiftModifier);
+}
+
+void TestSerialSettingDialog::tabEntersEachGroupAtItsChoice()
+{
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    Fixture f;
+    f.list.row = 1; // 記事の件数, ２桁で開始, 何もはさまない
+    SerialSettingDialog d(f.h.context(&f.list), &f.opener);
+    d.show();
+    QApplication::setActiveWindow(&d);
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    d.findChild<QPushButton *>(u"cmdOK"_s)->setFocus();
+    // Once round the dialog: each group is entered once, at its chosen option.
+    QStringList options;
+    for (int i = 0; i < 30; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
+        const QString name = QApplication::focusWidget()->objectName();
+        if (name == u"cmdOK")
+            break;
+        if (name.startsWith(u"opt"))
+            options << name;
+    }
+    if (modifiers)
+        std::reverse(options.begin(), options.end());
+    QCOMPARE(options,
+        (QStringList { u"optMakeRule_0"_s, u"optSerialNameRule_1_1"_s, u"optSerialNameRule_2_3"_s }));
+}
+
+void TestSerialSettingDialog::arrowsChooseWithinTheGroup_data()
+{
+    // start: the chosen option, reached with Tab; keys: arrows pressed there; chosen: the
+    // option then chosen, which has the focus.
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("Down") << "optSerialNameRule_1_1"
+                          << "Down"
+                          << "optSerialNameRule_1_2";
+    QTest::newRow("Up twice, round the top") << "optSerialNameRule_1_1"
+                                             << "Up Up"
+                                             << "optSerialNameRule_1_2";
+    QTest::newRow("Right, round the bottom") << "optSerialNameRule_2_3"
+                                             << "Right"
+                                             << "optSerialNameRule_2_0";
+    QTest::newRow("Left") << "optSerialNameRule_2_3"
+                          << "Left"
+                          << "optSerialNameRule_2_2";
+    QTest::newRow("the size rule, as a click") << "optMakeRule_0"
+                                               << "Down"
+                                               << "optMakeRule_1";
+}
+
+void TestSerialSettingDialog::arrowsChooseWithinTheGroup()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, keys);
+    QFETCH(QString, chosen);
+    Fixture f;
+    f.list.row = 1;
+    SerialSettingDialog d(f.h.context(&f.list), &f.opener);
+    d.show();
+    QApplication::setActiveWindow(&d);
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    for (int i = 0; i < 30 && QApplication::focusWidget()->objectName() != start; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), start);
+
+    const QMap<QString, Qt::Key> arrows { { u"Up"_s, Qt::Key_Up }, { u"Down"_s, Qt::Key_Down },
+        { u"Left"_s, Qt::Key_Left }, { u"Right"_s, Qt::Key_Right } };
+    for (const QString &key : keys.split(u' '))
+        QTest::keyClick(QApplication::focusWidget(), arrows.value(key));
+    QCOMPARE(QApplication::focusWidget()->objectName(), chosen);
+    QVERIFY(Option(d, chosen.toLatin1().constData())->isChecked());
+    QVERIFY(!Option(d, start.toLatin1().constData())->isChecked());
+    if (chosen == u"optMakeRule_1")
+        VerifyInUse(Box(d, "txtSerialByteSize"), true);
+
+    // The next Tab leaves the group: no other option of it has the focus.
+    const QString group = chosen.left(chosen.lastIndexOf(u'_') + 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY2(!QApplication::focusWidget()->objectName().startsWith(group),
+        qPrintable(QApplication::focusWidget()->objectName()));
 }
 
 QTEST_MAIN(TestSerialSettingDialog)

@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTest>
+#include <QtMath>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -95,6 +96,11 @@ private slots:
     void renameByOk();
     void refusalFocusesTheBox();
     void keyWordButtons();
+    void keyWordButtonsLeaveNoneChosen_data();
+    void keyWordButtonsLeaveNoneChosen();
+    void twoKeyWordsEditedInARow();
+    void timePositionKeys();
+    void keyWordListShowsItsWholeBorder();
     void controlsKeepTheirPlaces();
 };
 
@@ -111,9 +117,10 @@ void TestTypeSettingDialog::opensOnTheSelectedType()
     QVERIFY(Child<QCheckBox>(d, "chkArticleBlockquote")->isChecked());
     QVERIFY(Child<QRadioButton>(d, "optTimePosition_1")->isChecked());
     QCOMPARE(Child<QPlainTextEdit>(d, "txtComment")->toPlainText(), u"設定時期：\n1999/01"_s);
-    // No default button: Enter in a multi-line box starts a new line.
+    // Shown, no button is the default: Enter in a multi-line box starts a new line.
+    d.show();
     for (QPushButton *button : d.findChildren<QPushButton *>())
-        QVERIFY2(!button->isDefault() && !button->autoDefault(), qPrintable(button->objectName()));
+        QVERIFY2(!button->isDefault(), qPrintable(button->objectName()));
 }
 
 void TestTypeSettingDialog::newTypeAppliedThenCancelledStays()
@@ -269,6 +276,133 @@ void TestTypeSettingDialog::keyWordButtons()
     QCOMPARE(f.h.prompts.lastText(), u"「記事部分を識別するキーワード」が一件も登録されていません。"_s);
     QVERIFY(d.isVisible());
     QCOMPARE(f.h.stores.bbsTypeList.at(2).ArticleKeyWord.size(), 1);
+}
+
+void TestTypeSettingDialog::keyWordButtonsLeaveNoneChosen_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("noneChosen");
+    QTest::newRow("編 集") << "cmdArticleKeyWordEdit"
+                           << "編集する項目を選択してください。";
+    QTest::newRow("削 除") << "cmdArticleKeyWordDelete"
+                           << "削除する項目を選択してください。";
+}
+
+void TestTypeSettingDialog::keyWordButtonsLeaveNoneChosen()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, noneChosen);
+    Fixture f;
+    f.combo->setCurrentIndex(1);
+    TypeSettingDialog d(f.h.context(), &f.opener, f.combo);
+    d.show();
+    auto *list = Child<QListWidget>(d, "lstArticleKeyWord");
+    list->addItems({ u"second"_s, u"third"_s });
+    const QStringList before { list->item(0)->text(), u"second"_s, u"third"_s };
+
+    // The user clicks the first keyword and presses the button.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    ClickButton(&d, button.toLatin1().constData());
+    QCOMPARE(list->count(), 2);
+    QVERIFY(list->selectedItems().isEmpty());
+
+    // Pressed again without a choice, it asks for one and takes nothing.
+    const QString box = Child<QPlainTextEdit>(d, "txtArticleKeyWord")->toPlainText();
+    f.h.prompts.clear();
+    ClickButton(&d, button.toLatin1().constData());
+    QCOMPARE(f.h.prompts.texts(), QStringList { noneChosen });
+    QCOMPARE(list->count(), 2);
+    QCOMPARE(list->item(0)->text(), before.at(1));
+    QCOMPARE(list->item(1)->text(), before.at(2));
+    QCOMPARE(Child<QPlainTextEdit>(d, "txtArticleKeyWord")->toPlainText(), box);
+}
+
+void TestTypeSettingDialog::twoKeyWordsEditedInARow()
+{
+    Fixture f;
+    f.combo->setCurrentIndex(1);
+    TypeSettingDialog d(f.h.context(), &f.opener, f.combo);
+    d.show();
+    auto *list = Child<QListWidget>(d, "lstArticleKeyWord");
+    auto *box = Child<QPlainTextEdit>(d, "txtArticleKeyWord");
+    list->clear();
+    list->addItems({ u"one"_s, u"two"_s, u"three"_s });
+    const auto edit = [&](const QString &keyWord, const QString &changed) {
+        const QList<QListWidgetItem *> found = list->findItems(keyWord, Qt::MatchExactly);
+        QCOMPARE(found.size(), 1);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+        ClickButton(&d, "cmdArticleKeyWordEdit");
+        QCOMPARE(box->toPlainText(), keyWord);
+        box->setPlainText(changed);
+        ClickButton(&d, "cmdArticleKeyWordAdd");
+    };
+    edit(u"one"_s, u"one!"_s);
+    edit(u"two"_s, u"two!"_s);
+    QVERIFY(f.h.prompts.shown.isEmpty());
+    QStringList items;
+    for (int row = 0; row < list->count(); ++row)
+        items << list->item(row)->text();
+    QCOMPARE(items, (QStringList { u"three"_s, u"one!"_s, u"two!"_s }));
+}
+
+void TestTypeSettingDialog::timePositionKeys()
+{
+    Fixture f;
+    f.combo->setCurrentIndex(3); // 記事本文より後
+    TypeSettingDialog d(f.h.context(), &f.opener, f.combo);
+    d.show();
+    QApplication::setActiveWindow(&d);
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    // Tab enters the two options at the chosen one, and Up chooses the other.
+    QStringList options;
+    for (int i = 0; i < 30 && options.isEmpty(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (QApplication::focusWidget()->objectName().startsWith(u"optTimePosition"))
+            options << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(options, QStringList { u"optTimePosition_1"_s });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QCOMPARE(QApplication::focusWidget(), Child<QRadioButton>(d, "optTimePosition_0"));
+    QVERIFY(Child<QRadioButton>(d, "optTimePosition_0")->isChecked());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(!QApplication::focusWidget()->objectName().startsWith(u"optTimePosition"));
+}
+
+void TestTypeSettingDialog::keyWordListShowsItsWholeBorder()
+{
+    // Run at 96 dpi and, as a test of its own, at 144 dpi (QT_FONT_DPI), where Qt draws 1.5
+    // device pixels to a pixel.
+    Fixture f;
+    f.combo->setCurrentIndex(0);
+    TypeSettingDialog d(f.h.context(), &f.opener, f.combo);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    auto *list = Child<QListWidget>(d, "lstArticleKeyWord");
+    const QImage shot = d.grab().toImage();
+    const qreal ratio = shot.devicePixelRatio();
+    const QRect box(list->mapTo(&d, QPoint(0, 0)), list->size());
+    // A border pixel is darker than both the box's face and the frame's around it.
+    const int face = qMin(list->palette().color(QPalette::Base).lightness(),
+        list->parentWidget()->palette().color(QPalette::Window).lightness());
+    // The device pixels of the box's last row and last column: the border is drawn there.
+    const auto bordered = [&](int x0, int x1, int y0, int y1) {
+        for (int y = y0; y <= y1; ++y) {
+            for (int x = x0; x <= x1; ++x) {
+                if (shot.pixelColor(x, y).lightness() < face - 24)
+                    return true;
+            }
+        }
+        return false;
+    };
+    const int midX = qRound(box.center().x() * ratio);
+    const int midY = qRound(box.center().y() * ratio);
+    const int bottom0 = qFloor(box.bottom() * ratio);
+    const int bottom1 = qCeil((box.bottom() + 1) * ratio) - 1;
+    const int right0 = qFloor(box.right() * ratio);
+    const int right1 = qCeil((box.right() + 1) * ratio) - 1;
+    QVERIFY2(bordered(midX, midX, bottom0, bottom1), qPrintable(u"at %1 device pixels to one"_s.arg(ratio)));
+    QVERIFY2(bordered(right0, right1, midY, midY), qPrintable(u"at %1 device pixels to one"_s.arg(ratio)));
+    QVERIFY(Child<QWidget>(d, "fraArticleKeyWord")->rect().contains(list->geometry()));
 }
 
 void TestTypeSettingDialog::controlsKeepTheirPlaces()

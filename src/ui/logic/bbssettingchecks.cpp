@@ -96,9 +96,32 @@ std::optional<Refusal> CheckBbsSetting(const BbsSettingEntries &e, const QString
         return Refuse(*refusal, "txtOutputFileName");
     if (HasInvalidOutputCharacters(e.outputFileName))
         return Refuse(InvalidOutputCharactersMessage, "txtOutputFileName");
+    // A name too long to be created would be accepted here and fail every bind.
+    if (const std::optional<PathLengthProblem> problem = CheckPathLength(e.outputFileName))
+        return Refuse(OutputPathTooLongMessage(*problem), "txtOutputFileName");
     if (auto refusal = RefuseUnstorable(e.comment, CommentLabel))
         return Refuse(*refusal, "txtComment");
     return CheckOutputTitle(e.outputFileName, title, e.pageEncoding);
+}
+
+QString OutputPathTooLongMessage(const PathLengthProblem &problem)
+{
+    QString what;
+    switch (problem.part) {
+    case PathLengthProblem::Part::FileName:
+        what = u"「%1」のファイル名が長すぎるため、ファイルを作成できません。"_s.arg(OutputLabel);
+        break;
+    case PathLengthProblem::Part::DirectoryName:
+        what = u"「%1」のパスにあるディレクトリ名「%2」が長すぎるため、ファイルを作成できません。"_s.arg(
+            OutputLabel, problem.name);
+        break;
+    case PathLengthProblem::Part::WholePath:
+        what = u"「%1」のパスが長すぎるため、ファイルを作成できません。"_s.arg(OutputLabel);
+        break;
+    }
+    return what
+        + u"\r\n%1 %2 までにしてください（いまは %3 %2 です）。"_s.arg(
+            QString::number(problem.limit), NativeLengthUnit(), QString::number(problem.length));
 }
 
 bool StoreBbsSetting(const BbsSettingEntries &e, Stores &stores, qsizetype position)

@@ -2,6 +2,7 @@
 
 #include "refusal.h"
 
+#include <model/pathcheck.h>
 #include <model/records.h>
 
 #include <QString>
@@ -59,6 +60,9 @@ std::optional<Refusal> CheckOutputTitle(
 // The output file name from its third character on may not hold these characters; the
 // system's own separator is always allowed.
 bool HasInvalidOutputCharacters(const QString &outputFileName);
+
+// Our refusal of an output file name the file system cannot hold, naming the box.
+QString OutputPathTooLongMessage(const PathLengthProblem &problem);
 
 // Stores the entries into the board at position and sets ExtensionPreference from the output
 // file name. The page title and the serial fields are left alone. True when the registered

@@ -54,3 +54,10 @@ int MoveBoardDown(BbsList &list, int currentRow)
     list.swap(currentRow + 1, currentRow + 2);
     return currentRow + 1;
 }
+
+QString ManualNotOpenedMessage(const QString &path)
+{
+    using namespace Qt::Literals::StringLiterals;
+    return u"取扱説明書ファイル ( %1 ) を開けませんでした。\r\n"
+           "テキストファイルを表示するプログラムが見つかりません。"_s.arg(path);
+}

@@ -44,3 +44,6 @@ int RowAfterDelete(int rememberedRow, int rowCount);
 // ↑ and ↓ on the current row; the new row of the moved board, or -1 when it cannot move.
 int MoveBoardUp(BbsList &list, int currentRow);
 int MoveBoardDown(BbsList &list, int currentRow);
+
+// The manual exists but the desktop has no program that shows it.
+QString ManualNotOpenedMessage(const QString &path);

@@ -6,8 +6,10 @@
 
 #include <bind/dirlisting.h>
 #include <bind/texthelpers.h>
+#include <model/pathcheck.h>
 
 #include <QFileInfo>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
@@ -155,6 +157,28 @@ QString ProposeOutputFileName(const QString &title)
     return stem;
 }
 
+QString FitOutputStem(const QString &stem, const QString &extension, const QString &directory,
+    qsizetype nameMax, qsizetype pathMax)
+{
+    const qsizetype fixed = NativeLength(extension) + OutputNameRoom;
+    const qsizetype budget
+        = qMin(nameMax - fixed, pathMax - NativeLength(JoinPath(directory, QString())) - fixed);
+    if (NativeLength(stem) <= budget)
+        return stem;
+    // Whole characters only: a base letter keeps its marks, a pair of surrogates stays whole.
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, stem);
+    qsizetype fits = 0;
+    qsizetype length = 0;
+    for (qsizetype start = 0, end = characters.toNextBoundary(); end > 0;
+         start = end, end = characters.toNextBoundary()) {
+        length += NativeLength(stem.sliced(start, end - start));
+        if (length > budget)
+            break;
+        fits = end;
+    }
+    return fits > 0 ? stem.left(fits) : stem;
+}
+
 BbsRecord NewBoardRecord(
     const QString &title, const QString &directory, const Settings &settings, TextEncoding encoding)
 {
@@ -163,7 +187,10 @@ BbsRecord NewBoardRecord(
     board.BbsTitle = title;
     const QString extension = settings.ExtensionPreference != 0 ? u".html"_s : u".htm"_s;
     board.InputDirName = directory;
-    board.OutputFileName = JoinPath(directory, ProposeOutputFileName(title) + extension);
+    const PathLimits limits = PathLimitsFor(directory);
+    const QString stem
+        = FitOutputStem(ProposeOutputFileName(title), extension, directory, limits.nameMax, limits.pathMax);
+    board.OutputFileName = JoinPath(directory, stem + extension);
     board.SerialMode = settings.SerialMode + u'0';
     board.SerialArticleSize = settings.SerialArticleSize;
     board.OutputArticleSize = settings.OutputArticleSize;

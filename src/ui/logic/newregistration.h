@@ -38,6 +38,17 @@ TitleScan ScanTitles(const QString &boxText);
 // The stem of the output file proposed for a board of this page title.
 QString ProposeOutputFileName(const QString &title);
 
+// Room a proposed output file name leaves below the file system's limit: the serial files
+// put a separator and their number after its stem, and where the system cannot make a file
+// without a name the atomic writer first writes under the name and seven characters more.
+inline constexpr qsizetype OutputNameRoom = 7;
+
+// stem cut, at a character's end, so that stem and extension, OutputNameRoom more, fit a name
+// of nameMax and a path of pathMax in directory (lengths as the file system counts them). A
+// stem that cannot be cut to fit stays as it is, for the settings dialog to refuse by name.
+QString FitOutputStem(const QString &stem, const QString &extension, const QString &directory,
+    qsizetype nameMax, qsizetype pathMax);
+
 // The board appended for the chosen title, filled from the settings, its pages in encoding.
 BbsRecord NewBoardRecord(const QString &title, const QString &directory, const Settings &settings,
     TextEncoding encoding = TextEncoding::Cp932);
