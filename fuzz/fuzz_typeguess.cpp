@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(!type.ArticleKeyWord.isEmpty());
     for (const QString &keyWord : std::as_const(type.ArticleKeyWord))
         FUZZ_CHECK(!keyWord.isEmpty());
-    FUZZ_CHECK(!type.TimeKeyWord.isEmpty() && !type.TimeKeyWord.contains(u'\r') && !type.TimeKeyWord.contains(u'\n'));
+    FUZZ_CHECK(!type.TimeKeyWord.isEmpty() && !type.TimeKeyWord.contains(u'\r')
+        && !type.TimeKeyWord.contains(u'\n'));
     FUZZ_CHECK(guess.fit.fits());
 
     type.TypeName = u"guess"_s;
