@@ -1,6 +1,11 @@
 #include "typedetect.h"
 
 #include "postdate.h"
+#include "texthelpers.h"
+
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -73,4 +78,36 @@ BbsTypeDetection DetectBbsType(const QStringList &pages, const BbsTypeList &type
             detection.best = position;
     }
     return detection;
+}
+
+QString ShownDateKey(const QString &key)
+{
+    const bool digits = std::all_of(key.begin(), key.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (digits && key.size() == 14)
+        return u"%1/%2/%3 %4:%5:%6"_s.arg(key.first(4), key.sliced(4, 2), key.sliced(6, 2), key.sliced(8, 2),
+            key.sliced(10, 2), key.sliced(12, 2));
+    if (digits && key.size() == 10)
+        return u"%1/%2 %3:%4:%5"_s.arg(
+            key.first(2), key.sliced(2, 2), key.sliced(4, 2), key.sliced(6, 2), key.sliced(8, 2));
+    return key;
+}
+
+QString ArticleFirstLine(const QString &articleText, qsizetype maxChars)
+{
+    QString text = StripTags(articleText);
+    static const std::pair<const char16_t *, const char16_t *> entities[] = { { u"&lt;", u"<" },
+        { u"&gt;", u">" }, { u"&quot;", u"\"" }, { u"&nbsp;", u" " }, { u"&amp;", u"&" } };
+    for (const auto &[entity, character] : entities)
+        text.replace(QString::fromUtf16(entity), QString::fromUtf16(character), Qt::CaseInsensitive);
+    for (const QStringView line : QStringView(text).tokenize(u'\n')) {
+        for (const QStringView piece : line.tokenize(u'\r')) {
+            const QString shown = piece.trimmed().toString();
+            if (shown.isEmpty())
+                continue;
+            if (shown.size() <= maxChars)
+                return shown;
+            return shown.first(maxChars - (shown.at(maxChars - 1).isHighSurrogate() ? 1 : 0)) + u"…"_s;
+        }
+    }
+    return QString();
 }

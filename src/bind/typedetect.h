@@ -50,3 +50,9 @@ struct BbsTypeDetection
 // Cuts the pages with every type. The best fit is the type that fits with the most articles;
 // of equals, the first in the list.
 BbsTypeDetection DetectBbsType(const QStringList &pages, const BbsTypeList &types);
+
+// For showing cut articles: a date key as "yyyy/mm/dd hh:mm:ss" (a key without its year as
+// "mm/dd hh:mm:ss", "empty" and anything else as it is), and the first line of an article's
+// text without its tags, at most maxChars characters.
+QString ShownDateKey(const QString &key);
+QString ArticleFirstLine(const QString &articleText, qsizetype maxChars = 40);
