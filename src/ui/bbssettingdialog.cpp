@@ -81,7 +81,9 @@ void BbsSettingDialog::buildControls()
     m_typeDetection = new QLabel(this);
     m_typeDetection->setObjectName(u"lblTypeDetection"_s);
     m_typeDetection->setWordWrap(true);
-    m_typeDetection->setMinimumHeight(2 * m_typeDetection->fontMetrics().lineSpacing());
+    // Room for the longest line it says, wrapped, before the dialog's size is fixed.
+    m_typeDetection->setMinimumHeight(3 * m_typeDetection->fontMetrics().lineSpacing());
+    m_typeDetection->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_inputDir = MakeBox(this, "txtInputDirName");
     QPushButton *browseDirectory = MakeButton(this, "cmdBrowseDirectory", u"参照"_s);
     m_outputFile = MakeBox(this, "txtOutputFileName");

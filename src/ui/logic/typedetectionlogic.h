@@ -33,8 +33,8 @@ BoardTypeCheck DetectBoardType(const BoardPagesSource &source, const BbsTypeList
 inline constexpr auto NoBoardPagesLine
     = "入力元ディレクトリに、この BBS のタイトルのページが見つかりません。";
 inline constexpr auto NoTypeFitsLine
-    = "登録されている BBS タイプでは、この BBS のページを切り出せません。［ページから判定］で新しい"
-      "タイプを割り出せます。";
+    = "登録されている BBS "
+      "タイプでは、このページを切り出せません。［ページから判定］で新しいタイプを割り出せます。";
 
 // The line under the type box: which type cuts the pages and into how much ("この BBS のページは
 // 「tcup」で 3 ページ、42 件の記事に切り出せます。"), or that none does, or that there are no pages.
