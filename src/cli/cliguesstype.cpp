@@ -49,9 +49,10 @@ std::optional<BbsTypeList> RegisteredTypes(const CliArgs &args, QIODevice &err)
 
 QString FitLine(const QString &name, const TypeFit &fit)
 {
-    return u"  %1: %2 of %3 pages cut whole, %4 articles, %5 dated%6\n"_s.arg(name,
+    return u"  %1: %2 of %3 pages cut whole, %4 articles, %5 dated, %6 pages newest first%7\n"_s.arg(name,
         QString::number(fit.pagesCutWhole), QString::number(fit.pages), QString::number(fit.articles),
-        QString::number(fit.datedArticles), fit.fits() ? u" (fits)"_s : QString());
+        QString::number(fit.datedArticles), QString::number(fit.pagesNewestFirst),
+        fit.fits() ? u" (fits)"_s : QString());
 }
 
 // The first and the last article the type cuts, in the order the bind reads the pages.

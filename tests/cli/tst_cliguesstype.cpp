@@ -80,7 +80,8 @@ void TestCliGuessType::namesTheRegisteredTypeThatFits()
     const CliRun run = Run({ u"guess-type"_s, m_pages->path(), u"--home"_s, m_home->path() });
     QCOMPARE(run.status, 0);
     QVERIFY2(
-        run.out.contains(u"  AAA! BBS タイプ A: 5 of 5 pages cut whole, 12 articles, 12 dated (fits)\n"_s),
+        run.out.contains(
+            u"  AAA! BBS タイプ A: 5 of 5 pages cut whole, 12 articles, 12 dated, 4 pages newest first (fits)\n"_s),
         qPrintable(run.out));
     QVERIFY(run.out.contains(u"best fit: AAA! BBS タイプ A\n"_s));
     QVERIFY(run.out.contains(u"  first article: 1998/12/20 10:46:21  三件目　投稿者：じろう\n"_s));
