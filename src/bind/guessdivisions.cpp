@@ -131,8 +131,11 @@ namespace {
         for (qsizetype s = dateTag - qsizetype(rest.size()); s > low; --s) {
             if (KindsOf(page, s, s + qsizetype(rest.size())) != rest)
                 continue;
+            // Held to what every division is: a whole tag that type.lst keeps as it is.
             const MarkupTag &above = tags[std::size_t(s - 1)];
-            if (!IsBlank(QStringView(page.text()).sliced(above.end, tags[std::size_t(s)].start - above.end)))
+            if (!MayDivide(above.lower)
+                || !IsBlank(
+                    QStringView(page.text()).sliced(above.end, tags[std::size_t(s)].start - above.end)))
                 return std::nullopt;
             for (qsizetype k = s; k < dateTag; ++k) {
                 if (tags[std::size_t(k)].lower == above.lower)

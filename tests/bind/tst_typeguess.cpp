@@ -56,6 +56,7 @@ private slots:
     void guessesScriptsNoTypeKnows();
     void proposesNothingForPagesNoTypeCuts_data();
     void proposesNothingForPagesNoTypeCuts();
+    void guessedTypeRoundTripsThroughTypeList_data();
     void guessedTypeRoundTripsThroughTypeList();
     void dateFieldBeginsWhereTheFieldDoes_data();
     void dateFieldBeginsWhereTheFieldDoes();
@@ -188,9 +189,19 @@ void TestTypeGuess::proposesNothingForPagesNoTypeCuts()
     QCOMPARE(guess.dates, dates);
 }
 
+void TestTypeGuess::guessedTypeRoundTripsThroughTypeList_data()
+{
+    QTest::addColumn<QStringList>("pages");
+    QTest::newRow("quoted rules") << boards::Pages(boards::Markup::RulesAndQuotes, u"板"_s, 3, 6);
+    // The tag above the first post, which the guess would take for that division, spans two
+    // lines: type.lst would give it back with CR LF, which the pages do not hold.
+    QTest::newRow("the tag above the first post over two lines") << Transformed(
+        boards::Pages(boards::Markup::WideNet, u"板"_s, 3, 6), u"<hr size=\"4\">"_s, u"<hr\nsize=\"4\">"_s);
+}
+
 void TestTypeGuess::guessedTypeRoundTripsThroughTypeList()
 {
-    const QStringList pages = boards::Pages(boards::Markup::RulesAndQuotes, u"板"_s, 3, 6);
+    QFETCH(QStringList, pages);
     BbsTypeGuess guess = GuessBbsType(pages);
     QVERIFY(guess.type);
     guess.type->TypeName = u"板のタイプ"_s;
@@ -201,7 +212,9 @@ void TestTypeGuess::guessedTypeRoundTripsThroughTypeList()
     ReadTypeListText(Cp932::decode(TypeListFileBytes(written)), read);
     QCOMPARE(read.count(), 2);
     QCOMPARE(read.at(2), *guess.type);
-    QCOMPARE(ScoreBbsType(pages, read.at(2)).articles, guess.fit.articles);
+    const TypeFit fit = ScoreBbsType(pages, read.at(2));
+    QVERIFY(fit.fits());
+    QCOMPARE(fit.articles, guess.fit.articles);
 }
 
 void TestTypeGuess::dateFieldBeginsWhereTheFieldDoes_data()
