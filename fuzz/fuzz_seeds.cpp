@@ -1,8 +1,10 @@
 // Writes the seed corpus of every fuzz target: small pages of the four built-in types, built
-// by the same fixtures as the engine's tests, in the input layout each target reads.
+// by the same fixtures as the engine's tests (and boards of other markups for the type guess),
+// in the input layout each target reads.
 // Usage: fuzz_seeds DIR (creates DIR/<target>/seed-N and the dictionary DIR/pages.dict).
 
 #include "../tests/support/bindfixtures.h"
+#include "../tests/support/boardmarkup.h"
 
 #include <model/listfiles.h>
 #include <model/textcodec.h>
@@ -84,6 +86,16 @@ int main(int argc, char *argv[])
         Seed("fuzz_bind", Byte(typeBits | 0x08) + Joined({ page, older }));
         Seed("fuzz_bind", Byte(typeBits | 0x0c | 0x20) + Joined({ body, older.mid(older.indexOf("<h1>")) }));
         Seed("fuzz_bind", Byte(typeBits | 0x10 | 0x04) + Joined({ older, page }));
+    }
+
+    // Small boards of every generated markup, two or three pages each.
+    QList<boards::Markup> markups = boards::BuiltInMarkups();
+    markups += boards::UnknownMarkups();
+    for (const boards::Markup m : markups) {
+        QList<QByteArray> pages;
+        for (const QString &page : boards::Pages(m, u"T"_s, m == boards::Markup::Tcup ? 3 : 2, 3, 1))
+            pages << Cp932::encode(page);
+        Seed("fuzz_typeguess", Joined(pages));
     }
 
     QByteArray allBytes;

@@ -14,7 +14,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-all_targets=(fuzz_codec fuzz_eucjp fuzz_utf8 fuzz_liststores fuzz_postdate fuzz_extract fuzz_bind)
+all_targets=(fuzz_codec fuzz_eucjp fuzz_utf8 fuzz_liststores fuzz_postdate fuzz_extract fuzz_bind
+             fuzz_typeguess)
 bounded=0
 seconds=600
 targets=()

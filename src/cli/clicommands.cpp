@@ -2,6 +2,7 @@
 
 #include "cliargs.h"
 #include "clibind.h"
+#include "cliguesstype.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -14,6 +15,7 @@ const QString Usage
       "  list [--home DIR]                    list the registered boards: position, name, BBS type,\n"
       "                                       page encoding\n"
       "  bind [--home DIR] (--all | NAME...)  bind the named boards, or all of them\n"
+      "  guess-type DIR [--title TITLE]       which BBS type cuts the pages in DIR, or a new one\n"
       "\n"
       "DIR is the program directory holding varnoke.ini, bbs.lst and type.lst\n"
       "(default: the one the program itself uses).\n"_s;
@@ -61,6 +63,8 @@ int RunCli(const QStringList &args, QIODevice &out, QIODevice &err, int lockWait
         return runList(ParseCliArgs(args.mid(1)), out, err);
     if (command == u"bind")
         return RunCliBind(ParseCliArgs(args.mid(1)), out, err, lockWaitMs);
+    if (command == u"guess-type")
+        return RunCliGuessType(args.mid(1), out, err);
     if (command == u"help" || command == u"--help" || command == u"-h") {
         WriteUtf8(out, Usage);
         return 0;

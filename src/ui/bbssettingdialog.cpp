@@ -4,6 +4,7 @@
 #include "formparts.h"
 #include "logic/bbssettingchecks.h"
 #include "logic/textchecks.h"
+#include "logic/typedetectionlogic.h"
 #include "logic/typesettinglogic.h"
 #include "mainlist.h"
 #include "pickers.h"
@@ -12,6 +13,7 @@
 #include "typedtext.h"
 #include "typesettingdialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -56,6 +58,11 @@ BbsSettingDialog::BbsSettingDialog(AppContext context, QWidget *opener)
     KeepWithoutDefaultButton(this);
     MakeFixedDialog(this, WidthTwips, HeightTwips);
     fill();
+    // A new board starts with the type that cuts its pages, when one does.
+    if (m_context.state.NewRegistrationMode && m_position >= 1
+        && m_position <= m_context.stores.bbsList.count()
+        && m_context.stores.bbsList[m_position].BbsType.isEmpty())
+        chooseDetectedType(pagesSource());
     PlaceBelowRight(this, opener);
     m_name->setFocus();
 }
@@ -73,6 +80,13 @@ void BbsSettingDialog::buildControls()
     QPushButton *typeSetting = MakeButton(this, "cmdTypeSetting", u"設 定"_s);
     QPushButton *typeDelete = MakeButton(this, "cmdTypeDelete", u"削 除"_s);
     QPushButton *typeNew = MakeButton(this, "cmdTypeNew", u"新規登録"_s);
+    QPushButton *detectType = MakeButton(this, "cmdDetectType", u"ページから判定"_s);
+    m_typeDetection = new QLabel(this);
+    m_typeDetection->setObjectName(u"lblTypeDetection"_s);
+    m_typeDetection->setWordWrap(true);
+    // Room for the longest line it says, wrapped, before the dialog's size is fixed.
+    m_typeDetection->setMinimumHeight(3 * m_typeDetection->fontMetrics().lineSpacing());
+    m_typeDetection->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_encoding = new QComboBox(this);
     m_encoding->setObjectName(u"cboPageEncoding"_s);
     for (const TextEncoding e : { TextEncoding::Cp932, TextEncoding::EucJp, TextEncoding::Utf8 })
@@ -110,7 +124,11 @@ void BbsSettingDialog::buildControls()
     typeButtons->addWidget(typeSetting);
     typeButtons->addWidget(typeDelete);
     typeButtons->addWidget(typeNew);
-    grid->addLayout(typeButtons, 3, 1, 1, 2);
+    typeButtons->addWidget(detectType);
+    auto *typeRows = new QVBoxLayout;
+    typeRows->addLayout(typeButtons);
+    typeRows->addWidget(m_typeDetection);
+    grid->addLayout(typeRows, 3, 1, 1, 2);
     grid->addWidget(MakeLabel(this, QString::fromUtf8(PageEncodingLabel), m_encoding), 4, 0);
     grid->addWidget(m_encoding, 4, 1, Qt::AlignLeft);
     grid->addWidget(
@@ -143,6 +161,7 @@ void BbsSettingDialog::buildControls()
     connect(typeSetting, &QPushButton::clicked, this, &BbsSettingDialog::typeSetting);
     connect(typeDelete, &QPushButton::clicked, this, &BbsSettingDialog::typeDelete);
     connect(typeNew, &QPushButton::clicked, this, &BbsSettingDialog::typeNew);
+    connect(detectType, &QPushButton::clicked, this, &BbsSettingDialog::detectType);
     connect(browseDirectory, &QPushButton::clicked, this, &BbsSettingDialog::browseDirectory);
     connect(browseFile, &QPushButton::clicked, this, &BbsSettingDialog::browseFile);
     connect(m_encoding, &QComboBox::activated, this, &BbsSettingDialog::pageEncodingChosen);
@@ -313,8 +332,58 @@ void BbsSettingDialog::openTypeDialog(bool newType)
     // adds it to the combo.
     if (newType)
         AppendNewType(m_context.stores.bbsTypeList);
-    TypeSettingDialog dialog(m_context, this, m_type);
+    TypeSettingDialog dialog(m_context, this, m_type, pagesSource());
     dialog.exec();
+}
+
+BoardPagesSource BbsSettingDialog::pagesSource() const
+{
+    return { m_inputDir->text(), m_title->text(), m_outputFile->text() };
+}
+
+bool BbsSettingDialog::chooseDetectedType(const BoardPagesSource &source, QStringList *pages)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    BoardTypeCheck check = DetectBoardType(source, m_context.stores.bbsTypeList);
+    QApplication::restoreOverrideCursor();
+    m_typeDetection->setText(DetectionLine(check, m_context.stores.bbsTypeList));
+    if (check.detection.best)
+        m_type->setCurrentIndex(int(*check.detection.best - 1));
+    if (pages)
+        *pages = std::move(check.pages);
+    return check.detection.best.has_value();
+}
+
+void BbsSettingDialog::detectType()
+{
+    const BoardPagesSource source = pagesSource();
+    QStringList pages;
+    if (chooseDetectedType(source, &pages))
+        return;
+    if (pages.isEmpty()) {
+        m_context.prompts.showMessage(this, m_typeDetection->text());
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    BbsTypeGuess guess = GuessBbsType(pages);
+    QApplication::restoreOverrideCursor();
+    if (!guess.type) {
+        m_context.prompts.showMessage(this, GuessFailureMessage(guess));
+        return;
+    }
+    if (!m_context.prompts.askOkCancel(this, GuessOfferQuestion(guess)))
+        return;
+    // Opened as for 新規登録, on the worked-out type instead of a blank one: Cancel removes it
+    // again, O K lists it in the combo and chooses it.
+    const QString name = ProposeGuessedTypeName(source.title, m_context.stores.bbsTypeList);
+    m_context.stores.bbsTypeList.append(*guess.type);
+    m_context.state.NewTypeMode = true;
+    TypeSettingDialog dialog(m_context, this, m_type, source);
+    dialog.proposeName(name);
+    dialog.exec();
+    if (m_type->currentIndex() >= 0 && m_type->currentIndex() == m_type->count() - 1
+        && !m_context.state.NewTypeMode)
+        chooseDetectedType(pagesSource());
 }
 
 void BbsSettingDialog::openSerialDialog()

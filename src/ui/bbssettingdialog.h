@@ -6,10 +6,12 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 struct BbsSettingEntries;
+struct BoardPagesSource;
 
 // frmBbsSetting: the settings of the board that stands for the main list's current item.
 // OK and Apply check and store the entries and write bbs.lst; Cancel, Esc and the close box
@@ -45,6 +47,11 @@ private:
 
     // The hand-over to the BBS type dialog, on the selected type or (newType) on a new one.
     void openTypeDialog(bool newType);
+    // "ページから判定": the type that cuts the board's pages, or one worked out from them.
+    void detectType();
+    // Chooses the type that cuts the pages and says why under the type box; true when one does.
+    bool chooseDetectedType(const BoardPagesSource &source, QStringList *pages = nullptr);
+    BoardPagesSource pagesSource() const;
     // The hand-over to the serial file settings dialog for this board.
     void openSerialDialog();
 
@@ -54,6 +61,7 @@ private:
     QLineEdit *m_title = nullptr;
     QComboBox *m_type = nullptr;
     QComboBox *m_encoding = nullptr; // each entry's data: the value PageEncoding takes
+    QLabel *m_typeDetection = nullptr; // our line under the type box
     QLineEdit *m_inputDir = nullptr;
     QLineEdit *m_outputFile = nullptr;
     QCheckBox *m_serial = nullptr;

@@ -6,6 +6,7 @@
 #include "prompts.h"
 #include "typedtext.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -135,10 +136,12 @@ void GrowToHold(QWidget *container)
 
 } // namespace
 
-TypeSettingDialog::TypeSettingDialog(AppContext context, QWidget *opener, QComboBox *cboType)
+TypeSettingDialog::TypeSettingDialog(
+    AppContext context, QWidget *opener, QComboBox *cboType, BoardPagesSource pages)
     : QDialog(opener)
     , m_context(context)
     , m_cboType(cboType)
+    , m_pages(std::move(pages))
 {
     setObjectName(u"frmTypeSetting"_s);
     setWindowTitle(u"BBS タイプの設定"_s);
@@ -183,6 +186,10 @@ void TypeSettingDialog::buildControls()
     PlaceAt(ok, 8400, 4320, 1215, 375);
     PlaceAt(cancel, 8400, 4800, 1215, 375);
     PlaceAt(applyButton, 8400, 5280, 1215, 375);
+    // Our own button, right of the name: the boxes as they stand, tried on the board's pages.
+    QPushButton *checkButton = MakeButton(this, "cmdCheckWithPages", u"ページで確認"_s);
+    PlaceAt(checkButton, 8160, 195, 1455, 375);
+    connect(checkButton, &QPushButton::clicked, this, &TypeSettingDialog::checkWithPages);
     connect(ok, &QPushButton::clicked, this, &TypeSettingDialog::ok);
     connect(cancel, &QPushButton::clicked, this, &TypeSettingDialog::reject);
     connect(applyButton, &QPushButton::clicked, this, &TypeSettingDialog::apply);
@@ -397,4 +404,14 @@ void TypeSettingDialog::reject()
         CancelTypeDialog(m_context.stores.bbsTypeList, m_context.state);
     m_closed = true;
     QDialog::reject();
+}
+
+void TypeSettingDialog::proposeName(const QString &name) { m_typeName->setText(name); }
+
+void TypeSettingDialog::checkWithPages()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QString report = CheckWithPagesReport(m_pages, TypeFromEntries(entries()));
+    QApplication::restoreOverrideCursor();
+    m_context.prompts.showMessage(this, report);
 }

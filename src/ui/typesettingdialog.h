@@ -1,6 +1,7 @@
 #pragma once
 
 #include "appcontext.h"
+#include "logic/typedetectionlogic.h"
 
 #include <QDialog>
 
@@ -24,13 +25,18 @@ class TypeSettingDialog final : public QDialog
     Q_DISABLE_COPY_MOVE(TypeSettingDialog)
 
 public:
-    TypeSettingDialog(AppContext context, QWidget *opener, QComboBox *cboType);
+    // pages: where the board's pages are, for "ページで確認".
+    TypeSettingDialog(AppContext context, QWidget *opener, QComboBox *cboType, BoardPagesSource pages = {});
 
     // Cancel, Esc and the close box: a new type that was never applied is removed.
     void reject() override;
 
     // Checks and stores; true when nothing was refused.
     bool apply();
+
+    // A name for a new type, in the name box only: the record keeps its empty name until O K
+    // or Apply, which then lists the type as for any new one.
+    void proposeName(const QString &name);
 
 private:
     void buildControls();
@@ -49,9 +55,11 @@ private:
     // Removes the keyword at row and leaves none selected.
     void takeKeyWord(int row);
     void ok();
+    void checkWithPages();
 
     AppContext m_context;
     QComboBox *m_cboType;
+    BoardPagesSource m_pages;
     qsizetype m_position = 0;
     bool m_closed = false;
 

@@ -1,0 +1,61 @@
+#include "boardpages.h"
+
+#include "dirlisting.h"
+#include "pagefile.h"
+#include "texthelpers.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// The same file however the two paths are spelt, as the bind tells its output file apart.
+bool SameFile(const QString &a, const QString &b)
+{
+    if (b.isEmpty())
+        return false;
+    const QFileInfo fa(a);
+    const QFileInfo fb(b);
+    const QString ca = fa.canonicalFilePath();
+    const QString cb = fb.canonicalFilePath();
+    if (!ca.isEmpty() && !cb.isEmpty())
+        return ca == cb;
+    return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
+}
+
+} // namespace
+
+BoardPages ReadBoardPages(
+    const QString &dir, const std::optional<QString> &title, const QString &outputFileName)
+{
+    BoardPages result;
+    if (dir.isEmpty() || !QFileInfo(dir).isDir())
+        return result;
+    const std::optional<QStringList> names = ListLogFiles(dir);
+    if (!names)
+        return result;
+    result.listed = true;
+    for (qsizetype i = names->size() - 1; i >= 0; --i) {
+        const QString path = JoinPath(dir, names->at(i));
+        if (SameFile(path, outputFileName) || QFileInfo(path).size() == 0)
+            continue;
+        PageFile read = ReadPageFile(path);
+        if (!read.status) {
+            result.unreadable << path;
+            continue;
+        }
+        if (title && ReadPageTitle(read.text) != *title)
+            continue;
+        result.pages.append({ path, std::move(read.text) });
+    }
+    return result;
+}
+
+QStringList PageTexts(const BoardPages &pages)
+{
+    QStringList texts;
+    texts.reserve(pages.pages.size());
+    for (const BoardPage &page : pages.pages)
+        texts << page.text;
+    return texts;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// A board's saved pages, read as the bind reads them, for the type detection and guess.
+
+struct BoardPage
+{
+    QString path;
+    QString text;
+};
+
+struct BoardPages
+{
+    bool listed = false; // the directory could be listed
+    QList<BoardPage> pages;
+    QStringList unreadable; // paths that could not be read whole
+};
+
+// The pages of dir whose title is title (every readable page when title is nullopt), in the
+// order the bind visits them: its own listing, last name first, passing over the output file
+// and empty files.
+BoardPages ReadBoardPages(
+    const QString &dir, const std::optional<QString> &title, const QString &outputFileName = QString());
+
+QStringList PageTexts(const BoardPages &pages);

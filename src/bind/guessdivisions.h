@@ -1,0 +1,67 @@
+#pragma once
+
+#include "pagemarkup.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+#include <vector>
+
+// The type guess's division between articles: which tag parts the posts, and where each
+// article begins (see typeguess.cpp).
+
+namespace typeguess {
+
+using Kinds = std::vector<int>; // tag kinds in page order
+
+// A text that type.lst keeps as it is: one line, no control characters, all of it CP932.
+bool Storable(const QString &text);
+bool IsBlank(QStringView text);
+Kinds KindsOf(const PageMarkup &page, qsizetype fromTag, qsizetype toTag);
+std::size_t MatchedPrefix(const Kinds &seq, const Kinds &prefix);
+// A whole tag that may part articles.
+bool MayDivide(const QString &lower);
+
+// A text that may part articles: a whole tag, or a tag's text up to its first digit (for
+// markers that number the posts).
+struct Division
+{
+    QString lower;
+    bool prefix = false;
+    std::vector<std::vector<qsizetype>> tags; // per page, the tags it matches, in page order
+
+    bool matches(const MarkupTag &tag) const
+    {
+        return prefix ? tag.lower.startsWith(lower) : tag.lower == lower;
+    }
+};
+
+std::vector<Division> Divisions(const std::vector<PageMarkup> &pages);
+
+// The pages with the positions and keys of their post dates, in page order.
+struct Board
+{
+    const std::vector<PageMarkup> &pages;
+    std::vector<std::vector<qsizetype>> dates;
+    std::vector<std::vector<QString>> keys;
+};
+
+// One way to part the posts, with what the other fields need of it.
+struct Plan
+{
+    const Division *division = nullptr;
+    QString aboveFirst; // the division above the first article, letter case folded
+    std::vector<std::vector<qsizetype>> startTags; // per page, the tag each article begins with
+    Kinds postStart; // the tags every post begins with (from its division on)
+    Kinds beforeDate; // the tags right in front of every post date
+    Kinds postEnd; // the tags every post ends with
+    Kinds afterDate; // the tags right behind every post date
+    int penalty = 0;
+    double gapPosition = 0; // where in the gaps between dates the division stands, 0 to 1
+};
+
+// The ways to part the posts, best first; none unless some page holds two post dates.
+std::vector<Plan> Plans(const std::vector<Division> &divisions, const Board &b);
+
+} // namespace typeguess

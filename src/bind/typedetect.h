@@ -1,0 +1,58 @@
+#pragma once
+
+#include "articles.h"
+
+#include <model/records.h>
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Which BBS type cuts a board's pages: each page cut as the bind cuts a saved page, and scored.
+
+// One page cut with one type.
+struct PageCutCheck
+{
+    ExtractOutcome outcome = ExtractOutcome::Done;
+    // Done, with at least one article and no part that is not an article between two articles
+    // (a post that lacked a keyword would otherwise vanish into the footer).
+    bool cutWhole = false;
+    QList<ArticleRecord> articles;
+    QString page; // holds the characters the articles' texts share
+};
+
+QList<PageCutCheck> CutPagesWithType(const QStringList &pages, const BbsTypeRecord &type);
+
+// What cutting the pages with one type gave.
+struct TypeFit
+{
+    qsizetype pages = 0;
+    qsizetype pagesCutWhole = 0;
+    qsizetype articles = 0;
+    qsizetype datedArticles = 0; // whose post date reads
+    qsizetype pagesNewestFirst = 0; // whose readable dates never grow down the page
+
+    // Every page cut whole into at least one article, and every article's date read.
+    bool fits() const { return pages > 0 && pagesCutWhole == pages && datedArticles == articles; }
+};
+
+TypeFit FitOfCuts(const QList<PageCutCheck> &cuts);
+TypeFit ScoreBbsType(const QStringList &pages, const BbsTypeRecord &type);
+
+struct BbsTypeDetection
+{
+    QList<TypeFit> fits; // one per type, in list order
+    std::optional<qsizetype> best; // the BbsTypeList position of the best fit
+};
+
+// Cuts the pages with every type. The best fit is the type that fits with the most articles;
+// of equals, the first in the list.
+BbsTypeDetection DetectBbsType(const QStringList &pages, const BbsTypeList &types);
+
+// For showing cut articles: a date key as "yyyy/mm/dd hh:mm:ss" (a key without its year as
+// "mm/dd hh:mm:ss", "empty" and anything else as it is), and the first line of an article's
+// text without its tags, at most maxChars characters.
+QString ShownDateKey(const QString &key);
+QString ArticleFirstLine(const QString &articleText, qsizetype maxChars = 40);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "typedetect.h"
+
+#include <model/records.h>
+
+#include <QStringList>
+
+#include <optional>
+
+// A new BBS type worked out from a board's pages, for a board script that no registered type
+// knows.
+struct BbsTypeGuess
+{
+    // Proposed only when cutting the pages with it cuts every page whole, each post date in its
+    // own article, every date read. Its TypeName is left for the caller to choose.
+    std::optional<BbsTypeRecord> type;
+    TypeFit fit; // of the proposed type
+    qsizetype pages = 0;
+    qsizetype dates = 0; // readable dates anywhere in the pages' text
+    qsizetype postDates = 0; // those that stand in the same place in every post
+    bool divisionFound = false; // markup that parts the posts was found
+};
+
+BbsTypeGuess GuessBbsType(const QStringList &pages);

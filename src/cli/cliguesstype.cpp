@@ -1,0 +1,175 @@
+#include "cliguesstype.h"
+
+#include "cliargs.h"
+
+#include <bind/boardpages.h>
+#include <bind/texthelpers.h>
+#include <bind/typedetect.h>
+#include <bind/typeguess.h>
+#include <model/cp932.h>
+#include <model/listfiles.h>
+#include <model/programfiles.h>
+#include <model/readfile.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+int Usage(QIODevice &err, const QString &problem)
+{
+    WriteUtf8(err,
+        u"varnoke-cli guess-type: %1\n"
+        "usage: varnoke-cli guess-type DIR [--title TITLE] [--home DIR]\n"_s.arg(problem));
+    return 2;
+}
+
+// The registered types: the program directory's type.lst, or the built-in types where there is
+// none yet. Nothing is created.
+std::optional<BbsTypeList> RegisteredTypes(const CliArgs &args, QIODevice &err)
+{
+    const QString dir = args.home ? *args.home : DecideProgramDirectory();
+    const QString path = QDir(dir).filePath(TypeListFileName);
+    Stores stores;
+    if (!QFileInfo::exists(path)) {
+        ReadTypeListText(Cp932::decode(DefaultTypeListFileBytes()), stores.bbsTypeList);
+    } else {
+        const FileText file = ReadFileText(path);
+        if (!file.status) {
+            WriteUtf8(err, u"varnoke-cli guess-type: %1\n"_s.arg(file.status.message));
+            return std::nullopt;
+        }
+        ReadTypeListText(file.text, stores.bbsTypeList);
+    }
+    ApplyDefaults(stores);
+    return stores.bbsTypeList;
+}
+
+QString FitLine(const QString &name, const TypeFit &fit)
+{
+    return u"  %1: %2 of %3 pages cut whole, %4 articles, %5 dated, %6 pages newest first%7\n"_s.arg(name,
+        QString::number(fit.pagesCutWhole), QString::number(fit.pages), QString::number(fit.articles),
+        QString::number(fit.datedArticles), QString::number(fit.pagesNewestFirst),
+        fit.fits() ? u" (fits)"_s : QString());
+}
+
+// The first and the last article the type cuts, in the order the bind reads the pages.
+QString ArticlesLines(const QStringList &pages, const BbsTypeRecord &type)
+{
+    const QList<PageCutCheck> cuts = CutPagesWithType(pages, type);
+    const ArticleRecord *first = nullptr;
+    const ArticleRecord *last = nullptr;
+    for (const PageCutCheck &cut : cuts) {
+        for (const ArticleRecord &a : cut.articles) {
+            first = first ? first : &a;
+            last = &a;
+        }
+    }
+    if (!first)
+        return QString();
+    return u"  first article: %1  %2\n  last article:  %3  %4\n"_s.arg(ShownDateKey(first->DateKey),
+        ArticleFirstLine(first->Text), ShownDateKey(last->DateKey), ArticleFirstLine(last->Text));
+}
+
+// The name of the guessed type: the title asked for, the pages' own when they share one, else
+// the directory's name.
+QString GuessedTypeName(const BoardPages &board, const std::optional<QString> &title, const QString &dir)
+{
+    if (title && !title->isEmpty())
+        return *title;
+    QString shared;
+    for (const BoardPage &page : board.pages) {
+        const QString pageTitle = ReadPageTitle(page.text).value_or(QString());
+        if (pageTitle.isEmpty() || (!shared.isEmpty() && pageTitle != shared))
+            return QFileInfo(QDir::cleanPath(dir)).fileName();
+        shared = pageTitle;
+    }
+    return shared;
+}
+
+QString GuessFailure(const BbsTypeGuess &guess)
+{
+    QString reason;
+    if (guess.dates == 0)
+        reason = u"no post date that the date reader reads was found"_s;
+    else if (!guess.divisionFound)
+        reason = u"no markup stands once between every two post dates"_s;
+    else
+        reason = u"no type worked out cuts every post into an article of its own"_s;
+    return u"no type could be worked out: %1\n(found %2 readable dates, %3 of them in the same place in every post)\n"_s
+        .arg(reason, QString::number(guess.dates), QString::number(guess.postDates));
+}
+
+} // namespace
+
+int RunCliGuessType(const QStringList &args, QIODevice &out, QIODevice &err)
+{
+    std::optional<QString> title;
+    QStringList rest;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &arg = args[i];
+        if (arg == u"--") {
+            rest << args.mid(i);
+            break;
+        }
+        if (arg == u"--title") {
+            if (i + 1 >= args.size())
+                return Usage(err, u"--title needs a title"_s);
+            title = args[++i];
+        } else if (arg.startsWith(u"--title=")) {
+            title = arg.sliced(8);
+        } else {
+            rest << arg;
+        }
+    }
+    const CliArgs parsed = ParseCliArgs(rest);
+    if (!parsed.problem.isEmpty())
+        return Usage(err, parsed.problem);
+    if (parsed.all)
+        return Usage(err, u"unknown option \"--all\""_s);
+    if (parsed.names.size() != 1)
+        return Usage(err, parsed.names.isEmpty() ? u"no directory given"_s : u"give one directory"_s);
+    const QString dir = parsed.names.first();
+    if (!QFileInfo(dir).isDir())
+        return Usage(err, u"not a directory: \"%1\""_s.arg(dir));
+
+    const std::optional<BbsTypeList> types = RegisteredTypes(parsed, err);
+    if (!types)
+        return 1;
+    const BoardPages board = ReadBoardPages(dir, title);
+    for (const QString &path : board.unreadable)
+        WriteUtf8(err, u"varnoke-cli guess-type: cannot read \"%1\"\n"_s.arg(path));
+    const QString titled = title ? u" titled \"%1\""_s.arg(*title) : QString();
+    if (board.pages.isEmpty()) {
+        WriteUtf8(out, u"no page%1 in %2\n"_s.arg(titled, dir));
+        return 1;
+    }
+
+    const QStringList pages = PageTexts(board);
+    const BbsTypeDetection detection = DetectBbsType(pages, *types);
+    QString text = u"%1 page(s)%2 in %3\n"_s.arg(QString::number(pages.size()), titled, dir);
+    for (qsizetype position = 1; position <= types->count(); ++position)
+        text += FitLine(types->at(position).TypeName, detection.fits.at(position - 1));
+    if (detection.best) {
+        const BbsTypeRecord &best = types->at(*detection.best);
+        text += u"best fit: %1\n"_s.arg(best.TypeName) + ArticlesLines(pages, best);
+        WriteUtf8(out, text);
+        return 0;
+    }
+    text += u"no registered type fits these pages\n"_s;
+    BbsTypeGuess guess = GuessBbsType(pages);
+    if (!guess.type) {
+        WriteUtf8(out, text + GuessFailure(guess));
+        return 1;
+    }
+    guess.type->TypeName = GuessedTypeName(board, title, dir);
+    text += u"worked out a type that cuts %1 pages whole into %2 articles, every date read\n"_s.arg(
+                QString::number(guess.fit.pages), QString::number(guess.fit.articles))
+        + ArticlesLines(pages, *guess.type) + u"type.lst section:\n"_s;
+    BbsTypeList section;
+    section.append(*guess.type);
+    WriteUtf8(out, text + Cp932::decode(TypeListFileBytes(section)));
+    return 0;
+}

@@ -1,0 +1,133 @@
+#include "typedetectionlogic.h"
+
+#include "textchecks.h"
+
+#include <bind/boardpages.h>
+#include <bind/postdate.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString CrLf = u"\r\n"_s;
+
+QString Number(qsizetype n) { return QString::number(n); }
+
+// What the guess found, for the message that says none could be worked out.
+QString FoundLines(const BbsTypeGuess &guess)
+{
+    if (guess.dates == 0)
+        return u"%1 ページのどこにも、読み取れる投稿日時が見つかりませんでした。"_s.arg(Number(guess.pages));
+    QString found
+        = u"%1 ページに、読み取れる投稿日時が %2 件あり、そのうち %3 件が記事ごとに同じ形で書かれています。"_s
+              .arg(Number(guess.pages), Number(guess.dates), Number(guess.postDates));
+    if (!guess.divisionFound)
+        return found + CrLf + u"ですが、記事と記事の間ごとに一つずつあるタグが見つかりませんでした。"_s;
+    return found + CrLf + u"ですが、割り出した設定では、記事を一件ずつ切り出せませんでした。"_s;
+}
+
+} // namespace
+
+BoardTypeCheck DetectBoardType(const BoardPagesSource &source, const BbsTypeList &types)
+{
+    BoardTypeCheck check;
+    const BoardPages board = ReadBoardPages(source.inputDir, source.title, source.outputFile);
+    check.listed = board.listed;
+    check.pages = PageTexts(board);
+    check.detection = DetectBbsType(check.pages, types);
+    return check;
+}
+
+QString DetectionLine(const BoardTypeCheck &check, const BbsTypeList &types)
+{
+    if (check.pages.isEmpty())
+        return QString::fromUtf8(NoBoardPagesLine);
+    if (!check.detection.best)
+        return QString::fromUtf8(NoTypeFitsLine);
+    const qsizetype best = *check.detection.best;
+    const TypeFit &fit = check.detection.fits.at(best - 1);
+    return u"この BBS のページは「%1」で %2 ページ、%3 件の記事に切り出せます。"_s.arg(
+        types.at(best).TypeName, Number(fit.pages), Number(fit.articles));
+}
+
+QString GuessOfferQuestion(const BbsTypeGuess &guess)
+{
+    return u"登録されている BBS タイプでは、この BBS のページを切り出せません。"_s + CrLf + CrLf
+        + u"ページから新しい BBS タイプを割り出しました。%1 ページ、%2 件の記事に切り出せます。"_s.arg(
+            Number(guess.fit.pages), Number(guess.fit.articles))
+        + CrLf + u"BBS タイプの設定画面で、内容を確かめて登録しますか？"_s;
+}
+
+QString GuessFailureMessage(const BbsTypeGuess &guess)
+{
+    return u"登録されている BBS タイプでは、この BBS のページを切り出せません。"_s + CrLf
+        + u"ページから BBS タイプを割り出すこともできませんでした。"_s + CrLf + CrLf + FoundLines(guess);
+}
+
+QString ProposeGuessedTypeName(const QString &title, const BbsTypeList &types)
+{
+    QString base = title.trimmed();
+    base.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
+    // The name is a section line of type.lst: it must come back as written.
+    if (base.isEmpty() || RefuseUnstorable(base, QString()))
+        base = u"新しい BBS タイプ"_s;
+    const auto taken = [&](const QString &name) {
+        return std::any_of(
+            types.begin(), types.end(), [&](const BbsTypeRecord &t) { return t.TypeName == name; });
+    };
+    QString name = base;
+    for (int n = 2; taken(name); ++n)
+        name = u"%1 (%2)"_s.arg(base).arg(n);
+    return name;
+}
+
+BbsTypeRecord TypeFromEntries(const TypeEntries &e)
+{
+    BbsTypeRecord type;
+    type.TypeName = e.typeName;
+    for (int k = 0; k < 3; ++k)
+        type.ArticleDivision << BoxTextToRecord(e.divisions.value(k));
+    for (const QString &keyWord : e.keyWords)
+        type.ArticleKeyWord << BoxTextToRecord(keyWord);
+    type.BqCheck = e.blockquote ? u"1"_s : u"0"_s;
+    type.TimeKeyWord = e.timeKeyWord;
+    type.TimePosition = e.timeAfterBody ? 1 : 0;
+    type.Comment = BoxTextToRecord(e.comment);
+    return type;
+}
+
+QString CheckWithPagesReport(const BoardPagesSource &source, const BbsTypeRecord &type)
+{
+    const BoardPages board = ReadBoardPages(source.inputDir, source.title, source.outputFile);
+    if (board.pages.isEmpty())
+        return QString::fromUtf8(NoBoardPagesLine);
+    const QList<PageCutCheck> cuts = CutPagesWithType(PageTexts(board), type);
+    const TypeFit fit = FitOfCuts(cuts);
+    if (fit.articles == 0)
+        return u"%1 ページから、記事を一件も切り出せませんでした。"_s.arg(Number(fit.pages));
+
+    QString report
+        = u"%1 ページから、%2 件の記事を切り出しました。"_s.arg(Number(fit.pages), Number(fit.articles));
+    if (fit.pagesCutWhole < fit.pages)
+        report += CrLf
+            + u"記事を切り出しきれなかったページが %1 ページあります。"_s.arg(
+                Number(fit.pages - fit.pagesCutWhole));
+    if (fit.datedArticles < fit.articles)
+        report += CrLf
+            + u"投稿日時を読み取れなかった記事が %1 件あります。"_s.arg(
+                Number(fit.articles - fit.datedArticles));
+    const ArticleRecord *first = nullptr;
+    const ArticleRecord *last = nullptr;
+    for (const PageCutCheck &cut : cuts) {
+        for (const ArticleRecord &a : cut.articles) {
+            first = first ? first : &a;
+            last = &a;
+        }
+    }
+    const auto shown = [](const ArticleRecord &a) -> QString {
+        const QString date
+            = a.DateKey == QLatin1String(EmptyDateKey) ? u"（読み取れません）"_s : ShownDateKey(a.DateKey);
+        return u"投稿日時：%1"_s.arg(date) + CrLf + u"　"_s + ArticleFirstLine(a.Text);
+    };
+    return report + CrLf + CrLf + u"最初の記事　"_s + shown(*first) + CrLf + u"最後の記事　"_s + shown(*last);
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "typesettinglogic.h"
+
+#include <bind/typedetect.h>
+#include <bind/typeguess.h>
+#include <model/records.h>
+
+#include <QString>
+#include <QStringList>
+
+// Knowing a board's type from its pages, for the BBS settings dialog ("ページから判定", and a
+// new registration's first choice) and the BBS type dialog ("ページで確認"), free of widgets.
+
+// Where a board's pages are: the settings dialog's boxes as they stand.
+struct BoardPagesSource
+{
+    QString inputDir;
+    QString title;
+    QString outputFile; // passed over, as the bind does
+};
+
+// The board's pages and how each registered type cuts them.
+struct BoardTypeCheck
+{
+    bool listed = false; // the input directory could be listed
+    QStringList pages;
+    BbsTypeDetection detection;
+};
+
+BoardTypeCheck DetectBoardType(const BoardPagesSource &source, const BbsTypeList &types);
+
+inline constexpr auto NoBoardPagesLine
+    = "入力元ディレクトリに、この BBS のタイトルのページが見つかりません。";
+inline constexpr auto NoTypeFitsLine
+    = "登録されている BBS "
+      "タイプでは、このページを切り出せません。［ページから判定］で新しいタイプを割り出せます。";
+
+// The line under the type box: which type cuts the pages and into how much ("この BBS のページは
+// 「tcup」で 3 ページ、42 件の記事に切り出せます。"), or that none does, or that there are no pages.
+QString DetectionLine(const BoardTypeCheck &check, const BbsTypeList &types);
+
+// The question that offers a worked-out type, and the message when none could be worked out.
+QString GuessOfferQuestion(const BbsTypeGuess &guess);
+QString GuessFailureMessage(const BbsTypeGuess &guess);
+
+// The name proposed for a type worked out from a board's pages: its page title, made unique
+// among the types.
+QString ProposeGuessedTypeName(const QString &title, const BbsTypeList &types);
+
+// The type as the type dialog's boxes hold it, nothing stored.
+BbsTypeRecord TypeFromEntries(const TypeEntries &entries);
+
+// "ページで確認": what cutting the board's pages with the type gives, as a message.
+QString CheckWithPagesReport(const BoardPagesSource &source, const BbsTypeRecord &type);

@@ -1,0 +1,245 @@
+// Working out a new BBS type from a board's pages.
+
+#include "../support/bindfixtures.h"
+#include "../support/boardmarkup.h"
+
+#include <bind/boardpages.h>
+#include <bind/guessfields.h>
+#include <bind/postdate.h>
+#include <bind/texthelpers.h>
+#include <bind/typeguess.h>
+#include <model/listfiles.h>
+
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QStringList RealPages(const QString &board)
+{
+    return PageTexts(ReadBoardPages(QString::fromUtf8(VARNOKE_REAL_PAGES "/") + board, std::nullopt));
+}
+
+// An article as the bind's duplicate test sees it: its text without tags and blanks.
+QString Normalised(const QString &text)
+{
+    QString s = StripTags(text);
+    s.removeIf([](QChar c) { return c == u' ' || c == u'\r' || c == u'\n' || c == u'\t'; });
+    return s;
+}
+
+QString Shown(const BbsTypeRecord &type)
+{
+    return u"divisions %1 | keywords %2 | BqCheck %3 | date %4 at %5"_s.arg(type.ArticleDivision.join(u" "_s),
+        type.ArticleKeyWord.join(u" "_s), type.BqCheck, type.TimeKeyWord, QString::number(type.TimePosition));
+}
+
+QStringList Transformed(QStringList pages, const QString &from, const QString &to)
+{
+    for (QString &page : pages)
+        page.replace(from, to);
+    return pages;
+}
+
+} // namespace
+
+class TestTypeGuess : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cutsAsTheBuiltInType_data();
+    void cutsAsTheBuiltInType();
+    void guessesScriptsNoTypeKnows_data();
+    void guessesScriptsNoTypeKnows();
+    void proposesNothingForPagesNoTypeCuts_data();
+    void proposesNothingForPagesNoTypeCuts();
+    void guessedTypeRoundTripsThroughTypeList_data();
+    void guessedTypeRoundTripsThroughTypeList();
+    void dateFieldBeginsWhereTheFieldDoes_data();
+    void dateFieldBeginsWhereTheFieldDoes();
+};
+
+void TestTypeGuess::cutsAsTheBuiltInType_data()
+{
+    QTest::addColumn<QStringList>("pages");
+    QTest::addColumn<QString>("type");
+    QTest::newRow("real pages, board a") << RealPages(u"board-a"_s) << u"AAA! BBS タイプ A"_s;
+    QTest::newRow("real pages, board b") << RealPages(u"board-b"_s) << u"AAA! BBS タイプ A"_s;
+    for (const boards::Markup m : boards::BuiltInMarkups()) {
+        const QString name = boards::MarkupName(m);
+        QTest::addRow("generated, %s", qPrintable(name)) << boards::Pages(m, u"板"_s, 3, 6) << name;
+        QTest::addRow("generated, one long page, %s", qPrintable(name))
+            << boards::Pages(m, u"板"_s, 1, 40) << name;
+    }
+}
+
+// With the built-in types gone, the guess cuts the same articles with the same date keys.
+void TestTypeGuess::cutsAsTheBuiltInType()
+{
+    QFETCH(QStringList, pages);
+    QFETCH(QString, type);
+    const BbsTypeGuess guess = GuessBbsType(pages);
+    QVERIFY(guess.type);
+    QVERIFY(guess.fit.fits());
+    const BbsTypeList builtIn = fixtures::BuiltInTypes();
+    const QList<PageCutCheck> expected = CutPagesWithType(pages, builtIn.at(*FindBbsType(builtIn, type)));
+    const QList<PageCutCheck> got = CutPagesWithType(pages, *guess.type);
+    for (qsizetype p = 0; p < pages.size(); ++p) {
+        const QList<ArticleRecord> &e = expected.at(p).articles;
+        const QList<ArticleRecord> &g = got.at(p).articles;
+        QCOMPARE(g.size(), e.size());
+        for (qsizetype i = 0; i < e.size(); ++i) {
+            QCOMPARE(g.at(i).DateKey, e.at(i).DateKey);
+            QCOMPARE(Normalised(g.at(i).Text), Normalised(e.at(i).Text));
+        }
+    }
+    QCOMPARE(guess.fit.articles, guess.postDates);
+}
+
+void TestTypeGuess::guessesScriptsNoTypeKnows_data()
+{
+    QTest::addColumn<int>("markup");
+    QTest::addColumn<QStringList>("pages");
+    QTest::addColumn<bool>("quoted"); // divisions stand inside quoted bodies
+    for (const boards::Markup m : boards::UnknownMarkups()) {
+        const QString name = boards::MarkupName(m);
+        const QStringList pages = boards::Pages(m, u"板"_s, 3, 6);
+        const bool quoted = m == boards::Markup::RulesAndQuotes;
+        QTest::addRow("%s", qPrintable(name)) << int(m) << pages << quoted;
+        QTest::addRow("%s, CR LF", qPrintable(name))
+            << int(m) << Transformed(pages, u"\n"_s, u"\r\n"_s) << quoted;
+        QTest::addRow("%s, tags in capitals on one page", qPrintable(name))
+            << int(m) << QStringList { pages[0], pages[1].toUpper(), pages[2] } << quoted;
+        QTest::addRow("%s, a date in the header", qPrintable(name))
+            << int(m) << Transformed(pages, u"</h2>"_s, u"</h2>最終更新：2000/02/21 10:00:00<br>"_s)
+            << quoted;
+        QTest::addRow("%s, dates quoted in bodies", qPrintable(name))
+            << int(m) << Transformed(pages, u"よろしくお願いします。"_s, u"2000/01/05 12:00 の件です。"_s)
+            << quoted;
+    }
+}
+
+void TestTypeGuess::guessesScriptsNoTypeKnows()
+{
+    QFETCH(int, markup);
+    QFETCH(QStringList, pages);
+    QFETCH(bool, quoted);
+    const auto m = boards::Markup(markup);
+    const BbsTypeGuess guess = GuessBbsType(pages);
+    QVERIFY(guess.type);
+    QVERIFY2(guess.fit.fits(), qPrintable(Shown(*guess.type)));
+    QCOMPARE(guess.type->BqCheck, quoted ? u"1"_s : u"0"_s);
+    QVERIFY(guess.type->TypeName.isEmpty());
+
+    // Each post is one article with the key its date gives.
+    const QList<QList<boards::Post>> posts = boards::PagePosts(3, 6);
+    const QList<PageCutCheck> cuts = CutPagesWithType(pages, *guess.type);
+    for (qsizetype p = 0; p < pages.size(); ++p) {
+        QVERIFY(cuts.at(p).cutWhole);
+        QCOMPARE(cuts.at(p).articles.size(), posts.at(p).size());
+        for (qsizetype i = 0; i < posts.at(p).size(); ++i) {
+            const ArticleRecord &a = cuts.at(p).articles.at(i);
+            QCOMPARE(a.DateKey, boards::ExpectedKey(m, posts.at(p).at(i)));
+            // The post whole: its title or name, and its last line.
+            const boards::Post &post = posts.at(p).at(i);
+            QVERIFY2(a.Text.contains(post.name, Qt::CaseInsensitive)
+                    && a.Text.contains(post.lines.last(), Qt::CaseInsensitive),
+                qPrintable(a.Text));
+        }
+    }
+}
+
+void TestTypeGuess::proposesNothingForPagesNoTypeCuts_data()
+{
+    QTest::addColumn<QStringList>("pages");
+    QTest::addColumn<qsizetype>("dates");
+    const QString head = u"<html><title>板</title><body>\n"_s;
+    QString noDates = head;
+    QString dayOnly = head;
+    QString noRepeat = head;
+    for (int i = 1; i <= 5; ++i) {
+        noDates += u"<hr><b>記事 %1</b><blockquote>本文 %1</blockquote>\n"_s.arg(i);
+        dayOnly += u"<hr><b>記事 %1</b> 2000/01/%2<blockquote>本文</blockquote>\n"_s.arg(i).arg(10 + i);
+        // One paragraph: no tag stands exactly once between two dates.
+        noRepeat += u"記事 %1 2000/01/%2 12:00:00 本文%3"_s.arg(i).arg(10 + i).arg(u"<br>"_s.repeated(i));
+    }
+    QTest::newRow("no page") << QStringList() << qsizetype(0);
+    QTest::newRow("no dates") << QStringList { noDates, noDates } << qsizetype(0);
+    QTest::newRow("dates without a time") << QStringList { dayOnly } << qsizetype(0);
+    QTest::newRow("nothing parts the posts") << QStringList { noRepeat } << qsizetype(5);
+    QTest::newRow("one post on every page")
+        << boards::Pages(boards::Markup::TablePerPost, u"板"_s, 3, 1, 0) << qsizetype(3);
+    QTest::newRow("the time ends every article")
+        << Transformed(boards::Pages(boards::Markup::WideNet, u"板"_s, 2, 5), u"</i>\r\n"_s, u"</i>"_s)
+               .replaceInStrings(QRegularExpression(u":(\\d\\d)</i>"_s), u"</i>"_s)
+        << qsizetype(10);
+}
+
+void TestTypeGuess::proposesNothingForPagesNoTypeCuts()
+{
+    QFETCH(QStringList, pages);
+    QFETCH(qsizetype, dates);
+    QCOMPARE(DetectBbsType(pages, fixtures::BuiltInTypes()).best, std::nullopt);
+    const BbsTypeGuess guess = GuessBbsType(pages);
+    QVERIFY2(!guess.type, qPrintable(guess.type ? Shown(*guess.type) : QString()));
+    QCOMPARE(guess.pages, pages.size());
+    QCOMPARE(guess.dates, dates);
+}
+
+void TestTypeGuess::guessedTypeRoundTripsThroughTypeList_data()
+{
+    QTest::addColumn<QStringList>("pages");
+    QTest::newRow("quoted rules") << boards::Pages(boards::Markup::RulesAndQuotes, u"板"_s, 3, 6);
+    // The tag above the first post, which the guess would take for that division, spans two
+    // lines: type.lst would give it back with CR LF, which the pages do not hold.
+    QTest::newRow("the tag above the first post over two lines") << Transformed(
+        boards::Pages(boards::Markup::WideNet, u"板"_s, 3, 6), u"<hr size=\"4\">"_s, u"<hr\nsize=\"4\">"_s);
+}
+
+void TestTypeGuess::guessedTypeRoundTripsThroughTypeList()
+{
+    QFETCH(QStringList, pages);
+    BbsTypeGuess guess = GuessBbsType(pages);
+    QVERIFY(guess.type);
+    guess.type->TypeName = u"板のタイプ"_s;
+    BbsTypeList written;
+    written.append(fixtures::BuiltInTypes().at(1));
+    written.append(*guess.type);
+    BbsTypeList read;
+    ReadTypeListText(Cp932::decode(TypeListFileBytes(written)), read);
+    QCOMPARE(read.count(), 2);
+    QCOMPARE(read.at(2), *guess.type);
+    const TypeFit fit = ScoreBbsType(pages, read.at(2));
+    QVERIFY(fit.fits());
+    QCOMPARE(fit.articles, guess.fit.articles);
+}
+
+void TestTypeGuess::dateFieldBeginsWhereTheFieldDoes_data()
+{
+    QTest::addColumn<QString>("line"); // the text every post holds in front of its date
+    QTest::addColumn<QString>("field");
+    QTest::newRow("label behind its tag")
+        << u"</b></font><font size=-1>　投稿日："_s << u"<font size=-1>　投稿日："_s;
+    QTest::newRow("label behind the poster's name") << u"</b> 投稿日："_s << u"投稿日："_s;
+    QTest::newRow("label in tags of its own") << u"</b><br><i><b>投稿日</b> : "_s << u"<i><b>投稿日</b> : "_s;
+    QTest::newRow("label cell and value cell") << u"</td><td>投稿日</td><td>"_s << u"<td>投稿日</td><td>"_s;
+    QTest::newRow("blank between opening tags") << u"</a><small> <b>日付"_s << u"<small> <b>日付"_s;
+    QTest::newRow("no label: the opening tags")
+        << u"</TD><TD BGCOLOR=\"#0faaff\"><i>"_s << u"<TD BGCOLOR=\"#0faaff\"><i>"_s;
+    QTest::newRow("no label: the text behind a closing tag") << u"</b></font>："_s << u"："_s;
+    QTest::newRow("a tag cut in two") << u"ize=\"2\">　投稿日："_s << u"　投稿日："_s;
+    QTest::newRow("nothing but blanks") << u"  "_s << QString();
+}
+
+void TestTypeGuess::dateFieldBeginsWhereTheFieldDoes()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, field);
+    QCOMPARE(typeguess::DateField(line), field);
+}
+
+QTEST_GUILESS_MAIN(TestTypeGuess)
+#include "tst_typeguess.moc"

@@ -1,0 +1,268 @@
+// Knowing a board's type in the windows: a new registration opening with the type that cuts
+// the pages, "ページから判定" in the BBS settings dialog (choosing a type, or offering a worked-out
+// one in the BBS type dialog), and "ページで確認" there.
+
+#include "../support/bindfixtures.h"
+#include "../support/boardmarkup.h"
+#include "../support/modalsteps.h"
+#include "../support/uiharness.h"
+
+#include <model/listfiles.h>
+#include <ui/bbssettingdialog.h>
+#include <ui/logic/newregistration.h>
+#include <ui/logic/typedetectionlogic.h>
+#include <ui/mainwindow.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString UnknownTitle = u"ふしぎ掲示板"_s;
+
+void WritePages(const QString &dir, const QStringList &pages)
+{
+    QDir().mkpath(dir);
+    for (qsizetype i = 0; i < pages.size(); ++i)
+        fixtures::WriteCp932(dir + u"/log%1.html"_s.arg(i), pages[i]);
+}
+
+} // namespace
+
+class TestTypeDetectionDialogs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void newRegistrationOpensWithTheTypeThatCuts();
+    void detectChoosesTheTypeThatCuts();
+    void detectOffersAWorkedOutType_data();
+    void detectOffersAWorkedOutType();
+    void detectSaysWhenNothingCanBeWorkedOut_data();
+    void detectSaysWhenNothingCanBeWorkedOut();
+    void checkWithPagesCutsTheBoxesAsTheyStand();
+
+private:
+    // The settings dialog on a board of the given title whose pages are in dir, edit mode.
+    std::unique_ptr<BbsSettingDialog> openOnBoard(
+        const QString &title, const QString &dir, const QString &type);
+
+    std::unique_ptr<UiHarness> m_h;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+void TestTypeDetectionDialogs::init()
+{
+    m_h = std::make_unique<UiHarness>();
+    m_window = std::make_unique<MainWindow>(m_h->context());
+    m_window->startUp();
+    m_window->show();
+}
+
+void TestTypeDetectionDialogs::cleanup()
+{
+    CancelModalSteps();
+    m_window.reset();
+    m_h.reset();
+}
+
+std::unique_ptr<BbsSettingDialog> TestTypeDetectionDialogs::openOnBoard(
+    const QString &title, const QString &dir, const QString &type)
+{
+    BbsRecord b = fixtures::Board(title, title, type, dir, dir + u"/out.html"_s);
+    m_h->stores.bbsList.append(b);
+    m_window->appendRow(title);
+    m_h->state.NewRegistrationMode = false;
+    auto dialog = std::make_unique<BbsSettingDialog>(m_h->context(m_window.get()), m_window.get());
+    dialog->show();
+    return dialog;
+}
+
+void TestTypeDetectionDialogs::newRegistrationOpensWithTheTypeThatCuts()
+{
+    const QString pages = m_h->path(u"pages"_s);
+    QVERIFY(QDir().mkpath(pages));
+    const QDir real(QString::fromUtf8(VARNOKE_REAL_PAGES "/board-a"));
+    for (const QString &name : real.entryList(QDir::Files))
+        QVERIFY(QFile::copy(real.filePath(name), pages + u'/' + name));
+
+    QString chosen;
+    QString line;
+    OnModal(u"frmNew"_s, [&](QWidget *dialog) {
+        OnModal(u"frmTitleList"_s, [&](QWidget *list) {
+            OnModal(u"frmBbsSetting"_s, [&](QWidget *settings) {
+                chosen = Child<QComboBox>(settings, "cboType")->currentText();
+                line = Child<QLabel>(settings, "lblTypeDetection")->text();
+                ClickButton(settings, "cmdOK");
+            });
+            auto *titles = Child<QListWidget>(list, "lstBbsTitle");
+            titles->setCurrentRow(0);
+            ClickButton(list, "cmdOK");
+        });
+        Child<QLineEdit>(dialog, "txtInputDirName")->setText(pages);
+        ClickButton(dialog, "cmdOK");
+    });
+    ClickButton(m_window.get(), "cmdNew");
+
+    QCOMPARE(chosen, u"AAA! BBS タイプ A"_s);
+    QCOMPARE(line, u"この BBS のページは「AAA! BBS タイプ A」で 4 ページ、9 件の記事に切り出せます。"_s);
+    QCOMPARE(m_h->stores.bbsList.count(), 1);
+    QCOMPARE(m_h->stores.bbsList[1].BbsType, u"AAA! BBS タイプ A"_s);
+    QCOMPARE(m_h->prompts.texts(), QStringList { QString::fromUtf8(ContinueWithSettingsMessage) });
+}
+
+void TestTypeDetectionDialogs::detectChoosesTheTypeThatCuts()
+{
+    const QString pages = m_h->path(u"tcup"_s);
+    WritePages(pages, boards::Pages(boards::Markup::Tcup, u"板"_s, 2, 5));
+    const auto dialog = openOnBoard(u"板"_s, pages, u"わいどねっと"_s);
+    auto *type = Child<QComboBox>(dialog.get(), "cboType");
+    auto *line = Child<QLabel>(dialog.get(), "lblTypeDetection");
+    // An existing board keeps its stored type until asked.
+    QCOMPARE(type->currentText(), u"わいどねっと"_s);
+    QVERIFY(line->text().isEmpty());
+    ClickButton(dialog.get(), "cmdDetectType");
+    QCOMPARE(type->currentText(), u"tcup"_s);
+    QCOMPARE(line->text(), u"この BBS のページは「tcup」で 2 ページ、10 件の記事に切り出せます。"_s);
+    QVERIFY(m_h->prompts.shown.isEmpty());
+    // Only chosen: the board keeps its stored type until O K or Apply.
+    QCOMPARE(m_h->stores.bbsList.last().BbsType, u"わいどねっと"_s);
+}
+
+void TestTypeDetectionDialogs::detectOffersAWorkedOutType_data()
+{
+    QTest::addColumn<bool>("accept"); // the offer
+    QTest::addColumn<QString>("closeWith"); // the type dialog's button
+    QTest::newRow("offer taken, type stored with O K") << true << u"cmdOK"_s;
+    QTest::newRow("offer taken, type dialog cancelled") << true << u"cmdCancel"_s;
+    QTest::newRow("offer declined") << false << QString();
+}
+
+void TestTypeDetectionDialogs::detectOffersAWorkedOutType()
+{
+    QFETCH(bool, accept);
+    QFETCH(QString, closeWith);
+    const QString pages = m_h->path(u"unknown"_s);
+    const QStringList texts = boards::Pages(boards::Markup::DefinitionList, UnknownTitle, 3, 6);
+    WritePages(pages, texts);
+    const BbsTypeList typesBefore = m_h->stores.bbsTypeList;
+    const QByteArray typeListBefore = fixtures::ReadBytes(m_h->path(TypeListFileName));
+    const auto dialog = openOnBoard(UnknownTitle, pages, u"tcup"_s);
+    auto *type = Child<QComboBox>(dialog.get(), "cboType");
+
+    struct Seen
+    {
+        QString name;
+        QString between;
+        bool newTypeMode = false;
+        QString report;
+    } seen;
+    m_h->prompts.answers = { accept };
+    OnModal(u"frmTypeSetting"_s, [&](QWidget *typeDialog) {
+        seen.name = Child<QLineEdit>(typeDialog, "txtTypeName")->text();
+        seen.between = Child<QPlainTextEdit>(typeDialog, "txtArticleDivision_1")->toPlainText();
+        seen.newTypeMode = m_h->state.NewTypeMode;
+        ClickButton(typeDialog, "cmdCheckWithPages");
+        seen.report = m_h->prompts.lastText();
+        ClickButton(typeDialog, closeWith.toLatin1().constData());
+    });
+    ClickButton(dialog.get(), "cmdDetectType");
+    CancelModalSteps();
+
+    const BbsTypeGuess guess = GuessBbsType(texts);
+    QCOMPARE(m_h->prompts.shown.first().text, GuessOfferQuestion(guess));
+    QVERIFY(m_h->prompts.shown.first().question);
+    if (!accept) {
+        QCOMPARE(m_h->prompts.shown.size(), 1);
+        QCOMPARE(m_h->stores.bbsTypeList, typesBefore);
+        return;
+    }
+    // The type dialog in new-type mode, filled with the guess and named after the board.
+    QCOMPARE(seen.name, UnknownTitle);
+    QCOMPARE(seen.between, guess.type->ArticleDivision.at(1));
+    QVERIFY(seen.newTypeMode);
+    QVERIFY2(seen.report.startsWith(
+                 u"3 ページから、18 件の記事を切り出しました。\r\n\r\n最初の記事　投稿日時："_s),
+        qPrintable(seen.report));
+    if (closeWith == u"cmdCancel") {
+        QCOMPARE(m_h->stores.bbsTypeList, typesBefore);
+        QCOMPARE(type->count(), int(typesBefore.count()));
+        QCOMPARE(fixtures::ReadBytes(m_h->path(TypeListFileName)), typeListBefore);
+        return;
+    }
+    QCOMPARE(m_h->stores.bbsTypeList.count(), typesBefore.count() + 1);
+    BbsTypeRecord stored = *guess.type;
+    stored.TypeName = UnknownTitle;
+    QCOMPARE(m_h->stores.bbsTypeList.last(), stored);
+    QCOMPARE(type->currentText(), UnknownTitle);
+    QCOMPARE(Child<QLabel>(dialog.get(), "lblTypeDetection")->text(),
+        u"この BBS のページは「%1」で 3 ページ、18 件の記事に切り出せます。"_s.arg(UnknownTitle));
+    BbsTypeList written;
+    ReadTypeListText(fixtures::ReadCp932(m_h->path(TypeListFileName)), written);
+    QCOMPARE(written.last(), stored);
+    // The settings dialog's O K then gives the board the new type.
+    ClickButton(dialog.get(), "cmdOK");
+    QCOMPARE(m_h->stores.bbsList.last().BbsType, UnknownTitle);
+}
+
+void TestTypeDetectionDialogs::detectSaysWhenNothingCanBeWorkedOut_data()
+{
+    QTest::addColumn<QStringList>("pages");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no page of the board") << QStringList() << QString::fromUtf8(NoBoardPagesLine);
+    const QStringList noDates { u"<title>%1</title><hr>本文<hr>本文"_s.arg(UnknownTitle) };
+    QTest::newRow("pages no type cuts") << noDates << GuessFailureMessage(GuessBbsType(noDates));
+}
+
+void TestTypeDetectionDialogs::detectSaysWhenNothingCanBeWorkedOut()
+{
+    QFETCH(QStringList, pages);
+    QFETCH(QString, message);
+    const QString dir = m_h->path(u"pages"_s);
+    WritePages(dir, pages);
+    const auto dialog = openOnBoard(UnknownTitle, dir, u"tcup"_s);
+    ClickButton(dialog.get(), "cmdDetectType");
+    QCOMPARE(m_h->prompts.texts(), QStringList { message });
+    QCOMPARE(Child<QComboBox>(dialog.get(), "cboType")->currentText(), u"tcup"_s);
+    QCOMPARE(Child<QLabel>(dialog.get(), "lblTypeDetection")->text(),
+        pages.isEmpty() ? message : QString::fromUtf8(NoTypeFitsLine));
+}
+
+void TestTypeDetectionDialogs::checkWithPagesCutsTheBoxesAsTheyStand()
+{
+    const QString pages = m_h->path(u"wide"_s);
+    WritePages(pages, boards::Pages(boards::Markup::WideNet, u"板"_s, 2, 5));
+    const auto dialog = openOnBoard(u"板"_s, pages, u"わいどねっと"_s);
+    const QByteArray typeListBefore = fixtures::ReadBytes(m_h->path(TypeListFileName));
+    const BbsTypeList typesBefore = m_h->stores.bbsTypeList;
+    QStringList reports;
+    OnModal(u"frmTypeSetting"_s, [&](QWidget *typeDialog) {
+        ClickButton(typeDialog, "cmdCheckWithPages");
+        reports << m_h->prompts.lastText();
+        // The date keyword changed in its box only: the check follows the box.
+        Child<QPlainTextEdit>(typeDialog, "txtTimeKeyWord")->setPlainText(u"<u>"_s);
+        ClickButton(typeDialog, "cmdCheckWithPages");
+        reports << m_h->prompts.lastText();
+        ClickButton(typeDialog, "cmdCancel");
+    });
+    ClickButton(dialog.get(), "cmdTypeSetting");
+    QCOMPARE(reports.size(), 2);
+    QVERIFY2(reports[0].startsWith(u"2 ページから、10 件の記事を切り出しました。\r\n\r\n"_s),
+        qPrintable(reports[0]));
+    QVERIFY2(reports[1].startsWith(u"2 ページから、10 件の記事を切り出しました。\r\n"
+                                   "投稿日時を読み取れなかった記事が 10 件あります。"_s),
+        qPrintable(reports[1]));
+    QCOMPARE(m_h->stores.bbsTypeList, typesBefore);
+    QCOMPARE(fixtures::ReadBytes(m_h->path(TypeListFileName)), typeListBefore);
+}
+
+QTEST_MAIN(TestTypeDetectionDialogs)
+#include "tst_typedetectiondialogs.moc"
