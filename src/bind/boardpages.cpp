@@ -25,8 +25,8 @@ bool SameFile(const QString &a, const QString &b)
 
 } // namespace
 
-BoardPages ReadBoardPages(
-    const QString &dir, const std::optional<QString> &title, const QString &outputFileName)
+BoardPages ReadBoardPages(const QString &dir, const std::optional<QString> &title,
+    const QString &outputFileName, TextEncoding encoding)
 {
     BoardPages result;
     if (dir.isEmpty() || !QFileInfo(dir).isDir())
@@ -39,13 +39,16 @@ BoardPages ReadBoardPages(
         const QString path = JoinPath(dir, names->at(i));
         if (SameFile(path, outputFileName) || QFileInfo(path).size() == 0)
             continue;
-        PageFile read = ReadPageFile(path);
+        PageFile read = ReadPageFile(path, CodecFor(encoding));
         if (!read.status) {
             result.unreadable << path;
             continue;
         }
-        if (title && ReadPageTitle(read.text) != *title)
-            continue;
+        if (title) {
+            const std::optional<QString> pageTitle = ReadPageTitle(read.text);
+            if (!pageTitle || !SameBbsTitle(*pageTitle, *title))
+                continue;
+        }
         result.pages.append({ path, std::move(read.text) });
     }
     return result;

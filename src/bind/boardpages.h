@@ -1,5 +1,7 @@
 #pragma once
 
+#include <model/textcodec.h>
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -24,7 +26,7 @@ struct BoardPages
 // The pages of dir whose title is title (every readable page when title is nullopt), in the
 // order the bind visits them: its own listing, last name first, passing over the output file
 // and empty files.
-BoardPages ReadBoardPages(
-    const QString &dir, const std::optional<QString> &title, const QString &outputFileName = QString());
+BoardPages ReadBoardPages(const QString &dir, const std::optional<QString> &title,
+    const QString &outputFileName = QString(), TextEncoding encoding = TextEncoding::Cp932);
 
 QStringList PageTexts(const BoardPages &pages);

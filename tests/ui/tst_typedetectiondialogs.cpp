@@ -42,7 +42,7 @@ class TestTypeDetectionDialogs : public QObject
 private slots:
     void init();
     void cleanup();
-    void newRegistrationOpensWithTheTypeThatCuts();
+    void newRegistrationTellsTheTypeThatCuts();
     void detectChoosesTheTypeThatCuts();
     void detectOffersAWorkedOutType_data();
     void detectOffersAWorkedOutType();
@@ -86,7 +86,7 @@ std::unique_ptr<BbsSettingDialog> TestTypeDetectionDialogs::openOnBoard(
     return dialog;
 }
 
-void TestTypeDetectionDialogs::newRegistrationOpensWithTheTypeThatCuts()
+void TestTypeDetectionDialogs::newRegistrationTellsTheTypeThatCuts()
 {
     const QString pages = m_h->path(u"pages"_s);
     QVERIFY(QDir().mkpath(pages));
@@ -94,13 +94,18 @@ void TestTypeDetectionDialogs::newRegistrationOpensWithTheTypeThatCuts()
     for (const QString &name : real.entryList(QDir::Files))
         QVERIFY(QFile::copy(real.filePath(name), pages + u'/' + name));
 
+    QString opened;
     QString chosen;
     QString line;
     OnModal(u"frmNew"_s, [&](QWidget *dialog) {
         OnModal(u"frmTitleList"_s, [&](QWidget *list) {
             OnModal(u"frmBbsSetting"_s, [&](QWidget *settings) {
-                chosen = Child<QComboBox>(settings, "cboType")->currentText();
+                // The new board opens with no type chosen; the line says which one cuts its
+                // pages, and ページから判定 chooses it.
+                opened = Child<QComboBox>(settings, "cboType")->currentText();
                 line = Child<QLabel>(settings, "lblTypeDetection")->text();
+                ClickButton(settings, "cmdDetectType");
+                chosen = Child<QComboBox>(settings, "cboType")->currentText();
                 ClickButton(settings, "cmdOK");
             });
             auto *titles = Child<QListWidget>(list, "lstBbsTitle");
@@ -112,6 +117,7 @@ void TestTypeDetectionDialogs::newRegistrationOpensWithTheTypeThatCuts()
     });
     ClickButton(m_window.get(), "cmdNew");
 
+    QCOMPARE(opened, QString());
     QCOMPARE(chosen, u"AAA! BBS タイプ A"_s);
     QCOMPARE(line, u"この BBS のページは「AAA! BBS タイプ A」で 4 ページ、9 件の記事に切り出せます。"_s);
     QCOMPARE(m_h->stores.bbsList.count(), 1);

@@ -29,6 +29,19 @@ QString CopyRealPages(const QTemporaryDir &dir)
     return dir.path();
 }
 
+// The real pages of board a saved again in UTF-8, as a modern browser would.
+bool CopyRealPagesAsUtf8(const QTemporaryDir &dir)
+{
+    const QDir real(QString::fromUtf8(VARNOKE_REAL_PAGES "/board-a"));
+    for (const QString &name : real.entryList(QDir::Files)) {
+        QFile out(dir.filePath(name));
+        if (!out.open(QIODevice::WriteOnly)
+            || out.write(fixtures::ReadCp932(real.filePath(name)).toUtf8()) < 0)
+            return false;
+    }
+    return true;
+}
+
 void WritePages(const QString &dir, const QStringList &pages)
 {
     for (qsizetype i = 0; i < pages.size(); ++i)
@@ -68,6 +81,11 @@ void TestTypeDetectionLogic::detectionLine_data()
     QTest::newRow("real pages: the type, the pages of the title and their articles")
         << u"real"_s << u"この BBS のページは「AAA! BBS タイプ A」で 4 ページ、9 件の記事に切り出せます。"_s
         << 3;
+    QTest::newRow("real pages in UTF-8, read in UTF-8")
+        << u"utf8"_s << u"この BBS のページは「AAA! BBS タイプ A」で 4 ページ、9 件の記事に切り出せます。"_s
+        << 3;
+    QTest::newRow("real pages in UTF-8, read in Shift_JIS: no title matches")
+        << u"utf8 as cp932"_s << QString::fromUtf8(NoBoardPagesLine) << -1;
     QTest::newRow("a script no type knows") << u"unknown"_s << QString::fromUtf8(NoTypeFitsLine) << -1;
     QTest::newRow("no page of the title") << u"empty"_s << QString::fromUtf8(NoBoardPagesLine) << -1;
     QTest::newRow("no such directory") << u"missing"_s << QString::fromUtf8(NoBoardPagesLine) << -1;
@@ -82,7 +100,11 @@ void TestTypeDetectionLogic::detectionLine()
     BoardPagesSource source { dir.path(), RealTitle, dir.filePath(u"out.html"_s) };
     if (which == u"real")
         QVERIFY(!CopyRealPages(dir).isEmpty());
-    else if (which == u"unknown")
+    else if (which.startsWith(u"utf8")) {
+        QVERIFY(CopyRealPagesAsUtf8(dir));
+        if (which == u"utf8")
+            source.encoding = TextEncoding::Utf8;
+    } else if (which == u"unknown")
         WritePages(dir.path(), boards::Pages(boards::Markup::CommentMarkers, RealTitle, 2, 4));
     else if (which == u"missing")
         source.inputDir = dir.filePath(u"missing"_s);

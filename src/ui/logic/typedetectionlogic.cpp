@@ -31,7 +31,8 @@ QString FoundLines(const BbsTypeGuess &guess)
 BoardTypeCheck DetectBoardType(const BoardPagesSource &source, const BbsTypeList &types)
 {
     BoardTypeCheck check;
-    const BoardPages board = ReadBoardPages(source.inputDir, source.title, source.outputFile);
+    const BoardPages board
+        = ReadBoardPages(source.inputDir, source.title, source.outputFile, source.encoding);
     check.listed = board.listed;
     check.pages = PageTexts(board);
     check.detection = DetectBbsType(check.pages, types);
@@ -98,7 +99,8 @@ BbsTypeRecord TypeFromEntries(const TypeEntries &e)
 
 QString CheckWithPagesReport(const BoardPagesSource &source, const BbsTypeRecord &type)
 {
-    const BoardPages board = ReadBoardPages(source.inputDir, source.title, source.outputFile);
+    const BoardPages board
+        = ReadBoardPages(source.inputDir, source.title, source.outputFile, source.encoding);
     if (board.pages.isEmpty())
         return QString::fromUtf8(NoBoardPagesLine);
     const QList<PageCutCheck> cuts = CutPagesWithType(PageTexts(board), type);

@@ -18,6 +18,7 @@ struct BoardPagesSource
     QString inputDir;
     QString title;
     QString outputFile; // passed over, as the bind does
+    TextEncoding encoding = TextEncoding::Cp932; // the pages' encoding
 };
 
 // The board's pages and how each registered type cuts them.
