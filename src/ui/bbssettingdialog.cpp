@@ -58,11 +58,12 @@ BbsSettingDialog::BbsSettingDialog(AppContext context, QWidget *opener)
     KeepWithoutDefaultButton(this);
     MakeFixedDialog(this, WidthTwips, HeightTwips);
     fill();
-    // A new board starts with the type that cuts its pages, when one does.
+    // A new board opens with no type chosen, as always; the line under the type box already says
+    // which type cuts its pages, and ページから判定 chooses it.
     if (m_context.state.NewRegistrationMode && m_position >= 1
         && m_position <= m_context.stores.bbsList.count()
         && m_context.stores.bbsList[m_position].BbsType.isEmpty())
-        chooseDetectedType(pagesSource());
+        detectTypeQuietly(pagesSource(), DetectionUse::TellOnly);
     PlaceBelowRight(this, opener);
     m_name->setFocus();
 }
@@ -338,16 +339,25 @@ void BbsSettingDialog::openTypeDialog(bool newType)
 
 BoardPagesSource BbsSettingDialog::pagesSource() const
 {
-    return { m_inputDir->text(), m_title->text(), m_outputFile->text() };
+    // An encoding the program does not know reads as the default: the line then says what that
+    // reading finds, and O K refuses the encoding anyway.
+    const TextEncoding encoding
+        = PageEncodingOf(m_encoding->currentData().toString()).value_or(TextEncoding::Cp932);
+    return { m_inputDir->text(), m_title->text(), m_outputFile->text(), encoding };
 }
 
 bool BbsSettingDialog::chooseDetectedType(const BoardPagesSource &source, QStringList *pages)
+{
+    return detectTypeQuietly(source, DetectionUse::Choose, pages);
+}
+
+bool BbsSettingDialog::detectTypeQuietly(const BoardPagesSource &source, DetectionUse use, QStringList *pages)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     BoardTypeCheck check = DetectBoardType(source, m_context.stores.bbsTypeList);
     QApplication::restoreOverrideCursor();
     m_typeDetection->setText(DetectionLine(check, m_context.stores.bbsTypeList));
-    if (check.detection.best)
+    if (check.detection.best && use == DetectionUse::Choose)
         m_type->setCurrentIndex(int(*check.detection.best - 1));
     if (pages)
         *pages = std::move(check.pages);

@@ -51,6 +51,8 @@ private:
     void detectType();
     // Chooses the type that cuts the pages and says why under the type box; true when one does.
     bool chooseDetectedType(const BoardPagesSource &source, QStringList *pages = nullptr);
+    enum class DetectionUse { TellOnly, Choose };
+    bool detectTypeQuietly(const BoardPagesSource &source, DetectionUse use, QStringList *pages = nullptr);
     BoardPagesSource pagesSource() const;
     // The hand-over to the serial file settings dialog for this board.
     void openSerialDialog();
