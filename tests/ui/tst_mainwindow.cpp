@@ -58,7 +58,7 @@ void WriteSettings(UiHarness &h, int showBindLog, int savePosition = 0, int top 
 void CopyRealPages(const QString &dir)
 {
     QDir().mkpath(dir);
-    const QDir pages(QString::fromUtf8(VARNOKE_REAL_PAGES "/board-a"));
+    const QDir pages(fixtures::RealPage(u"board-a"_s));
     for (const QString &name : pages.entryList(QDir::Files))
         QVERIFY(QFile::copy(pages.filePath(name), dir + u'/' + name));
 }
