@@ -43,7 +43,13 @@ QString OpenDirectory(QWidget *dialog)
     return static_cast<QFileSystemModel *>(tree->model())->filePath(tree->currentIndex());
 }
 
-QString RootOf(const QString &path) { return QDir::cleanPath(QStorageInfo(path).rootPath()); }
+// The volume root the pickers show for path: "/" where the system lists no volume for it (in a
+// chroot whose root is no mount point, say), as the pickers themselves fall back to.
+QString RootOf(const QString &path)
+{
+    const QStorageInfo storage(path);
+    return storage.isValid() ? QDir::cleanPath(storage.rootPath()) : QDir::rootPath();
+}
 
 } // namespace
 
