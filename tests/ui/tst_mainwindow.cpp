@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QBuffer>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -515,6 +516,9 @@ void TestMainWindow::aboutBox()
     bool thanksShown = false;
     OnNextModal([&](QWidget *about) {
         QCOMPARE(about->windowTitle(), u"About"_s);
+        // The project's version, set once in the build.
+        QCOMPARE(about->findChild<QLabel *>(u"lblVersion"_s)->text(),
+            u"Version "_s + QLatin1String(VARNOKE_VERSION));
         auto *url = about->findChild<QLineEdit *>(u"txtURL"_s);
         QVERIFY(url->isReadOnly());
         QVERIFY(about->findChild<QLineEdit *>(u"txtEmailAddress"_s)->text().isEmpty());
