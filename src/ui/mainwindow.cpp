@@ -7,6 +7,7 @@
 #include "formgeometry.h"
 #include "formparts.h"
 #include "logic/mainlistlogic.h"
+#include "logic/manuallookup.h"
 #include "logic/placement.h"
 #include "logic/resultlogtext.h"
 #include "newregistrationdialog.h"
@@ -426,8 +427,9 @@ void MainWindow::showStoredLog()
 
 void MainWindow::showManual()
 {
-    const QString path = QDir(m_context.files.programDirectory()).filePath(ManualFileName);
-    if (!QFileInfo(path).isFile()) {
+    const QString path
+        = FindManual(m_context.files.programDirectory(), QCoreApplication::applicationDirPath());
+    if (path.isEmpty()) {
         m_context.prompts.showMessage(
             this, QString::fromUtf8(ManualMissingMessage), MessageIcon::Exclamation);
         return;

@@ -130,6 +130,7 @@ private slots:
     void unreadableListFileIsNotOverwritten();
     void manual();
     void aboutBox();
+    void installedManual();
 };
 
 void TestMainWindow::initTestCase()
@@ -539,6 +540,24 @@ void TestMainWindow::aboutBox()
     w.action("mnuAbout")->trigger();
     QVERIFY(thanksShown);
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
+}
+
+// A fresh install has no manual in the program directory: the installed one opens.
+void TestMainWindow::installedManual()
+{
+    QTemporaryDir data;
+    const QByteArray dataDirs = qgetenv("XDG_DATA_DIRS");
+    qputenv("XDG_DATA_DIRS", QFile::encodeName(data.path()));
+    const QString installed = data.filePath(QCoreApplication::applicationName() + u"/varnoke.txt"_s);
+    QVERIFY(QDir().mkpath(QFileInfo(installed).path()));
+    QVERIFY(WriteBytes(installed, "manual"));
+
+    UiHarness h;
+    Window w(h);
+    w.action("mnuManual")->trigger();
+    qputenv("XDG_DATA_DIRS", dataDirs);
+    QVERIFY(h.prompts.shown.isEmpty());
+    QCOMPARE(h.prompts.opened, QStringList { installed });
 }
 
 QTEST_MAIN(TestMainWindow)
