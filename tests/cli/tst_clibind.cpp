@@ -94,6 +94,7 @@ void TestCliBind::usageErrorsBindNothing_data()
     QTest::newRow("unknown board") << QStringList { u"甲"_s, u"丙"_s };
     QTest::newRow("names compare exactly") << QStringList { u"甲 "_s };
     QTest::newRow("--all with names") << QStringList { u"--all"_s, u"甲"_s };
+    QTest::newRow("--help behind \"--\" is a board name") << QStringList { u"--"_s, u"--help"_s };
 }
 
 void TestCliBind::usageErrorsBindNothing()
