@@ -59,8 +59,8 @@ void TestManualLookup::findManual_data()
     QTest::newRow("prefix the data locations do not list: its data folder")
         << QStringList { doc, data } << data;
     QTest::newRow("prefix: its documentation folder") << QStringList { doc } << doc;
-    QTest::newRow("a folder of that name is no manual") << QStringList { u"program/varnoke.txt/"_s }
-                                                          << QString();
+    QTest::newRow("a folder of that name is no manual")
+        << QStringList { u"program/varnoke.txt/"_s } << QString();
 }
 
 void TestManualLookup::findManual()
@@ -85,7 +85,8 @@ void TestManualLookup::findManual()
     QCOMPARE(result, found.isEmpty() ? QString() : QDir::cleanPath(at(found)));
 
     for (const QString &manual : std::as_const(manuals))
-        QVERIFY(QFileInfo(at(manual)).isDir() ? QDir(at(manual)).removeRecursively() : QFile::remove(at(manual)));
+        QVERIFY(
+            QFileInfo(at(manual)).isDir() ? QDir(at(manual)).removeRecursively() : QFile::remove(at(manual)));
 }
 
 QTEST_GUILESS_MAIN(TestManualLookup)
