@@ -53,7 +53,8 @@ void TerminalProgress::setValue(int value)
     m_board = board;
     m_percent = percent;
     // "\x1b[K" clears what a longer earlier text of the line left behind.
-    write(u"\r[%1/%2] %3  %4%\x1b[K"_s.arg(board + 1).arg(m_names.size()).arg(m_names.at(board)).arg(percent));
+    write(
+        u"\r[%1/%2] %3  %4%\x1b[K"_s.arg(board + 1).arg(m_names.size()).arg(m_names.at(board)).arg(percent));
 }
 
 void TerminalProgress::finish()
