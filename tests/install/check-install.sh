@@ -25,7 +25,8 @@ fi
 
 expected=(
   bin/varnoke bin/varnoke-cli
-  share/varnoke/varnoke.txt share/doc/varnoke/varnoke.txt
+  share/varnoke/varnoke.txt share/doc/varnoke/varnoke.txt share/doc/varnoke/copyright
+  share/doc/varnoke/changelog.gz
   "share/applications/$app_id.desktop" "share/metainfo/$app_id.metainfo.xml"
   share/man/man1/varnoke.1.gz share/man/man1/varnoke-cli.1.gz
   lib/systemd/user/varnoke-bind.service lib/systemd/user/varnoke-bind.timer
