@@ -208,6 +208,14 @@ void TestPickers::readableDriveOpensItsRoot()
     auto *drives = Child<QComboBox>(&dialog, "drvList");
     drives->setFocus();
     QTest::keyClick(drives, Qt::Key_Down);
+    // Where the system lists no volume for the folder (a chroot whose root is no mount point), the
+    // pickers cannot see that it is ready and leave the lists where they were, as for a drive
+    // without its medium.
+    if (!QStorageInfo(other).isReady()) {
+        QCOMPARE(drives->currentIndex(), 0);
+        QCOMPARE(OpenDirectory(&dialog), at(u"logs"_s));
+        return;
+    }
     QCOMPARE(OpenDirectory(&dialog), other);
     QTRY_COMPARE(ShownFiles(&dialog), QStringList { u"d.htm"_s });
     QCOMPARE(Child<QLineEdit>(&dialog, "txtFileName")->text(), u"x.htm"_s);
