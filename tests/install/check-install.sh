@@ -53,20 +53,25 @@ for page in varnoke varnoke-cli; do
   gzip -t "$prefix/share/man/man1/$page.1.gz" || fail "man page $page is not gzip"
 done
 
+validate() { # name, command...
+  local name=$1
+  shift
+  if "$@"; then echo "$name: passed"; else fail "$name"; fi
+}
 if command -v desktop-file-validate > /dev/null; then
-  desktop-file-validate "$desktop" || fail "desktop-file-validate"
+  validate desktop-file-validate desktop-file-validate "$desktop"
 else
   echo "desktop-file-validate not installed: not run"
 fi
 if command -v appstreamcli > /dev/null; then
-  appstreamcli validate --no-net --no-color "$prefix/share/metainfo/$app_id.metainfo.xml" ||
-    fail "appstreamcli validate"
+  validate "appstreamcli validate" appstreamcli validate --no-net --no-color \
+    "$prefix/share/metainfo/$app_id.metainfo.xml"
 else
   echo "appstreamcli not installed: not run"
 fi
 if command -v systemd-analyze > /dev/null; then
-  MANPATH="$prefix/share/man:" systemd-analyze verify "$prefix"/lib/systemd/user/varnoke-bind.* ||
-    fail "systemd-analyze verify"
+  validate "systemd-analyze verify" env MANPATH="$prefix/share/man:" systemd-analyze verify \
+    "$prefix"/lib/systemd/user/varnoke-bind.*
 else
   echo "systemd-analyze not installed: not run"
 fi
