@@ -1,5 +1,6 @@
 #include <model/filesizesignal.h>
 #include <model/programfiles.h>
+#include <model/version.h>
 #include <ui/appcontext.h>
 #include <ui/mainwindow.h>
 #include <ui/prompts.h>
@@ -19,7 +20,7 @@ int main(int argc, char *argv[])
     // Both executables share one application name, so both find the same program directory.
     QCoreApplication::setOrganizationName(QString());
     QCoreApplication::setApplicationName(u"varnoke"_s);
-    QGuiApplication::setDesktopFileName(u"varnoke"_s);
+    QGuiApplication::setDesktopFileName(QLatin1String(VarnokeAppId));
 
     // Qt's own buttons and boxes speak Japanese like the rest of the program.
     QTranslator qtTranslator;

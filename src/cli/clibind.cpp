@@ -1,5 +1,6 @@
 #include "clibind.h"
 
+#include "cliprogress.h"
 #include "clistopsignals.h"
 
 #include <bind/bindboard.h>
@@ -7,6 +8,7 @@
 #include <model/records.h>
 
 #include <algorithm>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -36,6 +38,13 @@ int RunCliBind(const CliArgs &args, QIODevice &out, QIODevice &err, int lockWait
     if (const int status = OpenCliHome(args, dir, stores, err))
         return status;
 
+    // Nothing to bind is no failure (a scheduled bind before the first registration), and an
+    // empty entry would push a real one out of the bind log.
+    if (args.all && stores.bbsList.count() == 0) {
+        WriteUtf8(err, u"varnoke-cli bind: no board is registered; nothing was bound\n"_s);
+        return 0;
+    }
+
     QList<qsizetype> selected;
     for (qsizetype pos = 1; pos <= stores.bbsList.count(); ++pos) {
         if (args.all || args.names.contains(stores.bbsList.at(pos).RegisteredName))
@@ -51,9 +60,20 @@ int RunCliBind(const CliArgs &args, QIODevice &out, QIODevice &err, int lockWait
     BindContext ctx;
     BindCommandResult result;
     {
+        // On a terminal the bind shows where it is; a script or a timer gets the log alone.
+        std::optional<TerminalProgress> progress;
+        if (WritesToTerminal(err)) {
+            QStringList names;
+            for (const qsizetype pos : std::as_const(selected))
+                names << stores.bbsList.at(pos).RegisteredName;
+            progress.emplace(err, names);
+            ctx.progress = &*progress;
+        }
         StopSignals stop;
         ctx.cancel = &stop;
         result = RunBindCommand(ctx, stores, dir, selected, nullptr, lockWaitMs);
+        if (progress)
+            progress->finish();
     }
     if (result.lock != BindLockStatus::Held) {
         WriteUtf8(err, u"varnoke-cli bind: %1\n"_s.arg(result.lockMessage));

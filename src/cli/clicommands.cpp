@@ -4,6 +4,8 @@
 #include "clibind.h"
 #include "cliguesstype.h"
 
+#include <model/version.h>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -16,6 +18,8 @@ const QString Usage
       "                                       page encoding\n"
       "  bind [--home DIR] (--all | NAME...)  bind the named boards, or all of them\n"
       "  guess-type DIR [--title TITLE]       which BBS type cuts the pages in DIR, or a new one\n"
+      "  help, --help, COMMAND --help         show this text\n"
+      "  --version                            show the program's version\n"
       "\n"
       "DIR is the program directory holding varnoke.ini, bbs.lst and type.lst\n"
       "(default: the one the program itself uses).\n"_s;
@@ -52,6 +56,25 @@ int runList(const CliArgs &args, QIODevice &out, QIODevice &err)
     return 0;
 }
 
+// "--help" or "-h" among a command's arguments (before a "--", behind which every argument
+// is a board name): the usage, instead of running the command.
+bool AsksForHelp(const QStringList &commandArgs)
+{
+    for (const QString &arg : commandArgs) {
+        if (arg == u"--")
+            return false;
+        if (arg == u"--help" || arg == u"-h")
+            return true;
+    }
+    return false;
+}
+
+// A command of this program, as the usage lists it.
+bool IsCommand(const QString &word)
+{
+    return !word.startsWith(u'-') && Usage.contains(u"\n  "_s + word + u' ');
+}
+
 } // namespace
 
 int RunCli(const QStringList &args, QIODevice &out, QIODevice &err, int lockWaitMs)
@@ -59,6 +82,14 @@ int RunCli(const QStringList &args, QIODevice &out, QIODevice &err, int lockWait
     if (args.isEmpty())
         return usageError(err, u"no command given"_s);
     const QString &command = args.first();
+    if (command == u"--version") {
+        WriteUtf8(out, u"varnoke-cli "_s + QLatin1String(VarnokeVersion) + u'\n');
+        return 0;
+    }
+    if (IsCommand(command) && AsksForHelp(args.mid(1))) {
+        WriteUtf8(out, Usage);
+        return 0;
+    }
     if (command == u"list")
         return runList(ParseCliArgs(args.mid(1)), out, err);
     if (command == u"bind")

@@ -3,6 +3,8 @@
 #include "formgeometry.h"
 #include "programicon.h"
 
+#include <model/version.h>
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -82,7 +84,8 @@ AboutBox::AboutBox(QWidget *opener)
         palette.setColor(QPalette::WindowText, darkBlue);
         label->setPalette(palette);
     }
-    QLabel *version = MakeLabel(this, "lblVersion", u"Version 1.17"_s, ArialFont(9.75));
+    QLabel *version
+        = MakeLabel(this, "lblVersion", u"Version "_s + QLatin1String(VarnokeVersion), ArialFont(9.75));
     QLabel *name = MakeLabel(this, "lblName", Copyright, ArialFont(9.75));
     QLabel *emailLabel = MakeLabel(this, "lblEmail", u"e-mail:"_s, ArialFont(9.75));
     QLineEdit *email = MakeValueBox(this, "txtEmailAddress", EmailAddress);

@@ -8,6 +8,7 @@
 #include "formparts.h"
 #include "logic/boardfiles.h"
 #include "logic/mainlistlogic.h"
+#include "logic/manuallookup.h"
 #include "logic/placement.h"
 #include "logic/resultlogtext.h"
 #include "newregistrationdialog.h"
@@ -463,8 +464,9 @@ void MainWindow::showStoredLog()
 
 void MainWindow::showManual()
 {
-    const QString path = QDir(m_context.files.programDirectory()).filePath(ManualFileName);
-    if (!QFileInfo(path).isFile()) {
+    const QString path
+        = FindManual(m_context.files.programDirectory(), QCoreApplication::applicationDirPath());
+    if (path.isEmpty()) {
         m_context.prompts.showMessage(
             this, QString::fromUtf8(ManualMissingMessage), MessageIcon::Exclamation);
         return;

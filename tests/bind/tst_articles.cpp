@@ -505,13 +505,7 @@ void RunRandomBind(quint32 seed, qsizetype sizeLimit)
     }
 }
 
-QString ReadRealPage(const QString &name)
-{
-    const QString path = QString::fromUtf8(VARNOKE_REAL_PAGES) + u'/' + name;
-    if (!QFile::exists(path))
-        qFatal("missing real page %s", qPrintable(name));
-    return fixtures::ReadCp932(path);
-}
+QString ReadRealPage(const QString &name) { return fixtures::ReadCp932(fixtures::RealPage(name)); }
 
 // The built-in type that the real pages were saved from.
 BbsTypeRecord RealPageType()

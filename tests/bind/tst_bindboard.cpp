@@ -137,7 +137,7 @@ void TestBindBoard::realPages()
     QFETCH(QString, board);
     QFETCH(QString, title);
     Home home;
-    const QDir pages(QString::fromUtf8(VARNOKE_REAL_PAGES "/") + board);
+    const QDir pages(RealPage(board));
     for (const QString &name : pages.entryList(QDir::Files))
         QVERIFY(QFile::copy(pages.filePath(name), home.path(u"in/"_s + name)));
     const QString realTitle = *ReadPageTitle(ReadCp932(pages.filePath(u"after-post3.html"_s)));

@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -68,6 +70,18 @@ struct Home
         BindContext ctx;
         return RunBindCommand(ctx, stores, tmp.path(), { 1 }, nullptr, 50);
     }
+};
+
+// Removes a file by its bytes when it goes: QTemporaryDir cannot remove a name Qt cannot decode,
+// and would leave the page and its folder behind.
+struct RemovedByName
+{
+    explicit RemovedByName(const QByteArray &path)
+        : name(path)
+    {
+    }
+    ~RemovedByName() { ::unlink(name.constData()); }
+    QByteArray name;
 };
 
 bool IsCharDevice(const QString &path)
@@ -167,24 +181,31 @@ void TestBindFaults::danglingSerialNameCountsAsTaken()
 // name: the bind names it (bytes escaped) instead of passing it over in silence.
 void TestBindFaults::undecodablePageNamesAreNamed()
 {
-    Home home;
-    const QByteArray name = QFile::encodeName(home.path(u"in/"_s)) + "\x93\xfa\x8b\x4c.htm";
-    const QByteArray page = Cp932::encode(home.page(5, 1));
+    auto home = std::make_unique<Home>();
+    const QString folder = home->tmp.path();
+    const QByteArray name = QFile::encodeName(home->path(u"in/"_s)) + "\x93\xfa\x8b\x4c.htm";
+    auto removed = std::make_unique<RemovedByName>(name);
+    const QByteArray page = Cp932::encode(home->page(5, 1));
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
     QVERIFY(fd >= 0);
     QCOMPARE(::write(fd, page.constData(), size_t(page.size())), ssize_t(page.size()));
     ::close(fd);
 
     bool ok = true;
-    const QString log = home.bind(&ok);
+    const QString log = home->bind(&ok);
     QVERIFY(!ok);
     QCOMPARE(log,
         u"板 :\r\n　★出力ファイルを新規に作成しました。\r\n"
         u"　★ファイル名を読み取れないため、読み込まなかったファイルがあります。\r\n"
         u"　　　　ファイル名　　　："_s
-            + home.path(u"in/\\x93\\xfa\\x8bL.htm"_s)
+            + home->path(u"in/\\x93\\xfa\\x8bL.htm"_s)
             + u"\r\n　★入力元ディレクトリ内に、ファイルが存在しませんでした。\r\n"_s + NotUpdated
             + u"\r\n\r\n"_s);
+
+    // The test leaves nothing behind.
+    removed.reset();
+    home.reset();
+    QVERIFY2(!QFileInfo::exists(folder), qPrintable(folder));
 }
 
 // The root directory exists: an output file directly in it is created like any other.

@@ -37,6 +37,8 @@ private slots:
     void listPreparesAFreshHome();
     void usageErrors_data();
     void usageErrors();
+    void helpAndVersion_data();
+    void helpAndVersion();
 
 private:
     // Runs the command with "<home>" in an argument replaced by the test's program directory.
@@ -147,6 +149,7 @@ void TestCli::usageErrors_data()
     QTest::newRow("list: DIR is a file")
         << QStringList { u"list"_s, u"--home"_s, u"<home>/file.txt"_s } << u"not a directory"_s;
     QTest::newRow("list: DIR empty") << QStringList { u"list"_s, u"--home="_s } << u"not a directory"_s;
+    QTest::newRow("unknown command asking for help") << QStringList { u"lsit"_s, u"--help"_s } << u"lsit"_s;
 }
 
 void TestCli::usageErrors()
@@ -161,6 +164,36 @@ void TestCli::usageErrors()
     QVERIFY2(result.err.contains(errContains), qPrintable(result.err));
     QVERIFY(result.err.endsWith(u'\n'));
     // Nothing was prepared in the home when the command was refused.
+    QVERIFY(ProgramFileMissing(m_home->path(), BbsListFileName));
+}
+
+void TestCli::helpAndVersion_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("outStarts");
+
+    const QString usage = u"usage: varnoke-cli <command>"_s;
+    QTest::newRow("help") << QStringList { u"help"_s } << usage;
+    QTest::newRow("--help") << QStringList { u"--help"_s } << usage;
+    QTest::newRow("-h") << QStringList { u"-h"_s } << usage;
+    QTest::newRow("list --help") << QStringList { u"list"_s, u"--help"_s } << usage;
+    QTest::newRow("bind --help") << QStringList { u"bind"_s, u"--help"_s } << usage;
+    QTest::newRow("help after other options")
+        << QStringList { u"bind"_s, u"--home"_s, u"<home>/nope"_s, u"--bogus"_s, u"-h"_s } << usage;
+    QTest::newRow("--version") << QStringList { u"--version"_s }
+                               << u"varnoke-cli "_s + QLatin1String(VARNOKE_VERSION) + u'\n';
+}
+
+// An answer, not a usage error: on stdout, status 0, nothing touched.
+void TestCli::helpAndVersion()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, outStarts);
+    const CliRun result = run(args);
+    QCOMPARE(result.status, 0);
+    QVERIFY2(result.out.startsWith(outStarts), qPrintable(result.out));
+    QVERIFY(result.out.endsWith(u'\n'));
+    QCOMPARE(result.err, QString());
     QVERIFY(ProgramFileMissing(m_home->path(), BbsListFileName));
 }
 

@@ -2,6 +2,7 @@
 
 #include <bind/bindboard.h>
 #include <cli/clicommands.h>
+#include <cli/cliprogress.h>
 
 #include <model/listfiles.h>
 #include <model/savefile.h>
@@ -84,6 +85,8 @@ private slots:
     void bindsAll();
     void failingBoardGivesStatusOne();
     void lockedGivesStatusOne();
+    void allWithNoBoardBindsNothing();
+    void terminalProgress();
 };
 
 void TestCliBind::usageErrorsBindNothing_data()
@@ -94,6 +97,7 @@ void TestCliBind::usageErrorsBindNothing_data()
     QTest::newRow("unknown board") << QStringList { u"甲"_s, u"丙"_s };
     QTest::newRow("names compare exactly") << QStringList { u"甲 "_s };
     QTest::newRow("--all with names") << QStringList { u"--all"_s, u"甲"_s };
+    QTest::newRow("--help behind \"--\" is a board name") << QStringList { u"--"_s, u"--help"_s };
 }
 
 void TestCliBind::usageErrorsBindNothing()
@@ -142,6 +146,7 @@ void TestCliBind::bindsAll()
     Home home;
     const Run run = home.bind({ u"--all"_s });
     QCOMPARE(run.status, 0);
+    QCOMPARE(run.err, QString()); // no progress where stderr is no terminal
     QCOMPARE(run.out.count(u"　　出力ファイルを更新しました。"_s), 3);
     QVERIFY(run.out.indexOf(u"乙 :"_s) < run.out.lastIndexOf(u"甲 :"_s));
 }
@@ -167,6 +172,35 @@ void TestCliBind::lockedGivesStatusOne()
     QCOMPARE(run.status, 1);
     QVERIFY(run.err.contains(QString::fromUtf8(BindLockedMessage)));
     QVERIFY(!QFileInfo::exists(home.path(u"a/log.htm"_s)));
+}
+
+// A scheduled bind before the first registration: said, no failure, and no empty entry that
+// would push a real one out of the bind log.
+void TestCliBind::allWithNoBoardBindsNothing()
+{
+    QTemporaryDir fresh;
+    const Run run = Cli({ u"bind"_s, u"--home"_s, fresh.path(), u"--all"_s });
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, QString());
+    QVERIFY2(run.err.contains(u"no board is registered"_s), qPrintable(run.err));
+    QCOMPARE(ReadBytes(fresh.filePath(BindLogFileName), "missing"), QByteArray());
+}
+
+// One line per board, rewritten in place while the board is bound.
+void TestCliBind::terminalProgress()
+{
+    QBuffer device;
+    device.open(QIODevice::WriteOnly);
+    QVERIFY(!WritesToTerminal(device));
+    {
+        TerminalProgress progress(device, { u"甲"_s, u"乙"_s });
+        progress.setRange(0, 200);
+        for (const int value : { 0, 1, 5, 5, 50, 105, 200 }) // the first board fails at 50
+            progress.setValue(value);
+    }
+    QCOMPARE(QString::fromUtf8(device.data()),
+        u"\r[1/2] 甲  1%\x1b[K\r[1/2] 甲  5%\x1b[K\r[1/2] 甲  50%\x1b[K\n"
+        u"\r[2/2] 乙  5%\x1b[K\r[2/2] 乙  100%\x1b[K\n"_s);
 }
 
 QTEST_GUILESS_MAIN(TestCliBind)

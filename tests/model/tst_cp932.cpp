@@ -1,3 +1,4 @@
+#include "../support/testfiles.h"
 #include "model/cp932.h"
 
 #include <QFile>
@@ -234,7 +235,7 @@ void TestCp932::validTextRoundTrips()
 
 void TestCp932::realPageHasNoEscapes()
 {
-    QFile file(QString::fromUtf8(VARNOKE_REAL_PAGES "/board-a/after-post3.html"));
+    QFile file(fixtures::RealPage(u"board-a/after-post3.html"_s));
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     const QString text = Cp932::decode(bytes);

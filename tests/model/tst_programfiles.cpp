@@ -44,11 +44,21 @@ private slots:
     void firstStartDefaultDirectoryExists();
     void programDirectory_data();
     void programDirectory();
+
+private:
+    QTemporaryDir m_dataHome;
 };
 
 void TestProgramFiles::initTestCase()
 {
+    // The per-user data location, which these tests create and remove, lies in a folder of the
+    // test's own, so that a run leaves nothing in the home directory (~/.qttest included).
+    QVERIFY(m_dataHome.isValid());
+#ifdef Q_OS_LINUX
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_dataHome.path()));
+#else
     QStandardPaths::setTestModeEnabled(true);
+#endif
     QCoreApplication::setOrganizationName(QString());
     QCoreApplication::setApplicationName(u"varnoke"_s);
 }
@@ -168,6 +178,9 @@ void TestProgramFiles::programDirectory()
     }
 
     const QString dataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+#ifdef Q_OS_LINUX
+    QVERIFY2(dataDir.startsWith(m_dataHome.path() + u'/'), qPrintable(dataDir)); // never the user's own
+#endif
     QDir(dataDir).removeRecursively();
     const QString decided = DecideProgramDirectoryFor(exeDir);
     QFile::setPermissions(exeDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

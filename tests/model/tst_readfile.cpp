@@ -25,7 +25,7 @@ private slots:
 void TestReadFile::readFileText()
 {
     // The real page: read whole.
-    const FileText page = ReadFileText(QString::fromUtf8(VARNOKE_REAL_PAGES "/board-b/after-post2.html"));
+    const FileText page = ReadFileText(fixtures::RealPage(u"board-b/after-post2.html"_s));
     QVERIFY(page.status);
     QVERIFY(page.text.contains(u"<title>あやしいわーるど＠はいほー</title>"_s));
 

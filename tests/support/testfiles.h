@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 
 using namespace Qt::Literals::StringLiterals;
@@ -56,6 +57,19 @@ inline QString UncommittablePath(const QString &dir, const QString &name)
     }
     return target;
 }
+
+#ifdef VARNOKE_REAL_PAGES
+// A saved page (or a board's folder) of tests/data/real-pages, by its path below that folder.
+// A fixture missing from the checkout stops the test with its name, not with a failed read.
+inline QString RealPage(const QString &relative)
+{
+    const QString path = QString::fromUtf8(VARNOKE_REAL_PAGES) + u'/' + relative;
+    if (!QFileInfo::exists(path))
+        qFatal(
+            "test fixture missing: %s (tests/data/real-pages belongs to the repository)", qPrintable(path));
+    return path;
+}
+#endif
 
 // A board as loading leaves it when its file gave only the name: every default applied.
 inline BbsRecord DefaultBoard(const QString &name)

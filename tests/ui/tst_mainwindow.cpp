@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QBuffer>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -59,7 +60,7 @@ void WriteSettings(UiHarness &h, int showBindLog, int savePosition = 0, int top 
 void CopyRealPages(const QString &dir)
 {
     QDir().mkpath(dir);
-    const QDir pages(QString::fromUtf8(VARNOKE_REAL_PAGES "/board-a"));
+    const QDir pages(fixtures::RealPage(u"board-a"_s));
     for (const QString &name : pages.entryList(QDir::Files))
         QVERIFY(QFile::copy(pages.filePath(name), dir + u'/' + name));
 }
@@ -131,6 +132,7 @@ private slots:
     void manual();
     void manualWithoutAViewer();
     void aboutBox();
+    void installedManual();
 };
 
 void TestMainWindow::initTestCase()
@@ -531,6 +533,9 @@ void TestMainWindow::aboutBox()
     bool thanksShown = false;
     OnNextModal([&](QWidget *about) {
         QCOMPARE(about->windowTitle(), u"About"_s);
+        // The project's version, set once in the build.
+        QCOMPARE(about->findChild<QLabel *>(u"lblVersion"_s)->text(),
+            u"Version "_s + QLatin1String(VARNOKE_VERSION));
         auto *url = about->findChild<QLineEdit *>(u"txtURL"_s);
         QVERIFY(url->isReadOnly());
         QVERIFY(about->findChild<QLineEdit *>(u"txtEmailAddress"_s)->text().isEmpty());
@@ -551,6 +556,24 @@ void TestMainWindow::aboutBox()
     w.action("mnuAbout")->trigger();
     QVERIFY(thanksShown);
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
+}
+
+// A fresh install has no manual in the program directory: the installed one opens.
+void TestMainWindow::installedManual()
+{
+    QTemporaryDir data;
+    const QByteArray dataDirs = qgetenv("XDG_DATA_DIRS");
+    qputenv("XDG_DATA_DIRS", QFile::encodeName(data.path()));
+    const QString installed = data.filePath(QCoreApplication::applicationName() + u"/varnoke.txt"_s);
+    QVERIFY(QDir().mkpath(QFileInfo(installed).path()));
+    QVERIFY(WriteBytes(installed, "manual"));
+
+    UiHarness h;
+    Window w(h);
+    w.action("mnuManual")->trigger();
+    qputenv("XDG_DATA_DIRS", dataDirs);
+    QVERIFY(h.prompts.shown.isEmpty());
+    QCOMPARE(h.prompts.opened, QStringList { installed });
 }
 
 QTEST_MAIN(TestMainWindow)

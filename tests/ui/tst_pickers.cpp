@@ -43,7 +43,13 @@ QString OpenDirectory(QWidget *dialog)
     return static_cast<QFileSystemModel *>(tree->model())->filePath(tree->currentIndex());
 }
 
-QString RootOf(const QString &path) { return QDir::cleanPath(QStorageInfo(path).rootPath()); }
+// The volume root the pickers show for path: "/" where the system lists no volume for it (in a
+// chroot whose root is no mount point, say), as the pickers themselves fall back to.
+QString RootOf(const QString &path)
+{
+    const QStorageInfo storage(path);
+    return storage.isValid() ? QDir::cleanPath(storage.rootPath()) : QDir::rootPath();
+}
 
 } // namespace
 
@@ -206,6 +212,14 @@ void TestPickers::readableDriveOpensItsRoot()
     auto *drives = Child<QComboBox>(&dialog, "drvList");
     drives->setFocus();
     QTest::keyClick(drives, Qt::Key_Down);
+    // Where the system lists no volume for the folder (a chroot whose root is no mount point), the
+    // pickers cannot see that it is ready and leave the lists where they were, as for a drive
+    // without its medium.
+    if (!QStorageInfo(other).isReady()) {
+        QCOMPARE(drives->currentIndex(), 0);
+        QCOMPARE(OpenDirectory(&dialog), at(u"logs"_s));
+        return;
+    }
     QCOMPARE(OpenDirectory(&dialog), other);
     QTRY_COMPARE(ShownFiles(&dialog), QStringList { u"d.htm"_s });
     QCOMPARE(Child<QLineEdit>(&dialog, "txtFileName")->text(), u"x.htm"_s);

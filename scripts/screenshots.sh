@@ -1,0 +1,163 @@
+#!/usr/bin/env bash
+# Starts the program under Xvfb on a sample program directory made from examples/, opens the
+# main window, a bind log and each dialog with the keyboard, as a user would, and saves a PNG
+# of each window.
+#
+#   scripts/screenshots.sh [--display :N] [OUTDIR]     (default :99 and doc/screenshots)
+#
+# The README and the AppStream file show main-window.png and bind-log.png. Needs Xvfb, openbox
+# (the window frames), xdotool and ImageMagick's import; installs them with apt-get when missing
+# (through sudo when not root). Builds the program first when build/ has none.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+display=:99
+out=doc/screenshots
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --display) display=$2; shift ;;
+    --display=*) display=${1#--display=} ;;
+    -*) echo "usage: scripts/screenshots.sh [--display :N] [OUTDIR]" >&2; exit 2 ;;
+    *) out=$1 ;;
+  esac
+  shift
+done
+
+tools=(xvfb openbox xdotool imagemagick fonts-noto-cjk qt6-translations-l10n)
+missing=()
+for p in "${tools[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+[ -x build/src/varnoke ] || scripts/build.sh
+
+# The sample program directory: the example boards registered, each board's pages in a folder of
+# its own under bbs/, the output files beside them. HOME and XDG_DATA_HOME keep the user's own
+# files out of it.
+work=$(mktemp -d /tmp/varnoke-sample.XXXXXX)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+mkdir -p "$work/home" "$work/data/varnoke" "$work/bbs" "$out"
+cp -r examples/tcup examples/minibbs-v8 examples/aaa-type-a examples/waidonetto "$work/bbs/"
+board() { # name, type, folder, output file
+  printf '[%s]\r\nBbsTitle=%s\r\nBbsType=%s\r\nInputDirName=%s\r\nOutputFileName=%s\r\nComment=\r\n' \
+    "$1" "$1" "$2" "$work/bbs/$3" "$work/bbs/$4"
+  printf 'MakeSerial=0\r\nSerialMode=00\r\nSerialArticleSize=50\r\nOutputArticleSize=25\r\n'
+  printf 'SerialByteSize=100\r\nOutputByteSize=50\r\nSerialNameRule=20\r\n'
+}
+{
+  board 園芸の掲示板 tcup tcup garden.html
+  board 鉄道の話題 "MiniBBS v8" minibbs-v8 train.html
+  board 台所だより "AAA! BBS タイプ A" aaa-type-a kitchen.html
+  board 本の感想文 わいどねっと waidonetto books.html
+} | iconv -f UTF-8 -t CP932 > "$work/data/varnoke/bbs.lst"
+
+export DISPLAY=$display HOME=$work/home XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/home/.config
+export LANG=ja_JP.UTF-8 LC_ALL=C.UTF-8
+Xvfb "$display" -screen 0 1280x900x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do xdotool getdisplaygeometry > /dev/null 2>&1 && break; sleep 0.1; done
+openbox > "$work/openbox.log" 2>&1 &
+pids+=($!)
+sleep 1
+
+build/src/varnoke > "$work/varnoke.log" 2>&1 &
+app=$!
+pids+=("$app")
+
+# Waits for the window of that exact caption, makes it the active one and gives its id.
+window() {
+  local id
+  id=$(timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -1) || {
+    echo "screenshots.sh: no window \"$1\" appeared" >&2
+    exit 1
+  }
+  xdotool windowactivate --sync "$id" 2> /dev/null || true
+  sleep 0.5
+  echo "$id"
+}
+shot() { # window id, file name
+  import -frame -window "$1" "$out/$2"
+  echo "$out/$2"
+}
+keys() {
+  xdotool key --clearmodifiers "$@"
+  sleep 0.4
+}
+
+main=$(window "Varnoke for Web BBS")
+keys alt+l Down Up
+shot "$main" main-window.png
+
+# Every board bound: the bind log opens after the bind.
+keys ctrl+a alt+b
+log=$(window 結合操作ログ)
+xdotool windowsize --sync "$log" 760 560
+sleep 0.5
+shot "$log" bind-log.png
+keys Return
+
+# The first board's settings, and the dialogs reached from it.
+keys alt+l Down Up alt+s
+setting=$(window "BBS の設定")
+shot "$setting" bbs-setting.png
+keys Tab Tab Tab space # 設 定 beside the BBS type
+shot "$(window "BBS タイプの設定")" type-setting.png
+keys Escape
+window "BBS の設定" > /dev/null
+keys Tab Tab Tab Tab space # 参照 beside the input folder
+shot "$(window "ディレクトリ名の指定")" dir-picker.png
+keys Escape
+window "BBS の設定" > /dev/null
+keys Tab Tab space # 参照 beside the output file
+shot "$(window "ファイル名の指定")" file-picker.png
+keys Escape
+window "BBS の設定" > /dev/null
+keys Tab space Tab space # 連番ファイルを作成する, then its 設 定
+shot "$(window "連番ファイルの設定")" serial-setting.png
+keys Escape
+window "BBS の設定" > /dev/null
+keys Escape # nothing stored
+
+# New registration from a folder of saved pages, up to the choice of its title.
+window "Varnoke for Web BBS" > /dev/null
+keys alt+n
+new=$(window "BBS の新規登録")
+xdotool type --delay 20 "$work/bbs/tcup"
+sleep 0.3
+shot "$new" new-registration.png
+keys Return
+shot "$(window "BBS タイトルを指定")" title-list.png
+keys Escape
+window "BBS の新規登録" > /dev/null
+keys Escape
+
+window "Varnoke for Web BBS" > /dev/null
+keys alt+o e
+shot "$(window 環境設定)" environment-setting.png
+keys Escape
+window "Varnoke for Web BBS" > /dev/null
+keys alt+o l
+stored=$(window 結合操作ログ)
+xdotool windowsize --sync "$stored" 760 560
+sleep 0.5
+shot "$stored" stored-bind-log.png
+keys Return
+window "Varnoke for Web BBS" > /dev/null
+keys alt+h a
+shot "$(window About)" about.png
+keys Return
+
+window "Varnoke for Web BBS" > /dev/null
+keys alt+q
+for _ in $(seq 50); do kill -0 "$app" 2> /dev/null || break; sleep 0.1; done
+echo "screenshots.sh: saved in $out"
