@@ -12,7 +12,7 @@ if [ -z "$clang_format" ]; then
 fi
 if git rev-parse --is-inside-work-tree > /dev/null 2>&1; then
   mapfile -t files < <(git ls-files --cached --others --exclude-standard -- 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' \
-                                       'fuzz/*.cpp' 'fuzz/*.h' 'bench/*.cpp' 'bench/*.h')
+                                       'fuzz/*.cpp' 'fuzz/*.h' 'bench/*.cpp' 'bench/*.h' | sort -u)
 else
   mapfile -t files < <(find src tests fuzz bench -name '*.cpp' -o -name '*.h' | sort)
 fi
