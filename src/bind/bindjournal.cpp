@@ -10,21 +10,17 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QByteArray Digest(const QByteArray &bytes)
-{
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
-}
-
 // The digest of a regular file's bytes; empty when it cannot be read (or is not a regular file).
 QByteArray DigestOfFile(const QString &path)
 {
     const FileBytes read = ReadFileBytes(path);
-    return read.status ? Digest(read.bytes) : QByteArray();
+    return read.status ? SerialJournal::digestOf(read.bytes) : QByteArray();
 }
 
 SerialJournal::Page PageNow(const QString &path)
@@ -51,27 +47,35 @@ SerialJournal::SerialJournal(
 {
 }
 
-void SerialJournal::recordSerial(const QString &path, const QByteArray &bytes)
+QByteArray SerialJournal::digestOf(QByteArrayView bytes)
 {
-    if (m_serials.isEmpty()) {
-        m_outputBefore = DigestOfFile(m_outputFile);
-        for (const QString &page : std::as_const(m_pagePaths))
-            m_pages.append(PageNow(page));
-    }
-    m_serials.append({ path, Digest(bytes) });
-    save();
+    return QCryptographicHash::hash(bytes, DigestAlgorithm).toHex();
 }
 
-void SerialJournal::recordOutput(const QByteArray &bytes)
+IoStatus SerialJournal::record(const QList<Serial> &serials, const QByteArray &outputAfter)
 {
-    m_outputAfter = Digest(bytes);
-    save();
+    m_outputBefore = DigestOfFile(m_outputFile);
+    m_pages.clear();
+    m_pages.reserve(m_pagePaths.size());
+    for (const QString &page : std::as_const(m_pagePaths))
+        m_pages.append(PageNow(page));
+    m_serials = serials;
+    m_outputAfter = outputAfter;
+    return save();
+}
+
+IoStatus SerialJournal::shorten(qsizetype written, const QByteArray &outputAfter)
+{
+    m_serials.resize(std::min(written, m_serials.size()));
+    m_outputAfter = outputAfter;
+    return save();
 }
 
 void SerialJournal::finish()
 {
-    if (!m_journalPath.isEmpty() && !m_serials.isEmpty())
+    if (m_saved)
         QFile::remove(m_journalPath);
+    m_saved = false;
 }
 
 void SerialJournal::undo(BindContext &ctx)
@@ -80,27 +84,29 @@ void SerialJournal::undo(BindContext &ctx)
         return;
     removeSerials(ctx, false,
         u"　★出力ファイルを書き出せなかったため、この結合で作成した連番ファイルを削除しました。"_s);
-    if (!m_journalPath.isEmpty())
-        QFile::remove(m_journalPath);
+    finish();
 }
 
-// A journal that cannot be written costs only the protection against a kill: the bind goes on.
-void SerialJournal::save() const
+IoStatus SerialJournal::save()
 {
     if (m_journalPath.isEmpty())
-        return;
+        return IoStatus::success();
     QJsonArray serials;
-    for (const Serial &s : m_serials)
+    for (const Serial &s : std::as_const(m_serials))
         serials.append(QJsonObject { { u"path"_s, s.path }, { u"sha256"_s, QString::fromLatin1(s.digest) } });
     QJsonArray pages;
-    for (const Page &p : m_pages)
+    for (const Page &p : std::as_const(m_pages))
         pages.append(
             QJsonObject { { u"path"_s, p.path }, { u"size"_s, p.size }, { u"modified"_s, p.modifiedMs } });
     const QJsonObject journal { { u"output"_s, m_outputFile },
         { u"outputBefore"_s, QString::fromLatin1(m_outputBefore) },
         { u"outputAfter"_s, QString::fromLatin1(m_outputAfter) }, { u"pages"_s, pages },
         { u"serials"_s, serials } };
-    WriteFileAtomically(m_journalPath, QJsonDocument(journal).toJson());
+    const IoStatus status
+        = WriteFileAtomically(m_journalPath, QJsonDocument(journal).toJson(QJsonDocument::Compact));
+    if (status)
+        m_saved = true;
+    return status;
 }
 
 void SerialJournal::removeSerials(BindContext &ctx, bool afterCrash, const QString &heading) const
@@ -110,12 +116,15 @@ void SerialJournal::removeSerials(BindContext &ctx, bool afterCrash, const QStri
     if (!m_outputAfter.isEmpty() && outputNow == m_outputAfter)
         return;
 
-    QStringList existing;
+    QList<const Serial *> candidates;
+    QSet<QString> seen;
     for (const Serial &s : m_serials) {
-        if (KindOfPath(s.path) != PathKind::Absent)
-            existing << s.path;
+        if (KindOfPath(s.path) == PathKind::Absent || seen.contains(s.path))
+            continue;
+        seen.insert(s.path);
+        candidates << &s;
     }
-    if (existing.isEmpty())
+    if (candidates.isEmpty())
         return;
 
     // Right after a failed write the old output file and the pages are known to stand; after a
@@ -129,13 +138,11 @@ void SerialJournal::removeSerials(BindContext &ctx, bool afterCrash, const QStri
     }
     QStringList removed;
     QStringList kept;
-    for (const Serial &s : m_serials) {
-        if (!existing.contains(s.path))
-            continue;
-        if (sourcesStand && DigestOfFile(s.path) == s.digest && QFile::remove(s.path))
-            removed << s.path;
+    for (const Serial *s : std::as_const(candidates)) {
+        if (sourcesStand && DigestOfFile(s->path) == s->digest && QFile::remove(s->path))
+            removed << s->path;
         else
-            kept << s.path;
+            kept << s->path;
     }
     if (!removed.isEmpty()) {
         ctx.appendLine(heading);

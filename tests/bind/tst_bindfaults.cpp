@@ -232,9 +232,9 @@ void TestBindFaults::interruptedBindIsUndone()
     {
         const QString journalPath = home.path(QString::fromLatin1(BindJournalFileName));
         SerialJournal journal(journalPath, output, { page });
-        journal.recordSerial(serial, serialBytes);
+        QVERIFY(journal.record(
+            { { serial, SerialJournal::digestOf(serialBytes) } }, SerialJournal::digestOf(newOutput)));
         QVERIFY(WriteBytes(serial, serialBytes));
-        journal.recordOutput(newOutput);
         QVERIFY(QFileInfo::exists(journalPath)); // the bind dies here
     }
     if (after == u"output written")
