@@ -91,6 +91,15 @@ IoStatus SerialJournal::save()
 {
     if (m_journalPath.isEmpty())
         return IoStatus::success();
+    // Only this bind's own journal is ever replaced. Anything else there (a journal left behind, a
+    // directory, a FIFO) stays as it is, and no serial file is written.
+    if (!m_saved && KindOfPath(m_journalPath) != PathKind::Absent) {
+        const QString reason = KindOfPath(m_journalPath) == PathKind::RegularFile
+            ? u"以前の結合のジャーナルファイルが残っています"_s
+            : NotRegularReason(m_journalPath);
+        return IoStatus::failure(
+            IoStatus::Code::CannotWrite, u"%1 を書き込めませんでした（%2）。"_s.arg(m_journalPath, reason));
+    }
     QJsonArray serials;
     for (const Serial &s : std::as_const(m_serials))
         serials.append(QJsonObject { { u"path"_s, s.path }, { u"sha256"_s, QString::fromLatin1(s.digest) } });
@@ -159,7 +168,9 @@ void SerialJournal::removeSerials(BindContext &ctx, bool afterCrash, const QStri
 
 void RecoverInterruptedBind(BindContext &ctx, const QString &journalPath)
 {
-    if (KindOfPath(journalPath) == PathKind::Absent)
+    // The program writes its journal as a regular file. Anything else there is none of its own
+    // and is left alone; a board that needs to write a journal there says so.
+    if (KindOfPath(journalPath) != PathKind::RegularFile)
         return;
     const FileBytes read = ReadFileBytes(journalPath);
     const QJsonObject object = QJsonDocument::fromJson(read.bytes).object();

@@ -8,10 +8,11 @@
 // So before a board's first serial file is written, a small journal in the program directory
 // names every serial file the bind is about to write, with digests of their bytes, of the output
 // file as it is and as it is about to be, and the pages the bind read. It is written once, and
-// again only when a serial file could not be written. A failed output write removes the serial
-// files at once; a bind that died leaves the journal, and the next bind command reads it first.
-// A serial file is removed only when it is still exactly as written, the output file is still
-// the one its articles came from, and every page the bind read is still there unchanged.
+// again only when a serial file could not be written; no serial file is written without it. A
+// failed output write removes the serial files at once; a bind that died leaves the journal, and
+// the next bind command reads it first. A serial file is removed only when it is still exactly as
+// written, the output file is still the one its articles came from, and every page the bind read
+// is still there unchanged.
 
 #include "bindcontext.h"
 
@@ -50,7 +51,7 @@ public:
 
     // Before the first serial file: records the output file as it stands and the pages, with the
     // serial files about to be written and the digest of the output file about to be written,
-    // and writes the journal.
+    // and writes the journal. When it fails, no serial file may be written.
     IoStatus record(const QList<Serial> &serials, const QByteArray &outputAfter);
     // A serial file could not be written: only the first `written` ones stand, and the output
     // file, with outputAfter now, keeps the articles of the rest. Writes the journal again.

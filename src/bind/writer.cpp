@@ -371,6 +371,14 @@ void AppendWrittenLines(BindContext &ctx, const BbsRecord &board, const QString 
     }
 }
 
+void AppendJournalFailure(BindContext &ctx, const IoStatus &status)
+{
+    ctx.appendLine(u"　★ジャーナルファイルを書き込めないため、連番ファイルを作成できませんでした。"_s);
+    ctx.appendLine(u"　　　　"_s + status.message);
+    ctx.appendLine(u"　★出力ファイルは更新されませんでした。"_s);
+    ctx.appendLine(QString());
+}
+
 } // namespace
 
 bool WriteOutputAndSerials(BindContext &ctx, BoardBindState &state, const BbsRecord &board,
@@ -416,8 +424,8 @@ bool WriteOutputAndSerials(BindContext &ctx, BoardBindState &state, const BbsRec
     if (!journal)
         journal = &inMemory;
     if (planned > 0) {
-        // Every serial file and the output file as they are about to be written. A journal that
-        // cannot be written costs only the protection against a kill: the bind goes on.
+        // Every serial file and the output file as they are about to be written: no serial file
+        // is written unless the journal names it.
         std::vector<const FileText *> files;
         for (const FileText &text : serialTexts)
             files.push_back(&text);
@@ -426,7 +434,10 @@ bool WriteOutputAndSerials(BindContext &ctx, BoardBindState &state, const BbsRec
         QList<SerialJournal::Serial> serials;
         for (qsizetype i = 0; i < planned; ++i)
             serials.append({ plan[std::size_t(i)].path, digests.at(i) });
-        journal->record(serials, digests.last());
+        if (const IoStatus status = journal->record(serials, digests.last()); !status) {
+            AppendJournalFailure(ctx, status);
+            return false;
+        }
     }
 
     // A serial file that cannot be made leaves its articles in the list: they go into the

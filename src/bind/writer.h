@@ -19,7 +19,7 @@ struct ProgressSpan
 // Writes state.MergedArticles into serial files (oldest first) and the output file.
 // True when every write succeeded. The serial files are all named in journal (one in memory
 // when null) before the first is written, and removed again when the output file cannot be
-// written.
+// written; a journal that cannot be written fails the board before any file, with its lines.
 bool WriteOutputAndSerials(BindContext &ctx, BoardBindState &state, const BbsRecord &board,
     const BbsTypeRecord &type, SerialJournal *journal = nullptr, ProgressSpan progress = {});
 

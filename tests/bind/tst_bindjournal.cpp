@@ -1,9 +1,12 @@
-// The serial-file journal: what a real bind writes into it and when.
+// The serial-file journal: what a real bind writes into it and when, and a journal that cannot be
+// written.
 
 #include "../support/bindfixtures.h"
 
 #include <bind/bindboard.h>
 #include <bind/bindjournal.h>
+
+#include <model/savefile.h>
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -11,8 +14,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -21,6 +30,7 @@ using namespace fixtures;
 namespace {
 
 const QString Aaa = u"AAA! BBS タイプ A"_s;
+const QString NotUpdated = u"　★出力ファイルは更新されませんでした。"_s;
 
 QByteArray Sha256(const QByteArray &bytes)
 {
@@ -90,6 +100,33 @@ private:
     QString m_journal;
 };
 
+// The size limit of files this process writes, for as long as it lives: a disk that is full
+// once the lock file and the output file are there. SIGXFSZ is ignored, so a write beyond it
+// fails as on a full disk instead of ending the process.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        m_set = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    bool isSet() const { return m_set; }
+
+private:
+    rlimit m_old {};
+    void (*m_oldHandler)(int) = nullptr;
+    bool m_set = false;
+};
+
 } // namespace
 
 class TestBindJournal : public QObject
@@ -98,6 +135,8 @@ class TestBindJournal : public QObject
 
 private slots:
     void realBindWritesTheJournalOnce();
+    void unwritableJournalFailsTheBoard_data();
+    void unwritableJournalFailsTheBoard();
 };
 
 // The journal of a real bind, as it stands while the bind writes its files: written once before
@@ -138,6 +177,76 @@ void TestBindJournal::realBindWritesTheJournalOnce()
         QCOMPARE(serials[i][u"path"_s].toString(), serial);
         QCOMPARE(serials[i][u"sha256"_s].toString().toLatin1(), Sha256(ReadBytes(serial)));
     }
+}
+
+void TestBindJournal::unwritableJournalFailsTheBoard_data()
+{
+    QTest::addColumn<QString>("inTheWay");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a directory") << u"directory"_s << u"通常のファイルではありません：ディレクトリ"_s;
+    QTest::newRow("a FIFO") << u"fifo"_s << u"通常のファイルではありません：名前付きパイプ（FIFO）"_s;
+    QTest::newRow("a link the system cannot follow")
+        << u"uncommittable"_s << u"通常のファイルではありません：たどれないシンボリックリンク"_s;
+    QTest::newRow("an earlier journal still there")
+        << u"earlier journal"_s << u"以前の結合のジャーナルファイルが残っています"_s;
+    QTest::newRow("a full disk") << u"full disk"_s << QString(); // the system's words
+}
+
+// No serial file is written without the journal on disk: when it cannot be written, the board
+// fails before its first file, its lines name the journal and say why, and nothing else is
+// touched. No warning of the toolkit reaches the terminal.
+void TestBindJournal::unwritableJournalFailsTheBoard()
+{
+    QFETCH(QString, inTheWay);
+    QFETCH(QString, reason);
+    QTest::failOnWarning(QRegularExpression(u"."_s));
+    Home home;
+    home.stores.settings.AutoDelete = 1;
+    WriteCp932(home.board().OutputFileName, home.page(3, 2));
+    const QByteArray outputBefore = ReadBytes(home.board().OutputFileName);
+    WriteCp932(home.path(u"in/p.htm"_s), home.page(8, 5));
+
+    QString journal = home.journal();
+    const QByteArray earlier = "{\"earlier\": true}";
+    if (inTheWay == u"directory")
+        QVERIFY(QDir().mkdir(journal));
+    else if (inTheWay == u"fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(journal).constData(), 0644), 0);
+    else if (inTheWay == u"uncommittable")
+        journal = UncommittablePath(home.tmp.path(), QString::fromLatin1(BindJournalFileName));
+    else if (inTheWay == u"earlier journal")
+        QVERIFY(WriteBytes(journal, earlier));
+
+    QString log;
+    if (inTheWay == u"earlier journal" || inTheWay == u"full disk") {
+        // The board alone: a bind command would take an earlier journal up first, and the lock
+        // file and the bind log would not fit on the disk either.
+        BindContext ctx;
+        ctx.JournalPath = journal;
+        FileSizeLimit limit(inTheWay == u"full disk" ? 256 : RLIM_INFINITY);
+        QVERIFY(limit.isSet());
+        QVERIFY(!BindBoard(ctx, home.stores, 1, 1));
+        log = ctx.ResultLog;
+    } else {
+        const BindCommandResult result = home.command();
+        QCOMPARE(result.failedBoards, 1);
+        QVERIFY(!QFileInfo::exists(home.path(QString::fromLatin1(BindLockFileName))));
+        log = result.body;
+    }
+    const QString lines = u"　★ジャーナルファイルを書き込めないため、連番ファイルを作成できませんでした。\r\n"
+                          u"　　　　"_s
+        + journal + u" を書き込めませんでした（"_s + reason;
+    QVERIFY2(
+        log.contains(lines) && log.endsWith(u"）。\r\n"_s + NotUpdated + u"\r\n\r\n"_s), qPrintable(log));
+    QVERIFY(home.serialFiles().isEmpty());
+    QVERIFY(ReadBytes(home.board().OutputFileName) == outputBefore);
+    QVERIFY(QFileInfo::exists(home.path(u"in/p.htm"_s)));
+    if (inTheWay == u"earlier journal")
+        QCOMPARE(ReadBytes(journal), earlier);
+    if (inTheWay == u"directory")
+        QVERIFY(QFileInfo(journal).isDir());
+    if (inTheWay == u"fifo")
+        QVERIFY(QFileInfo(journal).exists());
 }
 
 QTEST_GUILESS_MAIN(TestBindJournal)
