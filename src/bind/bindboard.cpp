@@ -435,14 +435,14 @@ BindCommandResult RunBindCommand(BindContext &ctx, const Stores &stores, const Q
         std::unique(selectedPositions.begin(), selectedPositions.end()), selectedPositions.end());
     const int maximum = BoardSteps * int(selectedPositions.size());
     ctx.ResultLog.clear();
-    // A bind that died after writing serial files left a journal: undo that first.
     ctx.JournalPath = programDir + u'/' + BindJournalFileName;
-    RecoverInterruptedBind(ctx, ctx.JournalPath);
     if (ctx.progress) {
         ctx.progress->setRange(0, maximum);
         ctx.progress->setValue(0);
     }
     try {
+        // A bind that died after writing serial files left a journal: undo that first.
+        RecoverInterruptedBind(ctx, ctx.JournalPath);
         int ordinal = 0;
         for (const qsizetype position : std::as_const(selectedPositions)) {
             if (position < 1 || position > stores.bbsList.count())

@@ -12,15 +12,25 @@
 #include <QJsonObject>
 #include <QSet>
 
+#include <algorithm>
+#include <optional>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// The digest of a regular file's bytes; empty when it cannot be read (or is not a regular file).
+constexpr qint64 DigestBatchBytes = 1024 * 1024;
+
+// The digest of a regular file's bytes, read a batch at a time; empty when it cannot be read (or
+// is not a regular file).
 QByteArray DigestOfFile(const QString &path)
 {
-    const FileBytes read = ReadFileBytes(path);
-    return read.status ? SerialJournal::digestOf(read.bytes) : QByteArray();
+    if (KindOfPath(path) != PathKind::RegularFile)
+        return QByteArray();
+    QCryptographicHash hash(SerialJournal::DigestAlgorithm);
+    const IoStatus read = ReadFileInBatches(
+        path, DigestBatchBytes, [](qint64) {}, [&hash](QByteArrayView batch) { hash.addData(batch); });
+    return read ? hash.result().toHex() : QByteArray();
 }
 
 SerialJournal::Page PageNow(const QString &path)
@@ -35,6 +45,101 @@ void NameLines(BindContext &ctx, const QStringList &paths)
 {
     for (const QString &path : paths)
         ctx.appendLine(u"　　　　連番ファイル名　："_s + path);
+}
+
+// A digest as the journal writes it: 64 hex digits; an output digest may also be empty (a
+// journal left by a bind killed before it knew the output file's new bytes).
+bool IsDigestText(const QJsonValue &value, bool mayBeEmpty)
+{
+    if (!value.isString())
+        return false;
+    const QString text = value.toString();
+    if (text.isEmpty())
+        return mayBeEmpty;
+    return text.size() == 64 && std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
+    });
+}
+
+// Why the journal's bytes cannot be taken at their word; nullopt when they can, and object is
+// what they say.
+std::optional<QString> JournalDamage(const QByteArray &bytes, QJsonObject &object)
+{
+    const QString damaged = u"内容が壊れています"_s;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return damaged;
+    object = doc.object();
+    if (!object.value(u"output"_s).isString() || object.value(u"output"_s).toString().isEmpty()
+        || !IsDigestText(object.value(u"outputBefore"_s), true)
+        || !IsDigestText(object.value(u"outputAfter"_s), true) || !object.value(u"pages"_s).isArray()
+        || !object.value(u"serials"_s).isArray())
+        return damaged;
+    for (const QJsonValue &v : object.value(u"pages"_s).toArray()) {
+        const QJsonObject p = v.toObject();
+        if (!v.isObject() || !p.value(u"path"_s).isString() || !p.value(u"size"_s).isDouble()
+            || !p.value(u"modified"_s).isDouble())
+            return damaged;
+    }
+    for (const QJsonValue &v : object.value(u"serials"_s).toArray()) {
+        const QJsonObject s = v.toObject();
+        if (!v.isObject() || !s.value(u"path"_s).isString() || s.value(u"path"_s).toString().isEmpty()
+            || !IsDigestText(s.value(u"sha256"_s), false))
+            return damaged;
+    }
+    return std::nullopt;
+}
+
+// The journal's bytes, read only when it is no larger than a journal can be; nullopt and the
+// reason in why when they cannot be had.
+std::optional<QByteArray> ReadJournalBytes(const QString &path, QString &why)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        why = u"ファイルを読み込めません"_s;
+        return std::nullopt;
+    }
+    // The length is taken from the open file: what is read is bounded by it.
+    const qint64 length = file.size();
+    if (length > MaxJournalBytes) {
+        why = u"ファイルが大きすぎます"_s;
+        return std::nullopt;
+    }
+    QByteArray bytes = file.read(length);
+    if (bytes.size() != length) {
+        why = u"ファイルを読み込めません"_s;
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+// A journal that cannot be read is kept, under a name of its own beside it, and nothing is
+// removed on its word: the serial files it named may hold articles that are in the output file
+// too, which can only double them. Its lines say so.
+void SetJournalAside(BindContext &ctx, const QString &journalPath, const QString &why)
+{
+    QString aside;
+    for (int i = 1; i <= 100 && aside.isEmpty(); ++i) {
+        const QString candidate = journalPath + u".damaged"_s + (i == 1 ? QString() : QString::number(i));
+        if (KindOfPath(candidate) == PathKind::Absent && QFile::rename(journalPath, candidate))
+            aside = candidate;
+    }
+    if (aside.isEmpty()) {
+        // It stays where it is: the boards that would write a journal there say so in turn.
+        ctx.appendLine(
+            u"　★中断された結合のジャーナルファイルを読み取れず、名前を変えることもできませんでした（%1）。"_s
+                .arg(why));
+        ctx.appendLine(u"　　　　ジャーナル名　　："_s + journalPath);
+    } else {
+        ctx.appendLine(
+            u"　★中断された結合のジャーナルファイルを読み取れないため、名前を変えて残しました（%1）。"_s.arg(
+                why));
+        ctx.appendLine(u"　　　　ジャーナル名　　："_s + aside);
+    }
+    ctx.appendLine(
+        u"　★中断された結合が作成した連番ファイルがあれば、出力ファイルにも残っている記事を含んでいる可能性があります。"_s);
+    ctx.appendLine(QString());
 }
 
 } // namespace
@@ -91,8 +196,8 @@ IoStatus SerialJournal::save()
 {
     if (m_journalPath.isEmpty())
         return IoStatus::success();
-    // Only this bind's own journal is ever replaced. Anything else there (a journal left behind, a
-    // directory, a FIFO) stays as it is, and no serial file is written.
+    // Only this bind's own journal is ever replaced. Anything else there (a journal that could
+    // not be set aside, a directory, a FIFO) stays as it is, and no serial file is written.
     if (!m_saved && KindOfPath(m_journalPath) != PathKind::Absent) {
         const QString reason = KindOfPath(m_journalPath) == PathKind::RegularFile
             ? u"以前の結合のジャーナルファイルが残っています"_s
@@ -172,16 +277,21 @@ void RecoverInterruptedBind(BindContext &ctx, const QString &journalPath)
     // and is left alone; a board that needs to write a journal there says so.
     if (KindOfPath(journalPath) != PathKind::RegularFile)
         return;
-    const FileBytes read = ReadFileBytes(journalPath);
-    const QJsonObject object = QJsonDocument::fromJson(read.bytes).object();
+    QString why;
+    QJsonObject object;
+    const std::optional<QByteArray> bytes = ReadJournalBytes(journalPath, why);
+    if (const std::optional<QString> damage = bytes ? JournalDamage(*bytes, object) : why) {
+        SetJournalAside(ctx, journalPath, *damage);
+        return;
+    }
     SerialJournal journal;
     journal.m_outputFile = object.value(u"output"_s).toString();
     journal.m_outputBefore = object.value(u"outputBefore"_s).toString().toLatin1();
     journal.m_outputAfter = object.value(u"outputAfter"_s).toString().toLatin1();
     for (const QJsonValue &v : object.value(u"pages"_s).toArray()) {
         const QJsonObject p = v.toObject();
-        journal.m_pages.append({ p.value(u"path"_s).toString(), qint64(p.value(u"size"_s).toDouble(-1)),
-            qint64(p.value(u"modified"_s).toDouble(-1)) });
+        journal.m_pages.append({ p.value(u"path"_s).toString(), qint64(p.value(u"size"_s).toDouble()),
+            qint64(p.value(u"modified"_s).toDouble()) });
     }
     for (const QJsonValue &v : object.value(u"serials"_s).toArray()) {
         const QJsonObject s = v.toObject();

@@ -27,6 +27,10 @@
 
 inline constexpr QLatin1StringView BindJournalFileName { "varnoke.journal" };
 
+// A journal left by a bind is a few bytes per page and per serial file; anything larger is not
+// one the program wrote, and is not read.
+inline constexpr qint64 MaxJournalBytes = 64 * 1024 * 1024;
+
 class SerialJournal
 {
 public:
@@ -82,5 +86,6 @@ private:
 };
 
 // At the start of a bind command: undoes what a bind that died left, as the journal says, with
-// lines in ctx.ResultLog, and removes the journal.
+// lines in ctx.ResultLog, and removes the journal. A journal that cannot be read is kept under
+// another name and nothing is removed on its word.
 void RecoverInterruptedBind(BindContext &ctx, const QString &journalPath);

@@ -1,5 +1,5 @@
-// The serial-file journal: what a real bind writes into it and when, and a journal that cannot be
-// written.
+// The serial-file journal: what a real bind writes into it and when, a journal that cannot be
+// written, and one that cannot be read.
 
 #include "../support/bindfixtures.h"
 
@@ -78,6 +78,31 @@ struct Home
     {
         return QDir(path(u"out"_s)).entryList({ u"log_*"_s }, QDir::AllEntries, QDir::Name);
     }
+    // What a bind that died right after writing its serial file leaves: the serial file
+    // log_001.htm and the journal naming it, the output file and one page unchanged.
+    QByteArray interruptedBind()
+    {
+        const QString serial = path(u"out/log_001.htm"_s);
+        WriteCp932(board().OutputFileName, page(3, 2));
+        WriteCp932(path(u"in/p.htm"_s), page(5, 2));
+        const QByteArray serialBytes = Cp932::encode(page(2, 1));
+        const QFileInfo page(path(u"in/p.htm"_s));
+        const QByteArray journal = QJsonDocument(
+            QJsonObject { { u"output"_s, board().OutputFileName },
+                { u"outputBefore"_s, QString::fromLatin1(Sha256(ReadBytes(board().OutputFileName))) },
+                { u"outputAfter"_s, QString::fromLatin1(Sha256(Cp932::encode(this->page(5, 3)))) },
+                { u"pages"_s,
+                    QJsonArray { QJsonObject { { u"path"_s, page.filePath() }, { u"size"_s, page.size() },
+                        { u"modified"_s, page.lastModified().toMSecsSinceEpoch() } } } },
+                { u"serials"_s,
+                    QJsonArray { QJsonObject { { u"path"_s, serial },
+                        { u"sha256"_s, QString::fromLatin1(Sha256(serialBytes)) } } } } })
+                                       .toJson();
+        if (!WriteBytes(this->journal(), journal) || !WriteBytes(serial, serialBytes))
+            qFatal("cannot set up the interrupted bind");
+        board().BbsType = u"no such type"_s; // the board itself then fails at once
+        return journal;
+    }
 };
 
 // Keeps what the journal holds each time the bar moves.
@@ -137,6 +162,9 @@ private slots:
     void realBindWritesTheJournalOnce();
     void unwritableJournalFailsTheBoard_data();
     void unwritableJournalFailsTheBoard();
+    void unreadableJournalIsSetAside_data();
+    void unreadableJournalIsSetAside();
+    void setAsideNeverReplacesAnEarlierOne();
 };
 
 // The journal of a real bind, as it stands while the bind writes its files: written once before
@@ -247,6 +275,90 @@ void TestBindJournal::unwritableJournalFailsTheBoard()
         QVERIFY(QFileInfo(journal).isDir());
     if (inTheWay == u"fifo")
         QVERIFY(QFileInfo(journal).exists());
+}
+
+void TestBindJournal::unreadableJournalIsSetAside_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("reason");
+    const QString broken = u"内容が壊れています"_s;
+    QTest::newRow("cut in half") << u"half"_s << broken;
+    QTest::newRow("cut by 3 bytes") << u"cut 3"_s << broken;
+    QTest::newRow("empty") << u"empty"_s << broken;
+    QTest::newRow("garbage") << u"garbage"_s << broken;
+    QTest::newRow("a list, not an object") << u"list"_s << broken;
+    QTest::newRow("a serial file without its digest") << u"no digest"_s << broken;
+    QTest::newRow("larger than any journal") << u"huge"_s << u"ファイルが大きすぎます"_s;
+    QTest::newRow("unreadable") << u"unreadable"_s << u"ファイルを読み込めません"_s;
+}
+
+// A journal that cannot be read, or not taken at its word, is kept under another name and nothing
+// is removed on its word: the serial files of the interrupted bind stay, and the result log says
+// that they may hold copies of articles still in the output file. One larger than any journal
+// is not read at all.
+void TestBindJournal::unreadableJournalIsSetAside()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, reason);
+    QTest::failOnWarning(QRegularExpression(u"."_s));
+    Home home;
+    QByteArray bytes = home.interruptedBind();
+    if (damage == u"half")
+        bytes.truncate(bytes.size() / 2);
+    else if (damage == u"cut 3")
+        bytes.chop(3);
+    else if (damage == u"empty")
+        bytes.clear();
+    else if (damage == u"garbage")
+        bytes = QByteArray("\x93\xfa\x96{\0\x01garbage", 12);
+    else if (damage == u"list")
+        bytes = "[" + bytes + "]";
+    else if (damage == u"no digest")
+        bytes.replace("\"sha256\"", "\"sha257\"");
+    if (damage != u"huge" && damage != u"unreadable")
+        QVERIFY(WriteBytes(home.journal(), bytes));
+    const qint64 hugeSize = MaxJournalBytes + 1;
+    if (damage == u"huge") {
+        QFile file(home.journal());
+        QVERIFY(file.resize(hugeSize)); // sparse: nothing of it needs reading to see its size
+    }
+    if (damage == u"unreadable") {
+        QVERIFY(QFile::setPermissions(home.journal(), QFileDevice::Permissions()));
+        QFile probe(home.journal());
+        if (probe.open(QIODevice::ReadOnly))
+            QSKIP("files without permissions can still be read here");
+    }
+
+    const BindCommandResult result = home.command();
+    const QString aside = home.journal() + u".damaged"_s;
+    QVERIFY2(result.body.startsWith(
+                 u"　★中断された結合のジャーナルファイルを読み取れないため、名前を変えて残しました（"_s
+                 + reason + u"）。\r\n　　　　ジャーナル名　　："_s + aside
+                 + u"\r\n　★中断された結合が作成した連番ファイルがあれば、出力ファイルにも残っている記事を"
+                   u"含んでいる可能性があります。\r\n\r\n板 :\r\n"_s),
+        qPrintable(result.body));
+    QCOMPARE(home.serialFiles(), QStringList { u"log_001.htm"_s });
+    QVERIFY(!QFileInfo::exists(home.journal()));
+    if (damage == u"huge")
+        QCOMPARE(QFileInfo(aside).size(), hugeSize);
+    else if (damage != u"unreadable")
+        QCOMPARE(ReadBytes(aside), bytes);
+    QVERIFY(!QFileInfo::exists(home.path(QString::fromLatin1(BindLockFileName))));
+}
+
+// A journal set aside earlier is evidence too: the next one takes a name of its own.
+void TestBindJournal::setAsideNeverReplacesAnEarlierOne()
+{
+    Home home;
+    home.interruptedBind();
+    QVERIFY(WriteBytes(home.journal(), "first"));
+    home.command();
+    QVERIFY(WriteBytes(home.journal(), "second"));
+    const BindCommandResult result = home.command();
+    QVERIFY2(result.body.contains(u"　　　　ジャーナル名　　："_s + home.journal() + u".damaged2\r\n"_s),
+        qPrintable(result.body));
+    QCOMPARE(ReadBytes(home.journal() + u".damaged"_s), QByteArray("first"));
+    QCOMPARE(ReadBytes(home.journal() + u".damaged2"_s), QByteArray("second"));
 }
 
 QTEST_GUILESS_MAIN(TestBindJournal)
