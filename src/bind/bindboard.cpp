@@ -442,7 +442,7 @@ BindCommandResult RunBindCommand(BindContext &ctx, const Stores &stores, const Q
     }
     try {
         // A bind that died after writing serial files left a journal: undo that first.
-        RecoverInterruptedBind(ctx, ctx.JournalPath);
+        RecoverInterruptedBind(ctx, ctx.JournalPath, stores.bbsList);
         int ordinal = 0;
         for (const qsizetype position : std::as_const(selectedPositions)) {
             if (position < 1 || position > stores.bbsList.count())

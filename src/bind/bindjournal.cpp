@@ -1,5 +1,7 @@
 #include "bindjournal.h"
 
+#include "writer.h"
+
 #include <model/pathcheck.h>
 #include <model/readfile.h>
 #include <model/savefile.h>
@@ -45,6 +47,17 @@ void NameLines(BindContext &ctx, const QStringList &paths)
 {
     for (const QString &path : paths)
         ctx.appendLine(u"　　　　連番ファイル名　："_s + path);
+}
+
+// The file lies beside the journal's output file under a name that a registered board with
+// that output file gives its serial files.
+bool IsBoardsSerialFile(const QString &path, const QString &outputFile, const BbsList &boards)
+{
+    for (const BbsRecord &b : boards) {
+        if (b.OutputFileName == outputFile && IsSerialFileName(path, outputFile, b.SerialNameRule))
+            return true;
+    }
+    return false;
 }
 
 // A digest as the journal writes it: 64 hex digits; an output digest may also be empty (a
@@ -187,7 +200,7 @@ void SerialJournal::undo(BindContext &ctx)
 {
     if (m_serials.isEmpty())
         return;
-    removeSerials(ctx, false,
+    removeSerials(ctx, nullptr,
         u"　★出力ファイルを書き出せなかったため、この結合で作成した連番ファイルを削除しました。"_s);
     finish();
 }
@@ -223,7 +236,7 @@ IoStatus SerialJournal::save()
     return status;
 }
 
-void SerialJournal::removeSerials(BindContext &ctx, bool afterCrash, const QString &heading) const
+void SerialJournal::removeSerials(BindContext &ctx, const BbsList *afterCrash, const QString &heading) const
 {
     const QByteArray outputNow = DigestOfFile(m_outputFile);
     // The output file was written after all: the serial files hold the articles it gave up.
@@ -231,14 +244,18 @@ void SerialJournal::removeSerials(BindContext &ctx, bool afterCrash, const QStri
         return;
 
     QList<const Serial *> candidates;
+    QStringList foreign;
     QSet<QString> seen;
     for (const Serial &s : m_serials) {
         if (KindOfPath(s.path) == PathKind::Absent || seen.contains(s.path))
             continue;
         seen.insert(s.path);
-        candidates << &s;
+        if (afterCrash && !IsBoardsSerialFile(s.path, m_outputFile, *afterCrash))
+            foreign << s.path;
+        else
+            candidates << &s;
     }
-    if (candidates.isEmpty())
+    if (candidates.isEmpty() && foreign.isEmpty())
         return;
 
     // Right after a failed write the old output file and the pages are known to stand; after a
@@ -268,10 +285,16 @@ void SerialJournal::removeSerials(BindContext &ctx, bool afterCrash, const QStri
                        "記事がほかに残っているか確かめられないため、削除しませんでした。"_s);
         NameLines(ctx, kept);
     }
+    if (!foreign.isEmpty()) {
+        ctx.appendLine(u"　★ジャーナルファイルに書かれた次のファイルは、登録された BBS の連番ファイル"
+                       "ではないため、削除しませんでした。"_s);
+        for (const QString &path : std::as_const(foreign))
+            ctx.appendLine(u"　　　　ファイル名　　　："_s + path);
+    }
     ctx.appendLine(QString());
 }
 
-void RecoverInterruptedBind(BindContext &ctx, const QString &journalPath)
+void RecoverInterruptedBind(BindContext &ctx, const QString &journalPath, const BbsList &boards)
 {
     // The program writes its journal as a regular file. Anything else there is none of its own
     // and is left alone; a board that needs to write a journal there says so.
@@ -298,7 +321,7 @@ void RecoverInterruptedBind(BindContext &ctx, const QString &journalPath)
         journal.m_serials.append(
             { s.value(u"path"_s).toString(), s.value(u"sha256"_s).toString().toLatin1() });
     }
-    journal.removeSerials(ctx, true,
+    journal.removeSerials(ctx, &boards,
         u"　★中断された結合が作成した連番ファイルを削除しました（記事は出力ファイルと入力ファイルに残っています）。"_s);
     QFile::remove(journalPath);
 }

@@ -10,13 +10,15 @@
 // file as it is and as it is about to be, and the pages the bind read. It is written once, and
 // again only when a serial file could not be written; no serial file is written without it. A
 // failed output write removes the serial files at once; a bind that died leaves the journal, and
-// the next bind command reads it first. A serial file is removed only when it is still exactly as
-// written, the output file is still the one its articles came from, and every page the bind read
-// is still there unchanged.
+// the next bind command reads it first. A serial file is removed only when it lies beside its
+// board's output file under a name of the board's serial-file rule, is still exactly as written,
+// the output file is still the one its articles came from, and every page the bind read is still
+// there unchanged.
 
 #include "bindcontext.h"
 
 #include <model/iostatus.h>
+#include <model/records.h>
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -69,11 +71,12 @@ public:
     void undo(BindContext &ctx);
 
 private:
-    friend void RecoverInterruptedBind(BindContext &ctx, const QString &journalPath);
+    friend void RecoverInterruptedBind(BindContext &ctx, const QString &journalPath, const BbsList &boards);
     SerialJournal() = default;
     IoStatus save();
-    // Removes the serial files that may go and names them, and those that stay.
-    void removeSerials(BindContext &ctx, bool afterCrash, const QString &heading) const;
+    // Removes the serial files that may go and names them, and those that stay. After a crash
+    // only the names in boards' serial-file rules may go.
+    void removeSerials(BindContext &ctx, const BbsList *afterCrash, const QString &heading) const;
 
     QString m_journalPath;
     QString m_outputFile;
@@ -87,5 +90,6 @@ private:
 
 // At the start of a bind command: undoes what a bind that died left, as the journal says, with
 // lines in ctx.ResultLog, and removes the journal. A journal that cannot be read is kept under
-// another name and nothing is removed on its word.
-void RecoverInterruptedBind(BindContext &ctx, const QString &journalPath);
+// another name and nothing is removed on its word; boards are the registered boards, whose
+// output files and serial-file rules decide which files may be removed.
+void RecoverInterruptedBind(BindContext &ctx, const QString &journalPath, const BbsList &boards);

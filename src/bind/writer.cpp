@@ -542,6 +542,26 @@ QString SerialNamer::next(bool &fallback)
     return m_dirPrefix + m_stem + m_separator + SerialNumberText(*m_largest, m_digitRule) + m_ext;
 }
 
+bool IsSerialFileName(const QString &path, const QString &outputFileName, const QString &serialNameRule)
+{
+    const qsizetype separatorAt = outputFileName.lastIndexOf(u'/');
+    const QString dirPrefix = outputFileName.left(separatorAt + 1);
+    if (!path.startsWith(dirPrefix))
+        return false;
+    const QString name = path.mid(dirPrefix.size());
+    const QString outputName = outputFileName.mid(separatorAt + 1);
+    const QString stem = RemoveExtension(outputName);
+    const QString ext = ExtensionOf(outputName);
+    if (name == stem + u"~"_s + ext)
+        return true;
+    const QString head = stem + SerialSeparator(RuleDigit(serialNameRule, 1));
+    if (name.size() <= head.size() + ext.size() || !name.startsWith(head) || !name.endsWith(ext))
+        return false;
+    const QString digits = name.sliced(head.size(), name.size() - head.size() - ext.size());
+    const std::optional<QString> value = SerialNumberValue(digits);
+    return value && *value != u"0"_s && SerialNumberText(*value, RuleDigit(serialNameRule, 0)) == digits;
+}
+
 QString NextSerialFileName(BindContext &ctx, const QString &outputFileName, const QString &serialNameRule)
 {
     SerialNamer namer(outputFileName, serialNameRule);

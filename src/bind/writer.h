@@ -53,3 +53,8 @@ private:
 
 // The full path for the next serial file of outputFileName, with the line of a fallback name.
 QString NextSerialFileName(BindContext &ctx, const QString &outputFileName, const QString &serialNameRule);
+
+// Whether path is a name the namer gives serial files of outputFileName under serialNameRule:
+// beside the output file, its stem, the rule's separator, a number from 1 written with the rule's
+// digits, its extension; or the fallback name.
+bool IsSerialFileName(const QString &path, const QString &outputFileName, const QString &serialNameRule);

@@ -1,5 +1,5 @@
 // The serial-file journal: what a real bind writes into it and when, a journal that cannot be
-// written, and one that cannot be read.
+// written, one that cannot be read, and one that names files that are no serial files of a board.
 
 #include "../support/bindfixtures.h"
 
@@ -165,6 +165,8 @@ private slots:
     void unreadableJournalIsSetAside_data();
     void unreadableJournalIsSetAside();
     void setAsideNeverReplacesAnEarlierOne();
+    void onlyTheBoardsSerialFilesAreRemoved_data();
+    void onlyTheBoardsSerialFilesAreRemoved();
 };
 
 // The journal of a real bind, as it stands while the bind writes its files: written once before
@@ -359,6 +361,54 @@ void TestBindJournal::setAsideNeverReplacesAnEarlierOne()
         qPrintable(result.body));
     QCOMPARE(ReadBytes(home.journal() + u".damaged"_s), QByteArray("first"));
     QCOMPARE(ReadBytes(home.journal() + u".damaged2"_s), QByteArray("second"));
+}
+
+void TestBindJournal::onlyTheBoardsSerialFilesAreRemoved_data()
+{
+    QTest::addColumn<QString>("named"); // what the journal names as a serial file
+    QTest::addColumn<QString>("output"); // the output file the journal names
+    QTest::newRow("outside the output file's folder") << u"in/log_001.htm"_s << u"out/log.htm"_s;
+    QTest::newRow("beside the output file, another name") << u"out/notes.htm"_s << u"out/log.htm"_s;
+    QTest::newRow("a number the board's rule does not write") << u"out/log_1.htm"_s << u"out/log.htm"_s;
+    QTest::newRow("the output file itself") << u"out/log.htm"_s << u"out/log.htm"_s;
+    QTest::newRow("an output file no board has") << u"out/other_001.htm"_s << u"out/other.htm"_s;
+}
+
+// A journal can be written by hand: whatever it names, only a file beside a registered board's
+// output file, under a name of that board's serial-file rule, may be removed. The others stay
+// and are named.
+void TestBindJournal::onlyTheBoardsSerialFilesAreRemoved()
+{
+    QFETCH(QString, named);
+    QFETCH(QString, output);
+    Home home;
+    WriteCp932(home.board().OutputFileName, home.page(3, 2));
+    const QString victim = home.path(named);
+    const QString outputFile = home.path(output);
+    if (!QFileInfo::exists(victim))
+        WriteCp932(victim, home.page(2, 1));
+    if (!QFileInfo::exists(outputFile))
+        WriteCp932(outputFile, home.page(9, 1));
+    const QByteArray victimBytes = ReadBytes(victim);
+    const QByteArray journal = QJsonDocument(
+        QJsonObject { { u"output"_s, outputFile },
+            { u"outputBefore"_s, QString::fromLatin1(Sha256(ReadBytes(outputFile))) },
+            { u"outputAfter"_s, QString::fromLatin1(Sha256("something else")) }, { u"pages"_s, QJsonArray() },
+            { u"serials"_s,
+                QJsonArray { QJsonObject {
+                    { u"path"_s, victim }, { u"sha256"_s, QString::fromLatin1(Sha256(victimBytes)) } } } } })
+                                   .toJson();
+    QVERIFY(WriteBytes(home.journal(), journal));
+    home.board().BbsType = u"no such type"_s;
+
+    const BindCommandResult result = home.command();
+    QCOMPARE(ReadBytes(victim), victimBytes);
+    QVERIFY(!QFileInfo::exists(home.journal()));
+    QVERIFY2(
+        result.body.startsWith(u"　★ジャーナルファイルに書かれた次のファイルは、登録された BBS の連番ファイル"
+                               u"ではないため、削除しませんでした。\r\n　　　　ファイル名　　　："_s
+            + victim + u"\r\n\r\n板 :\r\n"_s),
+        qPrintable(result.body));
 }
 
 QTEST_GUILESS_MAIN(TestBindJournal)
