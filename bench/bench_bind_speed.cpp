@@ -7,6 +7,8 @@
 //   W1  re-bind of a 20 MB output file (30,000 articles, serial files on, every article read)
 //       with 20 pages of 50 articles overlapping by 10
 //   W2  1,000 pages of 50 articles overlapping by 10 (33 MB) into an empty output file
+//   W3  20 pages and one 200 MB page of one line of double-byte text, without a division
+//   W4  the same with a 200 MB line of ASCII, which takes twice its bytes as text
 //
 // Each workload is measured in a child process of its own, so that its peak memory is the
 // bind's and not the generator's; runs of the bind and of the codec alternate, and medians are
@@ -83,11 +85,15 @@ struct Workload
     int overlap;
     bool serial;
     int outputArticles;
+    qint64 lineBytes; // one more page of one line of this many bytes, without any division
+    bool lineAscii;
 };
 
 const Workload Workloads[] = {
-    { "W1", "re-bind of a 20 MB output file", 20, 50, 10, true, 30000 },
-    { "W2", "1,000 pages into an empty output file", 1000, 50, 10, false, 0 },
+    { "W1", "re-bind of a 20 MB output file", 20, 50, 10, true, 30000, 0, false },
+    { "W2", "1,000 pages into an empty output file", 1000, 50, 10, false, 0, 0, false },
+    { "W3", "a 200 MB page of one double-byte line", 20, 50, 10, false, 0, 200000000, false },
+    { "W4", "a 200 MB page of one ASCII line", 20, 50, 10, false, 0, 200000000, true },
 };
 
 void MakeWorkload(const Workload &w, const QString &home)
@@ -103,6 +109,17 @@ void MakeWorkload(const Workload &w, const QString &home)
     for (int p = 0; p < w.pages; ++p)
         WriteFileAtomically(
             home + u"/in/p%1.htm"_s.arg(p, 5, 10, QChar(u'0')), Page(all.mid(p * step, w.articles)));
+    if (w.lineBytes > 0) {
+        QFile line(home + u"/in/line.htm"_s);
+        if (!line.open(QIODevice::WriteOnly))
+            return;
+        line.write(Cp932::encode(QString(u"<html><head><title>"_s + Title + u"</title></head><body>"_s)));
+        const QByteArray filler = Cp932::encode(
+            QString(w.lineAscii ? u"No division text on this long line. "_s : u"区切りのない長い文章です。"_s)
+                .repeated(1000));
+        for (qint64 written = line.size(); written < w.lineBytes; written += filler.size())
+            line.write(filler);
+    }
     if (w.outputArticles > 0) {
         QStringList older;
         for (qint64 i = 0; i < w.outputArticles; ++i)

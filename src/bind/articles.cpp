@@ -192,7 +192,7 @@ private:
     qsizetype m_found = 0;
     bool m_seen = false;
     std::vector<PendingArticle> m_pending;
-    QString m_lead;
+    qsizetype m_leadEnd = 0; // the lead is the page up to here: its parts come first, one after another
     QString m_tail;
 };
 
@@ -354,21 +354,26 @@ void ArticleCutter::makePendingArticles()
     m_pending.clear();
 }
 
-// Articles that cover little of the page (a read-back that stopped early, an input page mostly
-// older than the output file) take copies of their texts, so that the page need not be kept.
+// Articles and a lead that cover little of the page (a read-back that stopped early, an input page
+// mostly older than the output file) take copies of their texts, so that the page need not be
+// kept.
 void ArticleCutter::keepOrCopyPage()
 {
     qsizetype shared = 0;
     for (const ArticleRecord &r : std::as_const(m_cut.articles))
         shared += r.Text.data_ptr().isMutable() ? 0 : r.Text.size();
-    if (2 * shared >= m_page.size()) {
+    m_cut.articlesSharePage = shared > 0;
+    if (2 * (shared + m_cut.lead.size()) >= m_page.size()) {
         m_cut.page = m_pageText;
         return;
     }
+    m_cut.articlesSharePage = false;
     for (ArticleRecord &r : m_cut.articles) {
         if (!r.Text.data_ptr().isMutable())
             r.Text = QString(r.Text.constData(), r.Text.size());
     }
+    if (!m_cut.lead.data_ptr().isMutable())
+        m_cut.lead = QString(m_cut.lead.constData(), m_cut.lead.size());
 }
 
 bool ArticleCutter::prepare()
@@ -456,7 +461,10 @@ void ArticleCutter::walk()
                 return;
         } else {
             const QStringView part = m_page.sliced(m_windowStart, end - m_windowStart);
-            (m_seen ? m_tail : m_lead) += part;
+            if (m_seen)
+                m_tail += part;
+            else
+                m_leadEnd = end;
             m_cut.partBytes.push_back(m_codec.byteLength(part));
         }
 
@@ -479,7 +487,9 @@ PageCut ArticleCutter::run()
     makePendingArticles();
     if (m_cut.outcome == ExtractOutcome::Done) {
         m_tail += m_page.sliced(m_windowEnd);
-        m_cut.lead = std::move(m_lead);
+        // The lead shares the page's characters too: a page without any division is all lead.
+        if (m_leadEnd > 0)
+            m_cut.lead = QString::fromRawData(m_pageText.constData(), m_leadEnd);
         m_cut.tail = std::move(m_tail);
     }
     keepOrCopyPage();
@@ -534,11 +544,15 @@ void ApplyPageCut(BindContext &ctx, BoardBindState &state, PageCut &&cut, Articl
     ctx.ResultLog += cut.log;
     (source == ArticleSource::OutputFile ? state.OutputArticles : state.NewArticles)
         .append(std::move(cut.articles));
-    if (!cut.page.isNull())
+    // The page stays as long as the board's state when its articles or the header taken from it
+    // share its characters.
+    const bool takesHeader = cut.outcome == ExtractOutcome::Done && state.PageHeader.isEmpty();
+    const bool headerShares = takesHeader && !cut.lead.isEmpty() && !cut.lead.data_ptr().isMutable();
+    if (!cut.page.isNull() && (cut.articlesSharePage || headerShares))
         state.PageTexts.append(std::move(cut.page));
     if (cut.outcome != ExtractOutcome::Done)
         return;
-    if (state.PageHeader.isEmpty())
+    if (takesHeader)
         state.PageHeader = std::move(cut.lead);
     if (state.PageFooter.isEmpty())
         state.PageFooter = std::move(cut.tail);

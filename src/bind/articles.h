@@ -65,7 +65,8 @@ struct PageCut
     QString tail; // with outcome Done
     std::vector<qint64> partBytes; // the bytes of each part taken, in order
     QString log; // lines for the result log
-    QString page; // the page, when its articles share its characters
+    QString page; // the page, when its articles or its lead share its characters
+    bool articlesSharePage = false;
 };
 
 // The key that stops reading an input page: that of the output file's tenth article, or of its

@@ -356,7 +356,7 @@ bool ApplyCuts(BindContext &ctx, BoardBindState &state, const BbsRecord &b, int 
 
 // Merge, drop duplicates, newest first, write. False when a step failed.
 bool MergeAndWrite(BindContext &ctx, BoardBindState &state, const BbsRecord &b, const BbsTypeRecord &type,
-    const QList<InputPage> &inputs)
+    const QList<InputPage> &inputs, int base)
 {
     state.MergedArticles = std::move(state.OutputArticles);
     state.MergedArticles.append(std::move(state.NewArticles));
@@ -387,7 +387,8 @@ bool MergeAndWrite(BindContext &ctx, BoardBindState &state, const BbsRecord &b, 
     for (const InputPage &page : inputs)
         pagePaths << page.path;
     SerialJournal journal(ctx.JournalPath, b.OutputFileName, pagePaths);
-    return WriteOutputAndSerials(ctx, state, b, type, &journal);
+    return WriteOutputAndSerials(
+        ctx, state, b, type, &journal, { base + PagesReadStep + CuttingSteps, base + BoardSteps });
 }
 
 // The output file's cut decides how the pages are cut (against which key) and whether cutting
@@ -465,7 +466,7 @@ bool BindBoardSteps(BindContext &ctx, const Stores &stores, qsizetype boardPosit
     BoardBindState state;
     if (!ApplyCuts(ctx, state, b, base, std::move(outputCut), outputBytes, closingLineEnd, inputs, settings))
         return false;
-    const bool written = MergeAndWrite(ctx, state, b, type, inputs);
+    const bool written = MergeAndWrite(ctx, state, b, type, inputs, base);
     if (written && autoDelete) {
         for (const InputPage &page : std::as_const(inputs)) {
             if (page.cutWhole) // the output file was never taken as a page
@@ -503,14 +504,14 @@ BindCommandResult RunBindCommand(BindContext &ctx, const Stores &stores, const Q
         std::unique(selectedPositions.begin(), selectedPositions.end()), selectedPositions.end());
     const int maximum = BoardSteps * int(selectedPositions.size());
     ctx.ResultLog.clear();
-    // A bind that died after writing serial files left a journal: undo that first.
     ctx.JournalPath = programDir + u'/' + BindJournalFileName;
-    RecoverInterruptedBind(ctx, ctx.JournalPath);
     if (ctx.progress) {
         ctx.progress->setRange(0, maximum);
         ctx.progress->setValue(0);
     }
     try {
+        // A bind that died after writing serial files left a journal: undo that first.
+        RecoverInterruptedBind(ctx, ctx.JournalPath, stores.bbsList);
         int ordinal = 0;
         for (const qsizetype position : std::as_const(selectedPositions)) {
             if (position < 1 || position > stores.bbsList.count())

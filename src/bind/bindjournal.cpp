@@ -1,5 +1,7 @@
 #include "bindjournal.h"
 
+#include "writer.h"
+
 #include <model/pathcheck.h>
 #include <model/readfile.h>
 #include <model/savefile.h>
@@ -10,21 +12,27 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
+
+#include <algorithm>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QByteArray Digest(const QByteArray &bytes)
-{
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
-}
+constexpr qint64 DigestBatchBytes = 1024 * 1024;
 
-// The digest of a regular file's bytes; empty when it cannot be read (or is not a regular file).
+// The digest of a regular file's bytes, read a batch at a time; empty when it cannot be read (or
+// is not a regular file).
 QByteArray DigestOfFile(const QString &path)
 {
-    const FileBytes read = ReadFileBytes(path);
-    return read.status ? Digest(read.bytes) : QByteArray();
+    if (KindOfPath(path) != PathKind::RegularFile)
+        return QByteArray();
+    QCryptographicHash hash(SerialJournal::DigestAlgorithm);
+    const IoStatus read = ReadFileInBatches(
+        path, DigestBatchBytes, [](qint64) {}, [&hash](QByteArrayView batch) { hash.addData(batch); });
+    return read ? hash.result().toHex() : QByteArray();
 }
 
 SerialJournal::Page PageNow(const QString &path)
@@ -41,6 +49,112 @@ void NameLines(BindContext &ctx, const QStringList &paths)
         ctx.appendLine(u"　　　　連番ファイル名　："_s + path);
 }
 
+// The file lies beside the journal's output file under a name that a registered board with
+// that output file gives its serial files.
+bool IsBoardsSerialFile(const QString &path, const QString &outputFile, const BbsList &boards)
+{
+    for (const BbsRecord &b : boards) {
+        if (b.OutputFileName == outputFile && IsSerialFileName(path, outputFile, b.SerialNameRule))
+            return true;
+    }
+    return false;
+}
+
+// A digest as the journal writes it: 64 hex digits; an output digest may also be empty (a
+// journal left by a bind killed before it knew the output file's new bytes).
+bool IsDigestText(const QJsonValue &value, bool mayBeEmpty)
+{
+    if (!value.isString())
+        return false;
+    const QString text = value.toString();
+    if (text.isEmpty())
+        return mayBeEmpty;
+    return text.size() == 64 && std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
+    });
+}
+
+// Why the journal's bytes cannot be taken at their word; nullopt when they can, and object is
+// what they say.
+std::optional<QString> JournalDamage(const QByteArray &bytes, QJsonObject &object)
+{
+    const QString damaged = u"内容が壊れています"_s;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return damaged;
+    object = doc.object();
+    if (!object.value(u"output"_s).isString() || object.value(u"output"_s).toString().isEmpty()
+        || !IsDigestText(object.value(u"outputBefore"_s), true)
+        || !IsDigestText(object.value(u"outputAfter"_s), true) || !object.value(u"pages"_s).isArray()
+        || !object.value(u"serials"_s).isArray())
+        return damaged;
+    for (const QJsonValue &v : object.value(u"pages"_s).toArray()) {
+        const QJsonObject p = v.toObject();
+        if (!v.isObject() || !p.value(u"path"_s).isString() || !p.value(u"size"_s).isDouble()
+            || !p.value(u"modified"_s).isDouble())
+            return damaged;
+    }
+    for (const QJsonValue &v : object.value(u"serials"_s).toArray()) {
+        const QJsonObject s = v.toObject();
+        if (!v.isObject() || !s.value(u"path"_s).isString() || s.value(u"path"_s).toString().isEmpty()
+            || !IsDigestText(s.value(u"sha256"_s), false))
+            return damaged;
+    }
+    return std::nullopt;
+}
+
+// The journal's bytes, read only when it is no larger than a journal can be; nullopt and the
+// reason in why when they cannot be had.
+std::optional<QByteArray> ReadJournalBytes(const QString &path, QString &why)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        why = u"ファイルを読み込めません"_s;
+        return std::nullopt;
+    }
+    // The length is taken from the open file: what is read is bounded by it.
+    const qint64 length = file.size();
+    if (length > MaxJournalBytes) {
+        why = u"ファイルが大きすぎます"_s;
+        return std::nullopt;
+    }
+    QByteArray bytes = file.read(length);
+    if (bytes.size() != length) {
+        why = u"ファイルを読み込めません"_s;
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+// A journal that cannot be read is kept, under a name of its own beside it, and nothing is
+// removed on its word: the serial files it named may hold articles that are in the output file
+// too, which can only double them. Its lines say so.
+void SetJournalAside(BindContext &ctx, const QString &journalPath, const QString &why)
+{
+    QString aside;
+    for (int i = 1; i <= 100 && aside.isEmpty(); ++i) {
+        const QString candidate = journalPath + u".damaged"_s + (i == 1 ? QString() : QString::number(i));
+        if (KindOfPath(candidate) == PathKind::Absent && QFile::rename(journalPath, candidate))
+            aside = candidate;
+    }
+    if (aside.isEmpty()) {
+        // It stays where it is: the boards that would write a journal there say so in turn.
+        ctx.appendLine(
+            u"　★中断された結合のジャーナルファイルを読み取れず、名前を変えることもできませんでした（%1）。"_s
+                .arg(why));
+        ctx.appendLine(u"　　　　ジャーナル名　　："_s + journalPath);
+    } else {
+        ctx.appendLine(
+            u"　★中断された結合のジャーナルファイルを読み取れないため、名前を変えて残しました（%1）。"_s.arg(
+                why));
+        ctx.appendLine(u"　　　　ジャーナル名　　："_s + aside);
+    }
+    ctx.appendLine(
+        u"　★中断された結合が作成した連番ファイルがあれば、出力ファイルにも残っている記事を含んでいる可能性があります。"_s);
+    ctx.appendLine(QString());
+}
+
 } // namespace
 
 SerialJournal::SerialJournal(
@@ -51,71 +165,97 @@ SerialJournal::SerialJournal(
 {
 }
 
-void SerialJournal::recordSerial(const QString &path, const QByteArray &bytes)
+QByteArray SerialJournal::digestOf(QByteArrayView bytes)
 {
-    if (m_serials.isEmpty()) {
-        m_outputBefore = DigestOfFile(m_outputFile);
-        for (const QString &page : std::as_const(m_pagePaths))
-            m_pages.append(PageNow(page));
-    }
-    m_serials.append({ path, Digest(bytes) });
-    save();
+    return QCryptographicHash::hash(bytes, DigestAlgorithm).toHex();
 }
 
-void SerialJournal::recordOutput(const QByteArray &bytes)
+IoStatus SerialJournal::record(const QList<Serial> &serials, const QByteArray &outputAfter)
 {
-    m_outputAfter = Digest(bytes);
-    save();
+    m_outputBefore = DigestOfFile(m_outputFile);
+    m_pages.clear();
+    m_pages.reserve(m_pagePaths.size());
+    for (const QString &page : std::as_const(m_pagePaths))
+        m_pages.append(PageNow(page));
+    m_serials = serials;
+    m_outputAfter = outputAfter;
+    return save();
+}
+
+IoStatus SerialJournal::shorten(qsizetype written, const QByteArray &outputAfter)
+{
+    m_serials.resize(std::min(written, m_serials.size()));
+    m_outputAfter = outputAfter;
+    return save();
 }
 
 void SerialJournal::finish()
 {
-    if (!m_journalPath.isEmpty() && !m_serials.isEmpty())
+    if (m_saved)
         QFile::remove(m_journalPath);
+    m_saved = false;
 }
 
 void SerialJournal::undo(BindContext &ctx)
 {
     if (m_serials.isEmpty())
         return;
-    removeSerials(ctx, false,
+    removeSerials(ctx, nullptr,
         u"　★出力ファイルを書き出せなかったため、この結合で作成した連番ファイルを削除しました。"_s);
-    if (!m_journalPath.isEmpty())
-        QFile::remove(m_journalPath);
+    finish();
 }
 
-// A journal that cannot be written costs only the protection against a kill: the bind goes on.
-void SerialJournal::save() const
+IoStatus SerialJournal::save()
 {
     if (m_journalPath.isEmpty())
-        return;
+        return IoStatus::success();
+    // Only this bind's own journal is ever replaced. Anything else there (a journal that could
+    // not be set aside, a directory, a FIFO) stays as it is, and no serial file is written.
+    if (!m_saved && KindOfPath(m_journalPath) != PathKind::Absent) {
+        const QString reason = KindOfPath(m_journalPath) == PathKind::RegularFile
+            ? u"以前の結合のジャーナルファイルが残っています"_s
+            : NotRegularReason(m_journalPath);
+        return IoStatus::failure(
+            IoStatus::Code::CannotWrite, u"%1 を書き込めませんでした（%2）。"_s.arg(m_journalPath, reason));
+    }
     QJsonArray serials;
-    for (const Serial &s : m_serials)
+    for (const Serial &s : std::as_const(m_serials))
         serials.append(QJsonObject { { u"path"_s, s.path }, { u"sha256"_s, QString::fromLatin1(s.digest) } });
     QJsonArray pages;
-    for (const Page &p : m_pages)
+    for (const Page &p : std::as_const(m_pages))
         pages.append(
             QJsonObject { { u"path"_s, p.path }, { u"size"_s, p.size }, { u"modified"_s, p.modifiedMs } });
     const QJsonObject journal { { u"output"_s, m_outputFile },
         { u"outputBefore"_s, QString::fromLatin1(m_outputBefore) },
         { u"outputAfter"_s, QString::fromLatin1(m_outputAfter) }, { u"pages"_s, pages },
         { u"serials"_s, serials } };
-    WriteFileAtomically(m_journalPath, QJsonDocument(journal).toJson());
+    const IoStatus status
+        = WriteFileAtomically(m_journalPath, QJsonDocument(journal).toJson(QJsonDocument::Compact));
+    if (status)
+        m_saved = true;
+    return status;
 }
 
-void SerialJournal::removeSerials(BindContext &ctx, bool afterCrash, const QString &heading) const
+void SerialJournal::removeSerials(BindContext &ctx, const BbsList *afterCrash, const QString &heading) const
 {
     const QByteArray outputNow = DigestOfFile(m_outputFile);
     // The output file was written after all: the serial files hold the articles it gave up.
     if (!m_outputAfter.isEmpty() && outputNow == m_outputAfter)
         return;
 
-    QStringList existing;
+    QList<const Serial *> candidates;
+    QStringList foreign;
+    QSet<QString> seen;
     for (const Serial &s : m_serials) {
-        if (KindOfPath(s.path) != PathKind::Absent)
-            existing << s.path;
+        if (KindOfPath(s.path) == PathKind::Absent || seen.contains(s.path))
+            continue;
+        seen.insert(s.path);
+        if (afterCrash && !IsBoardsSerialFile(s.path, m_outputFile, *afterCrash))
+            foreign << s.path;
+        else
+            candidates << &s;
     }
-    if (existing.isEmpty())
+    if (candidates.isEmpty() && foreign.isEmpty())
         return;
 
     // Right after a failed write the old output file and the pages are known to stand; after a
@@ -129,13 +269,11 @@ void SerialJournal::removeSerials(BindContext &ctx, bool afterCrash, const QStri
     }
     QStringList removed;
     QStringList kept;
-    for (const Serial &s : m_serials) {
-        if (!existing.contains(s.path))
-            continue;
-        if (sourcesStand && DigestOfFile(s.path) == s.digest && QFile::remove(s.path))
-            removed << s.path;
+    for (const Serial *s : std::as_const(candidates)) {
+        if (sourcesStand && DigestOfFile(s->path) == s->digest && QFile::remove(s->path))
+            removed << s->path;
         else
-            kept << s.path;
+            kept << s->path;
     }
     if (!removed.isEmpty()) {
         ctx.appendLine(heading);
@@ -147,30 +285,43 @@ void SerialJournal::removeSerials(BindContext &ctx, bool afterCrash, const QStri
                        "記事がほかに残っているか確かめられないため、削除しませんでした。"_s);
         NameLines(ctx, kept);
     }
+    if (!foreign.isEmpty()) {
+        ctx.appendLine(u"　★ジャーナルファイルに書かれた次のファイルは、登録された BBS の連番ファイル"
+                       "ではないため、削除しませんでした。"_s);
+        for (const QString &path : std::as_const(foreign))
+            ctx.appendLine(u"　　　　ファイル名　　　："_s + path);
+    }
     ctx.appendLine(QString());
 }
 
-void RecoverInterruptedBind(BindContext &ctx, const QString &journalPath)
+void RecoverInterruptedBind(BindContext &ctx, const QString &journalPath, const BbsList &boards)
 {
-    if (KindOfPath(journalPath) == PathKind::Absent)
+    // The program writes its journal as a regular file. Anything else there is none of its own
+    // and is left alone; a board that needs to write a journal there says so.
+    if (KindOfPath(journalPath) != PathKind::RegularFile)
         return;
-    const FileBytes read = ReadFileBytes(journalPath);
-    const QJsonObject object = QJsonDocument::fromJson(read.bytes).object();
+    QString why;
+    QJsonObject object;
+    const std::optional<QByteArray> bytes = ReadJournalBytes(journalPath, why);
+    if (const std::optional<QString> damage = bytes ? JournalDamage(*bytes, object) : why) {
+        SetJournalAside(ctx, journalPath, *damage);
+        return;
+    }
     SerialJournal journal;
     journal.m_outputFile = object.value(u"output"_s).toString();
     journal.m_outputBefore = object.value(u"outputBefore"_s).toString().toLatin1();
     journal.m_outputAfter = object.value(u"outputAfter"_s).toString().toLatin1();
     for (const QJsonValue &v : object.value(u"pages"_s).toArray()) {
         const QJsonObject p = v.toObject();
-        journal.m_pages.append({ p.value(u"path"_s).toString(), qint64(p.value(u"size"_s).toDouble(-1)),
-            qint64(p.value(u"modified"_s).toDouble(-1)) });
+        journal.m_pages.append({ p.value(u"path"_s).toString(), qint64(p.value(u"size"_s).toDouble()),
+            qint64(p.value(u"modified"_s).toDouble()) });
     }
     for (const QJsonValue &v : object.value(u"serials"_s).toArray()) {
         const QJsonObject s = v.toObject();
         journal.m_serials.append(
             { s.value(u"path"_s).toString(), s.value(u"sha256"_s).toString().toLatin1() });
     }
-    journal.removeSerials(ctx, true,
+    journal.removeSerials(ctx, &boards,
         u"　★中断された結合が作成した連番ファイルを削除しました（記事は出力ファイルと入力ファイルに残っています）。"_s);
     QFile::remove(journalPath);
 }

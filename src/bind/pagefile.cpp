@@ -47,6 +47,10 @@ public:
             // TextCodec::nextFreshStart); what follows it waits for the next batch.
             while (cut > 0 && uchar(m_pending[cut - 1]) >= TextCodec::StandsAloneBelow)
                 --cut;
+            // A stretch without any such byte (nothing but double-byte text on one long line)
+            // would wait whole: it is decoded from its start, as far as its characters are whole.
+            if (cut == 0)
+                cut = Cp932::completeLength(m_pending);
         }
         decode(QByteArrayView(m_pending).first(cut));
         m_pending.remove(0, cut);

@@ -8,7 +8,11 @@
 #include <model/pathcheck.h>
 #include <model/savefile.h>
 
+#include <QCryptographicHash>
 #include <QFileInfo>
+
+#include <functional>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -129,14 +133,18 @@ std::vector<std::vector<QStringView>> FilePieces(
 // used again for piece after piece, so that the pool's threads keep no memory of their own.
 constexpr qsizetype PiecesAhead = 4;
 
-bool WriteFilePieces(
-    QIODevice &file, const std::vector<std::vector<QStringView>> &pieces, const TextCodec &codec)
+using FilePieceList = std::vector<std::vector<QStringView>>;
+
+// Encodes the pieces on the pool and hands the bytes of each to take, on this thread and in
+// order; take returning false stops. False when it did.
+bool EncodePieces(const FilePieceList &pieces, const TextCodec &codec,
+    const std::function<bool(qsizetype, const QByteArray &)> &take)
 {
     std::vector<QByteArray> buffers(static_cast<std::size_t>(PiecesAhead));
-    // The most a piece can take; what is not written stays untouched.
     for (QByteArray &buffer : buffers)
-        buffer.reserve(codec.maxBytesPerUnit() * (PieceChars + 1));
-    bool written = true;
+        buffer.reserve(codec.maxBytesPerUnit()
+            * (PieceChars + 1)); // the most a piece can take; what is not written stays untouched
+    bool taken = true;
     RunOrdered(
         qsizetype(pieces.size()), PiecesAhead,
         [&](qsizetype i) {
@@ -146,28 +154,18 @@ bool WriteFilePieces(
                 codec.appendEncoded(bytes, text);
         },
         [&](qsizetype i) {
-            const QByteArray &bytes = buffers[std::size_t(i % PiecesAhead)];
-            written = file.write(bytes) == bytes.size();
-            return written;
+            taken = take(i, buffers[std::size_t(i % PiecesAhead)]);
+            return taken;
         });
-    return written;
+    return taken;
 }
 
-QByteArray EncodeWhole(const std::vector<std::vector<QStringView>> &pieces, const TextCodec &codec)
+qsizetype CharsOf(const std::vector<QStringView> &texts)
 {
     qsizetype chars = 0;
-    for (const std::vector<QStringView> &texts : pieces) {
-        for (const QStringView text : texts)
-            chars += text.size();
-    }
-    QByteArray bytes;
-    // The most it can take; pages beyond what is written stay untouched.
-    bytes.reserve(codec.maxBytesPerUnit() * chars);
-    for (const std::vector<QStringView> &texts : pieces) {
-        for (const QStringView text : texts)
-            codec.appendEncoded(bytes, text);
-    }
-    return bytes;
+    for (const QStringView text : texts)
+        chars += text.size();
+    return chars;
 }
 
 void AppendWriteFailure(BindContext &ctx)
@@ -176,25 +174,130 @@ void AppendWriteFailure(BindContext &ctx)
     ctx.appendLine(QString());
 }
 
-} // namespace
+const QString NameFailureLine = u"　★連番ファイル名の取得に失敗しています。"_s;
 
-bool WriteOutputAndSerials(BindContext &ctx, BoardBindState &state, const BbsRecord &board,
-    const BbsTypeRecord &type, SerialJournal *journal)
+// Entries first..last (1-based) of state.MergedArticles; none when first > last.
+struct ArticleRange
 {
-    QList<ArticleRecord> &articles = state.MergedArticles;
+    qsizetype first = 1;
+    qsizetype last = 0;
+};
+
+// What one file holds, in pieces that point into the bind state and into firstText (the first
+// article with the division above the first article).
+struct FileText
+{
+    QString firstText;
+    FilePieceList pieces;
+    qsizetype chars = 0;
+};
+
+// The footer as files are written with it: the footer read back from a file ends with the CR LF
+// this writer added, and taking it off keeps line breaks from building up at the end from bind
+// to bind.
+QStringView FooterToWrite(const BoardBindState &state)
+{
+    QStringView footer = state.PageFooter;
+    if (footer.endsWith(CrLf))
+        footer.chop(2);
+    return footer;
+}
+
+FileText MakeFileText(
+    const BoardBindState &state, const BbsTypeRecord &type, ArticleRange range, QStringView footer)
+{
+    FileText file;
+    // The first article of a file opens with the division above the first article. The stored
+    // entry keeps its own division: if this write fails, it is written again mid-list.
+    if (range.first <= range.last)
+        file.firstText = state.MergedArticles.at(range.first - 1).Text;
+    const QString between = type.ArticleDivision.value(1);
+    if (!between.isEmpty() && file.firstText.startsWith(between, Qt::CaseInsensitive))
+        file.firstText = type.ArticleDivision.value(0) + file.firstText.mid(between.size());
+    file.pieces = FilePieces(state, range.first, range.last, file.firstText, footer);
+    for (const std::vector<QStringView> &texts : file.pieces)
+        file.chars += CharsOf(texts);
+    return file;
+}
+
+// Moves the bar through a span in proportion to the characters written.
+class WriteProgress
+{
+public:
+    WriteProgress(BindContext &ctx, ProgressSpan span, qint64 totalChars)
+        : m_ctx(ctx)
+        , m_span(span)
+        , m_total(totalChars)
+    {
+    }
+    void add(qint64 chars)
+    {
+        m_done = std::min(m_done + chars, m_total);
+        if (m_span.end <= m_span.start || m_total <= 0)
+            return;
+        const int value = int(m_span.start + (m_span.end - m_span.start) * m_done / m_total);
+        if (value != m_shown)
+            m_ctx.setProgress(value);
+        m_shown = value;
+    }
+
+private:
+    BindContext &m_ctx;
+    ProgressSpan m_span;
+    qint64 m_total;
+    qint64 m_done = 0;
+    int m_shown = -1;
+};
+
+IoStatus WriteFileText(
+    const QString &path, const FileText &text, const TextCodec &codec, WriteProgress *progress)
+{
+    return WriteFileAtomically(path, [&](QIODevice &file) {
+        return EncodePieces(text.pieces, codec, [&](qsizetype i, const QByteArray &bytes) {
+            if (file.write(bytes) != bytes.size())
+                return false;
+            if (progress)
+                progress->add(CharsOf(text.pieces[std::size_t(i)]));
+            return true;
+        });
+    });
+}
+
+// The digests of the files' bytes, in order: their pieces are encoded on the pool in one run.
+QList<QByteArray> DigestsOf(const std::vector<const FileText *> &files, const TextCodec &codec)
+{
+    FilePieceList pieces;
+    std::vector<std::size_t> fileOf;
+    for (std::size_t f = 0; f < files.size(); ++f) {
+        for (const std::vector<QStringView> &texts : files[f]->pieces) {
+            pieces.push_back(texts);
+            fileOf.push_back(f);
+        }
+    }
+    QList<QByteArray> digests;
+    QCryptographicHash hash(SerialJournal::DigestAlgorithm);
+    std::size_t current = 0;
+    const auto close = [&] {
+        digests.append(hash.result().toHex());
+        hash.reset();
+    };
+    EncodePieces(pieces, codec, [&](qsizetype i, const QByteArray &bytes) {
+        for (; current < fileOf[std::size_t(i)]; ++current)
+            close();
+        hash.addData(bytes);
+        return true;
+    });
+    while (qsizetype(digests.size()) < qsizetype(files.size()))
+        close();
+    return digests;
+}
+
+// The serial files the board's limits ask for, oldest first: each takes the oldest entries that
+// the ones before it left.
+std::vector<ArticleRange> SerialRanges(const QList<ArticleRecord> &articles, const BbsRecord &board)
+{
+    std::vector<ArticleRange> ranges;
     qsizetype n = articles.size();
-
-    if (ParseLeadingNumber(board.MakeSerial) == 0)
-        return WriteArticleFile(ctx, state, board, 1, n, type, ArticleFileKind::Output);
-
-    SerialJournal inMemory(QString(), board.OutputFileName, {});
-    if (!journal)
-        journal = &inMemory;
-
-    // A serial file that cannot be made leaves its articles in the list: they go into the
-    // output file, no further serial file is tried, and the board reports a failed write.
-    bool allWritten = true;
-
     if (board.SerialMode.startsWith(u'0')) {
         // Hand-edited list files can hold limits the dialog never writes. A serial size below
         // 1 would never end the loop, and an output size below 1 would leave an output file
@@ -202,121 +305,63 @@ bool WriteOutputAndSerials(BindContext &ctx, BoardBindState &state, const BbsRec
         const qint64 serialSize = qMax<qint64>(board.SerialArticleSize, 1);
         const qint64 outputSize = qMax<qint64>(board.OutputArticleSize, 1);
         while (n >= serialSize + outputSize) {
-            if (!WriteArticleFile(
-                    ctx, state, board, n - serialSize + 1, n, type, ArticleFileKind::Serial, journal)) {
-                allWritten = false;
-                break;
-            }
+            ranges.push_back({ n - serialSize + 1, n });
             n -= serialSize;
         }
-    } else {
-        // Same guard in KB: at least 1 KB per serial file; a negative output size keeps nothing
-        // more than the loop itself keeps (it never takes the last article).
-        const qint64 serialBytes = qMax<qint64>(board.SerialByteSize, 1) * 1024;
-        const qint64 outputBytes = qMax<qint64>(board.OutputByteSize, 0) * 1024;
-
-        // sizes[i] belongs to articles[i]; both lose the same entries.
-        QList<qint64> sizes;
-        sizes.reserve(n);
-        qint64 total = 0;
-        for (const ArticleRecord &article : std::as_const(articles)) {
-            sizes.append(ArticleBytes(article, PageCodecOf(board)));
-            total += sizes.last();
-        }
-        const auto sizeOf = [&sizes](qsizetype position) { return sizes.at(position - 1); };
-
-        while (total >= serialBytes + outputBytes) {
-            qint64 acc = 0;
-            qsizetype m = n;
-            while (acc <= serialBytes && m >= 1) {
-                acc += sizeOf(m);
-                --m;
-            }
-            if (m == 0)
-                break;
-
-            qsizetype start;
-            if (m + 1 == n) {
-                start = n;
-            } else {
-                const qint64 overshoot = acc - serialBytes;
-                const qint64 shortfall = serialBytes - (acc - sizeOf(m + 1));
-                start = overshoot >= shortfall ? m + 2 : m + 1;
-            }
-
-            if (!WriteArticleFile(ctx, state, board, start, n, type, ArticleFileKind::Serial, journal)) {
-                allWritten = false;
-                break;
-            }
-            for (qsizetype i = start; i <= n; ++i)
-                total -= sizeOf(i);
-            articles.remove(start - 1, n - start + 1);
-            sizes.remove(start - 1, n - start + 1);
-            n = start - 1;
-        }
+        return ranges;
     }
+    // Same guard in KB: at least 1 KB per serial file; a negative output size keeps nothing
+    // more than the loop itself keeps (it never takes the last article).
+    const qint64 serialBytes = qMax<qint64>(board.SerialByteSize, 1) * 1024;
+    const qint64 outputBytes = qMax<qint64>(board.OutputByteSize, 0) * 1024;
 
-    if (!WriteArticleFile(ctx, state, board, 1, n, type, ArticleFileKind::Output, journal)) {
-        journal->undo(ctx);
-        return false;
+    QList<qint64> sizes; // sizes[i] belongs to articles[i]
+    sizes.reserve(n);
+    qint64 total = 0;
+    for (const ArticleRecord &article : articles) {
+        sizes.append(ArticleBytes(article, PageCodecOf(board)));
+        total += sizes.last();
     }
-    journal->finish();
-    return allWritten;
+    const auto sizeOf = [&sizes](qsizetype position) { return sizes.at(position - 1); };
+
+    while (total >= serialBytes + outputBytes) {
+        qint64 acc = 0;
+        qsizetype m = n;
+        while (acc <= serialBytes && m >= 1) {
+            acc += sizeOf(m);
+            --m;
+        }
+        if (m == 0)
+            break;
+
+        qsizetype start;
+        if (m + 1 == n) {
+            start = n;
+        } else {
+            const qint64 overshoot = acc - serialBytes;
+            const qint64 shortfall = serialBytes - (acc - sizeOf(m + 1));
+            start = overshoot >= shortfall ? m + 2 : m + 1;
+        }
+        ranges.push_back({ start, n });
+        for (qsizetype i = start; i <= n; ++i)
+            total -= sizeOf(i);
+        n = start - 1;
+    }
+    return ranges;
 }
 
-bool WriteArticleFile(BindContext &ctx, BoardBindState &state, const BbsRecord &board, qsizetype first,
-    qsizetype last, const BbsTypeRecord &type, ArticleFileKind kind, SerialJournal *journal)
+struct PlannedSerial
 {
-    const bool output = kind == ArticleFileKind::Output;
-    const QString path
-        = output ? board.OutputFileName : NextSerialFileName(ctx, board.OutputFileName, board.SerialNameRule);
+    ArticleRange range;
+    QString path;
+    bool fallbackName = false;
+    // The fallback name a second time: the first one took it, so this write can only fail.
+    bool doomed = false;
+};
 
-    // A serial file is only ever created: a name already taken (the fallback name used a
-    // second time, a directory, a file the listing does not show, a link, even one that leads
-    // nowhere) is a failed write.
-    if (!output && KindOfPath(path) != PathKind::Absent) {
-        AppendWriteFailure(ctx);
-        return false;
-    }
-
-    // The first article of a file opens with the division above the first article. The stored
-    // entry keeps its own division: if this write fails, it is written again mid-list.
-    QString firstText = first <= last ? state.MergedArticles.at(first - 1).Text : QString();
-    const QString between = type.ArticleDivision.value(1);
-    if (!between.isEmpty() && firstText.startsWith(between, Qt::CaseInsensitive))
-        firstText = type.ArticleDivision.value(0) + firstText.mid(between.size());
-
-    // The footer read back from a file ends with the CR LF this writer added; taking it off
-    // keeps line breaks from building up at the end from bind to bind.
-    QStringView footer = state.PageFooter;
-    if (footer.endsWith(CrLf))
-        footer.chop(2);
-
-    const std::vector<std::vector<QStringView>> pieces = FilePieces(state, first, last, firstText, footer);
-    IoStatus status;
-    if (journal && (!output || journal->hasSerials())) {
-        // The journal takes a digest of the bytes before they are written. Such a file (a serial
-        // file, or the output file after serial files) is bounded by the board's limits and is
-        // encoded whole.
-        const QByteArray bytes = EncodeWhole(pieces, PageCodecOf(board));
-        if (output)
-            journal->recordOutput(bytes);
-        else
-            journal->recordSerial(path, bytes);
-        status = WriteFileAtomically(path, bytes);
-    } else {
-        status = WriteFileAtomically(
-            path, [&](QIODevice &file) { return WriteFilePieces(file, pieces, PageCodecOf(board)); });
-    }
-    if (!status) {
-        AppendWriteFailure(ctx);
-        return false;
-    }
-    // Later files of this board see the shortened footer; a write that failed left no file
-    // and so takes nothing off it.
-    state.PageFooter.truncate(footer.size());
-
-    if (output) {
+void AppendWrittenLines(BindContext &ctx, const BbsRecord &board, const QString &path, ArticleFileKind kind)
+{
+    if (kind == ArticleFileKind::Output) {
         ctx.appendLine(u"　　出力ファイルを更新しました。"_s);
         ctx.appendLine(u"　　　　入力ディレクトリ："_s + board.InputDirName);
         ctx.appendLine(u"　　　　出力ファイル名　："_s + path);
@@ -325,44 +370,205 @@ bool WriteArticleFile(BindContext &ctx, BoardBindState &state, const BbsRecord &
         ctx.appendLine(u"　★連番ファイルを新規に作成しました。"_s);
         ctx.appendLine(u"　　　　連番ファイル名　："_s + path);
     }
+}
+
+void AppendJournalFailure(BindContext &ctx, const IoStatus &status)
+{
+    ctx.appendLine(u"　★ジャーナルファイルを書き込めないため、連番ファイルを作成できませんでした。"_s);
+    ctx.appendLine(u"　　　　"_s + status.message);
+    ctx.appendLine(u"　★出力ファイルは更新されませんでした。"_s);
+    ctx.appendLine(QString());
+}
+
+} // namespace
+
+bool WriteOutputAndSerials(BindContext &ctx, BoardBindState &state, const BbsRecord &board,
+    const BbsTypeRecord &type, SerialJournal *journal, ProgressSpan progress)
+{
+    const qsizetype n = state.MergedArticles.size();
+    const std::vector<ArticleRange> ranges = ParseLeadingNumber(board.MakeSerial) == 0
+        ? std::vector<ArticleRange>()
+        : SerialRanges(state.MergedArticles, board);
+
+    // The directory is listed once for every name: each file written takes the next number.
+    std::vector<PlannedSerial> plan;
+    if (!ranges.empty()) {
+        SerialNamer namer(board.OutputFileName, board.SerialNameRule);
+        for (const ArticleRange &range : ranges) {
+            PlannedSerial serial { range, QString() };
+            serial.path = namer.next(serial.fallbackName);
+            serial.doomed = serial.fallbackName && !plan.empty();
+            plan.push_back(serial);
+            if (serial.doomed)
+                break;
+        }
+    }
+    const qsizetype planned = qsizetype(plan.size()) - (!plan.empty() && plan.back().doomed ? 1 : 0);
+    // The output file keeps what the first `written` serial files leave.
+    const auto outputRange = [&](qsizetype written) {
+        return ArticleRange { 1, written == 0 ? n : plan[std::size_t(written - 1)].range.first - 1 };
+    };
+
+    const QStringView footer = FooterToWrite(state);
+    std::vector<FileText> serialTexts;
+    serialTexts.reserve(std::size_t(planned));
+    for (qsizetype i = 0; i < planned; ++i)
+        serialTexts.push_back(MakeFileText(state, type, plan[std::size_t(i)].range, footer));
+    FileText outputText = MakeFileText(state, type, outputRange(planned), footer);
+
+    qint64 totalChars = outputText.chars;
+    for (const FileText &text : serialTexts)
+        totalChars += text.chars;
+    WriteProgress bar(ctx, progress, totalChars);
+
+    SerialJournal inMemory(QString(), board.OutputFileName, {});
+    if (!journal)
+        journal = &inMemory;
+    if (planned > 0) {
+        // Every serial file and the output file as they are about to be written: no serial file
+        // is written unless the journal names it.
+        std::vector<const FileText *> files;
+        for (const FileText &text : serialTexts)
+            files.push_back(&text);
+        files.push_back(&outputText);
+        const QList<QByteArray> digests = DigestsOf(files, PageCodecOf(board));
+        QList<SerialJournal::Serial> serials;
+        for (qsizetype i = 0; i < planned; ++i)
+            serials.append({ plan[std::size_t(i)].path, digests.at(i) });
+        if (const IoStatus status = journal->record(serials, digests.last()); !status) {
+            AppendJournalFailure(ctx, status);
+            return false;
+        }
+    }
+
+    // A serial file that cannot be made leaves its articles in the list: they go into the
+    // output file, no further serial file is tried, and the board reports a failed write.
+    bool allWritten = true;
+    qsizetype written = 0;
+    for (const PlannedSerial &serial : plan) {
+        if (serial.fallbackName)
+            ctx.appendLine(NameFailureLine);
+        // A serial file is only ever created: a name already taken (the fallback name used a
+        // second time, a directory, a file the listing does not show, a link, even one that
+        // leads nowhere) is a failed write.
+        if (serial.doomed || KindOfPath(serial.path) != PathKind::Absent
+            || !WriteFileText(serial.path, serialTexts[std::size_t(written)], PageCodecOf(board), &bar)) {
+            AppendWriteFailure(ctx);
+            allWritten = false;
+            break;
+        }
+        AppendWrittenLines(ctx, board, serial.path, ArticleFileKind::Serial);
+        ++written;
+    }
+    if (written < planned) {
+        outputText = MakeFileText(state, type, outputRange(written), footer);
+        // A journal that cannot be shortened still names the output file as it would have been:
+        // after a crash the serial files would then be kept with a warning, never removed wrongly.
+        journal->shorten(written, DigestsOf({ &outputText }, PageCodecOf(board)).value(0));
+    }
+
+    if (!WriteFileText(board.OutputFileName, outputText, PageCodecOf(board), &bar)) {
+        AppendWriteFailure(ctx);
+        journal->undo(ctx);
+        if (written > 0)
+            state.PageFooter.truncate(footer.size());
+        return false;
+    }
+    AppendWrittenLines(ctx, board, board.OutputFileName, ArticleFileKind::Output);
+    journal->finish();
+    // Later writes of this board see the shortened footer.
+    state.PageFooter.truncate(footer.size());
+    return allWritten;
+}
+
+bool WriteArticleFile(BindContext &ctx, BoardBindState &state, const BbsRecord &board, qsizetype first,
+    qsizetype last, const BbsTypeRecord &type, ArticleFileKind kind)
+{
+    const bool output = kind == ArticleFileKind::Output;
+    const QString path
+        = output ? board.OutputFileName : NextSerialFileName(ctx, board.OutputFileName, board.SerialNameRule);
+    if (!output && KindOfPath(path) != PathKind::Absent) {
+        AppendWriteFailure(ctx);
+        return false;
+    }
+    const QStringView footer = FooterToWrite(state);
+    const FileText text = MakeFileText(state, type, { first, last }, footer);
+    if (!WriteFileText(path, text, PageCodecOf(board), nullptr)) {
+        AppendWriteFailure(ctx);
+        return false;
+    }
+    // Later files of this board see the shortened footer; a write that failed left no file
+    // and so takes nothing off it.
+    state.PageFooter.truncate(footer.size());
+    AppendWrittenLines(ctx, board, path, kind);
     return true;
 }
 
-QString NextSerialFileName(BindContext &ctx, const QString &outputFileName, const QString &serialNameRule)
+SerialNamer::SerialNamer(const QString &outputFileName, const QString &serialNameRule)
 {
     const qsizetype separatorAt = outputFileName.lastIndexOf(u'/');
     const QString name = outputFileName.mid(separatorAt + 1);
-    const QString stem = RemoveExtension(name);
-    const QString ext = ExtensionOf(name);
+    m_stem = RemoveExtension(name);
+    m_ext = ExtensionOf(name);
     // Everything up to and including the last "/" (nothing for a bare file name).
-    const QString dirPrefix = outputFileName.left(separatorAt + 1);
+    m_dirPrefix = outputFileName.left(separatorAt + 1);
+    m_separator = SerialSeparator(RuleDigit(serialNameRule, 1));
+    m_digitRule = RuleDigit(serialNameRule, 0);
 
     // A bare file name names no directory to list.
     std::optional<QStringList> listed;
     if (separatorAt >= 0)
         listed = ListLogFiles(ParentDirectoryOrRoot(outputFileName));
-
-    bool anyCandidate = false;
-    QString largest = u"0"_s;
-    if (listed) {
-        for (const QString &candidate : std::as_const(*listed)) {
-            if (!candidate.startsWith(stem, Qt::CaseSensitive))
-                continue;
-            anyCandidate = true;
-            QString rest = RemoveExtension(candidate.mid(stem.size()));
-            if (rest.startsWith(u'_') || rest.startsWith(u'-') || rest.startsWith(u' '))
-                rest.remove(0, 1);
-            if (const auto value = SerialNumberValue(rest); value && DecimalLess(largest, *value))
-                largest = *value;
-        }
+    if (!listed)
+        return;
+    for (const QString &candidate : std::as_const(*listed)) {
+        if (!candidate.startsWith(m_stem, Qt::CaseSensitive))
+            continue;
+        if (!m_largest)
+            m_largest = u"0"_s;
+        QString rest = RemoveExtension(candidate.mid(m_stem.size()));
+        if (rest.startsWith(u'_') || rest.startsWith(u'-') || rest.startsWith(u' '))
+            rest.remove(0, 1);
+        if (const auto value = SerialNumberValue(rest); value && DecimalLess(*m_largest, *value))
+            m_largest = *value;
     }
+}
 
-    if (!anyCandidate) {
-        ctx.appendLine(u"　★連番ファイル名の取得に失敗しています。"_s);
-        return dirPrefix + stem + u"~"_s + ext;
-    }
+QString SerialNamer::next(bool &fallback)
+{
+    fallback = !m_largest;
+    if (fallback)
+        return m_dirPrefix + m_stem + u"~"_s + m_ext;
+    m_largest = DecimalSuccessor(*m_largest);
+    return m_dirPrefix + m_stem + m_separator + SerialNumberText(*m_largest, m_digitRule) + m_ext;
+}
 
-    const QString number = DecimalSuccessor(largest);
-    return dirPrefix + stem + SerialSeparator(RuleDigit(serialNameRule, 1))
-        + SerialNumberText(number, RuleDigit(serialNameRule, 0)) + ext;
+bool IsSerialFileName(const QString &path, const QString &outputFileName, const QString &serialNameRule)
+{
+    const qsizetype separatorAt = outputFileName.lastIndexOf(u'/');
+    const QString dirPrefix = outputFileName.left(separatorAt + 1);
+    if (!path.startsWith(dirPrefix))
+        return false;
+    const QString name = path.mid(dirPrefix.size());
+    const QString outputName = outputFileName.mid(separatorAt + 1);
+    const QString stem = RemoveExtension(outputName);
+    const QString ext = ExtensionOf(outputName);
+    if (name == stem + u"~"_s + ext)
+        return true;
+    const QString head = stem + SerialSeparator(RuleDigit(serialNameRule, 1));
+    if (name.size() <= head.size() + ext.size() || !name.startsWith(head) || !name.endsWith(ext))
+        return false;
+    const QString digits = name.sliced(head.size(), name.size() - head.size() - ext.size());
+    const std::optional<QString> value = SerialNumberValue(digits);
+    return value && *value != u"0"_s && SerialNumberText(*value, RuleDigit(serialNameRule, 0)) == digits;
+}
+
+QString NextSerialFileName(BindContext &ctx, const QString &outputFileName, const QString &serialNameRule)
+{
+    SerialNamer namer(outputFileName, serialNameRule);
+    bool fallback = false;
+    const QString name = namer.next(fallback);
+    if (fallback)
+        ctx.appendLine(NameFailureLine);
+    return name;
 }

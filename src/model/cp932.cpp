@@ -179,6 +179,22 @@ QString decode(QByteArrayView bytes)
     return result;
 }
 
+qsizetype completeLength(QByteArrayView bytes)
+{
+    const auto *p = reinterpret_cast<const uchar *>(bytes.data());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        if (isLead(p[i])) {
+            if (i + 1 == n)
+                return i;
+            i += isTrail(p[i + 1]) ? 2 : 1;
+        } else {
+            ++i;
+        }
+    }
+    return n;
+}
+
 qsizetype nextFreshStart(QByteArrayView bytes, qsizetype from)
 {
     // No trail byte is below 0x40, so such a byte is read afresh whatever stands before it.

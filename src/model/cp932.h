@@ -28,6 +28,11 @@ qsizetype decodedLength(QByteArrayView bytes);
 // bytes in front of it and those from it on, one after the other, gives decode(bytes).
 qsizetype nextFreshStart(QByteArrayView bytes, qsizetype from);
 
+// The length of the longest start of bytes (which begins between two characters) that ends
+// between two characters, as decode reads them: all of it, less a last lead byte, which may yet
+// pair with a byte that follows. Decoding that start and the rest after it gives decode(bytes).
+qsizetype completeLength(QByteArrayView bytes);
+
 // A character that CP932 cannot represent (only typed text can hold one) is written as
 // "?", one per code point, as the Windows conversion writes it.
 QByteArray encode(QStringView text);

@@ -116,6 +116,7 @@ private slots:
     void outputFileCutFailureWritesNothing();
     void pageCutFailureIsNotDeleted();
     void serialRollOver();
+    void progressMovesWhileFilesAreWritten();
     void parallelBindMatchesPlainLoop_data();
     void parallelBindMatchesPlainLoop();
     void command();
@@ -442,6 +443,34 @@ void TestBindBoard::serialRollOver()
     QCOMPARE(Bodies(home.output()), (QStringList { u"e"_s, u"d"_s, u"c"_s }));
 }
 
+// Writing many serial files takes a while: the bar moves on from where cutting left it, file by
+// file, to the board's end, and never back.
+void TestBindBoard::progressMovesWhileFilesAreWritten()
+{
+    Home home;
+    BbsRecord &b = home.addBoard(Aaa);
+    b.MakeSerial = u"1"_s;
+    b.SerialArticleSize = 1;
+    b.OutputArticleSize = 1;
+    QStringList articles;
+    for (int i = 20; i >= 1; --i)
+        articles << Article(Aaa, 1, i, u"a%1"_s.arg(i));
+    home.savePage(u"p.htm"_s, Aaa, articles);
+    BindContext ctx;
+    RecordingProgress progress;
+    ctx.progress = &progress;
+    QVERIFY2(
+        BindBoard(ctx, home.stores, 1, 3), qPrintable(ctx.ResultLog)); // the third one selected: base 200
+    QCOMPARE(ctx.ResultLog.count(u"　★連番ファイルを新規に作成しました。"_s), 19);
+    const qsizetype cut = progress.values.indexOf(295);
+    QVERIFY2(cut > 0, qPrintable(QString::number(progress.values.size())));
+    const QList<int> writing = progress.values.sliced(cut);
+    QVERIFY(std::is_sorted(writing.begin(), writing.end()));
+    QCOMPARE(writing.last(), 300);
+    for (const int value : { 296, 297, 298, 299 })
+        QVERIFY2(writing.contains(value), qPrintable(QString::number(value)));
+}
+
 void TestBindBoard::parallelBindMatchesPlainLoop_data()
 {
     QTest::addColumn<bool>("withOutputFile");
@@ -510,7 +539,7 @@ void TestBindBoard::parallelBindMatchesPlainLoop()
             progressAt(done), progressAt(done + weight));
         done += weight;
     }
-    const QList<int> expectedProgress = QList<int> { 1, 5 } + plainProgress.values + QList<int> { 100 };
+    const QList<int> expectedProgress = QList<int> { 1, 5 } + plainProgress.values;
     QVERIFY(plain.ResultLog.contains(u"　★入力ファイルからの記事の切り出し中に、エラーが発生しています。"_s));
 
     const QByteArray outputBefore = withOutputFile ? ReadBytes(b.OutputFileName) : QByteArray();
@@ -528,7 +557,11 @@ void TestBindBoard::parallelBindMatchesPlainLoop()
         const bool written = BindBoard(ctx, home.stores, 1, 1);
         QThreadPool::globalInstance()->setMaxThreadCount(QThread::idealThreadCount());
         QVERIFY2(written, qPrintable(ctx.ResultLog));
-        QCOMPARE(progress.values, expectedProgress);
+        QCOMPARE(progress.values.first(expectedProgress.size()), expectedProgress);
+        // Then the writing moves the bar on to the board's end.
+        const QList<int> writing = progress.values.sliced(expectedProgress.size());
+        QVERIFY(!writing.isEmpty() && writing.last() == 100);
+        QVERIFY(std::is_sorted(writing.begin(), writing.end()) && writing.first() >= expectedProgress.last());
         QVERIFY(ctx.ResultLog.contains(plain.ResultLog));
         if (threads == 1) {
             firstOutput = ReadBytes(b.OutputFileName);

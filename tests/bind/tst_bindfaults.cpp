@@ -233,6 +233,9 @@ void TestBindFaults::interruptedBindIsUndone_data()
     QTest::newRow("output file written: serial file kept") << u"output written"_s << false;
     QTest::newRow("serial file changed since: kept") << u"serial changed"_s << false;
     QTest::newRow("a page gone since: kept") << u"page gone"_s << false;
+    QTest::newRow("output file replaced since: kept") << u"output replaced"_s << false;
+    QTest::newRow("page re-saved at the same size with a new time: kept") << u"page re-saved"_s << false;
+    QTest::newRow("page removed since: kept") << u"page removed"_s << false;
 }
 
 // A journal left as a bind that died between its serial files and its output file leaves it.
@@ -253,17 +256,31 @@ void TestBindFaults::interruptedBindIsUndone()
     {
         const QString journalPath = home.path(QString::fromLatin1(BindJournalFileName));
         SerialJournal journal(journalPath, output, { page });
-        journal.recordSerial(serial, serialBytes);
+        QVERIFY(journal.record(
+            { { serial, SerialJournal::digestOf(serialBytes) } }, SerialJournal::digestOf(newOutput)));
         QVERIFY(WriteBytes(serial, serialBytes));
-        journal.recordOutput(newOutput);
         QVERIFY(QFileInfo::exists(journalPath)); // the bind dies here
     }
-    if (after == u"output written")
+    if (after == u"output written") {
         QVERIFY(WriteFileAtomically(output, newOutput));
-    else if (after == u"serial changed")
+    } else if (after == u"serial changed") {
         QVERIFY(WriteBytes(serial, serialBytes + "<!-- edited -->"));
-    else if (after == u"page gone")
+    } else if (after == u"page gone") {
         QVERIFY(QFile::rename(page, home.path(u"in/p.txt"_s)));
+    } else if (after == u"output replaced") {
+        // An older copy put back by the user: the serial file may hold its only copy of an article.
+        QVERIFY(WriteFileAtomically(output, Cp932::encode(home.page(2, 1))));
+    } else if (after == u"page re-saved") {
+        QString resaved = home.page(5, 2);
+        resaved.replace(u"b5"_s, u"b6"_s);
+        QCOMPARE(Cp932::byteLength(resaved), QFileInfo(page).size());
+        const qint64 modified = QFileInfo(page).lastModified().toSecsSinceEpoch();
+        WriteCp932(page, resaved);
+        const utimbuf later { ::time_t(modified + 60), ::time_t(modified + 60) };
+        QCOMPARE(::utime(QFile::encodeName(page).constData(), &later), 0);
+    } else if (after == u"page removed") {
+        QVERIFY(QFile::remove(page));
+    }
     home.board().BbsType = u"no such type"_s; // the board itself then fails at once
 
     const BindCommandResult result = home.command();

@@ -431,6 +431,23 @@ private slots:
         verifyEachArticleOnce(130);
     }
 
+    // The directory is listed once per bind: each serial file takes the number after the one
+    // before it, also when its own name is one the listing would not show (an output file
+    // whose extension is outside the pattern, numbered from the serial files beside it).
+    void numberingGoesOnFromTheNamesGiven()
+    {
+        QFile::remove(path(u"log.htm"_s));
+        m_board.OutputFileName = path(u"log.dat"_s);
+        QVERIFY(WriteBytes(m_board.OutputFileName, QByteArray()));
+        QVERIFY(WriteBytes(path(u"log_003.htm"_s), "x"));
+        m_state.MergedArticles = Articles(130);
+
+        QVERIFY2(WriteOutputAndSerials(m_ctx, m_state, m_board, TestType()), qPrintable(m_ctx.ResultLog));
+        QCOMPARE(ArticleNumbers(path(u"log_004.dat"_s)), Range(81, 130));
+        QCOMPARE(ArticleNumbers(path(u"log_005.dat"_s)), Range(31, 80));
+        QCOMPARE(ArticleNumbers(m_board.OutputFileName), Range(1, 30));
+    }
+
     void kbSerialFailureKeepsArticles()
     {
         m_board.SerialMode = u"10"_s;

@@ -71,6 +71,7 @@ private slots:
     void decodesInPiecesFromFreshStarts();
     void holds_data();
     void holds();
+    void decodesOnFromCompleteLength();
 };
 
 void TestCp932::roundTripRandom()
@@ -352,6 +353,29 @@ void TestCp932::holds()
     QFETCH(bool, held);
     QCOMPARE(Cp932::holds(c.unicode()), held);
     QCOMPARE(Cp932::decode(Cp932::encode(QStringView(&c, 1))) == QStringView(&c, 1), held);
+}
+
+// A long stretch with no fresh start is decoded as far as its characters are whole: at most a
+// last lead byte waits, and the two parts decoded one after the other give the whole.
+void TestCp932::decodesOnFromCompleteLength()
+{
+    QRandomGenerator rng(41);
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray bytes;
+        for (int k = int(rng.bounded(60)); k > 0; --k)
+            bytes += char(rng.bounded(3) ? 0x81 + rng.bounded(0x7C) : 0x40 + rng.bounded(0xC0));
+        const qsizetype cut = Cp932::completeLength(bytes);
+        QVERIFY(cut == bytes.size() || cut == bytes.size() - 1);
+        QString pieces(bytes.size(), Qt::Uninitialized);
+        auto *out = reinterpret_cast<char16_t *>(pieces.data());
+        const qsizetype front = Cp932::decodeInto(QByteArrayView(bytes).first(cut), out);
+        const qsizetype back = Cp932::decodeInto(QByteArrayView(bytes).sliced(cut), out + front);
+        pieces.truncate(front + back);
+        QCOMPARE(pieces, Cp932::decode(bytes));
+    }
+    QCOMPARE(Cp932::completeLength("\x82\xa0\x82"), 2); // a lead byte last waits for its pair
+    QCOMPARE(Cp932::completeLength("\x82\x82\x82"), 2); // the second is the first one's trail
+    QCOMPARE(Cp932::completeLength("\x82\x30\x82\xa0"), 4);
 }
 
 QTEST_GUILESS_MAIN(TestCp932)

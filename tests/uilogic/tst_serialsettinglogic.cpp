@@ -76,6 +76,8 @@ private slots:
     void spreadToEveryFollowingBoard();
     void sizeBeyondSixteenBitsChangesNoBoard();
     void shortFlagTextsAreFilledUp();
+    void largestSizeAndFirstNameOption_data();
+    void largestSizeAndFirstNameOption();
 };
 
 void TestSerialSettingLogic::opening_data()
@@ -243,6 +245,31 @@ void TestSerialSettingLogic::shortFlagTextsAreFilledUp()
     QCOMPARE(s.settings.SerialNameRule, u"23"_s);
     CompareSerial(s.bbsList.at(1), u"01"_s, 10, 5, 1, 1, u"23"_s);
     CompareSerial(s.bbsList.at(3), u"0"_s, 50, 25, 100, 50, u"20"_s);
+}
+
+void TestSerialSettingLogic::largestSizeAndFirstNameOption_data()
+{
+    QTest::addColumn<int>("rule");
+    QTest::newRow("count rule") << 0;
+    QTest::newRow("kilobyte rule") << 1;
+}
+
+// The largest size the 16-bit common fields hold is kept as it is, and the first option of a
+// name-rule frame (index 0, "１桁で開始") is written over the rule like any other.
+void TestSerialSettingLogic::largestSizeAndFirstNameOption()
+{
+    QFETCH(int, rule);
+    Stores s = ThreeBoards(); // common rule "20"
+    SerialEntries e = Entries(rule, u"32767"_s, u"32767"_s, u"32767"_s, u"32767"_s);
+    e.nameRule1 = 0;
+    e.nameRule2 = 0;
+    QVERIFY(!CheckSerialEntries(e));
+    RoundUpSizes(e);
+    QVERIFY(ApplySerialEntries(e, 2, s));
+    QCOMPARE(s.settings.SerialNameRule, u"00"_s);
+    const QString mode = QString::number(rule);
+    CompareSerial(s.bbsList.at(1), mode + u'0', 32767, 32767, 32767, 32767, u"00"_s);
+    CompareSerial(s.bbsList.at(2), mode + u'1', 32767, 32767, 32767, 32767, u"00"_s);
 }
 
 QTEST_GUILESS_MAIN(TestSerialSettingLogic)
