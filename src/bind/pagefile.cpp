@@ -50,7 +50,7 @@ public:
             // A stretch without any such byte (nothing but double-byte text on one long line)
             // would wait whole: it is decoded from its start, as far as its characters are whole.
             if (cut == 0)
-                cut = Cp932::completeLength(m_pending);
+                cut = m_codec.completeLength(m_pending);
         }
         decode(QByteArrayView(m_pending).first(cut));
         m_pending.remove(0, cut);

@@ -158,6 +158,25 @@ qsizetype decodeInto(QByteArrayView bytes, char16_t *const start)
     return out - start;
 }
 
+qsizetype completeLength(QByteArrayView bytes)
+{
+    // Every place decode steps to is a place to cut; only a code that starts within the last
+    // two bytes may read differently once the bytes after it come.
+    const auto *p = reinterpret_cast<const uchar *>(bytes.data());
+    const uchar *const end = p + bytes.size();
+    const uchar *at = p;
+    while (at < end) {
+        if (*at < 0x80) {
+            ++at;
+            continue;
+        }
+        if (end - at < 3)
+            return at - p;
+        at += codeLength(at, end);
+    }
+    return at - p;
+}
+
 qsizetype decodedLength(QByteArrayView bytes)
 {
     const Tables &t = tables();

@@ -28,6 +28,11 @@ qsizetype decodeInto(QByteArrayView bytes, char16_t *out);
 // The number of UTF-16 units decode(bytes) gives, without building it.
 qsizetype decodedLength(QByteArrayView bytes);
 
+// The length of the longest start of bytes (which begins between two characters) that ends
+// between two characters, as decode reads them: all of it, less a last code that more bytes may
+// yet complete. Decoding that start and the rest after it gives decode(bytes).
+qsizetype completeLength(QByteArrayView bytes);
+
 // A character that EUC-JP cannot represent is written as "?", one per code point.
 QByteArray encode(QStringView text);
 

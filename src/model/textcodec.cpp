@@ -23,6 +23,10 @@ namespace {
         {                                                                                                    \
             return Namespace::decodedLength(bytes);                                                          \
         }                                                                                                    \
+        qsizetype completeLength(QByteArrayView bytes) const override                                        \
+        {                                                                                                    \
+            return Namespace::completeLength(bytes);                                                         \
+        }                                                                                                    \
         QByteArray encode(QStringView text) const override { return Namespace::encode(text); }               \
         void appendEncoded(QByteArray &bytes, QStringView text) const override                               \
         {                                                                                                    \

@@ -24,6 +24,10 @@ public:
     // Writes decode(bytes) at out, which has room for bytes.size() units; returns the units written.
     virtual qsizetype decodeInto(QByteArrayView bytes, char16_t *out) const = 0;
     virtual qsizetype decodedLength(QByteArrayView bytes) const = 0;
+    // The length of the longest start of bytes (which begins between two characters) that ends
+    // between two characters as decode reads them: all of it, less a last code that more bytes
+    // may yet complete. Decoding that start and then the rest gives decode(bytes).
+    virtual qsizetype completeLength(QByteArrayView bytes) const = 0;
     // A character the encoding cannot represent (only typed text holds one) is written as "?".
     virtual QByteArray encode(QStringView text) const = 0;
     // Appends encode(text); with room for MaxBytesPerUnit() per unit reserved, straight into it.

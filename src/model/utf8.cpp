@@ -80,6 +80,27 @@ qsizetype decodeInto(QByteArrayView bytes, char16_t *const start)
     return out - start;
 }
 
+qsizetype completeLength(QByteArrayView bytes)
+{
+    // Every place decode steps to is a place to cut; only a sequence that starts within the
+    // last three bytes may read differently once the bytes after it come.
+    const auto *p = reinterpret_cast<const uchar *>(bytes.data());
+    const uchar *const end = p + bytes.size();
+    const uchar *at = p;
+    while (at < end) {
+        if (*at < 0x80) {
+            ++at;
+            continue;
+        }
+        if (end - at < 4)
+            return at - p;
+        char32_t c = 0;
+        const int length = sequenceAt(at, end, c);
+        at += length == 0 ? 1 : length;
+    }
+    return at - p;
+}
+
 qsizetype decodedLength(QByteArrayView bytes)
 {
     qsizetype n = 0;

@@ -115,6 +115,8 @@ private slots:
     void appendedPiecesMatchEncode();
     void decodesInPiecesFromFreshStarts_data() { addEncodingRows(); }
     void decodesInPiecesFromFreshStarts();
+    void decodesOnFromCompleteLength_data() { addEncodingRows(); }
+    void decodesOnFromCompleteLength();
     void validity_data();
     void validity();
     void names();
@@ -400,6 +402,29 @@ void TestTextCodec::decodesInPiecesFromFreshStarts()
         const qsizetype back = codec.decodeInto(QByteArrayView(bytes).sliced(cut), out + front);
         pieces.truncate(front + back);
         QCOMPARE(pieces, codec.decode(bytes));
+    }
+}
+
+// A long stretch of double-byte text with no fresh start is decoded as far as its codes are
+// whole: at most a last code waits, and the two parts one after the other give the whole.
+void TestTextCodec::decodesOnFromCompleteLength()
+{
+    QFETCH(TextEncoding, encoding);
+    const TextCodec &codec = CodecFor(encoding);
+    QRandomGenerator rng(41);
+    for (int round = 0; round < 3000; ++round) {
+        const QByteArray bytes = randomBytes(rng, encoding, int(rng.bounded(60)));
+        const qsizetype cut = codec.completeLength(bytes);
+        QVERIFY(cut <= bytes.size() && cut >= bytes.size() - (codec.maxBytesPerUnit() + 1));
+        QString pieces(bytes.size(), Qt::Uninitialized);
+        auto *out = reinterpret_cast<char16_t *>(pieces.data());
+        const qsizetype front = codec.decodeInto(QByteArrayView(bytes).first(cut), out);
+        const qsizetype back = codec.decodeInto(QByteArrayView(bytes).sliced(cut), out + front);
+        pieces.truncate(front + back);
+        QCOMPARE(pieces, codec.decode(bytes));
+        // What the start decodes to stays as it is whatever follows.
+        const QByteArray longer = bytes + randomBytes(rng, encoding, 4);
+        QVERIFY(codec.decode(longer).startsWith(codec.decode(QByteArrayView(bytes).first(cut))));
     }
 }
 
