@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Starts the program under Xvfb on a sample program directory made from examples/, opens the
-# main window, a bind log and each dialog with the keyboard, as a user would, and saves a PNG
-# of each window.
+# main window, its list's menu, a bind log and each dialog with the keyboard, as a user would
+# (the settings of a new board, and a type worked out from a board's pages among them), and
+# saves a PNG of each window.
 #
 #   scripts/screenshots.sh [--display :N] [OUTDIR]     (default :99 and doc/screenshots)
 #
-# The README and the AppStream file show main-window.png and bind-log.png. Needs Xvfb, openbox
-# (the window frames), xdotool and ImageMagick's import; installs them with apt-get when missing
-# (through sudo when not root). Builds the program first when build/ has none.
+# The README and the AppStream file show main-window.png, bind-log.png and bbs-setting-new.png.
+# Needs Xvfb, openbox (the window frames), xdotool, xwininfo and xprop (x11-utils) and
+# ImageMagick's import; installs them with apt-get when missing (through sudo when not root).
+# Builds the program first when build/ has none.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 display=:99
@@ -22,7 +24,7 @@ while [ $# -gt 0 ]; do
   shift
 done
 
-tools=(xvfb openbox xdotool imagemagick fonts-noto-cjk qt6-translations-l10n)
+tools=(xvfb openbox xdotool x11-utils imagemagick fonts-noto-cjk qt6-translations-l10n)
 missing=()
 for p in "${tools[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -47,7 +49,8 @@ cleanup() {
 }
 trap cleanup EXIT
 mkdir -p "$work/home" "$work/data/varnoke" "$work/bbs" "$out"
-cp -r examples/tcup examples/minibbs-v8 examples/aaa-type-a examples/waidonetto "$work/bbs/"
+cp -r examples/tcup examples/minibbs-v8 examples/aaa-type-a examples/waidonetto examples/photo-board \
+  "$work/bbs/"
 board() { # name, type, folder, output file
   printf '[%s]\r\nBbsTitle=%s\r\nBbsType=%s\r\nInputDirName=%s\r\nOutputFileName=%s\r\nComment=\r\n' \
     "$1" "$1" "$2" "$work/bbs/$3" "$work/bbs/$4"
@@ -85,6 +88,23 @@ window() {
   sleep 0.5
   echo "$id"
 }
+# Waits for a message box (captioned as the main window is) and gives its id.
+message() {
+  local id
+  for _ in $(seq 100); do
+    for id in $(xdotool search --onlyvisible --name "^Varnoke for Web BBS\$" 2> /dev/null); do
+      if [ "$id" != "$main" ]; then
+        xdotool windowactivate --sync "$id" 2> /dev/null || true
+        sleep 0.5
+        echo "$id"
+        return
+      fi
+    done
+    sleep 0.2
+  done
+  echo "screenshots.sh: no message box appeared" >&2
+  exit 1
+}
 shot() { # window id, file name
   import -frame -window "$1" "$out/$2"
   echo "$out/$2"
@@ -97,6 +117,20 @@ keys() {
 main=$(window "Varnoke for Web BBS")
 keys alt+l Down Up
 shot "$main" main-window.png
+
+# The list's context menu (the リスト項目 menu) on the second board: a menu is a window of its
+# own, so the screen is taken where the main window's frame lies, the menu open inside it.
+x=$(xwininfo -id "$main" | awk '/Absolute upper-left X/ {print $4}')
+y=$(xwininfo -id "$main" | awk '/Absolute upper-left Y/ {print $4}')
+w=$(xwininfo -id "$main" | awk '/Width:/ {print $2}')
+h=$(xwininfo -id "$main" | awk '/Height:/ {print $2}')
+IFS=', ' read -r left right top bottom < <(xprop -id "$main" _NET_FRAME_EXTENTS | sed 's/.*= //')
+xdotool mousemove $((x + 60)) $((y + 60)) click 3
+sleep 0.8
+import -window root -crop "$((w + left + right))x$((h + top + bottom))+$((x - left))+$((y - top))" \
+  +repage "$out/list-menu.png"
+echo "$out/list-menu.png"
+keys Escape
 
 # Every board bound: the bind log opens after the bind.
 keys ctrl+a alt+b
@@ -114,7 +148,8 @@ keys Tab Tab Tab space # 設 定 beside the BBS type
 shot "$(window "BBS タイプの設定")" type-setting.png
 keys Escape
 window "BBS の設定" > /dev/null
-keys Tab Tab Tab Tab space # 参照 beside the input folder
+# 参照 beside the input folder, past 削 除, 新規登録, ページから判定, 文字コード and the folder
+keys Tab Tab Tab Tab Tab Tab space
 shot "$(window "ディレクトリ名の指定")" dir-picker.png
 keys Escape
 window "BBS の設定" > /dev/null
@@ -137,8 +172,38 @@ sleep 0.3
 shot "$new" new-registration.png
 keys Return
 shot "$(window "BBS タイトルを指定")" title-list.png
-keys Escape
+# The title chosen: the settings of the new board, no type chosen yet, the line under the type
+# box naming the type that cuts its pages.
+keys space Return
+message > /dev/null # 引き続き、登録する BBS の設定を行なってください。
+keys Return
+shot "$(window "BBS の設定")" bbs-setting-new.png
+keys Escape # the registration is taken back
+
+# A board of no built-in type: ページから判定 offers a type worked out from its pages, the type
+# dialog shows it, and ページで確認 cuts the pages with it.
+window "Varnoke for Web BBS" > /dev/null
+keys alt+n
 window "BBS の新規登録" > /dev/null
+xdotool type --delay 20 "$work/bbs/photo-board"
+sleep 0.3
+keys Return
+window "BBS タイトルを指定" > /dev/null
+keys space Return
+message > /dev/null
+keys Return
+window "BBS の設定" > /dev/null
+keys Tab Tab Tab Tab Tab Tab space # ページから判定, past the type box and its three buttons
+shot "$(message)" guess-offer.png
+keys Return
+guessed=$(window "BBS タイプの設定")
+shot "$guessed" type-guess.png
+keys shift+Tab space # ページで確認, the last button in the tab order
+shot "$(message)" check-with-pages.png
+keys Return
+window "BBS タイプの設定" > /dev/null
+keys Escape # the worked-out type is not kept
+window "BBS の設定" > /dev/null
 keys Escape
 
 window "Varnoke for Web BBS" > /dev/null
