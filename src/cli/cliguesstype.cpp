@@ -22,7 +22,7 @@ int Usage(QIODevice &err, const QString &problem)
 {
     WriteUtf8(err,
         u"varnoke-cli guess-type: %1\n"
-        "usage: varnoke-cli guess-type DIR [--title TITLE] [--home DIR]\n"_s.arg(problem));
+        "usage: varnoke-cli guess-type DIR [--title TITLE] [--encoding NAME] [--home DIR]\n"_s.arg(problem));
     return 2;
 }
 
@@ -107,6 +107,9 @@ QString GuessFailure(const BbsTypeGuess &guess)
 int RunCliGuessType(const QStringList &args, QIODevice &out, QIODevice &err)
 {
     std::optional<QString> title;
+    // The pages' encoding, named as in bbs.lst and the settings dialog: the board's pages are
+    // read as its bind reads them.
+    TextEncoding encoding = TextEncoding::Cp932;
     QStringList rest;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &arg = args[i];
@@ -120,6 +123,19 @@ int RunCliGuessType(const QStringList &args, QIODevice &out, QIODevice &err)
             title = args[++i];
         } else if (arg.startsWith(u"--title=")) {
             title = arg.sliced(8);
+        } else if (arg == u"--encoding" || arg.startsWith(u"--encoding=")) {
+            QString name;
+            if (arg == u"--encoding") {
+                if (i + 1 >= args.size())
+                    return Usage(err, u"--encoding needs a name (Shift_JIS, EUC-JP or UTF-8)"_s);
+                name = args[++i];
+            } else {
+                name = arg.sliced(11);
+            }
+            const std::optional<TextEncoding> named = EncodingOfName(name);
+            if (!named)
+                return Usage(err, u"unknown encoding \"%1\" (Shift_JIS, EUC-JP or UTF-8)"_s.arg(name));
+            encoding = *named;
         } else {
             rest << arg;
         }
@@ -138,7 +154,7 @@ int RunCliGuessType(const QStringList &args, QIODevice &out, QIODevice &err)
     const std::optional<BbsTypeList> types = RegisteredTypes(parsed, err);
     if (!types)
         return 1;
-    const BoardPages board = ReadBoardPages(dir, title);
+    const BoardPages board = ReadBoardPages(dir, title, QString(), encoding);
     for (const QString &path : board.unreadable)
         WriteUtf8(err, u"varnoke-cli guess-type: cannot read \"%1\"\n"_s.arg(path));
     const QString titled = title ? u" titled \"%1\""_s.arg(*title) : QString();

@@ -54,6 +54,7 @@ private slots:
     void namesTheRegisteredTypeThatFits();
     void printsAWorkedOutTypeAsATypeListSection();
     void titleChoosesThePages();
+    void encodingReadsThePagesInIt();
     void typesComeFromTheProgramDirectory();
     void nothingWorkedOutExitsOne_data();
     void nothingWorkedOutExitsOne();
@@ -125,6 +126,25 @@ void TestCliGuessType::titleChoosesThePages()
                 .out.contains(u"no registered type fits these pages\n"_s));
 }
 
+// Pages saved in UTF-8 are read as such with --encoding; as Shift_JIS their title matches nothing.
+void TestCliGuessType::encodingReadsThePagesInIt()
+{
+    const QDir real(QString::fromUtf8(VARNOKE_REAL_PAGES "/board-a"));
+    for (const QString &name : real.entryList(QDir::Files)) {
+        QFile out(m_pages->filePath(name));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QVERIFY(out.write(fixtures::ReadCp932(real.filePath(name)).toUtf8()) > 0);
+    }
+    const QString title = u"--title=あやしいわーるど＠はるな"_s;
+    const CliRun utf8 = Run(
+        { u"guess-type"_s, m_pages->path(), title, u"--encoding=UTF-8"_s, u"--home"_s, m_home->path() });
+    QCOMPARE(utf8.status, 0);
+    QVERIFY2(utf8.out.contains(u"best fit: AAA! BBS タイプ A\n"_s), qPrintable(utf8.out));
+    const CliRun sjis = Run({ u"guess-type"_s, m_pages->path(), title, u"--home"_s, m_home->path() });
+    QCOMPARE(sjis.status, 1);
+    QVERIFY(sjis.out.startsWith(u"no page titled"_s));
+}
+
 void TestCliGuessType::typesComeFromTheProgramDirectory()
 {
     const QStringList pages = boards::Pages(boards::Markup::DefinitionList, u"板"_s, 2, 5);
@@ -178,6 +198,10 @@ void TestCliGuessType::usageErrors_data()
     QTest::newRow("not a directory") << QStringList { u"<pages>/missing"_s } << u"not a directory"_s;
     QTest::newRow("--title without a title")
         << QStringList { u"<pages>"_s, u"--title"_s } << u"--title needs a title"_s;
+    QTest::newRow("--encoding without a name")
+        << QStringList { u"<pages>"_s, u"--encoding"_s } << u"--encoding needs a name"_s;
+    QTest::newRow("an encoding of no board")
+        << QStringList { u"<pages>"_s, u"--encoding=utf-8"_s } << u"unknown encoding \"utf-8\""_s;
     QTest::newRow("--all") << QStringList { u"<pages>"_s, u"--all"_s } << u"unknown option \"--all\""_s;
     QTest::newRow("unknown option") << QStringList { u"<pages>"_s, u"--quick"_s }
                                     << u"unknown option \"--quick\""_s;
@@ -192,7 +216,8 @@ void TestCliGuessType::usageErrors()
     const CliRun run = Run(QStringList { u"guess-type"_s } + args);
     QCOMPARE(run.status, 2);
     QVERIFY2(run.err.contains(said), qPrintable(run.err));
-    QVERIFY(run.err.contains(u"usage: varnoke-cli guess-type DIR [--title TITLE] [--home DIR]"_s));
+    QVERIFY(run.err.contains(
+        u"usage: varnoke-cli guess-type DIR [--title TITLE] [--encoding NAME] [--home DIR]"_s));
     QVERIFY(run.out.isEmpty());
 }
 
