@@ -362,7 +362,7 @@ void TypeSettingDialog::takeKeyWord(int row)
     m_keyWords->clearSelection();
 }
 
-bool TypeSettingDialog::apply()
+void TypeSettingDialog::foldTypedBoxes()
 {
     // The keyword list holds what was added (folded then) or read from type.lst (kept as read).
     FoldTypedText(m_typeName);
@@ -370,6 +370,11 @@ bool TypeSettingDialog::apply()
         FoldTypedText(box);
     FoldTypedText(m_timeKeyWord);
     FoldTypedText(m_comment);
+}
+
+bool TypeSettingDialog::apply()
+{
+    foldTypedBoxes();
     const TypeEntries e = entries();
     if (const std::optional<Refusal> refusal
         = CheckTypeEntries(e, m_context.stores.bbsTypeList, m_position)) {
@@ -410,6 +415,8 @@ void TypeSettingDialog::proposeName(const QString &name) { m_typeName->setText(n
 
 void TypeSettingDialog::checkWithPages()
 {
+    // The pages are cut with the fields as O K would store them.
+    foldTypedBoxes();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString report = CheckWithPagesReport(m_pages, TypeFromEntries(entries()));
     QApplication::restoreOverrideCursor();

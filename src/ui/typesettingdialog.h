@@ -33,6 +33,7 @@ public:
 
     // Checks and stores; true when nothing was refused.
     bool apply();
+    void foldTypedBoxes();
 
     // A name for a new type, in the name box only: the record keeps its empty name until O K
     // or Apply, which then lists the type as for any new one.

@@ -49,6 +49,7 @@ private slots:
     void detectSaysWhenNothingCanBeWorkedOut_data();
     void detectSaysWhenNothingCanBeWorkedOut();
     void checkWithPagesCutsTheBoxesAsTheyStand();
+    void checkWithPagesFoldsTypedLookAlikes();
 
 private:
     // The settings dialog on a board of the given title whose pages are in dir, edit mode.
@@ -268,6 +269,30 @@ void TestTypeDetectionDialogs::checkWithPagesCutsTheBoxesAsTheyStand()
         qPrintable(reports[1]));
     QCOMPARE(m_h->stores.bbsTypeList, typesBefore);
     QCOMPARE(fixtures::ReadBytes(m_h->path(TypeListFileName)), typeListBefore);
+}
+
+// A date keyword typed with U+301C is checked as O K would store it, in its CP932 form U+FF5E.
+void TestTypeDetectionDialogs::checkWithPagesFoldsTypedLookAlikes()
+{
+    const BbsTypeList builtIn = fixtures::BuiltInTypes();
+    const QString keyWord = builtIn.at(*FindBbsType(builtIn, u"わいどねっと"_s)).TimeKeyWord;
+    QStringList written = boards::Pages(boards::Markup::WideNet, u"板"_s, 2, 5);
+    for (QString &page : written)
+        page.replace(keyWord, keyWord + u"～"_s);
+    const QString pages = m_h->path(u"wide"_s);
+    WritePages(pages, written);
+    const auto dialog = openOnBoard(u"板"_s, pages, u"わいどねっと"_s);
+    QString report;
+    OnModal(u"frmTypeSetting"_s, [&](QWidget *typeDialog) {
+        auto *box = Child<QPlainTextEdit>(typeDialog, "txtTimeKeyWord");
+        box->setPlainText(keyWord + u"〜"_s);
+        ClickButton(typeDialog, "cmdCheckWithPages");
+        report = m_h->prompts.lastText();
+        QCOMPARE(box->toPlainText(), keyWord + u"～"_s);
+        ClickButton(typeDialog, "cmdCancel");
+    });
+    ClickButton(dialog.get(), "cmdTypeSetting");
+    QVERIFY2(report.startsWith(u"2 ページから、10 件の記事を切り出しました。\r\n\r\n"_s), qPrintable(report));
 }
 
 QTEST_MAIN(TestTypeDetectionDialogs)
