@@ -186,8 +186,13 @@ void BbsSettingDialog::fill()
     m_outputFile->setText(board.OutputFileName);
     m_comment->setPlainText(RecordTextToBox(board.Comment));
     m_serial->setChecked(board.MakeSerial == u"1");
-    // A value no entry stands for (bbs.lst edited by hand) is shown as it stands.
+    // A value no entry stands for (bbs.lst edited by hand) is shown as it stands; a hand-written
+    // "Shift_JIS" is the default's entry, and keeps its spelling when stored again.
     int encoding = m_encoding->findData(board.PageEncoding);
+    if (const std::optional<TextEncoding> known = PageEncodingOf(board.PageEncoding); encoding < 0 && known) {
+        encoding = m_encoding->findData(StoredPageEncoding(*known));
+        m_encoding->setItemData(encoding, board.PageEncoding);
+    }
     if (encoding < 0) {
         m_encoding->addItem(board.PageEncoding, board.PageEncoding);
         encoding = m_encoding->count() - 1;

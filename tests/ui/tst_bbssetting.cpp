@@ -40,6 +40,7 @@ private slots:
     void pickersWriteTheirBoxes();
     void pageEncodingDropDown();
     void unknownPageEncodingIsShownAndKept();
+    void handWrittenDefaultEncodingIsTheDefaultEntry();
 
 private:
     // The dialog on the board at row, opened as the settings change command opens it.
@@ -401,6 +402,19 @@ void TestBbsSetting::unknownPageEncodingIsShownAndKept()
     QCOMPARE(dialog->focusWidget(), encoding);
     ClickButton(dialog.get(), "cmdCancel");
     QCOMPARE(m_h->stores.bbsList[1].PageEncoding, u"ISO-2022-JP"_s);
+}
+
+// "Shift_JIS" written by hand is the default's own entry, not a second one, and O K keeps it as
+// written.
+void TestBbsSetting::handWrittenDefaultEncodingIsTheDefaultEntry()
+{
+    m_h->stores.bbsList[1].PageEncoding = u"Shift_JIS"_s;
+    const auto dialog = openOn(0);
+    auto *encoding = Child<QComboBox>(dialog.get(), "cboPageEncoding");
+    QCOMPARE(encoding->count(), 3);
+    QCOMPARE(encoding->currentIndex(), 0);
+    ClickButton(dialog.get(), "cmdOK");
+    QCOMPARE(m_h->stores.bbsList[1].PageEncoding, u"Shift_JIS"_s);
 }
 
 QTEST_MAIN(TestBbsSetting)
