@@ -215,8 +215,7 @@ double TimeCodec(const QStringList &files, qint64 *bytes)
     t.start();
     qint64 total = 0;
     for (const QString &path : files) {
-        const FileBytes read = ReadFileBytes(path);
-        total += Cp932::encode(Cp932::decode(read.bytes)).size();
+        total += Cp932::encode(Cp932::decode(ReadFileBytes(path).valueOr(QByteArray()))).size();
     }
     *bytes = total;
     return t.nsecsElapsed() / 1e9;

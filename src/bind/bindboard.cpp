@@ -439,7 +439,7 @@ bool BindBoardSteps(BindContext &ctx, const Stores &stores, qsizetype boardPosit
     if (!QFileInfo::exists(b.InputDirName))
         return Fail(
             ctx, { u"　★入力元ディレクトリが存在しません。[ BBS の設定 ] 画面で正しく設定してください。" });
-    const std::optional<QStringList> names = ListLogFiles(b.InputDirName);
+    const Result<QStringList> names = ListLogFiles(b.InputDirName);
     if (!names)
         return UnexpectedError(ctx);
     // Files whose names cannot be decoded cannot be opened by name either: they are named.

@@ -19,6 +19,7 @@
 
 #include <model/iostatus.h>
 #include <model/records.h>
+#include <model/result.h>
 
 #include <QByteArray>
 #include <QByteArrayView>

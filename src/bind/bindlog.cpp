@@ -40,10 +40,10 @@ IoStatus AppendBindLog(const QString &programDir, const QString &entry, qint16 l
     QString old;
     if (QFileInfo::exists(path)) {
         // Writing over a log that could not be read would lose every stored entry.
-        const FileText file = ReadFileText(path);
-        if (!file.status)
-            return file.status;
-        const QStringList lines = SplitListLines(file.text);
+        const Result<QString> file = ReadFileText(path);
+        if (!file)
+            return file.status();
+        const QStringList lines = SplitListLines(*file);
         for (const QString &line : lines) {
             old += line;
             old += CrLf;

@@ -515,10 +515,12 @@ SerialNamer::SerialNamer(const QString &outputFileName, const QString &serialNam
     m_separator = SerialSeparator(RuleDigit(serialNameRule, 1));
     m_digitRule = RuleDigit(serialNameRule, 0);
 
-    // A bare file name names no directory to list.
-    std::optional<QStringList> listed;
-    if (separatorAt >= 0)
-        listed = ListLogFiles(ParentDirectoryOrRoot(outputFileName));
+    // A bare file name names no directory to list. Without a listing there is nothing to number
+    // from, and the fallback name's line says the names failed; why the directory could not be
+    // listed adds nothing the user can act on there.
+    if (separatorAt < 0)
+        return;
+    const Result<QStringList> listed = ListLogFiles(ParentDirectoryOrRoot(outputFileName));
     if (!listed)
         return;
     for (const QString &candidate : std::as_const(*listed)) {

@@ -514,11 +514,11 @@ void TestBindBoard::parallelBindMatchesPlainLoop()
     RecordingProgress plainProgress;
     plain.progress = &plainProgress;
     BoardBindState state;
-    QString outputText = withOutputFile ? ReadFileText(b.OutputFileName).text : QString();
+    QString outputText = withOutputFile ? ReadFileText(b.OutputFileName).valueOr(QString()) : QString();
     QStringList texts;
-    const QStringList names = *ListLogFiles(b.InputDirName);
+    const QStringList names = ListLogFiles(b.InputDirName).valueOr(QStringList());
     for (qsizetype k = names.size() - 1; k >= 0; --k) {
-        const QString text = ReadFileText(b.InputDirName + u'/' + names[k]).text;
+        const QString text = ReadFileText(b.InputDirName + u'/' + names[k]).valueOr(QString());
         if (ReadPageTitle(text) == b.BbsTitle)
             texts << text;
     }

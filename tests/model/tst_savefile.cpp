@@ -28,7 +28,7 @@ void TestSaveFile::writeFileAtomically()
     const QString path = dir.filePath(u"out.htm"_s);
     QVERIFY(WriteFileAtomically(path, "first"));
     QVERIFY(WriteFileAtomically(path, "second\r\n"));
-    QCOMPARE(ReadFileBytes(path).bytes, QByteArray("second\r\n"));
+    QCOMPARE(ReadFileBytes(path).valueOr(QByteArray()), QByteArray("second\r\n"));
 
     const QString missing = dir.filePath(u"missing/out.htm"_s);
     const IoStatus noDir = WriteFileAtomically(missing, "x");
@@ -73,7 +73,7 @@ void TestSaveFile::writesPiecesInOrder()
             pieces.begin(), pieces.end(), [&](const QByteArray &p) { return file.write(p) == p.size(); });
     };
     QVERIFY(WriteFileAtomically(path, writeAll));
-    QCOMPARE(ReadFileBytes(path).bytes, QByteArray("<html>\x82\xa0</html>\r\n"));
+    QCOMPARE(ReadFileBytes(path).valueOr(QByteArray()), QByteArray("<html>\x82\xa0</html>\r\n"));
 
     // Giving up half-way leaves the file as it was.
     const IoStatus given = WriteFileAtomically(path, [](QIODevice &file) {
@@ -81,7 +81,7 @@ void TestSaveFile::writesPiecesInOrder()
         return false;
     });
     QCOMPARE(given.code, IoStatus::Code::CannotWrite);
-    QCOMPARE(ReadFileBytes(path).bytes, QByteArray("<html>\x82\xa0</html>\r\n"));
+    QCOMPARE(ReadFileBytes(path).valueOr(QByteArray()), QByteArray("<html>\x82\xa0</html>\r\n"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { u"out.htm"_s });
 }
 

@@ -170,13 +170,13 @@ IoStatus RenameTypeInBbsListFile(const StoreFiles &files, const QString &oldName
     if (files.isProtected(BbsListFileName))
         return IoStatus::failure(
             u"%1 は起動時に読み込めなかったため、BBS タイプ名の変更を書き込みませんでした。"_s.arg(path));
-    const FileText read = ReadFileText(QDir(files.programDirectory()).filePath(BbsListFileName));
-    if (!read.status)
-        return IoStatus::failure(read.status.code,
-            read.status.message + u"\r\nそのため、BBS タイプ名の変更を書き込めませんでした。"_s);
+    const Result<QString> read = ReadFileText(QDir(files.programDirectory()).filePath(BbsListFileName));
+    if (!read)
+        return IoStatus::failure(read.status().code,
+            read.status().message + u"\r\nそのため、BBS タイプ名の変更を書き込めませんでした。"_s);
     const QString from = CrLf + u"BbsType="_s + oldName + CrLf;
     const QString to = CrLf + u"BbsType="_s + newName + CrLf;
-    const QString text = ReplaceAll(read.text, from, to, Qt::CaseSensitive);
+    const QString text = ReplaceAll(*read, from, to, Qt::CaseSensitive);
     return WriteProgramFile(files.programDirectory(), BbsListFileName, Cp932::encode(QString(text + CrLf)));
 }
 
