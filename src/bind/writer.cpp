@@ -464,7 +464,8 @@ bool WriteOutputAndSerials(BindContext &ctx, BoardBindState &state, const BbsRec
         outputText = MakeFileText(state, type, outputRange(written), footer);
         // A journal that cannot be shortened still names the output file as it would have been:
         // after a crash the serial files would then be kept with a warning, never removed wrongly.
-        journal->shorten(written, DigestsOf({ &outputText }, PageCodecOf(board)).value(0));
+        // The journal in memory is shortened either way, and that is what undo() goes by.
+        static_cast<void>(journal->shorten(written, DigestsOf({ &outputText }, PageCodecOf(board)).value(0)));
     }
 
     if (!WriteFileText(board.OutputFileName, outputText, PageCodecOf(board), &bar)) {

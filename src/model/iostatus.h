@@ -4,8 +4,9 @@
 
 // Outcome of a file operation: success, or a code for the caller to act on and a message for the
 // user (naming the file) saying what went wrong. Reads and writes return the same type, so the
-// windows show message and the bind turns the code into its log lines.
-struct IoStatus
+// windows show message and the bind turns the code into its log lines. None may go unread
+// without the compiler saying so: where one is left unread, a comment says why that is safe.
+struct [[nodiscard]] IoStatus
 {
     enum class Code {
         Ok,
