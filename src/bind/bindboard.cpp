@@ -468,9 +468,18 @@ bool BindBoardSteps(BindContext &ctx, const Stores &stores, qsizetype boardPosit
         return false;
     const bool written = MergeAndWrite(ctx, state, b, type, inputs, base);
     if (written && autoDelete) {
+        QList<IoStatus> notRemoved;
         for (const InputPage &page : std::as_const(inputs)) {
-            if (page.cutWhole) // the output file was never taken as a page
-                QFile::remove(page.path);
+            if (!page.cutWhole) // the output file was never taken as a page
+                continue;
+            if (const IoStatus removed = RemoveFile(page.path); !removed)
+                notRemoved << removed;
+        }
+        // A page left behind is read again by the next bind: its name is told in the board's block.
+        if (!notRemoved.isEmpty()) {
+            ctx.appendToClosedBlock(u"　★次の使用済み入力ファイルは、削除できませんでした。"_s);
+            for (const IoStatus &status : std::as_const(notRemoved))
+                ctx.appendToClosedBlock(u"　　　　"_s + status.message);
         }
     }
     ctx.setProgress(base + BoardSteps);

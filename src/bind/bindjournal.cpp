@@ -120,6 +120,14 @@ Result<QByteArray> ReadJournalBytes(const QString &path)
     return bytes;
 }
 
+// A journal that outlived its bind: the next bind command reads it again and removes it; until
+// then no board can write serial files.
+void JournalNotRemovedLines(BindContext &ctx, const QString &heading, const IoStatus &status)
+{
+    ctx.appendToClosedBlock(heading);
+    ctx.appendToClosedBlock(u"　　　　"_s + status.message);
+}
+
 // A journal that cannot be read is kept, under a name of its own beside it, and nothing is
 // removed on its word: the serial files it named may hold articles that are in the output file
 // too, which can only double them. Its lines say so.
@@ -182,11 +190,13 @@ IoStatus SerialJournal::shorten(qsizetype written, const QByteArray &outputAfter
     return save();
 }
 
-void SerialJournal::finish()
+void SerialJournal::finish(BindContext &ctx)
 {
-    if (m_saved)
-        QFile::remove(m_journalPath);
+    if (!m_saved)
+        return;
     m_saved = false;
+    if (const IoStatus removed = RemoveFile(m_journalPath); !removed)
+        JournalNotRemovedLines(ctx, u"　★結合を終えたジャーナルファイルを削除できませんでした。"_s, removed);
 }
 
 void SerialJournal::undo(BindContext &ctx)
@@ -195,7 +205,7 @@ void SerialJournal::undo(BindContext &ctx)
         return;
     removeSerials(ctx, nullptr,
         u"　★出力ファイルを書き出せなかったため、この結合で作成した連番ファイルを削除しました。"_s);
-    finish();
+    finish(ctx);
 }
 
 IoStatus SerialJournal::save()
@@ -262,11 +272,14 @@ void SerialJournal::removeSerials(BindContext &ctx, const BbsList *afterCrash, c
     }
     QStringList removed;
     QStringList kept;
+    QList<IoStatus> notRemoved;
     for (const Serial *s : std::as_const(candidates)) {
-        if (sourcesStand && DigestOfFile(s->path) == s->digest && QFile::remove(s->path))
-            removed << s->path;
-        else
+        if (!sourcesStand || DigestOfFile(s->path) != s->digest)
             kept << s->path;
+        else if (const IoStatus status = RemoveFile(s->path); !status)
+            notRemoved << status;
+        else
+            removed << s->path;
     }
     if (!removed.isEmpty()) {
         ctx.appendLine(heading);
@@ -283,6 +296,11 @@ void SerialJournal::removeSerials(BindContext &ctx, const BbsList *afterCrash, c
                        "ではないため、削除しませんでした。"_s);
         for (const QString &path : std::as_const(foreign))
             ctx.appendLine(u"　　　　ファイル名　　　："_s + path);
+    }
+    if (!notRemoved.isEmpty()) {
+        ctx.appendLine(u"　★次の連番ファイルは、削除できませんでした。"_s);
+        for (const IoStatus &status : std::as_const(notRemoved))
+            ctx.appendLine(u"　　　　"_s + status.message);
     }
     ctx.appendLine(QString());
 }
@@ -316,5 +334,9 @@ void RecoverInterruptedBind(BindContext &ctx, const QString &journalPath, const 
     }
     journal.removeSerials(ctx, &boards,
         u"　★中断された結合が作成した連番ファイルを削除しました（記事は出力ファイルと入力ファイルに残っています）。"_s);
-    QFile::remove(journalPath);
+    if (const IoStatus removed = RemoveFile(journalPath); !removed) {
+        ctx.appendLine(u"　★中断された結合のジャーナルファイルを削除できませんでした。"_s);
+        ctx.appendLine(u"　　　　"_s + removed.message);
+        ctx.appendLine(QString());
+    }
 }

@@ -476,7 +476,7 @@ bool WriteOutputAndSerials(BindContext &ctx, BoardBindState &state, const BbsRec
         return false;
     }
     AppendWrittenLines(ctx, board, board.OutputFileName, ArticleFileKind::Output);
-    journal->finish();
+    journal->finish(ctx);
     // Later writes of this board see the shortened footer.
     state.PageFooter.truncate(footer.size());
     return allWritten;

@@ -13,6 +13,7 @@ struct [[nodiscard]] IoStatus
         CannotOpen, // the file could not be opened for reading
         ShortRead, // fewer bytes came than the file's length
         CannotWrite, // the new file could not be written whole; the previous one stays
+        CannotRemove, // the file is still there
         Failed, // any other failure; the message says what
     };
 

@@ -110,6 +110,7 @@ private slots:
     void failures_data();
     void failures();
     void autoDelete();
+    void pageThatCannotGoIsNamed();
     void failedWriteDeletesNoPage_data();
     void failedWriteDeletesNoPage();
     void createsOutputDirectory();
@@ -321,6 +322,53 @@ void TestBindBoard::autoDelete()
     QVERIFY(!ok);
     QVERIFY(log.contains(u"　★入力元ディレクトリ内に、指定されたタイトルの"_s));
     QVERIFY(QFileInfo::exists(home.path(u"in/log.htm"_s)));
+}
+
+// A used page that cannot be deleted would be read again by every bind without a word: the
+// board's block names it and says why. Here it became a folder once it had been read, which no
+// one, root included, can delete as a file.
+void TestBindBoard::pageThatCannotGoIsNamed()
+{
+    Home home;
+    home.stores.settings.AutoDelete = 1;
+    home.addBoard(Aaa);
+    home.savePage(u"p1.htm"_s, Aaa, { Article(Aaa, 2, 20, u"b"_s) });
+    home.savePage(u"p2.htm"_s, Aaa, { Article(Aaa, 1, 10, u"a"_s) });
+    const QString stays = home.path(u"in/p2.htm"_s);
+
+    // The bar stands at 5 once every page is read.
+    class ReplaceOnceRead final : public BindProgress
+    {
+    public:
+        explicit ReplaceOnceRead(const QString &page)
+            : m_page(page)
+        {
+        }
+        void setRange(int, int) override { }
+        void setValue(int value) override
+        {
+            if (value < 5 || m_done)
+                return;
+            m_done = true;
+            if (!QFile::remove(m_page) || !QDir().mkdir(m_page) || !WriteBytes(m_page + u"/keep.txt"_s, "x"))
+                qFatal("cannot replace the page");
+        }
+
+    private:
+        QString m_page;
+        bool m_done = false;
+    } progress(stays);
+    BindContext ctx;
+    ctx.progress = &progress;
+    QVERIFY(BindBoard(ctx, home.stores, 1, 1));
+
+    QCOMPARE(ctx.ResultLog,
+        u"板 :\r\n　★出力ファイルを新規に作成しました。\r\n"_s + SuccessLines(home).chopped(2)
+            + u"　★次の使用済み入力ファイルは、削除できませんでした。\r\n　　　　"_s + stays
+            + u" を削除できませんでした（通常のファイルではありません：ディレクトリ）。\r\n\r\n"_s);
+    QCOMPARE(Bodies(home.output()), (QStringList { u"b"_s, u"a"_s }));
+    QVERIFY(!QFileInfo::exists(home.path(u"in/p1.htm"_s)));
+    QCOMPARE(ReadBytes(stays + u"/keep.txt"_s), QByteArray("x"));
 }
 
 // A page is deleted only once its articles are in a file: a write that fails, even after the
