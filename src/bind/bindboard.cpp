@@ -76,9 +76,22 @@ bool StopHere(BindContext &ctx)
     return true;
 }
 
-bool UnexpectedError(BindContext &ctx)
+const QString UnexpectedErrorLine = u"　★結合操作中に予期せぬエラーが発生しました。"_s;
+const QString DetailLabel = u"　　　　詳細　　　　　　："_s;
+
+// An exception's own words, on one line.
+QString ExceptionDetail(const std::exception &error)
 {
-    return Fail(ctx, { u"　★結合操作中に予期せぬエラーが発生しました。" });
+    return QString::fromLocal8Bit(error.what()).simplified();
+}
+
+// detail, when there is one, says what failed.
+bool UnexpectedError(BindContext &ctx, const QString &detail = QString())
+{
+    ctx.appendLine(UnexpectedErrorLine);
+    if (!detail.isEmpty())
+        ctx.appendLine(DetailLabel + detail);
+    return Fail(ctx, {});
 }
 
 void ReadFailureLines(BindContext &ctx)
@@ -235,12 +248,12 @@ bool ReadOrCreateOutputFile(BindContext &ctx, const BbsRecord &b, QString &text,
     const QString dir = ParentDirectoryOrRoot(b.OutputFileName);
     if (!QFileInfo::exists(dir)) {
         if (dir.isEmpty() || !QDir().mkdir(dir))
-            return UnexpectedError(ctx);
+            return UnexpectedError(ctx, u"ディレクトリ %1 を作成できませんでした。"_s.arg(dir));
         ctx.appendLine(u"　★出力ファイル用に、ディレクトリを新規に作成しました。"_s);
         ctx.appendLine(u"　      ディレクトリ名  ："_s + dir);
     }
-    if (!WriteFileAtomically(b.OutputFileName, QByteArray()))
-        return UnexpectedError(ctx);
+    if (const IoStatus created = WriteFileAtomically(b.OutputFileName, QByteArray()); !created)
+        return UnexpectedError(ctx, created.message);
     ctx.appendLine(u"　★出力ファイルを新規に作成しました。"_s);
     return true;
 }
@@ -441,7 +454,7 @@ bool BindBoardSteps(BindContext &ctx, const Stores &stores, qsizetype boardPosit
             ctx, { u"　★入力元ディレクトリが存在しません。[ BBS の設定 ] 画面で正しく設定してください。" });
     const Result<QStringList> names = ListLogFiles(b.InputDirName);
     if (!names)
-        return UnexpectedError(ctx);
+        return UnexpectedError(ctx, names.status().message);
     // Files whose names cannot be decoded cannot be opened by name either: they are named.
     const QStringList undecodable = ListUndecodableLogFiles(b.InputDirName);
     if (!undecodable.isEmpty()) {
@@ -492,8 +505,8 @@ bool BindBoard(BindContext &ctx, const Stores &stores, qsizetype boardPosition, 
 {
     try {
         return BindBoardSteps(ctx, stores, boardPosition, ordinal);
-    } catch (const std::exception &) {
-        return UnexpectedError(ctx);
+    } catch (const std::exception &error) {
+        return UnexpectedError(ctx, ExceptionDetail(error));
     }
 }
 
@@ -533,10 +546,11 @@ BindCommandResult RunBindCommand(BindContext &ctx, const Stores &stores, const Q
             if (!BindBoard(ctx, stores, position, ++ordinal))
                 ++result.failedBoards;
         }
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
         result.commandError = true;
         ctx.ResultLog += QLatin1String("\r\n");
-        ctx.appendLine(u"　★結合操作中に予期せぬエラーが発生しました。"_s);
+        ctx.appendLine(UnexpectedErrorLine);
+        ctx.appendLine(DetailLabel + ExceptionDetail(error));
         ctx.appendLine(u"　★処理を強制的に中断しました。"_s);
         ctx.appendLine(QString());
     }

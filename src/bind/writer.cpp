@@ -168,9 +168,13 @@ qsizetype CharsOf(const std::vector<QStringView> &texts)
     return chars;
 }
 
-void AppendWriteFailure(BindContext &ctx)
+// A write that was tried and failed says why; a name found taken before any write has no
+// status of its own.
+void AppendWriteFailure(BindContext &ctx, const IoStatus &status = IoStatus::success())
 {
     ctx.appendLine(u"　★ファイルの書き出し中に予期せぬエラーが発生しました。"_s);
+    if (!status)
+        ctx.appendLine(u"　　　　"_s + status.message);
     ctx.appendLine(QString());
 }
 
@@ -451,9 +455,15 @@ bool WriteOutputAndSerials(BindContext &ctx, BoardBindState &state, const BbsRec
         // A serial file is only ever created: a name already taken (the fallback name used a
         // second time, a directory, a file the listing does not show, a link, even one that
         // leads nowhere) is a failed write.
-        if (serial.doomed || KindOfPath(serial.path) != PathKind::Absent
-            || !WriteFileText(serial.path, serialTexts[std::size_t(written)], PageCodecOf(board), &bar)) {
+        if (serial.doomed || KindOfPath(serial.path) != PathKind::Absent) {
             AppendWriteFailure(ctx);
+            allWritten = false;
+            break;
+        }
+        if (const IoStatus status
+            = WriteFileText(serial.path, serialTexts[std::size_t(written)], PageCodecOf(board), &bar);
+            !status) {
+            AppendWriteFailure(ctx, status);
             allWritten = false;
             break;
         }
@@ -468,8 +478,9 @@ bool WriteOutputAndSerials(BindContext &ctx, BoardBindState &state, const BbsRec
         static_cast<void>(journal->shorten(written, DigestsOf({ &outputText }, PageCodecOf(board)).value(0)));
     }
 
-    if (!WriteFileText(board.OutputFileName, outputText, PageCodecOf(board), &bar)) {
-        AppendWriteFailure(ctx);
+    if (const IoStatus status = WriteFileText(board.OutputFileName, outputText, PageCodecOf(board), &bar);
+        !status) {
+        AppendWriteFailure(ctx, status);
         journal->undo(ctx);
         if (written > 0)
             state.PageFooter.truncate(footer.size());
@@ -494,8 +505,8 @@ bool WriteArticleFile(BindContext &ctx, BoardBindState &state, const BbsRecord &
     }
     const QStringView footer = FooterToWrite(state);
     const FileText text = MakeFileText(state, type, { first, last }, footer);
-    if (!WriteFileText(path, text, PageCodecOf(board), nullptr)) {
-        AppendWriteFailure(ctx);
+    if (const IoStatus status = WriteFileText(path, text, PageCodecOf(board), nullptr); !status) {
+        AppendWriteFailure(ctx, status);
         return false;
     }
     // Later files of this board see the shortened footer; a write that failed left no file

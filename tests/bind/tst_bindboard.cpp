@@ -251,7 +251,9 @@ void TestBindBoard::failures_data()
                                                << QStringList { u"　★出力ファイルを新規に作成しました。"_s,
                                                       u"　★結合操作中に予期せぬエラーが発生しました。"_s };
     QTest::newRow("output directory cannot be made")
-        << u"nodir"_s << QStringList { u"　★結合操作中に予期せぬエラーが発生しました。"_s };
+        << u"nodir"_s
+        << QStringList { u"　★結合操作中に予期せぬエラーが発生しました。"_s,
+               u"　　　　詳細　　　　　　：ディレクトリ <home>/a/b を作成できませんでした。"_s };
 }
 
 void TestBindBoard::failures()
@@ -291,6 +293,7 @@ void TestBindBoard::failures()
     bool ok = true;
     const QString log = home.bind(&ok);
     QVERIFY(!ok);
+    lines.replaceInStrings(u"<home>"_s, home.tmp.path());
     QCOMPARE(
         log, u"板 :\r\n"_s + (lines + QStringList { NotUpdated, QString() }).join(u"\r\n"_s) + u"\r\n"_s);
     QCOMPARE(ReadBytes(b.OutputFileName), outputBefore);
