@@ -364,10 +364,15 @@ void TestBindJournal::unreadableJournalIsSetAside()
         QVERIFY(file.resize(hugeSize)); // sparse: nothing of it needs reading to see its size
     }
     if (damage == u"unreadable") {
+        // Where permissions do not hold (root), a link to a write-only attribute of the kernel.
         QVERIFY(QFile::setPermissions(home.journal(), QFileDevice::Permissions()));
-        QFile probe(home.journal());
-        if (probe.open(QIODevice::ReadOnly))
-            QSKIP("files without permissions can still be read here");
+        if (QFile probe(home.journal()); probe.open(QIODevice::ReadOnly)) {
+            QVERIFY(QFile::remove(home.journal()));
+            QVERIFY(QFile::link(u"/sys/bus/pci/rescan"_s, home.journal()));
+        }
+        if (QFile probe(home.journal());
+            probe.open(QIODevice::ReadOnly) || !QFileInfo(home.journal()).isFile())
+            QSKIP("no unreadable file can be made here");
     }
 
     const BindCommandResult result = home.command();
