@@ -10,7 +10,6 @@
 #include "texthelpers.h"
 #include "writer.h"
 
-#include <model/numbers.h>
 #include <model/pathcheck.h>
 #include <model/readfile.h>
 #include <model/savefile.h>
@@ -155,8 +154,6 @@ bool TakeOffClosingLineEnd(QString &outputText)
     outputText.chop(2);
     return true;
 }
-
-bool MakesNoSerials(const BbsRecord &board) { return ParseLeadingNumber(board.MakeSerial) == 0; }
 
 // Where the bar stands once done of total bytes are cut.
 int CuttingProgress(int base, qint64 done, qint64 total)
@@ -317,7 +314,7 @@ bool ApplyCuts(BindContext &ctx, BoardBindState &state, const BbsRecord &b, int 
     qint64 outputBytes, bool closingLineEnd, QList<InputPage> &inputs, const CutSettings &settings)
 {
     qint64 outWeight = outputBytes;
-    if (outWeight > ReadBackWeightCap && MakesNoSerials(b))
+    if (outWeight > ReadBackWeightCap && !MakesSerials(b))
         outWeight = ReadBackWeightCap;
     qint64 total = outWeight;
     for (const InputPage &page : std::as_const(inputs))
@@ -423,7 +420,7 @@ bool BindBoardSteps(BindContext &ctx, const Stores &stores, qsizetype boardPosit
 {
     const BbsRecord &b = stores.bbsList.at(boardPosition);
     const int base = BoardSteps * (ordinal - 1);
-    const bool autoDelete = stores.settings.AutoDelete == 1;
+    const bool autoDelete = DeletesUsedPages(stores.settings);
 
     ctx.setProgress(base + StartedStep);
     ctx.appendLine(b.RegisteredName + u" :"_s);

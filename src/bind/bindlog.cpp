@@ -26,7 +26,7 @@ QString BindLogDateLine(const QDateTime &when)
 IoStatus FinishBind(BindContext &ctx, const Settings &settings, const QString &programDir,
     ResultLogViewer *viewer, const QDateTime &now)
 {
-    if (settings.ShowBindLog == 1 && viewer)
+    if (ShowsBindLog(settings) && viewer)
         viewer->showResultLog(ctx.ResultLog);
 
     ctx.ResultLog.prepend(QLatin1String(BindLogSeparator) + CrLf + BindLogDateLine(now) + CrLf + CrLf);

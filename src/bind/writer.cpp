@@ -4,7 +4,6 @@
 #include "parallel.h"
 #include "texthelpers.h"
 
-#include <model/numbers.h>
 #include <model/pathcheck.h>
 #include <model/savefile.h>
 
@@ -302,7 +301,7 @@ std::vector<ArticleRange> SerialRanges(const QList<ArticleRecord> &articles, con
 {
     std::vector<ArticleRange> ranges;
     qsizetype n = articles.size();
-    if (board.SerialMode.startsWith(u'0')) {
+    if (SerialSizeRuleOf(board) == SerialSizeRule::ArticleCount) {
         // Hand-edited list files can hold limits the dialog never writes. A serial size below
         // 1 would never end the loop, and an output size below 1 would leave an output file
         // without articles, which the next bind could not read back.
@@ -390,9 +389,8 @@ bool WriteOutputAndSerials(BindContext &ctx, BoardBindState &state, const BbsRec
     const BbsTypeRecord &type, SerialJournal *journal, ProgressSpan progress)
 {
     const qsizetype n = state.MergedArticles.size();
-    const std::vector<ArticleRange> ranges = ParseLeadingNumber(board.MakeSerial) == 0
-        ? std::vector<ArticleRange>()
-        : SerialRanges(state.MergedArticles, board);
+    const std::vector<ArticleRange> ranges
+        = MakesSerials(board) ? SerialRanges(state.MergedArticles, board) : std::vector<ArticleRange>();
 
     // The directory is listed once for every name: each file written takes the next number.
     std::vector<PlannedSerial> plan;

@@ -185,7 +185,7 @@ void BbsSettingDialog::fill()
     m_inputDir->setText(board.InputDirName);
     m_outputFile->setText(board.OutputFileName);
     m_comment->setPlainText(RecordTextToBox(board.Comment));
-    m_serial->setChecked(board.MakeSerial == u"1");
+    m_serial->setChecked(MakeSerialTicked(board));
     // A value no entry stands for (bbs.lst edited by hand) is shown as it stands.
     int encoding = m_encoding->findData(board.PageEncoding);
     if (encoding < 0) {

@@ -240,7 +240,7 @@ void MainWindow::place()
     if (!primary)
         return;
     const QSize frame = frameGeometry().size();
-    if (settings.SaveWindowPosition == 1) {
+    if (OpensAtSavedPosition(settings)) {
         const int tpp = TwipsPerPixel(primary->logicalDotsPerInchY());
         const QPoint stored(TwipsToPixels(settings.WindowLeft, tpp), TwipsToPixels(settings.WindowTop, tpp));
         QList<QRect> screens;

@@ -134,7 +134,7 @@ bool StoreBbsSetting(const BbsSettingEntries &e, Stores &stores, qsizetype posit
     board.InputDirName = e.inputDirName;
     board.OutputFileName = e.outputFileName;
     board.Comment = e.comment;
-    board.MakeSerial = e.makeSerial ? u"1"_s : u"0"_s;
+    board.MakeSerial = FlagText(e.makeSerial);
     board.PageEncoding = e.pageEncoding;
     stores.settings.ExtensionPreference = e.outputFileName.endsWith(u".html", Qt::CaseInsensitive) ? 1 : 0;
     return renamed;

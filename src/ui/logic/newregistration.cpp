@@ -187,7 +187,7 @@ BbsRecord NewBoardRecord(
     BbsRecord board;
     board.RegisteredName = title;
     board.BbsTitle = title;
-    const QString extension = settings.ExtensionPreference != 0 ? u".html"_s : u".htm"_s;
+    const QString extension = ProposesHtml(settings) ? u".html"_s : u".htm"_s;
     board.InputDirName = directory;
     const PathLimits limits = PathLimitsFor(directory);
     const QString stem

@@ -91,7 +91,7 @@ BbsTypeRecord TypeFromEntries(const TypeEntries &e)
         type.ArticleDivision << BoxTextToRecord(e.divisions.value(k));
     for (const QString &keyWord : e.keyWords)
         type.ArticleKeyWord << BoxTextToRecord(keyWord);
-    type.BqCheck = e.blockquote ? u"1"_s : u"0"_s;
+    type.BqCheck = FlagText(e.blockquote);
     type.TimeKeyWord = e.timeKeyWord;
     type.TimePosition = e.timeAfterBody ? 1 : 0;
     type.Comment = BoxTextToRecord(e.comment);
