@@ -15,7 +15,6 @@
 #include <model/savefile.h>
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QThreadPool>
 

@@ -124,9 +124,10 @@ struct Stores
 // A flag text as the records store it.
 QString FlagText(bool yes);
 
-// MakeSerial as the writer reads it: serial files are made unless its leading number is 0 (the
-// number after optional blanks, 0 when the text does not begin with one): "0", "", "abc", " 0",
-// "0x" and "-0" make none; "1", "2", "01", " 1", "1x" and "0.4" make them.
+// MakeSerial as the writer (and the bind's progress bar) reads it: serial files are made unless
+// its leading number is 0 (the number after optional blanks, 0 when the text does not begin with
+// one): "0", "", "abc", " 0", "0x" and "-0" make none; "1", "2", "01", " 1", "1x" and "0.4" make
+// them.
 bool MakesSerials(const BbsRecord &board);
 
 // MakeSerial as the BBS settings dialog shows it: 連番ファイルを作成する is ticked for "1" alone.

@@ -140,7 +140,7 @@ bool ApplySerialEntries(const SerialEntries &e, qsizetype boardPosition, Stores 
         return true;
     SetCharAt(stores.bbsList.at(boardPosition).SerialMode, 1, u'0');
     for (BbsRecord &board : stores.bbsList) {
-        // A SerialMode without the flag has never followed them, and keeps its own values.
+        // A board whose SerialMode lacks the flag keeps its own values.
         if (!FollowsCommonSerialSettings(board))
             continue;
         SetCharAt(board.SerialMode, 0, common.SerialMode[0]);
