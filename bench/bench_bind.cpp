@@ -70,7 +70,9 @@ struct Bench
     BbsRecord &board() { return stores.bbsList.at(1); }
     void writePage(const QString &name, const QString &text)
     {
-        WriteFileAtomically(tmp.path() + u"/in/"_s + name, Cp932::encode(text));
+        if (const IoStatus status = WriteFileAtomically(tmp.path() + u"/in/"_s + name, Cp932::encode(text));
+            !status)
+            qFatal("%s", qPrintable(status.message));
     }
     double bind(QString *log = nullptr)
     {
@@ -123,7 +125,10 @@ void RebindLargeOutput(qint16 serialArticles, qint16 outputArticles, const char 
         bytes += Cp932::byteLength(article);
         articles += article;
     }
-    WriteFileAtomically(bench.board().OutputFileName, Cp932::encode(Page(articles)));
+    if (const IoStatus status
+        = WriteFileAtomically(bench.board().OutputFileName, Cp932::encode(Page(articles)));
+        !status)
+        qFatal("%s", qPrintable(status.message));
     bench.writePage(u"new.htm"_s, Page(Article(200001) + Article(200000)));
     QString log;
     const double s = bench.bind(&log);

@@ -106,9 +106,12 @@ void MakeWorkload(const Workload &w, const QString &home)
     for (qint64 i = total - 1; i >= 0; --i)
         all << Article(i, t0.addSecs(60 * (7 * i + i % 3)), rng);
     const qint64 step = w.articles - w.overlap;
-    for (int p = 0; p < w.pages; ++p)
-        WriteFileAtomically(
-            home + u"/in/p%1.htm"_s.arg(p, 5, 10, QChar(u'0')), Page(all.mid(p * step, w.articles)));
+    for (int p = 0; p < w.pages; ++p) {
+        if (const IoStatus status = WriteFileAtomically(
+                home + u"/in/p%1.htm"_s.arg(p, 5, 10, QChar(u'0')), Page(all.mid(p * step, w.articles)));
+            !status)
+            qFatal("%s", qPrintable(status.message));
+    }
     if (w.lineBytes > 0) {
         QFile line(home + u"/in/line.htm"_s);
         if (!line.open(QIODevice::WriteOnly))
@@ -124,7 +127,8 @@ void MakeWorkload(const Workload &w, const QString &home)
         QStringList older;
         for (qint64 i = 0; i < w.outputArticles; ++i)
             older << Article(total + i, t0.addSecs(-60 * 7 * (i + 1)), rng);
-        WriteFileAtomically(home + u"/out.orig"_s, Page(older));
+        if (const IoStatus status = WriteFileAtomically(home + u"/out.orig"_s, Page(older)); !status)
+            qFatal("%s", qPrintable(status.message));
     }
 }
 
@@ -215,8 +219,7 @@ double TimeCodec(const QStringList &files, qint64 *bytes)
     t.start();
     qint64 total = 0;
     for (const QString &path : files) {
-        const FileBytes read = ReadFileBytes(path);
-        total += Cp932::encode(Cp932::decode(read.bytes)).size();
+        total += Cp932::encode(Cp932::decode(ReadFileBytes(path).valueOr(QByteArray()))).size();
     }
     *bytes = total;
     return t.nsecsElapsed() / 1e9;

@@ -83,7 +83,10 @@ void MakeCase(const Case &c, const QString &home)
         for (qint64 k = 0; k < c.articles; ++k)
             page += Article(total - 1 - (p * step + k)); // newest first
         page += u"<hr>\r\n</body></html>\r\n"_s;
-        WriteFileAtomically(home + u"/in/p%1.htm"_s.arg(p, 5, 10, QChar(u'0')), Cp932::encode(page));
+        if (const IoStatus status
+            = WriteFileAtomically(home + u"/in/p%1.htm"_s.arg(p, 5, 10, QChar(u'0')), Cp932::encode(page));
+            !status)
+            qFatal("%s", qPrintable(status.message));
     }
 }
 

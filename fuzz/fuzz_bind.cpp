@@ -40,8 +40,7 @@ QMap<QString, QByteArray> Snapshot(const QString &dir)
 {
     QMap<QString, QByteArray> files;
     for (const QString &name : QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        const FileBytes read = ReadFileBytes(dir + u'/' + name);
-        files.insert(name, read.bytes);
+        files.insert(name, ReadFileBytes(dir + u'/' + name).valueOr(QByteArray()));
     }
     return files;
 }

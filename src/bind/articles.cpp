@@ -312,8 +312,9 @@ bool ArticleCutter::takeArticle(qsizetype start, qsizetype end)
     articles.append(ArticleRecord());
     ++m_found;
     if (m_source == ArticleSource::OutputFile) {
-        const double serialValue = ParseLeadingNumber(m_makeSerial);
-        if (serialValue != 1 && (serialValue != 0 || m_found > ReadBackArticles)) {
+        const OutputReadBack readBack = OutputReadBackOf(m_makeSerial);
+        if (readBack == OutputReadBack::None
+            || (readBack == OutputReadBack::Newest && m_found > ReadBackArticles)) {
             m_tail = m_page.sliced(m_windowStart, m_windowEnd - m_windowStart).toString();
             return false;
         }
@@ -410,7 +411,7 @@ bool ArticleCutter::prepare()
         if (d > 0)
             add(m_setAfterFirst);
     }
-    if (m_type.BqCheck == u"1") {
+    if (ChecksQuotations(m_type)) {
         m_quoteTag = m_needles.size();
         m_needles.emplace_back(m_page, QuoteTagTail);
     }

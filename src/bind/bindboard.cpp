@@ -10,13 +10,11 @@
 #include "texthelpers.h"
 #include "writer.h"
 
-#include <model/numbers.h>
 #include <model/pathcheck.h>
 #include <model/readfile.h>
 #include <model/savefile.h>
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QThreadPool>
 
@@ -76,9 +74,22 @@ bool StopHere(BindContext &ctx)
     return true;
 }
 
-bool UnexpectedError(BindContext &ctx)
+const QString UnexpectedErrorLine = u"　★結合操作中に予期せぬエラーが発生しました。"_s;
+const QString DetailLabel = u"　　　　詳細　　　　　　："_s;
+
+// An exception's own words, on one line.
+QString ExceptionDetail(const std::exception &error)
 {
-    return Fail(ctx, { u"　★結合操作中に予期せぬエラーが発生しました。" });
+    return QString::fromLocal8Bit(error.what()).simplified();
+}
+
+// detail, when there is one, says what failed.
+bool UnexpectedError(BindContext &ctx, const QString &detail = QString())
+{
+    ctx.appendLine(UnexpectedErrorLine);
+    if (!detail.isEmpty())
+        ctx.appendLine(DetailLabel + detail);
+    return Fail(ctx, {});
 }
 
 void ReadFailureLines(BindContext &ctx)
@@ -142,8 +153,6 @@ bool TakeOffClosingLineEnd(QString &outputText)
     outputText.chop(2);
     return true;
 }
-
-bool MakesNoSerials(const BbsRecord &board) { return ParseLeadingNumber(board.MakeSerial) == 0; }
 
 // Where the bar stands once done of total bytes are cut.
 int CuttingProgress(int base, qint64 done, qint64 total)
@@ -235,12 +244,12 @@ bool ReadOrCreateOutputFile(BindContext &ctx, const BbsRecord &b, QString &text,
     const QString dir = ParentDirectoryOrRoot(b.OutputFileName);
     if (!QFileInfo::exists(dir)) {
         if (dir.isEmpty() || !QDir().mkdir(dir))
-            return UnexpectedError(ctx);
+            return UnexpectedError(ctx, u"ディレクトリ %1 を作成できませんでした。"_s.arg(dir));
         ctx.appendLine(u"　★出力ファイル用に、ディレクトリを新規に作成しました。"_s);
         ctx.appendLine(u"　      ディレクトリ名  ："_s + dir);
     }
-    if (!WriteFileAtomically(b.OutputFileName, QByteArray()))
-        return UnexpectedError(ctx);
+    if (const IoStatus created = WriteFileAtomically(b.OutputFileName, QByteArray()); !created)
+        return UnexpectedError(ctx, created.message);
     ctx.appendLine(u"　★出力ファイルを新規に作成しました。"_s);
     return true;
 }
@@ -304,7 +313,7 @@ bool ApplyCuts(BindContext &ctx, BoardBindState &state, const BbsRecord &b, int 
     qint64 outputBytes, bool closingLineEnd, QList<InputPage> &inputs, const CutSettings &settings)
 {
     qint64 outWeight = outputBytes;
-    if (outWeight > ReadBackWeightCap && MakesNoSerials(b))
+    if (outWeight > ReadBackWeightCap && !MakesSerials(b))
         outWeight = ReadBackWeightCap;
     qint64 total = outWeight;
     for (const InputPage &page : std::as_const(inputs))
@@ -410,7 +419,7 @@ bool BindBoardSteps(BindContext &ctx, const Stores &stores, qsizetype boardPosit
 {
     const BbsRecord &b = stores.bbsList.at(boardPosition);
     const int base = BoardSteps * (ordinal - 1);
-    const bool autoDelete = stores.settings.AutoDelete == 1;
+    const bool autoDelete = DeletesUsedPages(stores.settings);
 
     ctx.setProgress(base + StartedStep);
     ctx.appendLine(b.RegisteredName + u" :"_s);
@@ -439,9 +448,9 @@ bool BindBoardSteps(BindContext &ctx, const Stores &stores, qsizetype boardPosit
     if (!QFileInfo::exists(b.InputDirName))
         return Fail(
             ctx, { u"　★入力元ディレクトリが存在しません。[ BBS の設定 ] 画面で正しく設定してください。" });
-    const std::optional<QStringList> names = ListLogFiles(b.InputDirName);
+    const Result<QStringList> names = ListLogFiles(b.InputDirName);
     if (!names)
-        return UnexpectedError(ctx);
+        return UnexpectedError(ctx, names.status().message);
     // Files whose names cannot be decoded cannot be opened by name either: they are named.
     const QStringList undecodable = ListUndecodableLogFiles(b.InputDirName);
     if (!undecodable.isEmpty()) {
@@ -468,9 +477,18 @@ bool BindBoardSteps(BindContext &ctx, const Stores &stores, qsizetype boardPosit
         return false;
     const bool written = MergeAndWrite(ctx, state, b, type, inputs, base);
     if (written && autoDelete) {
+        QList<IoStatus> notRemoved;
         for (const InputPage &page : std::as_const(inputs)) {
-            if (page.cutWhole) // the output file was never taken as a page
-                QFile::remove(page.path);
+            if (!page.cutWhole) // the output file was never taken as a page
+                continue;
+            if (const IoStatus removed = RemoveFile(page.path); !removed)
+                notRemoved << removed;
+        }
+        // A page left behind is read again by the next bind: its name is told in the board's block.
+        if (!notRemoved.isEmpty()) {
+            ctx.appendToClosedBlock(u"　★次の使用済み入力ファイルは、削除できませんでした。"_s);
+            for (const IoStatus &status : std::as_const(notRemoved))
+                ctx.appendToClosedBlock(u"　　　　"_s + status.message);
         }
     }
     ctx.setProgress(base + BoardSteps);
@@ -483,8 +501,8 @@ bool BindBoard(BindContext &ctx, const Stores &stores, qsizetype boardPosition, 
 {
     try {
         return BindBoardSteps(ctx, stores, boardPosition, ordinal);
-    } catch (const std::exception &) {
-        return UnexpectedError(ctx);
+    } catch (const std::exception &error) {
+        return UnexpectedError(ctx, ExceptionDetail(error));
     }
 }
 
@@ -524,10 +542,11 @@ BindCommandResult RunBindCommand(BindContext &ctx, const Stores &stores, const Q
             if (!BindBoard(ctx, stores, position, ++ordinal))
                 ++result.failedBoards;
         }
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
         result.commandError = true;
         ctx.ResultLog += QLatin1String("\r\n");
-        ctx.appendLine(u"　★結合操作中に予期せぬエラーが発生しました。"_s);
+        ctx.appendLine(UnexpectedErrorLine);
+        ctx.appendLine(DetailLabel + ExceptionDetail(error));
         ctx.appendLine(u"　★処理を強制的に中断しました。"_s);
         ctx.appendLine(QString());
     }

@@ -52,6 +52,17 @@ struct BindContext
         ResultLog += line;
         ResultLog += QLatin1String("\r\n");
     }
+    // A line told after the empty line that closed a block (a board's, once its output file is
+    // written) still belongs to that block: it goes in before the empty line.
+    void appendToClosedBlock(const QString &line)
+    {
+        const bool closed = ResultLog.endsWith(QLatin1String("\r\n\r\n"));
+        if (closed)
+            ResultLog.chop(2);
+        appendLine(line);
+        if (closed)
+            appendLine(QString());
+    }
     void setProgress(int value)
     {
         if (progress)

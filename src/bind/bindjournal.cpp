@@ -15,7 +15,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -74,16 +73,15 @@ bool IsDigestText(const QJsonValue &value, bool mayBeEmpty)
     });
 }
 
-// Why the journal's bytes cannot be taken at their word; nullopt when they can, and object is
-// what they say.
-std::optional<QString> JournalDamage(const QByteArray &bytes, QJsonObject &object)
+// What the journal's bytes say, or (the status's message) why they cannot be taken at their word.
+Result<QJsonObject> ParseJournal(const QByteArray &bytes)
 {
-    const QString damaged = u"内容が壊れています"_s;
+    const IoStatus damaged = IoStatus::failure(u"内容が壊れています"_s);
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
         return damaged;
-    object = doc.object();
+    const QJsonObject object = doc.object();
     if (!object.value(u"output"_s).isString() || object.value(u"output"_s).toString().isEmpty()
         || !IsDigestText(object.value(u"outputBefore"_s), true)
         || !IsDigestText(object.value(u"outputAfter"_s), true) || !object.value(u"pages"_s).isArray()
@@ -101,30 +99,33 @@ std::optional<QString> JournalDamage(const QByteArray &bytes, QJsonObject &objec
             || !IsDigestText(s.value(u"sha256"_s), false))
             return damaged;
     }
-    return std::nullopt;
+    return object;
 }
 
-// The journal's bytes, read only when it is no larger than a journal can be; nullopt and the
-// reason in why when they cannot be had.
-std::optional<QByteArray> ReadJournalBytes(const QString &path, QString &why)
+// The journal's bytes, read only when it is no larger than a journal can be. A failure's message
+// is the reason alone, for the lines that name the journal.
+Result<QByteArray> ReadJournalBytes(const QString &path)
 {
+    const IoStatus unreadable = IoStatus::failure(IoStatus::Code::CannotOpen, u"ファイルを読み込めません"_s);
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        why = u"ファイルを読み込めません"_s;
-        return std::nullopt;
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return unreadable;
     // The length is taken from the open file: what is read is bounded by it.
     const qint64 length = file.size();
-    if (length > MaxJournalBytes) {
-        why = u"ファイルが大きすぎます"_s;
-        return std::nullopt;
-    }
+    if (length > MaxJournalBytes)
+        return IoStatus::failure(u"ファイルが大きすぎます"_s);
     QByteArray bytes = file.read(length);
-    if (bytes.size() != length) {
-        why = u"ファイルを読み込めません"_s;
-        return std::nullopt;
-    }
+    if (bytes.size() != length)
+        return unreadable;
     return bytes;
+}
+
+// A journal that outlived its bind: the next bind command reads it again and removes it; until
+// then no board can write serial files.
+void JournalNotRemovedLines(BindContext &ctx, const QString &heading, const IoStatus &status)
+{
+    ctx.appendToClosedBlock(heading);
+    ctx.appendToClosedBlock(u"　　　　"_s + status.message);
 }
 
 // A journal that cannot be read is kept, under a name of its own beside it, and nothing is
@@ -189,11 +190,13 @@ IoStatus SerialJournal::shorten(qsizetype written, const QByteArray &outputAfter
     return save();
 }
 
-void SerialJournal::finish()
+void SerialJournal::finish(BindContext &ctx)
 {
-    if (m_saved)
-        QFile::remove(m_journalPath);
+    if (!m_saved)
+        return;
     m_saved = false;
+    if (const IoStatus removed = RemoveFile(m_journalPath); !removed)
+        JournalNotRemovedLines(ctx, u"　★結合を終えたジャーナルファイルを削除できませんでした。"_s, removed);
 }
 
 void SerialJournal::undo(BindContext &ctx)
@@ -202,7 +205,7 @@ void SerialJournal::undo(BindContext &ctx)
         return;
     removeSerials(ctx, nullptr,
         u"　★出力ファイルを書き出せなかったため、この結合で作成した連番ファイルを削除しました。"_s);
-    finish();
+    finish(ctx);
 }
 
 IoStatus SerialJournal::save()
@@ -269,11 +272,14 @@ void SerialJournal::removeSerials(BindContext &ctx, const BbsList *afterCrash, c
     }
     QStringList removed;
     QStringList kept;
+    QList<IoStatus> notRemoved;
     for (const Serial *s : std::as_const(candidates)) {
-        if (sourcesStand && DigestOfFile(s->path) == s->digest && QFile::remove(s->path))
-            removed << s->path;
-        else
+        if (!sourcesStand || DigestOfFile(s->path) != s->digest)
             kept << s->path;
+        else if (const IoStatus status = RemoveFile(s->path); !status)
+            notRemoved << status;
+        else
+            removed << s->path;
     }
     if (!removed.isEmpty()) {
         ctx.appendLine(heading);
@@ -291,6 +297,11 @@ void SerialJournal::removeSerials(BindContext &ctx, const BbsList *afterCrash, c
         for (const QString &path : std::as_const(foreign))
             ctx.appendLine(u"　　　　ファイル名　　　："_s + path);
     }
+    if (!notRemoved.isEmpty()) {
+        ctx.appendLine(u"　★次の連番ファイルは、削除できませんでした。"_s);
+        for (const IoStatus &status : std::as_const(notRemoved))
+            ctx.appendLine(u"　　　　"_s + status.message);
+    }
     ctx.appendLine(QString());
 }
 
@@ -300,13 +311,13 @@ void RecoverInterruptedBind(BindContext &ctx, const QString &journalPath, const 
     // and is left alone; a board that needs to write a journal there says so.
     if (KindOfPath(journalPath) != PathKind::RegularFile)
         return;
-    QString why;
-    QJsonObject object;
-    const std::optional<QByteArray> bytes = ReadJournalBytes(journalPath, why);
-    if (const std::optional<QString> damage = bytes ? JournalDamage(*bytes, object) : why) {
-        SetJournalAside(ctx, journalPath, *damage);
+    const Result<QByteArray> bytes = ReadJournalBytes(journalPath);
+    const Result<QJsonObject> parsed = bytes ? ParseJournal(*bytes) : Result<QJsonObject>(bytes.status());
+    if (!parsed) {
+        SetJournalAside(ctx, journalPath, parsed.status().message);
         return;
     }
+    const QJsonObject &object = *parsed;
     SerialJournal journal;
     journal.m_outputFile = object.value(u"output"_s).toString();
     journal.m_outputBefore = object.value(u"outputBefore"_s).toString().toLatin1();
@@ -323,5 +334,9 @@ void RecoverInterruptedBind(BindContext &ctx, const QString &journalPath, const 
     }
     journal.removeSerials(ctx, &boards,
         u"　★中断された結合が作成した連番ファイルを削除しました（記事は出力ファイルと入力ファイルに残っています）。"_s);
-    QFile::remove(journalPath);
+    if (const IoStatus removed = RemoveFile(journalPath); !removed) {
+        ctx.appendLine(u"　★中断された結合のジャーナルファイルを削除できませんでした。"_s);
+        ctx.appendLine(u"　　　　"_s + removed.message);
+        ctx.appendLine(QString());
+    }
 }

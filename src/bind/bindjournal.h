@@ -19,6 +19,7 @@
 
 #include <model/iostatus.h>
 #include <model/records.h>
+#include <model/result.h>
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -65,8 +66,9 @@ public:
     bool hasSerials() const { return !m_serials.isEmpty(); }
     const QString &journalPath() const { return m_journalPath; }
 
-    // The output file was written: the serial files stand and the journal goes.
-    void finish();
+    // The output file was written: the serial files stand and the journal goes. A journal that
+    // cannot be removed is told in the closed block of the board.
+    void finish(BindContext &ctx);
     // The output file was not written: the serial files of this bind are removed, with lines.
     void undo(BindContext &ctx);
 

@@ -26,7 +26,7 @@ QString BindLogDateLine(const QDateTime &when)
 IoStatus FinishBind(BindContext &ctx, const Settings &settings, const QString &programDir,
     ResultLogViewer *viewer, const QDateTime &now)
 {
-    if (settings.ShowBindLog == 1 && viewer)
+    if (ShowsBindLog(settings) && viewer)
         viewer->showResultLog(ctx.ResultLog);
 
     ctx.ResultLog.prepend(QLatin1String(BindLogSeparator) + CrLf + BindLogDateLine(now) + CrLf + CrLf);
@@ -40,10 +40,10 @@ IoStatus AppendBindLog(const QString &programDir, const QString &entry, qint16 l
     QString old;
     if (QFileInfo::exists(path)) {
         // Writing over a log that could not be read would lose every stored entry.
-        const FileText file = ReadFileText(path);
-        if (!file.status)
-            return file.status;
-        const QStringList lines = SplitListLines(file.text);
+        const Result<QString> file = ReadFileText(path);
+        if (!file)
+            return file.status();
+        const QStringList lines = SplitListLines(*file);
         for (const QString &line : lines) {
             old += line;
             old += CrLf;

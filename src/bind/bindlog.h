@@ -20,7 +20,7 @@ public:
 // The date line of a log entry: "yyyy/MM/dd H:mm:ss".
 QString BindLogDateLine(const QDateTime &when);
 
-// Shows the log when settings.ShowBindLog is 1 (viewer may be null), dates it and stores it
+// Shows the log when the settings ask for it (viewer may be null), dates it and stores it
 // as the newest entry of bindlog.txt in programDir.
 IoStatus FinishBind(BindContext &ctx, const Settings &settings, const QString &programDir,
     ResultLogViewer *viewer, const QDateTime &now = QDateTime::currentDateTime());

@@ -25,16 +25,13 @@ bool SameFile(const QString &a, const QString &b)
 
 } // namespace
 
-BoardPages ReadBoardPages(const QString &dir, const std::optional<QString> &title,
+Result<BoardPages> ReadBoardPages(const QString &dir, const std::optional<QString> &title,
     const QString &outputFileName, TextEncoding encoding)
 {
-    BoardPages result;
-    if (dir.isEmpty() || !QFileInfo(dir).isDir())
-        return result;
-    const std::optional<QStringList> names = ListLogFiles(dir);
+    const Result<QStringList> names = ListLogFiles(dir);
     if (!names)
-        return result;
-    result.listed = true;
+        return names.status();
+    BoardPages result;
     for (qsizetype i = names->size() - 1; i >= 0; --i) {
         const QString path = JoinPath(dir, names->at(i));
         if (SameFile(path, outputFileName) || QFileInfo(path).size() == 0)

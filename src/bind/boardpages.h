@@ -1,5 +1,6 @@
 #pragma once
 
+#include <model/result.h>
 #include <model/textcodec.h>
 
 #include <QList>
@@ -18,15 +19,14 @@ struct BoardPage
 
 struct BoardPages
 {
-    bool listed = false; // the directory could be listed
     QList<BoardPage> pages;
     QStringList unreadable; // paths that could not be read whole
 };
 
 // The pages of dir whose title is title (every readable page when title is nullopt), in the
 // order the bind visits them: its own listing, last name first, passing over the output file
-// and empty files.
-BoardPages ReadBoardPages(const QString &dir, const std::optional<QString> &title,
+// and empty files. A failure: the directory cannot be listed.
+Result<BoardPages> ReadBoardPages(const QString &dir, const std::optional<QString> &title,
     const QString &outputFileName = QString(), TextEncoding encoding = TextEncoding::Cp932);
 
 QStringList PageTexts(const BoardPages &pages);

@@ -66,14 +66,21 @@ namespace {
 
 } // namespace
 
-std::optional<QStringList> ListLogFiles(const QString &dir)
+Result<QStringList> ListLogFiles(const QString &dir)
 {
+    const auto unlistable = [&dir](const QString &reason) {
+        return IoStatus::failure(u"ディレクトリ %1 の内容を読み取れませんでした（%2）。"_s.arg(dir, reason));
+    };
     // An empty path would make QDir list the working directory, which no board names.
     if (dir.isEmpty())
-        return std::nullopt;
+        return unlistable(u"ディレクトリ名がありません"_s);
     const QDir directory(dir);
-    if (!directory.exists() || !directory.isReadable())
-        return std::nullopt;
+    if (!directory.exists()) {
+        return unlistable(
+            QFileInfo::exists(dir) ? u"ディレクトリではありません"_s : u"ディレクトリが見つかりません"_s);
+    }
+    if (!directory.isReadable())
+        return unlistable(u"読み取りが許可されていません"_s);
 
     // Without QDir::CaseSensitive the name filters ignore letter case. Without QDir::System
     // FIFOs, sockets and devices are left out, and without QDir::Hidden so are dot files:

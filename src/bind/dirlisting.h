@@ -1,17 +1,18 @@
 #pragma once
 
+#include <model/result.h>
+
 #include <QString>
 #include <QStringList>
-
-#include <optional>
 
 // The listing pattern of saved pages and serial files.
 inline constexpr auto LogFilePattern = "*.htm*;*.cgi;*.pl";
 
 // Names of the plain files of dir (no directories, FIFOs or devices) that match the pattern,
 // letter case disregarded, sorted by QString::compare(Qt::CaseInsensitive) with ties broken
-// by exact order. nullopt when dir cannot be listed.
-std::optional<QStringList> ListLogFiles(const QString &dir);
+// by exact order. A directory that cannot be listed is a failure whose message names it and says
+// why.
+Result<QStringList> ListLogFiles(const QString &dir);
 
 // Qt leaves out the names it cannot decode (on Linux, names that are not valid UTF-8, such as a
 // Shift-JIS name copied from a Japanese system). The plain files of dir with such a name that

@@ -179,7 +179,7 @@ std::optional<std::pair<BbsTypeRecord, TypeFit>> TypeFromPlan(
     BbsTypeRecord type;
     type.ArticleDivision = { draft.above, draft.between, draft.below };
     type.ArticleKeyWord = *keyWords;
-    type.BqCheck = draft.quoted ? u"1"_s : u"0"_s;
+    type.BqCheck = FlagText(draft.quoted);
     type.TimeKeyWord = dateKeyWord->first;
     type.TimePosition = dateKeyWord->second;
     type.Comment = u"ページから割り出した BBS タイプ"_s;

@@ -4,7 +4,6 @@
 #include "parallel.h"
 #include "texthelpers.h"
 
-#include <model/numbers.h>
 #include <model/pathcheck.h>
 #include <model/savefile.h>
 
@@ -168,9 +167,13 @@ qsizetype CharsOf(const std::vector<QStringView> &texts)
     return chars;
 }
 
-void AppendWriteFailure(BindContext &ctx)
+// A write that was tried and failed says why; a name found taken before any write has no
+// status of its own.
+void AppendWriteFailure(BindContext &ctx, const IoStatus &status = IoStatus::success())
 {
     ctx.appendLine(u"　★ファイルの書き出し中に予期せぬエラーが発生しました。"_s);
+    if (!status)
+        ctx.appendLine(u"　　　　"_s + status.message);
     ctx.appendLine(QString());
 }
 
@@ -298,7 +301,7 @@ std::vector<ArticleRange> SerialRanges(const QList<ArticleRecord> &articles, con
 {
     std::vector<ArticleRange> ranges;
     qsizetype n = articles.size();
-    if (board.SerialMode.startsWith(u'0')) {
+    if (SerialSizeRuleOf(board) == SerialSizeRule::ArticleCount) {
         // Hand-edited list files can hold limits the dialog never writes. A serial size below
         // 1 would never end the loop, and an output size below 1 would leave an output file
         // without articles, which the next bind could not read back.
@@ -386,9 +389,8 @@ bool WriteOutputAndSerials(BindContext &ctx, BoardBindState &state, const BbsRec
     const BbsTypeRecord &type, SerialJournal *journal, ProgressSpan progress)
 {
     const qsizetype n = state.MergedArticles.size();
-    const std::vector<ArticleRange> ranges = ParseLeadingNumber(board.MakeSerial) == 0
-        ? std::vector<ArticleRange>()
-        : SerialRanges(state.MergedArticles, board);
+    const std::vector<ArticleRange> ranges
+        = MakesSerials(board) ? SerialRanges(state.MergedArticles, board) : std::vector<ArticleRange>();
 
     // The directory is listed once for every name: each file written takes the next number.
     std::vector<PlannedSerial> plan;
@@ -451,9 +453,15 @@ bool WriteOutputAndSerials(BindContext &ctx, BoardBindState &state, const BbsRec
         // A serial file is only ever created: a name already taken (the fallback name used a
         // second time, a directory, a file the listing does not show, a link, even one that
         // leads nowhere) is a failed write.
-        if (serial.doomed || KindOfPath(serial.path) != PathKind::Absent
-            || !WriteFileText(serial.path, serialTexts[std::size_t(written)], PageCodecOf(board), &bar)) {
+        if (serial.doomed || KindOfPath(serial.path) != PathKind::Absent) {
             AppendWriteFailure(ctx);
+            allWritten = false;
+            break;
+        }
+        if (const IoStatus status
+            = WriteFileText(serial.path, serialTexts[std::size_t(written)], PageCodecOf(board), &bar);
+            !status) {
+            AppendWriteFailure(ctx, status);
             allWritten = false;
             break;
         }
@@ -464,18 +472,20 @@ bool WriteOutputAndSerials(BindContext &ctx, BoardBindState &state, const BbsRec
         outputText = MakeFileText(state, type, outputRange(written), footer);
         // A journal that cannot be shortened still names the output file as it would have been:
         // after a crash the serial files would then be kept with a warning, never removed wrongly.
-        journal->shorten(written, DigestsOf({ &outputText }, PageCodecOf(board)).value(0));
+        // The journal in memory is shortened either way, and that is what undo() goes by.
+        static_cast<void>(journal->shorten(written, DigestsOf({ &outputText }, PageCodecOf(board)).value(0)));
     }
 
-    if (!WriteFileText(board.OutputFileName, outputText, PageCodecOf(board), &bar)) {
-        AppendWriteFailure(ctx);
+    if (const IoStatus status = WriteFileText(board.OutputFileName, outputText, PageCodecOf(board), &bar);
+        !status) {
+        AppendWriteFailure(ctx, status);
         journal->undo(ctx);
         if (written > 0)
             state.PageFooter.truncate(footer.size());
         return false;
     }
     AppendWrittenLines(ctx, board, board.OutputFileName, ArticleFileKind::Output);
-    journal->finish();
+    journal->finish(ctx);
     // Later writes of this board see the shortened footer.
     state.PageFooter.truncate(footer.size());
     return allWritten;
@@ -493,8 +503,8 @@ bool WriteArticleFile(BindContext &ctx, BoardBindState &state, const BbsRecord &
     }
     const QStringView footer = FooterToWrite(state);
     const FileText text = MakeFileText(state, type, { first, last }, footer);
-    if (!WriteFileText(path, text, PageCodecOf(board), nullptr)) {
-        AppendWriteFailure(ctx);
+    if (const IoStatus status = WriteFileText(path, text, PageCodecOf(board), nullptr); !status) {
+        AppendWriteFailure(ctx, status);
         return false;
     }
     // Later files of this board see the shortened footer; a write that failed left no file
@@ -515,10 +525,12 @@ SerialNamer::SerialNamer(const QString &outputFileName, const QString &serialNam
     m_separator = SerialSeparator(RuleDigit(serialNameRule, 1));
     m_digitRule = RuleDigit(serialNameRule, 0);
 
-    // A bare file name names no directory to list.
-    std::optional<QStringList> listed;
-    if (separatorAt >= 0)
-        listed = ListLogFiles(ParentDirectoryOrRoot(outputFileName));
+    // A bare file name names no directory to list. Without a listing there is nothing to number
+    // from, and the fallback name's line says the names failed; why the directory could not be
+    // listed adds nothing the user can act on there.
+    if (separatorAt < 0)
+        return;
+    const Result<QStringList> listed = ListLogFiles(ParentDirectoryOrRoot(outputFileName));
     if (!listed)
         return;
     for (const QString &candidate : std::as_const(*listed)) {

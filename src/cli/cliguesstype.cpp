@@ -36,12 +36,12 @@ std::optional<BbsTypeList> RegisteredTypes(const CliArgs &args, QIODevice &err)
     if (!QFileInfo::exists(path)) {
         ReadTypeListText(Cp932::decode(DefaultTypeListFileBytes()), stores.bbsTypeList);
     } else {
-        const FileText file = ReadFileText(path);
-        if (!file.status) {
-            WriteUtf8(err, u"varnoke-cli guess-type: %1\n"_s.arg(file.status.message));
+        const Result<QString> file = ReadFileText(path);
+        if (!file) {
+            WriteUtf8(err, u"varnoke-cli guess-type: %1\n"_s.arg(file.status().message));
             return std::nullopt;
         }
-        ReadTypeListText(file.text, stores.bbsTypeList);
+        ReadTypeListText(*file, stores.bbsTypeList);
     }
     ApplyDefaults(stores);
     return stores.bbsTypeList;
@@ -154,7 +154,12 @@ int RunCliGuessType(const QStringList &args, QIODevice &out, QIODevice &err)
     const std::optional<BbsTypeList> types = RegisteredTypes(parsed, err);
     if (!types)
         return 1;
-    const BoardPages board = ReadBoardPages(dir, title, QString(), encoding);
+    const Result<BoardPages> listed = ReadBoardPages(dir, title, QString(), encoding);
+    if (!listed) {
+        WriteUtf8(err, u"varnoke-cli guess-type: %1\n"_s.arg(listed.status().message));
+        return 1;
+    }
+    const BoardPages &board = *listed;
     for (const QString &path : board.unreadable)
         WriteUtf8(err, u"varnoke-cli guess-type: cannot read \"%1\"\n"_s.arg(path));
     const QString titled = title ? u" titled \"%1\""_s.arg(*title) : QString();

@@ -121,15 +121,11 @@ QList<BbsTypeRecord> builtInTypes()
 }
 
 // A missing file reads as empty; one that exists but cannot be read is a failure.
-IoStatus readListFile(const QString &path, QString &text, const QByteArray *fallback = nullptr)
+Result<QString> readListFile(const QString &path, const QByteArray *fallback = nullptr)
 {
-    if (!QFileInfo::exists(path)) {
-        text = fallback ? Cp932::decode(*fallback) : QString();
-        return IoStatus::success();
-    }
-    FileText file = ReadFileText(path);
-    text = std::move(file.text);
-    return file.status;
+    if (!QFileInfo::exists(path))
+        return fallback ? Cp932::decode(*fallback) : QString();
+    return ReadFileText(path);
 }
 
 } // namespace
@@ -352,15 +348,15 @@ IoStatus LoadStores(
     IoStatus first = IoStatus::success();
     Stores loaded = stores;
     const auto load = [&](QLatin1StringView name, const QByteArray *fallback, const auto &parse) {
-        QString text;
-        if (IoStatus status = readListFile(filePath(dir, name), text, fallback); !status) {
+        const Result<QString> text = readListFile(filePath(dir, name), fallback);
+        if (!text) {
             if (first)
-                first = status;
+                first = text.status();
             if (unreadableFiles)
                 unreadableFiles->append(name);
             return;
         }
-        parse(text);
+        parse(*text);
     };
     load(SettingsFileName, settingsFallback, [&](const QString &text) {
         loaded.settings = Settings();

@@ -37,6 +37,8 @@ QString DecideProgramDirectoryFor(const QString &exeDir)
         return exeDir;
 #endif
     const QString dataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    // Its answer can go unread: where the folder cannot be made, creating the program files in
+    // it fails next, and that failure is told, naming the file.
     QDir().mkpath(dataDir);
     return dataDir;
 }

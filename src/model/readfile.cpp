@@ -7,9 +7,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-
-IoStatus readFailure(IoStatus::Code code, const QString &path, QString reason = QString())
+IoStatus ReadFailure(IoStatus::Code code, const QString &path, QString reason)
 {
     if (reason.isEmpty())
         reason = code == IoStatus::Code::ShortRead ? u"ファイルの途中までしか読めませんでした"_s
@@ -17,46 +15,39 @@ IoStatus readFailure(IoStatus::Code code, const QString &path, QString reason = 
     return IoStatus::failure(code, u"%1 を読み込めませんでした（%2）。"_s.arg(path, reason));
 }
 
-} // namespace
-
-FileBytes ReadFileBytes(const QString &path)
+Result<QByteArray> ReadFileBytes(const QString &path)
 {
-    FileBytes result;
     // Checked before opening: opening a FIFO for reading waits for a writer that never comes.
-    if (!IsRegularOrAbsent(path)) {
-        result.status = readFailure(IoStatus::Code::CannotOpen, path, NotRegularReason(path));
-        return result;
-    }
+    if (!IsRegularOrAbsent(path))
+        return ReadFailure(IoStatus::Code::CannotOpen, path, NotRegularReason(path));
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.status = readFailure(IoStatus::Code::CannotOpen, path);
-        return result;
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return ReadFailure(IoStatus::Code::CannotOpen, path);
     const qint64 length = file.size();
-    if (length > 0) {
-        result.bytes = file.read(length);
-        if (result.bytes.size() < length) {
-            result.bytes.clear();
-            result.status = readFailure(IoStatus::Code::ShortRead, path);
-        }
-    }
-    return result;
+    if (length <= 0)
+        return QByteArray();
+    QByteArray bytes = file.read(length);
+    if (bytes.size() < length)
+        return ReadFailure(IoStatus::Code::ShortRead, path);
+    return bytes;
 }
 
-FileText ReadFileText(const QString &path)
+Result<QString> ReadFileText(const QString &path)
 {
-    FileBytes read = ReadFileBytes(path);
-    return { Cp932::decode(read.bytes), std::move(read.status) };
+    Result<QByteArray> read = ReadFileBytes(path);
+    if (!read)
+        return read.status();
+    return Cp932::decode(*read);
 }
 
 IoStatus ReadFileInBatches(const QString &path, qint64 batchBytes, const std::function<void(qint64)> &begin,
     const std::function<void(QByteArrayView)> &take)
 {
     if (!IsRegularOrAbsent(path))
-        return readFailure(IoStatus::Code::CannotOpen, path, NotRegularReason(path));
+        return ReadFailure(IoStatus::Code::CannotOpen, path, NotRegularReason(path));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return readFailure(IoStatus::Code::CannotOpen, path);
+        return ReadFailure(IoStatus::Code::CannotOpen, path);
     const qint64 length = file.size();
     begin(length);
     QByteArray batch;
@@ -64,7 +55,7 @@ IoStatus ReadFileInBatches(const QString &path, qint64 batchBytes, const std::fu
         const qint64 want = std::min(batchBytes, length - done);
         batch.resize(want);
         if (file.read(batch.data(), want) != want)
-            return readFailure(IoStatus::Code::ShortRead, path);
+            return ReadFailure(IoStatus::Code::ShortRead, path);
         take(batch);
         done += want;
     }

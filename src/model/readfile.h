@@ -1,6 +1,7 @@
 #pragma once
 
 #include "iostatus.h"
+#include "result.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -8,24 +9,17 @@
 
 #include <functional>
 
+// The failure of a read of path: code CannotOpen or ShortRead, and a message naming the file and
+// saying why (the code's own words when reason is empty). Every read says it in these words.
+IoStatus ReadFailure(IoStatus::Code code, const QString &path, QString reason = QString());
+
 // Whole-file reads. A failure is CannotOpen (the file cannot be opened, or is not a regular file:
 // it is then never opened) or ShortRead (fewer bytes than its length came), with a message naming
-// the file; the contents are then empty.
-
-struct FileBytes
-{
-    QByteArray bytes;
-    IoStatus status;
-};
-FileBytes ReadFileBytes(const QString &path);
+// the file.
+Result<QByteArray> ReadFileBytes(const QString &path);
 
 // The file as text, decoded losslessly from CP932.
-struct FileText
-{
-    QString text;
-    IoStatus status;
-};
-FileText ReadFileText(const QString &path);
+Result<QString> ReadFileText(const QString &path);
 
 // Reads a whole file in batches of at most batchBytes, for a file too long to hold twice: begin
 // gets the file's length, then take each batch in order. Failures as with ReadFileBytes; after a

@@ -1,5 +1,7 @@
 #include "records.h"
 
+#include "numbers.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 std::optional<qsizetype> FindBbsType(const BbsTypeList &types, const QString &name)
@@ -32,6 +34,47 @@ const TextCodec &PageCodecOf(const BbsRecord &board)
 {
     return CodecFor(PageEncodingOf(board).value_or(TextEncoding::Cp932));
 }
+
+QString FlagText(bool yes) { return yes ? u"1"_s : u"0"_s; }
+
+bool MakesSerials(const BbsRecord &board) { return ParseLeadingNumber(board.MakeSerial) != 0; }
+
+bool MakeSerialTicked(const BbsRecord &board) { return board.MakeSerial == u"1"; }
+
+OutputReadBack OutputReadBackOf(const QString &makeSerial)
+{
+    const double value = ParseLeadingNumber(makeSerial);
+    if (value == 1)
+        return OutputReadBack::All;
+    return value == 0 ? OutputReadBack::Newest : OutputReadBack::None;
+}
+
+bool ChecksQuotations(const BbsTypeRecord &type) { return type.BqCheck == u"1"; }
+
+bool PostDateAfterBody(const BbsTypeRecord &type) { return type.TimePosition != 0; }
+
+SerialSizeRule SerialSizeRuleOf(const BbsRecord &board)
+{
+    return board.SerialMode.startsWith(u'0') ? SerialSizeRule::ArticleCount : SerialSizeRule::Kilobytes;
+}
+
+SerialSizeRule ShownSerialSizeRule(const BbsRecord &board)
+{
+    return board.SerialMode.startsWith(u'1') ? SerialSizeRule::Kilobytes : SerialSizeRule::ArticleCount;
+}
+
+bool FollowsCommonSerialSettings(const BbsRecord &board)
+{
+    return board.SerialMode.size() >= 2 && board.SerialMode[1] == u'0';
+}
+
+bool DeletesUsedPages(const Settings &settings) { return settings.AutoDelete == 1; }
+
+bool ShowsBindLog(const Settings &settings) { return settings.ShowBindLog == 1; }
+
+bool OpensAtSavedPosition(const Settings &settings) { return settings.SaveWindowPosition == 1; }
+
+bool ProposesHtml(const Settings &settings) { return settings.ExtensionPreference != 0; }
 
 namespace {
 

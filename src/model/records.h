@@ -116,6 +116,57 @@ struct Stores
     BbsTypeList bbsTypeList;
 };
 
+// The flags as the program reads them. The records keep the stored values as they are, "0" and
+// "1" texts in boards and types and 0 and 1 in Settings, and a hand-edited file can hold other
+// values. Each reading below is the one its users have always made; where two users read one
+// flag differently, each has its own, so that no stored value changes its meaning.
+
+// A flag text as the records store it.
+QString FlagText(bool yes);
+
+// MakeSerial as the writer (and the bind's progress bar) reads it: serial files are made unless
+// its leading number is 0 (the number after optional blanks, 0 when the text does not begin with
+// one): "0", "", "abc", " 0", "0x" and "-0" make none; "1", "2", "01", " 1", "1x" and "0.4" make
+// them.
+bool MakesSerials(const BbsRecord &board);
+
+// MakeSerial as the BBS settings dialog shows it: 連番ファイルを作成する is ticked for "1" alone.
+bool MakeSerialTicked(const BbsRecord &board);
+
+// How much of a board's output file the cutter reads back, by MakeSerial's leading number: 1
+// every article ("1", "01", " 1", "1x"); 0 the newest ten, the rest carried over unread ("0",
+// "", "abc"); any other number none, every article carried over ("2", "0.4", "-1").
+enum class OutputReadBack { All, Newest, None };
+OutputReadBack OutputReadBackOf(const QString &makeSerial);
+
+// BqCheck: division texts may stand inside a quoted body, for "1" alone.
+bool ChecksQuotations(const BbsTypeRecord &type);
+
+// TimePosition: the post date stands after the article body for any value but 0.
+bool PostDateAfterBody(const BbsTypeRecord &type);
+
+// The size rule, SerialMode's first character. The underlying values are those the serial
+// file settings dialog gives its options.
+enum class SerialSizeRule { ArticleCount = 0, Kilobytes = 1 };
+// As the writer applies it: by article count when the first character is "0", by kilobytes for
+// anything else ("1", "2", "x0", an empty text).
+SerialSizeRule SerialSizeRuleOf(const BbsRecord &board);
+// As the serial file settings dialog shows it: by kilobytes when the first character is "1", by
+// article count for anything else ("0", "2", "x1", an empty text).
+SerialSizeRule ShownSerialSizeRule(const BbsRecord &board);
+
+// The own-settings flag, SerialMode's second character: the board follows the common serial
+// settings when it is "0". A SerialMode without one ("0", "") has never followed them.
+bool FollowsCommonSerialSettings(const BbsRecord &board);
+
+// Settings' 16-bit flags, each 1 for yes: any other value, a hand-edited 2 included, is no.
+bool DeletesUsedPages(const Settings &settings); // AutoDelete
+bool ShowsBindLog(const Settings &settings); // ShowBindLog
+bool OpensAtSavedPosition(const Settings &settings); // SaveWindowPosition
+// ExtensionPreference: new boards' output files are proposed with ".html" for any value but 0,
+// with ".htm" for 0.
+bool ProposesHtml(const Settings &settings);
+
 // The last position whose TypeName equals name exactly, or nullopt.
 std::optional<qsizetype> FindBbsType(const BbsTypeList &types, const QString &name);
 

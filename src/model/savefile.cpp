@@ -2,6 +2,7 @@
 
 #include "pathcheck.h"
 
+#include <QFile>
 #include <QSaveFile>
 
 using namespace Qt::Literals::StringLiterals;
@@ -34,6 +35,18 @@ IoStatus WriteFileAtomically(const QString &path, const std::function<bool(QIODe
     if (!file.commit())
         return writeFailure(path, file.errorString());
     return IoStatus::success();
+}
+
+IoStatus RemoveFile(const QString &path)
+{
+    QFile file(path);
+    if (file.remove() || KindOfPath(path) == PathKind::Absent)
+        return IoStatus::success();
+    // The system's words for a directory ("Is a directory") say less than ours.
+    const QString reason
+        = KindOfPath(path) == PathKind::Directory ? NotRegularReason(path) : file.errorString();
+    return IoStatus::failure(
+        IoStatus::Code::CannotRemove, u"%1 を削除できませんでした（%2）。"_s.arg(path, reason));
 }
 
 IoStatus WriteFileAtomically(const QString &path, const QByteArray &bytes)

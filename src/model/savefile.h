@@ -13,6 +13,10 @@
 // (or a link to one) is replaced; anything else at path is refused untouched.
 IoStatus WriteFileAtomically(const QString &path, const QByteArray &bytes);
 
+// Removes the file at path (a link itself, not what it leads to). Success too when nothing is
+// there any more; a failure (CannotRemove) names the file and says why, and the file stays.
+IoStatus RemoveFile(const QString &path);
+
 // The same for a file made piece by piece, so that it never has to be in memory whole: write puts
 // the pieces into the device in order and returns false when a write fell short or it gives up.
 IoStatus WriteFileAtomically(const QString &path, const std::function<bool(QIODevice &)> &write);

@@ -20,13 +20,13 @@ int main(int argc, char *argv[])
     }
     const QString input = QString::fromLocal8Bit(argv[1]);
     const QString output = QString::fromLocal8Bit(argv[2]);
-    const FileBytes read = ReadFileBytes(input);
-    if (!read.status) {
-        std::fprintf(stderr, "%s: %s\n", argv[1], qPrintable(read.status.message));
+    const Result<QByteArray> read = ReadFileBytes(input);
+    if (!read) {
+        std::fprintf(stderr, "%s: %s\n", argv[1], qPrintable(read.status().message));
         return 1;
     }
     QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(read.bytes);
+    QString text = utf8.decode(*read);
     if (utf8.hasError()) {
         std::fprintf(stderr, "%s: not valid UTF-8\n", argv[1]);
         return 1;

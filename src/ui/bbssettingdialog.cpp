@@ -185,7 +185,7 @@ void BbsSettingDialog::fill()
     m_inputDir->setText(board.InputDirName);
     m_outputFile->setText(board.OutputFileName);
     m_comment->setPlainText(RecordTextToBox(board.Comment));
-    m_serial->setChecked(board.MakeSerial == u"1");
+    m_serial->setChecked(MakeSerialTicked(board));
     // A value no entry stands for (bbs.lst edited by hand) is shown as it stands; a hand-written
     // "Shift_JIS" is the default's entry, and keeps its spelling when stored again.
     int encoding = m_encoding->findData(board.PageEncoding);
@@ -312,7 +312,7 @@ void BbsSettingDialog::typeDelete()
 
 void BbsSettingDialog::browseDirectory()
 {
-    m_context.state.DirPickerCaller = 0;
+    m_context.state.DirPickerCaller = PickerCaller::BbsSetting;
     if (const std::optional<QString> picked = m_context.pickers.pickDirectory(
             this, m_inputDir->text(), m_context.stores.settings.DefaultDirectory))
         m_inputDir->setText(*picked);

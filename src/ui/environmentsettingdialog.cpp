@@ -21,8 +21,6 @@ namespace {
 
 constexpr double WindowWidth = 4350;
 constexpr double WindowHeight = 3480;
-// The picker that 参照 opens writes into this dialog's box.
-constexpr int EnvironmentDirPickerCaller = 2;
 
 QCheckBox *MakeCheckBox(QWidget *parent, const char *name, const QString &caption)
 {
@@ -126,7 +124,8 @@ EnvironmentEntries EnvironmentSettingDialog::entries() const
 
 void EnvironmentSettingDialog::browse()
 {
-    m_context.state.DirPickerCaller = EnvironmentDirPickerCaller;
+    // The picker that 参照 opens writes into this dialog's box.
+    m_context.state.DirPickerCaller = PickerCaller::Environment;
     if (const std::optional<QString> chosen = m_context.pickers.pickDirectory(
             this, m_defaultDirectory->text(), m_context.stores.settings.DefaultDirectory))
         m_defaultDirectory->setText(*chosen);

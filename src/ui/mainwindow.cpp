@@ -240,7 +240,7 @@ void MainWindow::place()
     if (!primary)
         return;
     const QSize frame = frameGeometry().size();
-    if (settings.SaveWindowPosition == 1) {
+    if (OpensAtSavedPosition(settings)) {
         const int tpp = TwipsPerPixel(primary->logicalDotsPerInchY());
         const QPoint stored(TwipsToPixels(settings.WindowLeft, tpp), TwipsToPixels(settings.WindowTop, tpp));
         QList<QRect> screens;
@@ -450,14 +450,14 @@ void MainWindow::reportBindOutcome(const BindCommandResult &result)
 
 void MainWindow::showResultLog(const QString &text)
 {
-    m_context.state.LogWindowFromMenu = 0;
+    m_context.state.LogWindowFromMenu = false;
     ResultLogWindow window(ResultLogWindowText(false, text, m_context.files.programDirectory()), this);
     window.exec();
 }
 
 void MainWindow::showStoredLog()
 {
-    m_context.state.LogWindowFromMenu = 1;
+    m_context.state.LogWindowFromMenu = true;
     ResultLogWindow window(ResultLogWindowText(true, QString(), m_context.files.programDirectory()), this);
     window.exec();
 }

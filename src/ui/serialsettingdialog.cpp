@@ -182,8 +182,8 @@ QLayout *SerialSettingDialog::buildButtons()
 
 void SerialSettingDialog::fill(const SerialEntries &e)
 {
-    m_makeRule->button(e.makeRule)->setChecked(true);
-    showRule(e.makeRule);
+    m_makeRule->button(int(e.makeRule))->setChecked(true);
+    showRule(int(e.makeRule));
     m_serialArticleSize->setText(e.serialArticleSize);
     m_outputArticleSize->setText(e.outputArticleSize);
     m_serialByteSize->setText(e.serialByteSize);
@@ -198,7 +198,8 @@ void SerialSettingDialog::fill(const SerialEntries &e)
 SerialEntries SerialSettingDialog::entries() const
 {
     SerialEntries e;
-    e.makeRule = m_makeRule->checkedId() == 1 ? 1 : 0;
+    e.makeRule = m_makeRule->checkedId() == int(SerialSizeRule::Kilobytes) ? SerialSizeRule::Kilobytes
+                                                                           : SerialSizeRule::ArticleCount;
     e.serialArticleSize = m_serialArticleSize->text();
     e.outputArticleSize = m_outputArticleSize->text();
     e.serialByteSize = m_serialByteSize->text();

@@ -110,6 +110,7 @@ private slots:
     void failures_data();
     void failures();
     void autoDelete();
+    void pageThatCannotGoIsNamed();
     void failedWriteDeletesNoPage_data();
     void failedWriteDeletesNoPage();
     void createsOutputDirectory();
@@ -250,7 +251,9 @@ void TestBindBoard::failures_data()
                                                << QStringList { u"　★出力ファイルを新規に作成しました。"_s,
                                                       u"　★結合操作中に予期せぬエラーが発生しました。"_s };
     QTest::newRow("output directory cannot be made")
-        << u"nodir"_s << QStringList { u"　★結合操作中に予期せぬエラーが発生しました。"_s };
+        << u"nodir"_s
+        << QStringList { u"　★結合操作中に予期せぬエラーが発生しました。"_s,
+               u"　　　　詳細　　　　　　：ディレクトリ <home>/a/b を作成できませんでした。"_s };
 }
 
 void TestBindBoard::failures()
@@ -290,6 +293,7 @@ void TestBindBoard::failures()
     bool ok = true;
     const QString log = home.bind(&ok);
     QVERIFY(!ok);
+    lines.replaceInStrings(u"<home>"_s, home.tmp.path());
     QCOMPARE(
         log, u"板 :\r\n"_s + (lines + QStringList { NotUpdated, QString() }).join(u"\r\n"_s) + u"\r\n"_s);
     QCOMPARE(ReadBytes(b.OutputFileName), outputBefore);
@@ -321,6 +325,53 @@ void TestBindBoard::autoDelete()
     QVERIFY(!ok);
     QVERIFY(log.contains(u"　★入力元ディレクトリ内に、指定されたタイトルの"_s));
     QVERIFY(QFileInfo::exists(home.path(u"in/log.htm"_s)));
+}
+
+// A used page that cannot be deleted would be read again by every bind without a word: the
+// board's block names it and says why. Here it became a folder once it had been read, which no
+// one, root included, can delete as a file.
+void TestBindBoard::pageThatCannotGoIsNamed()
+{
+    Home home;
+    home.stores.settings.AutoDelete = 1;
+    home.addBoard(Aaa);
+    home.savePage(u"p1.htm"_s, Aaa, { Article(Aaa, 2, 20, u"b"_s) });
+    home.savePage(u"p2.htm"_s, Aaa, { Article(Aaa, 1, 10, u"a"_s) });
+    const QString stays = home.path(u"in/p2.htm"_s);
+
+    // The bar stands at 5 once every page is read.
+    class ReplaceOnceRead final : public BindProgress
+    {
+    public:
+        explicit ReplaceOnceRead(const QString &page)
+            : m_page(page)
+        {
+        }
+        void setRange(int, int) override { }
+        void setValue(int value) override
+        {
+            if (value < 5 || m_done)
+                return;
+            m_done = true;
+            if (!QFile::remove(m_page) || !QDir().mkdir(m_page) || !WriteBytes(m_page + u"/keep.txt"_s, "x"))
+                qFatal("cannot replace the page");
+        }
+
+    private:
+        QString m_page;
+        bool m_done = false;
+    } progress(stays);
+    BindContext ctx;
+    ctx.progress = &progress;
+    QVERIFY(BindBoard(ctx, home.stores, 1, 1));
+
+    QCOMPARE(ctx.ResultLog,
+        u"板 :\r\n　★出力ファイルを新規に作成しました。\r\n"_s + SuccessLines(home).chopped(2)
+            + u"　★次の使用済み入力ファイルは、削除できませんでした。\r\n　　　　"_s + stays
+            + u" を削除できませんでした（通常のファイルではありません：ディレクトリ）。\r\n\r\n"_s);
+    QCOMPARE(Bodies(home.output()), (QStringList { u"b"_s, u"a"_s }));
+    QVERIFY(!QFileInfo::exists(home.path(u"in/p1.htm"_s)));
+    QCOMPARE(ReadBytes(stays + u"/keep.txt"_s), QByteArray("x"));
 }
 
 // A page is deleted only once its articles are in a file: a write that fails, even after the
@@ -514,11 +565,11 @@ void TestBindBoard::parallelBindMatchesPlainLoop()
     RecordingProgress plainProgress;
     plain.progress = &plainProgress;
     BoardBindState state;
-    QString outputText = withOutputFile ? ReadFileText(b.OutputFileName).text : QString();
+    QString outputText = withOutputFile ? ReadFileText(b.OutputFileName).valueOr(QString()) : QString();
     QStringList texts;
-    const QStringList names = *ListLogFiles(b.InputDirName);
+    const QStringList names = ListLogFiles(b.InputDirName).valueOr(QStringList());
     for (qsizetype k = names.size() - 1; k >= 0; --k) {
-        const QString text = ReadFileText(b.InputDirName + u'/' + names[k]).text;
+        const QString text = ReadFileText(b.InputDirName + u'/' + names[k]).valueOr(QString());
         if (ReadPageTitle(text) == b.BbsTitle)
             texts << text;
     }

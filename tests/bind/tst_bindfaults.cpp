@@ -17,6 +17,8 @@
 #include <QTest>
 
 #include <memory>
+#include <new>
+#include <stdexcept>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -106,6 +108,8 @@ private slots:
     void interruptedBindIsUndone();
     void pageWithoutFooterBindsTheSameTwice();
     void onlyPageCutFailingWritesNothing();
+    void unexpectedErrorSaysWhat_data();
+    void unexpectedErrorSaysWhat();
     void lockFileInTheWay_data();
     void lockFileInTheWay();
     void halfMadeLockIsTakenOver();
@@ -330,6 +334,65 @@ void TestBindFaults::onlyPageCutFailingWritesNothing()
     QVERIFY(log.endsWith(NotUpdated + u"\r\n\r\n"_s));
     QCOMPARE(ReadBytes(home.board().OutputFileName, "missing"), QByteArray());
     QVERIFY(QFileInfo::exists(home.path(u"in/p.htm"_s)));
+}
+
+void TestBindFaults::unexpectedErrorSaysWhat_data()
+{
+    QTest::addColumn<QString>("thrown");
+    QTest::addColumn<QString>("detail");
+    QTest::newRow("runtime_error") << u"runtime"_s << u"ディスクが燃えています"_s;
+    QTest::newRow("message of two lines, told on one") << u"two lines"_s << u"first second"_s;
+    QTest::newRow("bad_alloc") << u"bad_alloc"_s << u"std::bad_alloc"_s;
+}
+
+// An exception ends the board with the unexpected-error lines, and what it said goes with them
+// into the stored log, so that a fault met by a user can be told apart from another.
+void TestBindFaults::unexpectedErrorSaysWhat()
+{
+    QFETCH(QString, thrown);
+    QFETCH(QString, detail);
+    Home home;
+    WriteCp932(home.path(u"in/p.htm"_s), home.page(5, 2));
+
+    // Thrown once, from inside the board's bind, once its pages are read (the bar at 5).
+    class Throwing final : public BindProgress
+    {
+    public:
+        explicit Throwing(const QString &what)
+            : m_what(what)
+        {
+        }
+        void setRange(int, int) override { }
+        void setValue(int value) override
+        {
+            if (value < 5 || m_thrown)
+                return;
+            m_thrown = true;
+            if (m_what == u"bad_alloc")
+                throw std::bad_alloc();
+            throw std::runtime_error(m_what == u"two lines"
+                    ? "first\r\nsecond"
+                    : "\xe3\x83\x87\xe3\x82\xa3\xe3\x82\xb9"
+                      "\xe3\x82\xaf\xe3\x81\x8c\xe7\x87\x83\xe3\x81\x88"
+                      "\xe3\x81\xa6\xe3\x81\x84\xe3\x81\xbe\xe3\x81\x99");
+        }
+
+    private:
+        QString m_what;
+        bool m_thrown = false;
+    } progress(thrown);
+    BindContext ctx;
+    ctx.progress = &progress;
+    const BindCommandResult result = RunBindCommand(ctx, home.stores, home.tmp.path(), { 1 }, nullptr, 50);
+
+    const QString block = u"板 :\r\n　★出力ファイルを新規に作成しました。\r\n"
+                          u"　★結合操作中に予期せぬエラーが発生しました。\r\n　　　　詳細　　　　　　："_s
+        + detail + u"\r\n"_s + NotUpdated + u"\r\n\r\n"_s;
+    QCOMPARE(result.failedBoards, 1);
+    QCOMPARE(result.body, block);
+    QVERIFY(result.log);
+    const QString stored = ReadCp932(home.path(u"bindlog.txt"_s));
+    QVERIFY2(stored.contains(u"\r\n\r\n"_s + block), qPrintable(stored));
 }
 
 void TestBindFaults::lockFileInTheWay_data()

@@ -162,6 +162,7 @@ private slots:
     void realBindWritesTheJournalOnce();
     void unwritableJournalFailsTheBoard_data();
     void unwritableJournalFailsTheBoard();
+    void journalThatCannotGoIsNamed();
     void unreadableJournalIsSetAside_data();
     void unreadableJournalIsSetAside();
     void setAsideNeverReplacesAnEarlierOne();
@@ -279,6 +280,44 @@ void TestBindJournal::unwritableJournalFailsTheBoard()
         QVERIFY(QFileInfo(journal).exists());
 }
 
+// A journal left once the board's files are written would stop the next board's serial files
+// with no word of why: the board's block names it. Here it became a folder while the serial
+// files were written, which no one, root included, can remove as a file.
+void TestBindJournal::journalThatCannotGoIsNamed()
+{
+    Home home;
+    WriteCp932(home.path(u"in/p.htm"_s), home.page(8, 5));
+    class ReplaceJournal final : public BindProgress
+    {
+    public:
+        explicit ReplaceJournal(const QString &journal)
+            : m_journal(journal)
+        {
+        }
+        void setRange(int, int) override { }
+        void setValue(int) override
+        {
+            if (!QFileInfo(m_journal).isFile())
+                return;
+            if (!QFile::remove(m_journal) || !QDir().mkdir(m_journal))
+                qFatal("cannot replace the journal");
+        }
+
+    private:
+        QString m_journal;
+    } progress(home.journal());
+
+    const BindCommandResult result = home.command(&progress);
+    QCOMPARE(result.failedBoards, 0);
+    QCOMPARE(home.serialFiles(), (QStringList { u"log_001.htm"_s, u"log_002.htm"_s }));
+    QVERIFY2(
+        result.body.endsWith(u"　　　　出力ファイル名　："_s + home.board().OutputFileName
+            + u"\r\n　★結合を終えたジャーナルファイルを削除できませんでした。\r\n　　　　"_s + home.journal()
+            + u" を削除できませんでした（通常のファイルではありません：ディレクトリ）。\r\n\r\n"_s),
+        qPrintable(result.body));
+    QVERIFY(QFileInfo(home.journal()).isDir());
+}
+
 void TestBindJournal::unreadableJournalIsSetAside_data()
 {
     QTest::addColumn<QString>("damage");
@@ -325,10 +364,15 @@ void TestBindJournal::unreadableJournalIsSetAside()
         QVERIFY(file.resize(hugeSize)); // sparse: nothing of it needs reading to see its size
     }
     if (damage == u"unreadable") {
+        // Where permissions do not hold (root), a link to a write-only attribute of the kernel.
         QVERIFY(QFile::setPermissions(home.journal(), QFileDevice::Permissions()));
-        QFile probe(home.journal());
-        if (probe.open(QIODevice::ReadOnly))
-            QSKIP("files without permissions can still be read here");
+        if (QFile probe(home.journal()); probe.open(QIODevice::ReadOnly)) {
+            QVERIFY(QFile::remove(home.journal()));
+            QVERIFY(QFile::link(u"/sys/bus/pci/rescan"_s, home.journal()));
+        }
+        if (QFile probe(home.journal());
+            probe.open(QIODevice::ReadOnly) || !QFileInfo(home.journal()).isFile())
+            QSKIP("no unreadable file can be made here");
     }
 
     const BindCommandResult result = home.command();

@@ -17,6 +17,7 @@ class TestDirListing : public QObject
 
 private slots:
     void listLogFiles();
+    void listLogFilesUnlistable_data();
     void listLogFilesUnlistable();
 };
 
@@ -30,22 +31,42 @@ void TestDirListing::listLogFiles()
     QVERIFY(QDir(dir.path()).mkdir(u"d.htm"_s));
     QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(u"f.htm"_s)).constData(), 0600), 0);
 
-    const std::optional<QStringList> names = ListLogFiles(dir.path());
-    QVERIFY(names.has_value());
+    const Result<QStringList> names = ListLogFiles(dir.path());
+    QVERIFY(names);
     const QStringList expected { u"A.htm"_s, u"a.htm"_s, u"a.Html"_s, u"a.htmx"_s, u"B.htm"_s, u"LOG.HTM"_s,
         u"x.CGI"_s, u"y.Pl"_s };
     QCOMPARE(*names, expected);
 }
 
+// An empty directory lists as empty; anything else that cannot be listed says why.
+void TestDirListing::listLogFilesUnlistable_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("empty directory") << u"empty"_s << QString();
+    QTest::newRow("missing") << u"missing"_s << u"ディレクトリが見つかりません"_s;
+    QTest::newRow("a file") << u"file.htm"_s << u"ディレクトリではありません"_s;
+    QTest::newRow("no name") << QString() << u"ディレクトリ名がありません"_s;
+}
+
 void TestDirListing::listLogFilesUnlistable()
 {
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QCOMPARE(ListLogFiles(dir.path()), std::optional<QStringList>(QStringList()));
-    QCOMPARE(ListLogFiles(dir.filePath(u"missing"_s)), std::nullopt);
+    QVERIFY(QDir(dir.path()).mkdir(u"empty"_s));
     QVERIFY(fixtures::WriteBytes(dir.filePath(u"file.htm"_s), "x"));
-    QCOMPARE(ListLogFiles(dir.filePath(u"file.htm"_s)), std::nullopt);
-    QCOMPARE(ListLogFiles(QString()), std::nullopt);
+    const QString path = name.isEmpty() ? QString() : dir.filePath(name);
+    const Result<QStringList> names = ListLogFiles(path);
+    if (reason.isEmpty()) {
+        QVERIFY(names);
+        QCOMPARE(*names, QStringList());
+        return;
+    }
+    QVERIFY(!names);
+    QCOMPARE(
+        names.status().message, u"ディレクトリ %1 の内容を読み取れませんでした（%2）。"_s.arg(path, reason));
 }
 
 QTEST_GUILESS_MAIN(TestDirListing)

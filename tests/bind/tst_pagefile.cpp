@@ -55,7 +55,7 @@ void TestPageFile::matchesWholeDecode()
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(u"page.htm"_s);
     QVERIFY(fixtures::WriteBytes(path, bytes));
-    const QString whole = ReadFileText(path).text;
+    const QString whole = ReadFileText(path).valueOr(QString());
     // Decoded one piece after another on one thread, counted and placed on several.
     for (const int threads : { 1, 8 }) {
         QThreadPool::globalInstance()->setMaxThreadCount(threads);
@@ -73,7 +73,7 @@ void TestPageFile::failures()
     QVERIFY(dir.isValid());
     const PageFile missing = ReadPageFile(dir.filePath(u"missing.htm"_s));
     QCOMPARE(missing.status.code, IoStatus::Code::CannotOpen);
-    QCOMPARE(missing.status.message, ReadFileText(dir.filePath(u"missing.htm"_s)).status.message);
+    QCOMPARE(missing.status.message, ReadFileText(dir.filePath(u"missing.htm"_s)).status().message);
     QVERIFY(missing.text.isEmpty());
     QCOMPARE(missing.bytes, 0);
 }

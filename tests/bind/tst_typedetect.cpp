@@ -17,7 +17,8 @@ namespace {
 
 QStringList RealPages(const QString &board)
 {
-    return PageTexts(ReadBoardPages(QString::fromUtf8(VARNOKE_REAL_PAGES "/") + board, std::nullopt));
+    return PageTexts(ReadBoardPages(QString::fromUtf8(VARNOKE_REAL_PAGES "/") + board, std::nullopt)
+                         .valueOr(BoardPages()));
 }
 
 qsizetype PositionOf(const BbsTypeList &types, const QString &name)
@@ -180,18 +181,20 @@ void TestTypeDetect::readsTheBoardsPagesAsTheBindDoes()
     write(u"e.htm"_s, u"<title>板"_s); // the title does not close
     write(u"empty.htm"_s, QString());
 
-    const BoardPages board = ReadBoardPages(dir.path(), u"板"_s, dir.filePath(u"out.html"_s));
-    QVERIFY(board.listed);
+    const Result<BoardPages> board = ReadBoardPages(dir.path(), u"板"_s, dir.filePath(u"out.html"_s));
+    QVERIFY(board);
     QStringList names;
-    for (const BoardPage &page : board.pages)
+    for (const BoardPage &page : board->pages)
         names << QFileInfo(page.path).fileName();
     // Last name first, as the bind visits them.
     QCOMPARE(names, (QStringList { u"c.html"_s, u"a.htm"_s }));
-    QCOMPARE(PageTexts(board), (QStringList { u"<title>板</title>三"_s, u"<title>板</title>一"_s }));
+    QCOMPARE(PageTexts(*board), (QStringList { u"<title>板</title>三"_s, u"<title>板</title>一"_s }));
 
     // Without a title every readable page counts, the output file still passed over.
-    QCOMPARE(ReadBoardPages(dir.path(), std::nullopt, dir.filePath(u"out.html"_s)).pages.size(), 4);
-    QVERIFY(!ReadBoardPages(dir.filePath(u"missing"_s), std::nullopt).listed);
+    QCOMPARE(ReadBoardPages(dir.path(), std::nullopt, dir.filePath(u"out.html"_s))->pages.size(), 4);
+    const Result<BoardPages> missing = ReadBoardPages(dir.filePath(u"missing"_s), std::nullopt);
+    QVERIFY(!missing);
+    QVERIFY(missing.status().message.contains(dir.filePath(u"missing"_s)));
 }
 
 QTEST_GUILESS_MAIN(TestTypeDetect)

@@ -19,7 +19,8 @@ namespace {
 
 QStringList RealPages(const QString &board)
 {
-    return PageTexts(ReadBoardPages(QString::fromUtf8(VARNOKE_REAL_PAGES "/") + board, std::nullopt));
+    return PageTexts(ReadBoardPages(QString::fromUtf8(VARNOKE_REAL_PAGES "/") + board, std::nullopt)
+                         .valueOr(BoardPages()));
 }
 
 // An article as the bind's duplicate test sees it: its text without tags and blanks.

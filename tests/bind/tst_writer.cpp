@@ -2,6 +2,7 @@
 
 #include <bind/writer.h>
 #include <model/cp932.h>
+#include <model/savefile.h>
 
 #include <QDir>
 #include <QFile>
@@ -75,6 +76,12 @@ QStringList FileNames(const QString &dir)
 }
 
 const QString WriteFailure = u"　★ファイルの書き出し中に予期せぬエラーが発生しました。\r\n\r\n"_s;
+
+// The failure of a write that was tried: the line above with what the writer said between.
+QString WriteFailureSaying(const QString &message)
+{
+    return u"　★ファイルの書き出し中に予期せぬエラーが発生しました。\r\n　　　　"_s + message + u"\r\n\r\n"_s;
+}
 const QString NameFailure = u"　★連番ファイル名の取得に失敗しています。\r\n"_s;
 
 } // namespace
@@ -476,7 +483,10 @@ private slots:
         m_state.MergedArticles = Articles(3);
 
         QVERIFY(!WriteOutputAndSerials(m_ctx, m_state, m_board, TestType()));
-        QCOMPARE(m_ctx.ResultLog, WriteFailure);
+        // Why it failed is told, in the words of the file writer.
+        const IoStatus why = WriteFileAtomically(m_board.OutputFileName, "x");
+        QVERIFY(!why);
+        QCOMPARE(m_ctx.ResultLog, WriteFailureSaying(why.message));
         QCOMPARE(m_state.PageFooter, footer);
         QCOMPARE(FileNames(m_dir.path()), (QStringList { u"log.htm"_s, u"taken.htm"_s }));
     }
@@ -492,7 +502,9 @@ private slots:
         QVERIFY(WriteBytes(path(u"log.html"_s), "x")); // listed, so the serial is numbered from the stem
         QVERIFY(!WriteOutputAndSerials(m_ctx, m_state, m_board, TestType()));
         QVERIFY(!QFileInfo::exists(path(u"log_001.htm"_s)));
-        QVERIFY(m_ctx.ResultLog.endsWith(WriteFailure
+        QVERIFY(m_ctx.ResultLog.endsWith(
+            WriteFailureSaying(
+                output + u" を書き込めませんでした（通常のファイルではありません：ディレクトリ）。"_s)
             + u"　★出力ファイルを書き出せなかったため、この結合で作成した連番ファイルを削除しました。\r\n"
               u"　　　　連番ファイル名　："_s
             + path(u"log_001.htm"_s) + u"\r\n\r\n"_s));

@@ -59,8 +59,8 @@ struct Home
             boards.append(Board(name, u"T"_s, Aaa, path(dir), path(dir + u"/log.htm"_s)));
             WriteCp932(path(dir + u"/p.htm"_s), Page(aaa, u"T"_s, { Article(Aaa, 1, 10, dir) }));
         }
-        WriteBbsListFile(tmp.path(), boards);
-        WriteDefaultTypeListFile(tmp.path());
+        if (!WriteBbsListFile(tmp.path(), boards) || !WriteDefaultTypeListFile(tmp.path()))
+            qFatal("cannot set up the program directory");
     }
     QString path(const QString &name) const { return tmp.path() + u'/' + name; }
     Run bind(QStringList args) const

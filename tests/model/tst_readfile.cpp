@@ -25,25 +25,26 @@ private slots:
 void TestReadFile::readFileText()
 {
     // The real page: read whole.
-    const FileText page = ReadFileText(fixtures::RealPage(u"board-b/after-post2.html"_s));
-    QVERIFY(page.status);
-    QVERIFY(page.text.contains(u"<title>あやしいわーるど＠はいほー</title>"_s));
+    const Result<QString> page = ReadFileText(fixtures::RealPage(u"board-b/after-post2.html"_s));
+    QVERIFY(page);
+    QVERIFY(page.status());
+    QVERIFY(page->contains(u"<title>あやしいわーるど＠はいほー</title>"_s));
 
     // Line ends untouched and stray bytes kept, so the text writes back as it was read.
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QByteArray bytes("<title>\x8c\x66\x8e\xa6</title>\r\n\rbody\n\x85\x40 cut\x82");
     QVERIFY(fixtures::WriteBytes(dir.filePath(u"page.htm"_s), bytes));
-    const FileText text = ReadFileText(dir.filePath(u"page.htm"_s));
-    QVERIFY(text.status);
-    QVERIFY(text.text.startsWith(u"<title>掲示</title>\r\n\rbody\n"));
-    QCOMPARE(Cp932::encode(text.text), bytes);
-    QCOMPARE(ReadFileBytes(dir.filePath(u"page.htm"_s)).bytes, bytes);
+    const Result<QString> text = ReadFileText(dir.filePath(u"page.htm"_s));
+    QVERIFY(text);
+    QVERIFY(text->startsWith(u"<title>掲示</title>\r\n\rbody\n"));
+    QCOMPARE(Cp932::encode(*text), bytes);
+    QCOMPARE(ReadFileBytes(dir.filePath(u"page.htm"_s)).value(), bytes);
 
     QVERIFY(fixtures::WriteBytes(dir.filePath(u"empty.htm"_s), QByteArray()));
-    const FileText empty = ReadFileText(dir.filePath(u"empty.htm"_s));
-    QVERIFY(empty.status);
-    QVERIFY(empty.text.isEmpty());
+    const Result<QString> empty = ReadFileText(dir.filePath(u"empty.htm"_s));
+    QVERIFY(empty);
+    QVERIFY(empty->isEmpty());
 }
 
 // Both reads say the same: the code for the bind, a message naming the file for the windows.
@@ -68,15 +69,15 @@ void TestReadFile::readFailures()
     const QString path = dir.filePath(name);
     const QString message = path + u" を読み込めませんでした（"_s + reason + u"）。"_s;
 
-    const FileText text = ReadFileText(path);
-    QVERIFY(!text.status);
-    QCOMPARE(text.status.code, IoStatus::Code::CannotOpen);
-    QCOMPARE(text.status.message, message);
-    QVERIFY(text.text.isEmpty());
+    const Result<QString> text = ReadFileText(path);
+    QVERIFY(!text);
+    QCOMPARE(text.status().code, IoStatus::Code::CannotOpen);
+    QCOMPARE(text.status().message, message);
 
-    const FileBytes bytes = ReadFileBytes(path);
-    QCOMPARE(bytes.status.code, IoStatus::Code::CannotOpen);
-    QCOMPARE(bytes.status.message, message);
+    const Result<QByteArray> bytes = ReadFileBytes(path);
+    QVERIFY(!bytes);
+    QCOMPARE(bytes.status().code, IoStatus::Code::CannotOpen);
+    QCOMPARE(bytes.status().message, message);
 }
 
 void TestReadFile::readsInBatches()
@@ -99,7 +100,7 @@ void TestReadFile::readsInBatches()
     const IoStatus failed = ReadFileInBatches(
         missing, 7, [](qint64) { QFAIL("begun"); }, [](QByteArrayView) {});
     QCOMPARE(failed.code, IoStatus::Code::CannotOpen);
-    QCOMPARE(failed.message, ReadFileBytes(missing).status.message);
+    QCOMPARE(failed.message, ReadFileBytes(missing).status().message);
 }
 
 QTEST_GUILESS_MAIN(TestReadFile)

@@ -19,6 +19,8 @@ private slots:
     void writeFileAtomically();
     void commitFailureIsReported();
     void writesPiecesInOrder();
+    void removeFile_data();
+    void removeFile();
 };
 
 void TestSaveFile::writeFileAtomically()
@@ -28,7 +30,7 @@ void TestSaveFile::writeFileAtomically()
     const QString path = dir.filePath(u"out.htm"_s);
     QVERIFY(WriteFileAtomically(path, "first"));
     QVERIFY(WriteFileAtomically(path, "second\r\n"));
-    QCOMPARE(ReadFileBytes(path).bytes, QByteArray("second\r\n"));
+    QCOMPARE(ReadFileBytes(path).valueOr(QByteArray()), QByteArray("second\r\n"));
 
     const QString missing = dir.filePath(u"missing/out.htm"_s);
     const IoStatus noDir = WriteFileAtomically(missing, "x");
@@ -73,7 +75,7 @@ void TestSaveFile::writesPiecesInOrder()
             pieces.begin(), pieces.end(), [&](const QByteArray &p) { return file.write(p) == p.size(); });
     };
     QVERIFY(WriteFileAtomically(path, writeAll));
-    QCOMPARE(ReadFileBytes(path).bytes, QByteArray("<html>\x82\xa0</html>\r\n"));
+    QCOMPARE(ReadFileBytes(path).valueOr(QByteArray()), QByteArray("<html>\x82\xa0</html>\r\n"));
 
     // Giving up half-way leaves the file as it was.
     const IoStatus given = WriteFileAtomically(path, [](QIODevice &file) {
@@ -81,8 +83,50 @@ void TestSaveFile::writesPiecesInOrder()
         return false;
     });
     QCOMPARE(given.code, IoStatus::Code::CannotWrite);
-    QCOMPARE(ReadFileBytes(path).bytes, QByteArray("<html>\x82\xa0</html>\r\n"));
+    QCOMPARE(ReadFileBytes(path).valueOr(QByteArray()), QByteArray("<html>\x82\xa0</html>\r\n"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { u"out.htm"_s });
+}
+
+void TestSaveFile::removeFile_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("reason"); // empty: removed
+    QTest::newRow("a file") << u"file"_s << QString();
+    QTest::newRow("nothing there any more") << u"absent"_s << QString();
+    QTest::newRow("a link: the link goes, what it leads to stays") << u"link"_s << QString();
+    QTest::newRow("a link that leads nowhere") << u"dangling"_s << QString();
+    QTest::newRow("a directory") << u"directory"_s << u"通常のファイルではありません：ディレクトリ"_s;
+}
+
+// A removal that fails says so, naming the file; one that finds nothing there has nothing to do.
+void TestSaveFile::removeFile()
+{
+    QFETCH(QString, what);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(u"page.htm"_s);
+    const QString target = dir.filePath(u"target.htm"_s);
+    QVERIFY(fixtures::WriteBytes(target, "x"));
+    if (what == u"file")
+        QVERIFY(fixtures::WriteBytes(path, "x"));
+    else if (what == u"link")
+        QVERIFY(QFile::link(target, path));
+    else if (what == u"dangling")
+        QVERIFY(QFile::link(dir.filePath(u"gone.htm"_s), path));
+    else if (what == u"directory")
+        QVERIFY(QDir(dir.path()).mkdir(u"page.htm"_s));
+
+    const IoStatus status = RemoveFile(path);
+    if (reason.isEmpty()) {
+        QVERIFY2(status, qPrintable(status.message));
+        QVERIFY(!QFileInfo::exists(path) && !QFileInfo(path).isSymLink());
+    } else {
+        QCOMPARE(status.code, IoStatus::Code::CannotRemove);
+        QCOMPARE(status.message, path + u" を削除できませんでした（"_s + reason + u"）。"_s);
+        QVERIFY(QFileInfo(path).isDir());
+    }
+    QVERIFY(QFileInfo::exists(target));
 }
 
 QTEST_GUILESS_MAIN(TestSaveFile)

@@ -387,7 +387,7 @@ void TestMainWindow::logWindowFromMenuOnFreshInstall()
     w.action("mnuBindLog")->trigger();
     QVERIFY(window);
     QCOMPARE(shown, u"ログは記録されていません。"_s);
-    QCOMPARE(h.state.LogWindowFromMenu, 1);
+    QVERIFY(h.state.LogWindowFromMenu);
 }
 
 void TestMainWindow::closeWritesTheFiles()

@@ -282,9 +282,9 @@ void TestNewRegistration::browseWritesTheBox()
 {
     m_h->pickers.directoryAnswers = { u"/picked/dir"_s, std::nullopt };
     m_h->stores.settings.DefaultDirectory = u"/default"_s;
-    m_h->state.DirPickerCaller = 2;
+    m_h->state.DirPickerCaller = PickerCaller::Environment;
     QStringList boxes;
-    int caller = -1;
+    std::optional<PickerCaller> caller;
     OnModal(u"frmNew"_s, [&](QWidget *dialog) {
         auto *box = Child<QLineEdit>(dialog, "txtInputDirName");
         box->setText(u"/typed"_s);
@@ -297,7 +297,7 @@ void TestNewRegistration::browseWritesTheBox()
     });
     ClickButton(m_window.get(), "cmdNew");
 
-    QCOMPARE(caller, 1);
+    QVERIFY(caller == PickerCaller::NewRegistration);
     QCOMPARE(boxes, (QStringList { u"/picked/dir"_s, u"/picked/dir"_s }));
     QCOMPARE(m_h->pickers.directoryRequests.size(), 2);
     QCOMPARE(m_h->pickers.directoryRequests[0].startText, u"/typed"_s);

@@ -142,7 +142,7 @@ void TestBbsSettingChecks::unreadableOutputFile()
     const std::optional<Refusal> refusal = CheckBbsSetting(e, u"BoardOne"_s);
     QVERIFY(refusal);
     QCOMPARE(refusal->message,
-        u"出力ファイル %1 を読み込めませんでした。\r\n"
+        u"出力ファイル %1 を読み込めませんでした（ファイルを開けませんでした）。\r\n"
         "別の出力ファイル名を指定するか、ファイルを確認してください。"_s.arg(path));
     QCOMPARE(refusal->control, u"txtOutputFileName"_s);
 }

@@ -66,7 +66,9 @@ void TestNewRegistrationLogic::readLinesThroughTitle()
     QTemporaryDir dir;
     const QString path = dir.filePath(u"page.htm"_s);
     QVERIFY(WriteBytes(path, bytes));
-    QCOMPARE(ReadLinesThroughTitle(path, separator), std::optional<QString>(expected));
+    const Result<QString> text = ReadLinesThroughTitle(path, separator);
+    QVERIFY(text);
+    QCOMPARE(*text, expected);
 }
 
 void TestNewRegistrationLogic::lineEndSplitBetweenChunks()
@@ -77,10 +79,13 @@ void TestNewRegistrationLogic::lineEndSplitBetweenChunks()
     const QString path = dir.filePath(u"big.htm"_s);
     const QByteArray first(64 * 1024 - 1, 'x');
     QVERIFY(WriteBytes(path, first + "\r\n<title>T</title>\r\n"));
-    const std::optional<QString> text = ReadLinesThroughTitle(path, u"|");
+    const Result<QString> text = ReadLinesThroughTitle(path, u"|");
     QVERIFY(text);
     QCOMPARE(*text, QString::fromLatin1(first) + u"|<title>T</title>|"_s);
-    QVERIFY(!ReadLinesThroughTitle(dir.filePath(u"missing.htm"_s), u"|"));
+    const QString missing = dir.filePath(u"missing.htm"_s);
+    const Result<QString> none = ReadLinesThroughTitle(missing, u"|");
+    QVERIFY(!none);
+    QCOMPARE(none.status().message, missing + u" を読み込めませんでした（ファイルを開けませんでした）。"_s);
 }
 
 void TestNewRegistrationLogic::scanTitles_data()

@@ -13,7 +13,7 @@ namespace {
 SerialEntries Entries(int rule, const QString &a, const QString &b, const QString &c, const QString &d)
 {
     SerialEntries e;
-    e.makeRule = rule;
+    e.makeRule = SerialSizeRule(rule);
     e.serialArticleSize = a;
     e.outputArticleSize = b;
     e.serialByteSize = c;
@@ -106,7 +106,7 @@ void TestSerialSettingLogic::opening()
     b.SerialNameRule = nameRule;
     b.SerialByteSize = 100000; // shown as it is, although no Apply could keep it
     const SerialEntries e = SerialEntriesFromBoard(b);
-    QTEST(e.makeRule, "rule");
+    QTEST(int(e.makeRule), "rule");
     QTEST(e.nameRule1, "first");
     QTEST(e.nameRule2, "second");
     QCOMPARE(e.serialArticleSize, u"50"_s);

@@ -206,6 +206,10 @@ void TestTypeDetectionLogic::checkWithPagesReport_data()
     QTest::newRow("no article") << wrongKeyWord << true
                                 << u"4 ページから、記事を一件も切り出せませんでした。"_s;
     QTest::newRow("no page") << BuiltIn(u"tcup"_s) << false << QString::fromUtf8(NoBoardPagesLine);
+    // What stands in the way is told too.
+    QTest::newRow("no directory") << BuiltIn(u"tcup"_s) << false
+                                  << QString::fromUtf8(NoBoardPagesLine)
+            + u"\r\nディレクトリ <dir>/missing の内容を読み取れませんでした（ディレクトリが見つかりません）。"_s;
 }
 
 void TestTypeDetectionLogic::checkWithPagesReport()
@@ -216,7 +220,9 @@ void TestTypeDetectionLogic::checkWithPagesReport()
     QTemporaryDir dir;
     if (pages)
         QVERIFY(!CopyRealPages(dir).isEmpty());
-    QCOMPARE(CheckWithPagesReport({ dir.path(), RealTitle, dir.filePath(u"out.html"_s) }, type), report);
+    const QString input = report.contains(u"<dir>"_s) ? dir.filePath(u"missing"_s) : dir.path();
+    report.replace(u"<dir>"_s, dir.path());
+    QCOMPARE(CheckWithPagesReport({ input, RealTitle, dir.filePath(u"out.html"_s) }, type), report);
 }
 
 void TestTypeDetectionLogic::shownDatesAndFirstLines_data()

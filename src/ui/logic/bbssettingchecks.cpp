@@ -48,10 +48,11 @@ std::optional<Refusal> CheckOutputTitle(
     const QFileInfo info(outputFileName);
     if (!info.isFile() || info.size() == 0)
         return std::nullopt;
-    const std::optional<QString> start = ReadLinesThroughTitle(outputFileName, u"", CodecFor(*encoding));
+    const Result<QString> start = ReadLinesThroughTitle(outputFileName, u"", CodecFor(*encoding));
     if (!start)
-        return Refuse(u"出力ファイル %1 を読み込めませんでした。\r\n"
-                      "別の出力ファイル名を指定するか、ファイルを確認してください。"_s.arg(outputFileName),
+        return Refuse(
+            u"出力ファイル %1\r\n別の出力ファイル名を指定するか、ファイルを確認してください。"_s.arg(
+                start.status().message),
             "txtOutputFileName");
     const std::optional<QString> fileTitle = ReadPageTitle(*start);
     if (!fileTitle || !SameBbsTitle(*fileTitle, title))
@@ -133,7 +134,7 @@ bool StoreBbsSetting(const BbsSettingEntries &e, Stores &stores, qsizetype posit
     board.InputDirName = e.inputDirName;
     board.OutputFileName = e.outputFileName;
     board.Comment = e.comment;
-    board.MakeSerial = e.makeSerial ? u"1"_s : u"0"_s;
+    board.MakeSerial = FlagText(e.makeSerial);
     board.PageEncoding = e.pageEncoding;
     stores.settings.ExtensionPreference = e.outputFileName.endsWith(u".html", Qt::CaseInsensitive) ? 1 : 0;
     return renamed;

@@ -31,10 +31,10 @@ std::optional<Refusal> CheckDefaultDirectory(const QString &directory)
 EnvironmentEntries EnvironmentEntriesFromSettings(const Settings &s)
 {
     EnvironmentEntries e;
-    e.saveWindowPosition = s.SaveWindowPosition == 1;
-    e.showBindLog = s.ShowBindLog == 1;
+    e.saveWindowPosition = OpensAtSavedPosition(s);
+    e.showBindLog = ShowsBindLog(s);
     e.logHistory = QString::number(s.LogHistory);
-    e.autoDelete = s.AutoDelete == 1;
+    e.autoDelete = DeletesUsedPages(s);
     e.defaultDirectory = s.DefaultDirectory;
     return e;
 }

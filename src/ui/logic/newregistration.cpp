@@ -28,7 +28,8 @@ std::optional<FileTitle> ReadFileTitle(const QString &path)
 {
     if (QFileInfo(path).size() == 0)
         return std::nullopt;
-    const std::optional<PageStart> start = ReadPageStart(path);
+    // A page that cannot be read adds no title; the scan goes on with the others.
+    const Result<PageStart> start = ReadPageStart(path);
     if (!start)
         return std::nullopt;
     const EncodingProposal encoding = ProposePageEncoding(*start);
@@ -77,14 +78,15 @@ TitleScan ScanTitles(const QString &boxText)
         scan.refusal = QString::fromUtf8(DirectoryNotFoundMessage);
         return scan;
     }
-    std::optional<QStringList> names = ListLogFiles(boxText);
+    Result<QStringList> names = ListLogFiles(boxText);
     if (!names) {
         scan.directory = ParentDirectoryOrRoot(boxText);
         names = ListLogFiles(scan.directory);
     }
     if (!names) {
-        // Neither the path nor its parent can be listed: say so rather than claim it is empty.
-        scan.refusal = u"ディレクトリ %1 の内容を読み取れませんでした。"_s.arg(scan.directory);
+        // Neither the path nor its parent can be listed: say so, and why, rather than claim it
+        // is empty.
+        scan.refusal = names.status().message;
         return scan;
     }
     if (names->isEmpty()) {
@@ -185,7 +187,7 @@ BbsRecord NewBoardRecord(
     BbsRecord board;
     board.RegisteredName = title;
     board.BbsTitle = title;
-    const QString extension = settings.ExtensionPreference != 0 ? u".html"_s : u".htm"_s;
+    const QString extension = ProposesHtml(settings) ? u".html"_s : u".htm"_s;
     board.InputDirName = directory;
     const PathLimits limits = PathLimitsFor(directory);
     const QString stem

@@ -31,10 +31,10 @@ QString ResultLogWindowText(bool fromMenu, const QString &resultLog, const QStri
     const QString path = QDir(programDirectory).filePath(BindLogFileName);
     if (!QFileInfo(path).isFile())
         return QString::fromUtf8(LogReadFailedText);
-    const FileText file = ReadFileText(path);
-    if (!file.status)
+    const Result<QString> file = ReadFileText(path);
+    if (!file)
         return QString::fromUtf8(LogReadFailedText);
-    if (file.text.isEmpty())
+    if (file->isEmpty())
         return QString::fromUtf8(NoLogRecordedText);
-    return LeadingCp932Bytes(file.text, ResultLogWindowByteCap);
+    return LeadingCp932Bytes(*file, ResultLogWindowByteCap);
 }

@@ -38,13 +38,6 @@ void SetCharAt(QString &text, qsizetype i, QChar c)
     text[i] = c;
 }
 
-// A board follows the common serial settings when its own-settings flag is "0". A SerialMode
-// without the flag has never followed them, and keeps its own values.
-bool FollowsCommon(const BbsRecord &board)
-{
-    return board.SerialMode.size() >= 2 && board.SerialMode[1] == u'0';
-}
-
 struct RuleBoxes
 {
     const QString *first;
@@ -89,7 +82,7 @@ std::optional<qint16> Fit16(double value)
 SerialEntries SerialEntriesFromBoard(const BbsRecord &board)
 {
     SerialEntries e;
-    e.makeRule = board.SerialMode.startsWith(u'1') ? 1 : 0;
+    e.makeRule = ShownSerialSizeRule(board);
     e.serialArticleSize = QString::number(board.SerialArticleSize);
     e.outputArticleSize = QString::number(board.OutputArticleSize);
     e.serialByteSize = QString::number(board.SerialByteSize);
@@ -103,7 +96,7 @@ SerialEntries SerialEntriesFromBoard(const BbsRecord &board)
 
 std::optional<Refusal> CheckSerialEntries(const SerialEntries &e)
 {
-    if (e.makeRule == 0)
+    if (e.makeRule == SerialSizeRule::ArticleCount)
         return CheckBoxes(
             { &e.serialArticleSize, &e.outputArticleSize, "txtSerialArticleSize", "txtOutputArticleSize" },
             u"ファイルの件数指定に空欄があります。全て埋めてください。"_s,
@@ -128,7 +121,7 @@ void RoundUpSizes(SerialEntries &e)
 bool ApplySerialEntries(const SerialEntries &e, qsizetype boardPosition, Stores &stores)
 {
     Settings &common = stores.settings;
-    common.SerialMode = e.makeRule == 1 ? u"1"_s : u"0"_s;
+    common.SerialMode = e.makeRule == SerialSizeRule::Kilobytes ? u"1"_s : u"0"_s;
     for (auto [box, field] : { std::pair { &e.serialArticleSize, &common.SerialArticleSize },
              std::pair { &e.outputArticleSize, &common.OutputArticleSize },
              std::pair { &e.serialByteSize, &common.SerialByteSize },
@@ -147,7 +140,8 @@ bool ApplySerialEntries(const SerialEntries &e, qsizetype boardPosition, Stores 
         return true;
     SetCharAt(stores.bbsList.at(boardPosition).SerialMode, 1, u'0');
     for (BbsRecord &board : stores.bbsList) {
-        if (!FollowsCommon(board))
+        // A board whose SerialMode lacks the flag keeps its own values.
+        if (!FollowsCommonSerialSettings(board))
             continue;
         SetCharAt(board.SerialMode, 0, common.SerialMode[0]);
         board.SerialArticleSize = common.SerialArticleSize;

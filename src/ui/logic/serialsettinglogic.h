@@ -15,7 +15,7 @@ inline constexpr auto SerialUnexpectedErrorMessage = "予期せぬエラーで�
 // What the dialog's controls hold.
 struct SerialEntries
 {
-    int makeRule = 0; // optMakeRule: 0 by article count, 1 by kilobytes
+    SerialSizeRule makeRule = SerialSizeRule::ArticleCount; // optMakeRule_0, optMakeRule_1
     QString serialArticleSize;
     QString outputArticleSize;
     QString serialByteSize;

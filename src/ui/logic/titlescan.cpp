@@ -1,5 +1,7 @@
 #include "titlescan.h"
 
+#include <model/readfile.h>
+
 #include <QFile>
 
 namespace {
@@ -18,11 +20,11 @@ bool AppendLine(PageStart &start, const QByteArray &line)
 
 } // namespace
 
-std::optional<PageStart> ReadPageStart(const QString &path)
+Result<PageStart> ReadPageStart(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
+        return ReadFailure(IoStatus::Code::CannotOpen, path);
 
     PageStart start;
     QByteArray line;
@@ -31,7 +33,7 @@ std::optional<PageStart> ReadPageStart(const QString &path)
         const QByteArray chunk = file.read(ChunkSize);
         if (chunk.isEmpty()) {
             if (file.error() != QFileDevice::NoError)
-                return std::nullopt;
+                return ReadFailure(IoStatus::Code::ShortRead, path);
             break;
         }
         if (start.read.size() < KeptBytes)
@@ -73,11 +75,10 @@ QString LinesThroughTitle(const PageStart &start, QStringView lineSeparator, con
     return text;
 }
 
-std::optional<QString> ReadLinesThroughTitle(
-    const QString &path, QStringView lineSeparator, const TextCodec &codec)
+Result<QString> ReadLinesThroughTitle(const QString &path, QStringView lineSeparator, const TextCodec &codec)
 {
-    const std::optional<PageStart> start = ReadPageStart(path);
+    const Result<PageStart> start = ReadPageStart(path);
     if (!start)
-        return std::nullopt;
+        return start.status();
     return LinesThroughTitle(*start, lineSeparator, codec);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <model/result.h>
 #include <model/textcodec.h>
 
 #include <QByteArray>
@@ -20,13 +21,13 @@ struct PageStart
     bool whole = false; // read holds the whole file
 };
 
-// nullopt when the file cannot be read.
-std::optional<PageStart> ReadPageStart(const QString &path);
+// A failure when the file cannot be opened or read.
+Result<PageStart> ReadPageStart(const QString &path);
 
 // The lines decoded in codec, each followed by lineSeparator. No line end falls inside a
 // character in any of the encodings, so each line decodes on its own.
 QString LinesThroughTitle(const PageStart &start, QStringView lineSeparator, const TextCodec &codec);
 
-// Both in one: nullopt when the file cannot be read.
-std::optional<QString> ReadLinesThroughTitle(
+// Both in one.
+Result<QString> ReadLinesThroughTitle(
     const QString &path, QStringView lineSeparator, const TextCodec &codec = CodecFor(TextEncoding::Cp932));

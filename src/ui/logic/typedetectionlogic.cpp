@@ -31,10 +31,11 @@ QString FoundLines(const BbsTypeGuess &guess)
 BoardTypeCheck DetectBoardType(const BoardPagesSource &source, const BbsTypeList &types)
 {
     BoardTypeCheck check;
-    const BoardPages board
+    // Pages that cannot be listed are no pages: the line under the type box says none were found.
+    const Result<BoardPages> board
         = ReadBoardPages(source.inputDir, source.title, source.outputFile, source.encoding);
-    check.listed = board.listed;
-    check.pages = PageTexts(board);
+    check.listed = board.hasValue();
+    check.pages = PageTexts(board.valueOr(BoardPages()));
     check.detection = DetectBbsType(check.pages, types);
     return check;
 }
@@ -90,7 +91,7 @@ BbsTypeRecord TypeFromEntries(const TypeEntries &e)
         type.ArticleDivision << BoxTextToRecord(e.divisions.value(k));
     for (const QString &keyWord : e.keyWords)
         type.ArticleKeyWord << BoxTextToRecord(keyWord);
-    type.BqCheck = e.blockquote ? u"1"_s : u"0"_s;
+    type.BqCheck = FlagText(e.blockquote);
     type.TimeKeyWord = e.timeKeyWord;
     type.TimePosition = e.timeAfterBody ? 1 : 0;
     type.Comment = BoxTextToRecord(e.comment);
@@ -99,11 +100,13 @@ BbsTypeRecord TypeFromEntries(const TypeEntries &e)
 
 QString CheckWithPagesReport(const BoardPagesSource &source, const BbsTypeRecord &type)
 {
-    const BoardPages board
+    const Result<BoardPages> board
         = ReadBoardPages(source.inputDir, source.title, source.outputFile, source.encoding);
-    if (board.pages.isEmpty())
+    if (!board)
+        return QString::fromUtf8(NoBoardPagesLine) + CrLf + board.status().message;
+    if (board->pages.isEmpty())
         return QString::fromUtf8(NoBoardPagesLine);
-    const QList<PageCutCheck> cuts = CutPagesWithType(PageTexts(board), type);
+    const QList<PageCutCheck> cuts = CutPagesWithType(PageTexts(*board), type);
     const TypeFit fit = FitOfCuts(cuts);
     if (fit.articles == 0)
         return u"%1 ページから、記事を一件も切り出せませんでした。"_s.arg(Number(fit.pages));

@@ -104,9 +104,9 @@ TypeEntries TypeEntriesFromRecord(const BbsTypeRecord &type)
         e.divisions << RecordTextToBox(type.ArticleDivision.value(k));
     for (const QString &keyWord : type.ArticleKeyWord)
         e.keyWords << RecordTextToBox(keyWord);
-    e.blockquote = type.BqCheck.compare(QLatin1String("1"), Qt::CaseSensitive) == 0;
+    e.blockquote = ChecksQuotations(type);
     e.timeKeyWord = RecordTextToBox(type.TimeKeyWord);
-    e.timeAfterBody = type.TimePosition != 0;
+    e.timeAfterBody = PostDateAfterBody(type);
     e.comment = RecordTextToBox(type.Comment);
     return e;
 }
@@ -115,7 +115,7 @@ void AppendNewType(BbsTypeList &types)
 {
     BbsTypeRecord type;
     type.ArticleDivision = { QString(), QString(), QString() };
-    type.BqCheck = u"1"_s;
+    type.BqCheck = FlagText(true);
     type.TimePosition = 0;
     types.append(type);
 }
@@ -170,13 +170,13 @@ IoStatus RenameTypeInBbsListFile(const StoreFiles &files, const QString &oldName
     if (files.isProtected(BbsListFileName))
         return IoStatus::failure(
             u"%1 は起動時に読み込めなかったため、BBS タイプ名の変更を書き込みませんでした。"_s.arg(path));
-    const FileText read = ReadFileText(QDir(files.programDirectory()).filePath(BbsListFileName));
-    if (!read.status)
-        return IoStatus::failure(read.status.code,
-            read.status.message + u"\r\nそのため、BBS タイプ名の変更を書き込めませんでした。"_s);
+    const Result<QString> read = ReadFileText(QDir(files.programDirectory()).filePath(BbsListFileName));
+    if (!read)
+        return IoStatus::failure(read.status().code,
+            read.status().message + u"\r\nそのため、BBS タイプ名の変更を書き込めませんでした。"_s);
     const QString from = CrLf + u"BbsType="_s + oldName + CrLf;
     const QString to = CrLf + u"BbsType="_s + newName + CrLf;
-    const QString text = ReplaceAll(read.text, from, to, Qt::CaseSensitive);
+    const QString text = ReplaceAll(*read, from, to, Qt::CaseSensitive);
     return WriteProgramFile(files.programDirectory(), BbsListFileName, Cp932::encode(QString(text + CrLf)));
 }
 
@@ -195,7 +195,7 @@ TypeApplyResult ApplyTypeEntries(
         type.ArticleKeyWord << BoxTextToRecord(keyWord);
     type.TimeKeyWord = e.timeKeyWord;
     type.TimePosition = e.timeAfterBody ? 1 : 0;
-    type.BqCheck = e.blockquote ? u"1"_s : u"0"_s;
+    type.BqCheck = FlagText(e.blockquote);
     type.Comment = BoxTextToRecord(e.comment);
 
     if (type.TypeName.compare(e.typeName, Qt::CaseSensitive) != 0) {
