@@ -183,20 +183,20 @@ void ReadInputPage(InputPage &page, const BbsRecord &b, const CutSettings &cut)
         page.skipped = true;
         return;
     }
-    PageFile read = ReadPageFile(page.path, PageCodecOf(b));
-    page.status = read.status.code;
-    if (page.status != IoStatus::Code::Ok)
+    Result<PageFile> read = ReadPageFile(page.path, PageCodecOf(b));
+    page.status = read.status().code;
+    if (!read)
         return;
-    page.title = ReadPageTitle(read.text);
+    page.title = ReadPageTitle(read->text);
     page.used = page.title && SameBbsTitle(*page.title, b.BbsTitle);
     if (!page.used)
         return;
-    page.bytes = read.bytes;
+    page.bytes = read->bytes;
     if (cut.cutAhead)
         page.cut = CutPage(
-            read.text, cut.type, cut.makeSerial, ArticleSource::InputPage, cut.reference, PageCodecOf(b));
+            read->text, cut.type, cut.makeSerial, ArticleSource::InputPage, cut.reference, PageCodecOf(b));
     else
-        page.text = std::move(read.text);
+        page.text = std::move(read->text);
 }
 
 // The output file: read it back (its text and byte count), or create it (and its directory,
@@ -209,14 +209,14 @@ bool ReadOrCreateOutputFile(BindContext &ctx, const BbsRecord &b, QString &text,
         return NotARegularOutputFile(ctx, b.OutputFileName);
     if (outputKind == PathKind::RegularFile) {
         ctx.CurrentReadPath = b.OutputFileName;
-        PageFile read = ReadPageFile(b.OutputFileName, PageCodecOf(b));
-        if (read.status.code == IoStatus::Code::CannotOpen)
+        Result<PageFile> read = ReadPageFile(b.OutputFileName, PageCodecOf(b));
+        if (read.status().code == IoStatus::Code::CannotOpen)
             return UnexpectedError(ctx);
-        if (read.status.code == IoStatus::Code::ShortRead) {
+        if (read.status().code == IoStatus::Code::ShortRead) {
             ReadFailureLines(ctx);
-        } else {
-            text = std::move(read.text);
-            bytes = read.bytes;
+        } else if (read) {
+            text = std::move(read->text);
+            bytes = read->bytes;
         }
         if (!text.isEmpty()) {
             const std::optional<QString> title = ReadPageTitle(text);
