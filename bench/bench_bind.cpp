@@ -144,7 +144,7 @@ void MergeWithEqualKeys(int distinct, const char *what)
     for (int i = 0; i < 50000; ++i) {
         const int key = distinct > 0 ? int(rng.bounded(distinct)) : 0;
         list.append({ u"199901011200%1"_s.arg(key, 6, 10, QLatin1Char('0')),
-            u"<hr>本文 %1 "_s.arg(rng.bounded(1000000)) + QString(40, u'x') });
+            SharedText(u"<hr>本文 %1 "_s.arg(rng.bounded(1000000)) + QString(40, u'x')) });
     }
     // One copy of a fifth of them, as a re-saved page gives.
     for (int i = 0; i < 10000; ++i)

@@ -49,7 +49,7 @@ void Write(const QString &path, const QByteArray &bytes) { FUZZ_CHECK(WriteFileA
 
 // The duplicate rule's view of a text: tags, backspaces, blanks, CR, LF and TAB removed, at most
 // 30 characters; written again here so that the check does not lean on the code it checks.
-QString Normalised(const QString &text)
+QString Normalised(QStringView text)
 {
     QString out;
     bool inTag = false;
@@ -75,20 +75,20 @@ bool CopiesByTheRule(const ArticleRecord &a, const ArticleRecord &b)
 {
     if (a.DateKey != b.DateKey)
         return false;
-    const QString na = Normalised(a.Text);
-    const QString nb = Normalised(b.Text);
+    const QString na = Normalised(a.Text.view());
+    const QString nb = Normalised(b.Text.view());
     const qsizetype k = std::min(na.size(), nb.size());
     return na.left(k) == nb.left(k);
 }
 
 bool StandsIn(const QString &written, const ArticleRecord &a, const BbsTypeRecord &type)
 {
-    if (written.contains(a.Text))
+    if (written.contains(a.Text.view()))
         return true;
     // The first article of a file opens with the division above the first article.
     const QString between = type.ArticleDivision.value(1);
-    return !between.isEmpty() && a.Text.startsWith(between, Qt::CaseInsensitive)
-        && written.contains(type.ArticleDivision.value(0) + a.Text.mid(between.size()));
+    return !between.isEmpty() && a.Text.view().startsWith(between, Qt::CaseInsensitive)
+        && written.contains(QString(type.ArticleDivision.value(0) + a.Text.view().sliced(between.size())));
 }
 
 // Each recorded article, or one it is linked to by a chain of copies, stands in the files.
@@ -113,7 +113,7 @@ void CheckNothingLost(const QList<ArticleRecord> &recorded, const QString &writt
             groupStands[root(i)] = true;
     for (qsizetype i = 0; i < n; ++i) {
         if (!groupStands.value(root(i))) {
-            std::fprintf(stderr, "lost: %s\n", qPrintable(recorded[i].Text.left(200)));
+            std::fprintf(stderr, "lost: %s\n", qPrintable(recorded[i].Text.view().left(200).toString()));
             FUZZ_CHECK(!"an article that was cut stands in no written file");
         }
     }
@@ -143,7 +143,7 @@ struct Cut
     QStringList ranOut;
 };
 
-bool StartsWithText(const QString &text, const QString &prefix)
+bool StartsWithText(QStringView text, const QString &prefix)
 {
     return !prefix.isEmpty() && text.startsWith(prefix, Qt::CaseInsensitive);
 }
@@ -152,10 +152,10 @@ bool StartsWithText(const QString &text, const QString &prefix)
 bool RunsToTheEnd(const QString &text, const ArticleRecord &a, const BbsTypeRecord &type)
 {
     const QStringList &d = type.ArticleDivision;
-    const qsizetype opening = StartsWithText(a.Text, d.value(1)) ? d.value(1).size()
-        : StartsWithText(a.Text, d.value(2))                     ? d.value(2).size()
-                                                                 : 0;
-    return !a.Text.isEmpty() && text.endsWith(QStringView(a.Text).sliced(opening));
+    const qsizetype opening = StartsWithText(a.Text.view(), d.value(1)) ? d.value(1).size()
+        : StartsWithText(a.Text.view(), d.value(2))                     ? d.value(2).size()
+                                                                        : 0;
+    return !a.Text.isEmpty() && text.endsWith(a.Text.view().sliced(opening));
 }
 
 Cut CutAsTheBind(QString outputText, const QMap<QString, QString> &pages, const BbsTypeRecord &type,
@@ -167,9 +167,9 @@ Cut CutAsTheBind(QString outputText, const QMap<QString, QString> &pages, const 
     const auto noteRanOut
         = [&](const QString &text, const QList<ArticleRecord> &list, qsizetype before, bool hadHeader) {
               if (list.size() > before && RunsToTheEnd(text, list.last(), type))
-                  cut.ranOut.append(list.last().Text);
-              if (!hadHeader && !state.PageHeader.isEmpty() && state.PageHeader == text)
-                  cut.ranOut.append(state.PageHeader);
+                  cut.ranOut.append(list.last().Text.toString());
+              if (!hadHeader && !state.PageHeader.isEmpty() && state.PageHeader.view() == text)
+                  cut.ranOut.append(state.PageHeader.toString());
           };
     if (!outputText.isEmpty()) {
         CutOutputFile(state, outputText, type, makeSerial);
@@ -239,13 +239,13 @@ ReadBack ReadBackOf(const QByteArray &output, const BbsTypeRecord &type)
 {
     BoardBindState state;
     CutOutputFile(state, Cp932::decode(output), type, u"1"_s);
-    ReadBack r { state.PageHeader, state.PageFooter, {}, {} };
+    ReadBack r { state.PageHeader.toString(), state.PageFooter, {}, {} };
     for (qsizetype i = 0; i < state.OutputArticles.size();) {
         qsizetype j = i;
         QStringList run;
         while (j < state.OutputArticles.size()
             && state.OutputArticles[j].DateKey == state.OutputArticles[i].DateKey)
-            run << state.OutputArticles[j++].Text;
+            run << state.OutputArticles[j++].Text.toString();
         run.sort();
         r.keys << state.OutputArticles[i].DateKey;
         r.texts += run;
@@ -272,13 +272,13 @@ bool SameButForEqualKeys(const QMap<QString, QByteArray> &before, const QMap<QSt
 // What a bind cuts, for a look at one input.
 void ShowCut(const char *which, const Cut &cut)
 {
-    const auto shown = [](const QString &text) { return text.toUtf8().toPercentEncoding(" <>/=:"); };
+    const auto shown = [](QStringView text) { return text.toUtf8().toPercentEncoding(" <>/=:"); };
     std::fprintf(stderr, "%s cuts:\n  header: %s\n  footer: %s\n", which,
-        shown(cut.state.PageHeader).constData(), shown(cut.state.PageFooter).constData());
+        shown(cut.state.PageHeader.view()).constData(), shown(cut.state.PageFooter).constData());
     for (const ArticleRecord &a : cut.state.OutputArticles)
-        std::fprintf(stderr, "  output %s: %s\n", qPrintable(a.DateKey), shown(a.Text).constData());
+        std::fprintf(stderr, "  output %s: %s\n", qPrintable(a.DateKey), shown(a.Text.view()).constData());
     for (const ArticleRecord &a : cut.state.NewArticles)
-        std::fprintf(stderr, "  page %s: %s\n", qPrintable(a.DateKey), shown(a.Text).constData());
+        std::fprintf(stderr, "  page %s: %s\n", qPrintable(a.DateKey), shown(a.Text.view()).constData());
 }
 
 // The quotation tags of text, in order, close every quotation they open and nothing more.
@@ -355,9 +355,9 @@ const char *AboveFirstDivisionElsewhere(const Rebind &r)
     const auto newestCount = std::count_if(r.recorded.cbegin(), r.recorded.cend(),
         [&newest](const ArticleRecord &a) { return a.DateKey == newest; });
     for (const ArticleRecord &a : r.recorded) {
-        if (a.DateKey == newest && a.Text.indexOf(d[0], 1, Qt::CaseInsensitive) >= 0)
+        if (a.DateKey == newest && a.Text.view().indexOf(d[0], 1, Qt::CaseInsensitive) >= 0)
             return "the newest article holds the division above the first article";
-        if (StartsWithText(a.Text, d[0]) && (a.DateKey != newest || newestCount > 1))
+        if (StartsWithText(a.Text.view(), d[0]) && (a.DateKey != newest || newestCount > 1))
             return "an article not written first opens with the division above the first article";
     }
     return nullptr;
@@ -375,8 +375,8 @@ bool NewestOpensWithNeitherFirstDivision(const Rebind &r)
     for (const ArticleRecord &a : r.recorded)
         newest = std::max(newest, a.DateKey);
     return std::any_of(r.recorded.cbegin(), r.recorded.cend(), [&](const ArticleRecord &a) {
-        return a.DateKey == newest && !StartsWithText(a.Text, d.value(0))
-            && !StartsWithText(a.Text, d.value(1));
+        return a.DateKey == newest && !StartsWithText(a.Text.view(), d.value(0))
+            && !StartsWithText(a.Text.view(), d.value(1));
     });
 }
 
@@ -424,7 +424,7 @@ bool CopiesNotLinkedToEachOther(const Rebind &r)
 {
     const QList<ArticleRecord> &a = r.recorded;
     for (qsizetype m = 0; m < a.size(); ++m) {
-        if (Normalised(a[m].Text).size() >= 30)
+        if (Normalised(a[m].Text.view()).size() >= 30)
             continue; // copies of a text that long are copies of each other
         QList<qsizetype> copies;
         for (qsizetype i = 0; i < a.size(); ++i)

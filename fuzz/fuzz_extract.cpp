@@ -29,7 +29,8 @@ void CheckRecords(const QList<ArticleRecord> &records)
         const bool readable = !placeholder && r.DateKey != QLatin1String(EmptyDateKey);
         if ((placeholder && (i + 1 != records.size() || !r.Text.isEmpty())) || (readable && r.Text.isEmpty()))
             std::fprintf(stderr, "record %lld of %lld: key \"%s\", text \"%s\"\n", qint64(i),
-                qint64(records.size()), qPrintable(r.DateKey), qPrintable(r.Text.left(300)));
+                qint64(records.size()), qPrintable(r.DateKey),
+                qPrintable(r.Text.view().left(300).toString()));
         FUZZ_CHECK(!placeholder || (i + 1 == records.size() && r.Text.isEmpty()));
         FUZZ_CHECK(!readable || !r.Text.isEmpty());
     }

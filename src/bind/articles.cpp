@@ -32,7 +32,7 @@ using namespace Qt::Literals::StringLiterals;
 // over the lists on one thread and only notes where each article lies. What each article needs
 // of its own (its text, post date and byte count) is made last, again on the pool, unless the
 // walk must compare the date to know whether to go on (an input page read against the output
-// file's articles). Articles share the page's characters instead of copying them.
+// file's articles). Articles hold a share of the page's characters instead of copying them.
 
 namespace {
 
@@ -130,12 +130,10 @@ struct PendingArticle
 class ArticleCutter
 {
 public:
-    ArticleCutter(const QString &pageText, const BbsTypeRecord &type, const QString &makeSerial,
+    ArticleCutter(const SharedText &page, const BbsTypeRecord &type, const QString &makeSerial,
         ArticleSource source, const std::optional<QString> &reference, const TextCodec &codec)
-        // A text without storage of its own (a literal) is copied: the articles point into it.
-        : m_pageText(
-            pageText.data_ptr().isMutable() ? pageText : QString(pageText.constData(), pageText.size()))
-        , m_page(m_pageText)
+        : m_pageText(page)
+        , m_page(m_pageText.view())
         , m_type(type)
         , m_makeSerial(makeSerial)
         , m_source(source)
@@ -160,11 +158,11 @@ private:
     bool quoteTagAt(qsizetype position, const QString &tag) const;
     bool isArticle(qsizetype start, qsizetype end) const;
     bool takeArticle(qsizetype start, qsizetype end);
-    QString articleText(qsizetype start, qsizetype end, bool first) const;
+    SharedText articleText(qsizetype start, qsizetype end, bool first) const;
     void makePendingArticles();
     void keepOrCopyPage();
 
-    QString m_pageText;
+    SharedText m_pageText;
     QStringView m_page;
     const BbsTypeRecord &m_type;
     QString m_makeSerial;
@@ -296,12 +294,14 @@ bool ArticleCutter::isArticle(qsizetype start, qsizetype end) const
         [&](std::size_t k) { return m_needles[k].firstFrom(start, end) >= 0; });
 }
 
-// The text of an article that the page's own characters hold; the first article of a page
-// opens with the between-articles division instead of the one above it.
-QString ArticleCutter::articleText(qsizetype start, qsizetype end, bool first) const
+// The text of an article, a stretch of the page; the first article of a page opens with the
+// between-articles division instead of the one above it, in a text of its own.
+SharedText ArticleCutter::articleText(qsizetype start, qsizetype end, bool first) const
 {
-    const QString text = QString::fromRawData(m_pageText.constData() + start, end - start);
-    return first ? SwapPrefix(text, m_type.ArticleDivision[0], m_type.ArticleDivision[1]) : text;
+    if (first)
+        return SharedText(SwapPrefix(
+            m_page.sliced(start, end - start), m_type.ArticleDivision[0], m_type.ArticleDivision[1]));
+    return m_pageText.sliced(start, end - start);
 }
 
 // The article at [start, end) of the page, just recognised; false when the walk stops at it.
@@ -320,11 +320,11 @@ bool ArticleCutter::takeArticle(qsizetype start, qsizetype end)
         }
     }
     if (m_reference) {
-        QString text = articleText(start, end, m_found == 1);
-        QString key = m_dateReader.read(text);
+        SharedText text = articleText(start, end, m_found == 1);
+        QString key = m_dateReader.read(text.view());
         if (key.compare(*m_reference, Qt::CaseSensitive) < 0)
             return false;
-        const qint64 bytes = m_codec.byteLength(text);
+        const qint64 bytes = m_codec.byteLength(text.view());
         articles.last() = ArticleRecord { std::move(key), std::move(text), bytes };
         m_cut.partBytes.push_back(bytes);
     } else {
@@ -345,9 +345,9 @@ void ArticleCutter::makePendingArticles()
         const qsizetype last = std::min(qsizetype(m_pending.size()), (batch + 1) * ArticleBatch);
         for (qsizetype i = batch * ArticleBatch; i < last; ++i) {
             const PendingArticle &p = m_pending[std::size_t(i)];
-            QString text = articleText(p.start, p.end, p.first);
-            QString key = m_dateReader.read(text);
-            const qint64 bytes = m_codec.byteLength(text);
+            SharedText text = articleText(p.start, p.end, p.first);
+            QString key = m_dateReader.read(text.view());
+            const qint64 bytes = m_codec.byteLength(text.view());
             records[p.record] = ArticleRecord { std::move(key), std::move(text), bytes };
             partBytes[p.part] = bytes;
         }
@@ -362,19 +362,14 @@ void ArticleCutter::keepOrCopyPage()
 {
     qsizetype shared = 0;
     for (const ArticleRecord &r : std::as_const(m_cut.articles))
-        shared += r.Text.data_ptr().isMutable() ? 0 : r.Text.size();
-    m_cut.articlesSharePage = shared > 0;
-    if (2 * (shared + m_cut.lead.size()) >= m_page.size()) {
-        m_cut.page = m_pageText;
+        shared += r.Text.sharesPageWith(m_pageText) ? r.Text.size() : 0;
+    if (2 * (shared + m_cut.lead.size()) >= m_page.size())
         return;
-    }
-    m_cut.articlesSharePage = false;
     for (ArticleRecord &r : m_cut.articles) {
-        if (!r.Text.data_ptr().isMutable())
-            r.Text = QString(r.Text.constData(), r.Text.size());
+        if (r.Text.sharesPageWith(m_pageText))
+            r.Text = r.Text.copied();
     }
-    if (!m_cut.lead.data_ptr().isMutable())
-        m_cut.lead = QString(m_cut.lead.constData(), m_cut.lead.size());
+    m_cut.lead = m_cut.lead.copied();
 }
 
 bool ArticleCutter::prepare()
@@ -489,8 +484,7 @@ PageCut ArticleCutter::run()
     if (m_cut.outcome == ExtractOutcome::Done) {
         m_tail += m_page.sliced(m_windowEnd);
         // The lead shares the page's characters too: a page without any division is all lead.
-        if (m_leadEnd > 0)
-            m_cut.lead = QString::fromRawData(m_pageText.constData(), m_leadEnd);
+        m_cut.lead = m_pageText.sliced(0, m_leadEnd);
         m_cut.tail = std::move(m_tail);
     }
     keepOrCopyPage();
@@ -524,11 +518,11 @@ std::optional<QString> ReadBackReference(const QList<ArticleRecord> &outputArtic
     return outputArticles.at(std::min(outputArticles.size(), ReadBackArticles) - 1).DateKey;
 }
 
-PageCut CutPage(const QString &pageText, const BbsTypeRecord &type, const QString &makeSerial,
+PageCut CutPage(const SharedText &page, const BbsTypeRecord &type, const QString &makeSerial,
     ArticleSource source, const std::optional<QString> &reference, const TextCodec &codec)
 {
-    return ArticleCutter(pageText, type, makeSerial, source,
-        source == ArticleSource::InputPage ? reference : std::nullopt, codec)
+    return ArticleCutter(
+        page, type, makeSerial, source, source == ArticleSource::InputPage ? reference : std::nullopt, codec)
         .run();
 }
 
@@ -545,15 +539,9 @@ void ApplyPageCut(BindContext &ctx, BoardBindState &state, PageCut &&cut, Articl
     ctx.ResultLog += cut.log;
     (source == ArticleSource::OutputFile ? state.OutputArticles : state.NewArticles)
         .append(std::move(cut.articles));
-    // The page stays as long as the board's state when its articles or the header taken from it
-    // share its characters.
-    const bool takesHeader = cut.outcome == ExtractOutcome::Done && state.PageHeader.isEmpty();
-    const bool headerShares = takesHeader && !cut.lead.isEmpty() && !cut.lead.data_ptr().isMutable();
-    if (!cut.page.isNull() && (cut.articlesSharePage || headerShares))
-        state.PageTexts.append(std::move(cut.page));
     if (cut.outcome != ExtractOutcome::Done)
         return;
-    if (takesHeader)
+    if (state.PageHeader.isEmpty())
         state.PageHeader = std::move(cut.lead);
     if (state.PageFooter.isEmpty())
         state.PageFooter = std::move(cut.tail);
@@ -564,7 +552,8 @@ ExtractOutcome ExtractArticles(BindContext &ctx, BoardBindState &state, const QS
     const BbsTypeRecord &type, const QString &makeSerial, ArticleSource source, qint64 weightBytes,
     int progressStart, int progressEnd, const TextCodec &codec)
 {
-    PageCut cut = CutPage(pageText, type, makeSerial, source, ReadBackReference(state.OutputArticles), codec);
+    PageCut cut = CutPage(
+        SharedText(pageText), type, makeSerial, source, ReadBackReference(state.OutputArticles), codec);
     const ExtractOutcome outcome = cut.outcome;
     ApplyPageCut(ctx, state, std::move(cut), source, weightBytes, progressStart, progressEnd);
     return outcome;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bindcontext.h"
+#include "sharedtext.h"
 
 #include <model/records.h>
 #include <model/textcodec.h>
@@ -15,7 +16,7 @@
 struct ArticleRecord
 {
     QString DateKey; // "empty" when unreadable; "" in a placeholder or a cleared entry
-    QString Text; // the article's HTML, beginning with its division text
+    SharedText Text; // the article's HTML, beginning with its division text
     // Bytes of Text in the board's encoding, counted once when the article is cut, -1 when not
     // counted: spares the writer counting again. Records are equal by key and text.
     qint64 TextBytes = -1;
@@ -31,11 +32,8 @@ struct BoardBindState
     QList<ArticleRecord> OutputArticles;
     QList<ArticleRecord> NewArticles;
     QList<ArticleRecord> MergedArticles;
-    QString PageHeader;
+    SharedText PageHeader; // the lead of a page, sharing its characters
     QString PageFooter;
-    // The pages whose characters the articles' texts share: a record cut from a page is valid
-    // only as long as the state that holds the page.
-    QList<QString> PageTexts;
 
     void clear() { *this = BoardBindState(); }
 };
@@ -49,7 +47,8 @@ enum class ExtractOutcome { Done, Overflow, Error };
 enum class ArticleSource { OutputFile, InputPage };
 
 // Cuts pageText into articles by the type's divisions and keywords. Overflow and error lines go
-// to ctx.ResultLog. Sizes count bytes in codec, the board's encoding.
+// to ctx.ResultLog. Sizes count bytes in codec, the board's encoding. The articles hold a share of
+// pageText.
 ExtractOutcome ExtractArticles(BindContext &ctx, BoardBindState &state, const QString &pageText,
     const BbsTypeRecord &type, const QString &makeSerial, ArticleSource source, qint64 weightBytes,
     int progressStart, int progressEnd, const TextCodec &codec = CodecFor(TextEncoding::Cp932));
@@ -61,19 +60,18 @@ struct PageCut
     ExtractOutcome outcome = ExtractOutcome::Done;
     bool started = false; // the progress bar is set to its start (not for a type it cannot use)
     QList<ArticleRecord> articles; // placeholders included
-    QString lead; // with outcome Done
+    SharedText lead; // with outcome Done
     QString tail; // with outcome Done
     std::vector<qint64> partBytes; // the bytes of each part taken, in order
     QString log; // lines for the result log
-    QString page; // the page, when its articles or its lead share its characters
-    bool articlesSharePage = false;
 };
 
 // The key that stops reading an input page: that of the output file's tenth article, or of its
 // last when it has fewer; none when the output file gave no article.
 std::optional<QString> ReadBackReference(const QList<ArticleRecord> &outputArticles);
 
-PageCut CutPage(const QString &pageText, const BbsTypeRecord &type, const QString &makeSerial,
+// The articles and lead share the page's characters, or hold copies when they cover little of it.
+PageCut CutPage(const SharedText &page, const BbsTypeRecord &type, const QString &makeSerial,
     ArticleSource source, const std::optional<QString> &reference,
     const TextCodec &codec = CodecFor(TextEncoding::Cp932));
 void ApplyPageCut(BindContext &ctx, BoardBindState &state, PageCut &&cut, ArticleSource source,

@@ -145,12 +145,13 @@ bool OutputPathTooLong(BindContext &ctx, const QString &path, const PathLengthPr
 // footer, not to an article: in an output file without a footer (its pages lacked the division
 // below the last article) the last article would otherwise take it, and grow by a CR LF at
 // every bind.
-// Taken off in place, so that a long output file is not copied for it; true when there was one.
-bool TakeOffClosingLineEnd(QString &outputText)
+// The text becomes a shorter stretch of the same characters, so that a long output file is not
+// copied for it; true when there was one.
+bool TakeOffClosingLineEnd(SharedText &outputText)
 {
-    if (!outputText.endsWith(QLatin1String("\r\n")))
+    if (!outputText.view().endsWith(QLatin1String("\r\n")))
         return false;
-    outputText.chop(2);
+    outputText = outputText.sliced(0, outputText.size() - 2);
     return true;
 }
 
@@ -172,7 +173,7 @@ struct InputPage
     std::optional<QString> title;
     bool used = false; // its title is the board's
     qint64 bytes = 0;
-    QString text; // while it is not cut
+    SharedText text; // while it is not cut
     std::optional<PageCut> cut;
     bool cutWhole = true;
 };
@@ -192,25 +193,26 @@ void ReadInputPage(InputPage &page, const BbsRecord &b, const CutSettings &cut)
         page.skipped = true;
         return;
     }
-    PageFile read = ReadPageFile(page.path, PageCodecOf(b));
-    page.status = read.status.code;
-    if (page.status != IoStatus::Code::Ok)
+    Result<PageFile> read = ReadPageFile(page.path, PageCodecOf(b));
+    page.status = read.status().code;
+    if (!read)
         return;
-    page.title = ReadPageTitle(read.text);
+    page.title = ReadPageTitle(read->text);
     page.used = page.title && SameBbsTitle(*page.title, b.BbsTitle);
     if (!page.used)
         return;
-    page.bytes = read.bytes;
+    page.bytes = read->bytes;
+    SharedText text(std::move(read->text));
     if (cut.cutAhead)
         page.cut = CutPage(
-            read.text, cut.type, cut.makeSerial, ArticleSource::InputPage, cut.reference, PageCodecOf(b));
+            text, cut.type, cut.makeSerial, ArticleSource::InputPage, cut.reference, PageCodecOf(b));
     else
-        page.text = std::move(read.text);
+        page.text = std::move(text);
 }
 
 // The output file: read it back (its text and byte count), or create it (and its directory,
 // one level) empty. False when the board's bind ends here.
-bool ReadOrCreateOutputFile(BindContext &ctx, const BbsRecord &b, QString &text, qint64 &bytes)
+bool ReadOrCreateOutputFile(BindContext &ctx, const BbsRecord &b, SharedText &text, qint64 &bytes)
 {
     // Anything but a regular file there is neither read (a FIFO would block) nor replaced.
     const PathKind outputKind = KindOfPath(b.OutputFileName);
@@ -218,17 +220,17 @@ bool ReadOrCreateOutputFile(BindContext &ctx, const BbsRecord &b, QString &text,
         return NotARegularOutputFile(ctx, b.OutputFileName);
     if (outputKind == PathKind::RegularFile) {
         ctx.CurrentReadPath = b.OutputFileName;
-        PageFile read = ReadPageFile(b.OutputFileName, PageCodecOf(b));
-        if (read.status.code == IoStatus::Code::CannotOpen)
+        Result<PageFile> read = ReadPageFile(b.OutputFileName, PageCodecOf(b));
+        if (read.status().code == IoStatus::Code::CannotOpen)
             return UnexpectedError(ctx);
-        if (read.status.code == IoStatus::Code::ShortRead) {
+        if (read.status().code == IoStatus::Code::ShortRead) {
             ReadFailureLines(ctx);
-        } else {
-            text = std::move(read.text);
-            bytes = read.bytes;
+        } else if (read) {
+            text = SharedText(std::move(read->text));
+            bytes = read->bytes;
         }
         if (!text.isEmpty()) {
-            const std::optional<QString> title = ReadPageTitle(text);
+            const std::optional<QString> title = ReadPageTitle(text.view());
             if (!title)
                 return UnexpectedError(ctx);
             if (!SameBbsTitle(*title, b.BbsTitle))
@@ -344,7 +346,7 @@ bool ApplyCuts(BindContext &ctx, BoardBindState &state, const BbsRecord &b, int 
         if (!page.cut)
             page.cut = CutPage(page.text, settings.type, settings.makeSerial, ArticleSource::InputPage,
                 ReadBackReference(state.OutputArticles), PageCodecOf(b));
-        page.text = QString();
+        page.text = SharedText();
         const ExtractOutcome outcome = page.cut->outcome;
         ApplyPageCut(ctx, state, std::move(*page.cut), ArticleSource::InputPage, page.bytes, start, end);
         page.cut.reset();
@@ -402,7 +404,7 @@ bool MergeAndWrite(BindContext &ctx, BoardBindState &state, const BbsRecord &b, 
 
 // The output file's cut decides how the pages are cut (against which key) and whether cutting
 // them ahead is worth it; its effects reach the state only in their turn, after the scan.
-PageCut CutOutputFile(const QString &readBack, bool hasText, const BbsTypeRecord &type, const BbsRecord &b,
+PageCut CutOutputFile(const SharedText &readBack, bool hasText, const BbsTypeRecord &type, const BbsRecord &b,
     bool &cutAhead, std::optional<QString> &reference)
 {
     PageCut cut;
@@ -440,7 +442,7 @@ bool BindBoardSteps(BindContext &ctx, const Stores &stores, qsizetype boardPosit
         return Fail(ctx, { u"　★[ BBS の設定 ] 画面で、文字コードを選び直してください。" });
     }
 
-    QString outputText;
+    SharedText outputText;
     qint64 outputBytes = 0;
     if (!ReadOrCreateOutputFile(ctx, b, outputText, outputBytes) || StopHere(ctx))
         return false;
@@ -465,7 +467,7 @@ bool BindBoardSteps(BindContext &ctx, const Stores &stores, qsizetype boardPosit
     const bool closingLineEnd = TakeOffClosingLineEnd(outputText);
     PageCut outputCut
         = CutOutputFile(outputText, outputBytes > 0, type, b, settings.cutAhead, settings.reference);
-    outputText = QString(); // its articles keep what they need of it
+    outputText = SharedText(); // its articles keep what they need of it
 
     QList<InputPage> inputs;
     if (!ScanInputPages(ctx, b, *names, settings, inputs) || StopHere(ctx))

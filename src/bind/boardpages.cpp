@@ -36,17 +36,17 @@ Result<BoardPages> ReadBoardPages(const QString &dir, const std::optional<QStrin
         const QString path = JoinPath(dir, names->at(i));
         if (SameFile(path, outputFileName) || QFileInfo(path).size() == 0)
             continue;
-        PageFile read = ReadPageFile(path, CodecFor(encoding));
-        if (!read.status) {
+        Result<PageFile> read = ReadPageFile(path, CodecFor(encoding));
+        if (!read) {
             result.unreadable << path;
             continue;
         }
         if (title) {
-            const std::optional<QString> pageTitle = ReadPageTitle(read.text);
+            const std::optional<QString> pageTitle = ReadPageTitle(read->text);
             if (!pageTitle || !SameBbsTitle(*pageTitle, *title))
                 continue;
         }
-        result.pages.append({ path, std::move(read.text) });
+        result.pages.append({ path, std::move(read->text) });
     }
     return result;
 }

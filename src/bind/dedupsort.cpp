@@ -15,7 +15,7 @@ constexpr qsizetype CompareLength = 30;
 // removed: the start of the normalised text, built without normalising the whole article.
 // Only U+0020 counts as a blank; an ideographic space is text like any other, so two articles
 // that differ only in it are told apart.
-QString NormalisedPrefix(const QString &text)
+QString NormalisedPrefix(QStringView text)
 {
     QString out;
     out.reserve(CompareLength);
@@ -51,7 +51,7 @@ void RemoveDuplicatesInGroupPlain(QList<ArticleRecord> &articles, const std::vec
 {
     std::vector<QString> prefix(group.size());
     for (size_t g = 0; g < group.size(); ++g)
-        prefix[g] = NormalisedPrefix(articles[group[g]].Text);
+        prefix[g] = NormalisedPrefix(articles[group[g]].Text.view());
 
     for (size_t gi = 0; gi + 1 < group.size(); ++gi) {
         for (size_t gj = gi + 1; gj < group.size(); ++gj) {
@@ -88,7 +88,7 @@ void RemoveDuplicatesInGroupIndexed(QList<ArticleRecord> &articles, const std::v
     for (int g = 0; g < m; ++g) {
         alive[g] = !articles[group[g]].Text.isEmpty();
         if (alive[g])
-            prefix[g] = NormalisedPrefix(articles[group[g]].Text);
+            prefix[g] = NormalisedPrefix(articles[group[g]].Text.view());
     }
     // The views point into prefix, which no longer changes.
     QHash<QStringView, Candidates> exact;

@@ -108,16 +108,13 @@ private:
 
 } // namespace
 
-PageFile ReadPageFile(const QString &path, const TextCodec &codec)
+Result<PageFile> ReadPageFile(const QString &path, const TextCodec &codec)
 {
     PageDecoder decoder(codec);
-    PageFile page;
-    page.status = ReadFileInBatches(
+    IoStatus status = ReadFileInBatches(
         path, BatchBytes, [&](qint64 length) { decoder.begin(length); },
         [&](QByteArrayView batch) { decoder.take(batch); });
-    if (page.status) {
-        page.bytes = decoder.length();
-        page.text = decoder.finish();
-    }
-    return page;
+    if (!status)
+        return status;
+    return PageFile { decoder.finish(), decoder.length() };
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <model/iostatus.h>
+#include <model/result.h>
 #include <model/textcodec.h>
 
 #include <QString>
@@ -12,9 +12,8 @@ struct PageFile
 {
     QString text;
     qint64 bytes = 0;
-    IoStatus status;
 };
 
 // A long file is decoded in pieces on the thread pool; its bytes are let go once decoded.
-// Decoded in codec, the board's encoding.
-PageFile ReadPageFile(const QString &path, const TextCodec &codec = CodecFor(TextEncoding::Cp932));
+// Decoded in codec, the board's encoding. A failure is that of ReadFileInBatches.
+Result<PageFile> ReadPageFile(const QString &path, const TextCodec &codec = CodecFor(TextEncoding::Cp932));

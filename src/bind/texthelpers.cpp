@@ -36,11 +36,11 @@ QString JoinPath(const QString &directory, const QString &name)
     return directory.endsWith(u'/') ? QString(directory + name) : QString(directory + u'/' + name);
 }
 
-QString SwapPrefix(const QString &s, const QString &p, const QString &r)
+QString SwapPrefix(QStringView s, const QString &p, const QString &r)
 {
     if (s.isEmpty() || p.isEmpty() || !s.startsWith(p, Qt::CaseInsensitive))
         return QString();
-    return r + s.mid(p.size());
+    return r + s.sliced(p.size());
 }
 
 QString ReplaceAll(const QString &s, const QString &f, const QString &r, Qt::CaseSensitivity cs)

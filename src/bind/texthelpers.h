@@ -16,7 +16,7 @@ QString ParentDirectoryOrRoot(const QString &path);
 // A directory and a name with one "/" between them (none added after the root).
 QString JoinPath(const QString &directory, const QString &name);
 // r + the rest of s after p when s begins with p (letter case disregarded); otherwise "".
-QString SwapPrefix(const QString &s, const QString &p, const QString &r);
+QString SwapPrefix(QStringView s, const QString &p, const QString &r);
 // Leftmost non-overlapping occurrences of f replaced by r; "" when s or f is empty.
 QString ReplaceAll(const QString &s, const QString &f, const QString &r, Qt::CaseSensitivity cs);
 QString StripTags(QStringView s);

@@ -11,11 +11,10 @@ namespace {
 
 PageCutCheck CheckPage(const QString &pageText, const BbsTypeRecord &type)
 {
-    PageCut cut = CutPage(pageText, type, QString(), ArticleSource::InputPage, std::nullopt);
+    PageCut cut = CutPage(SharedText(pageText), type, QString(), ArticleSource::InputPage, std::nullopt);
     PageCutCheck check;
     check.outcome = cut.outcome;
     check.articles = std::move(cut.articles);
-    check.page = cut.page.isNull() ? pageText : std::move(cut.page);
     // Parts that are no articles go to the tail in the order met: the tail is the page's own end
     // only when none of them stood between two articles.
     check.cutWhole = check.outcome == ExtractOutcome::Done && !check.articles.isEmpty()
@@ -92,7 +91,7 @@ QString ShownDateKey(const QString &key)
     return key;
 }
 
-QString ArticleFirstLine(const QString &articleText, qsizetype maxChars)
+QString ArticleFirstLine(QStringView articleText, qsizetype maxChars)
 {
     QString text = StripTags(articleText);
     static const std::pair<const char16_t *, const char16_t *> entities[] = { { u"&lt;", u"<" },

@@ -20,7 +20,6 @@ struct PageCutCheck
     // (a post that lacked a keyword would otherwise vanish into the footer).
     bool cutWhole = false;
     QList<ArticleRecord> articles;
-    QString page; // holds the characters the articles' texts share
 };
 
 QList<PageCutCheck> CutPagesWithType(const QStringList &pages, const BbsTypeRecord &type);
@@ -55,4 +54,4 @@ BbsTypeDetection DetectBbsType(const QStringList &pages, const BbsTypeList &type
 // "mm/dd hh:mm:ss", "empty" and anything else as it is), and the first line of an article's
 // text without its tags, at most maxChars characters.
 QString ShownDateKey(const QString &key);
-QString ArticleFirstLine(const QString &articleText, qsizetype maxChars = 40);
+QString ArticleFirstLine(QStringView articleText, qsizetype maxChars = 40);

@@ -88,7 +88,7 @@ QString DecimalSuccessor(QString digits)
 
 qint64 ArticleBytes(const ArticleRecord &article, const TextCodec &codec)
 {
-    return article.TextBytes >= 0 ? article.TextBytes : codec.byteLength(article.Text);
+    return article.TextBytes >= 0 ? article.TextBytes : codec.byteLength(article.Text.view());
 }
 
 // A file is encoded in pieces of about this many characters, on the pool, and each piece is
@@ -118,11 +118,11 @@ std::vector<std::vector<QStringView>> FilePieces(
             text = text.sliced(take);
         }
     };
-    add(state.PageHeader);
+    add(state.PageHeader.view());
     if (first <= last)
         add(firstText);
     for (qsizetype i = first + 1; i <= last; ++i)
-        add(state.MergedArticles.at(i - 1).Text);
+        add(state.MergedArticles.at(i - 1).Text.view());
     add(footer);
     add(CrLf);
     return pieces;
@@ -190,7 +190,7 @@ struct ArticleRange
 // article with the division above the first article).
 struct FileText
 {
-    QString firstText;
+    SharedText firstText;
     FilePieceList pieces;
     qsizetype chars = 0;
 };
@@ -215,9 +215,10 @@ FileText MakeFileText(
     if (range.first <= range.last)
         file.firstText = state.MergedArticles.at(range.first - 1).Text;
     const QString between = type.ArticleDivision.value(1);
-    if (!between.isEmpty() && file.firstText.startsWith(between, Qt::CaseInsensitive))
-        file.firstText = type.ArticleDivision.value(0) + file.firstText.mid(between.size());
-    file.pieces = FilePieces(state, range.first, range.last, file.firstText, footer);
+    if (!between.isEmpty() && file.firstText.view().startsWith(between, Qt::CaseInsensitive))
+        file.firstText
+            = SharedText(type.ArticleDivision.value(0) + file.firstText.view().sliced(between.size()));
+    file.pieces = FilePieces(state, range.first, range.last, file.firstText.view(), footer);
     for (const std::vector<QStringView> &texts : file.pieces)
         file.chars += CharsOf(texts);
     return file;

@@ -70,7 +70,8 @@ QString ArticlesLines(const QStringList &pages, const BbsTypeRecord &type)
     if (!first)
         return QString();
     return u"  first article: %1  %2\n  last article:  %3  %4\n"_s.arg(ShownDateKey(first->DateKey),
-        ArticleFirstLine(first->Text), ShownDateKey(last->DateKey), ArticleFirstLine(last->Text));
+        ArticleFirstLine(first->Text.view()), ShownDateKey(last->DateKey),
+        ArticleFirstLine(last->Text.view()));
 }
 
 // The name of the guessed type: the title asked for, the pages' own when they share one, else

@@ -22,6 +22,7 @@ using namespace Qt::Literals::StringLiterals;
 Q_DECLARE_METATYPE(BbsTypeRecord)
 Q_DECLARE_METATYPE(ArticleRecord)
 Q_DECLARE_METATYPE(ExtractOutcome)
+Q_DECLARE_METATYPE(ArticleSource)
 
 namespace {
 
@@ -81,7 +82,7 @@ QString Key(int minute, int second = 0)
     return u"1999012312%1%2"_s.arg(minute, 2, 10, QChar(u'0')).arg(second, 2, 10, QChar(u'0'));
 }
 
-ArticleRecord Rec(const QString &key, const QString &text) { return ArticleRecord { key, text }; }
+ArticleRecord Rec(const QString &key, const QString &text) { return ArticleRecord { key, SharedText(text) }; }
 
 class RecordingProgress : public BindProgress
 {
@@ -248,7 +249,7 @@ namespace plain {
                 if (stop)
                     break;
                 list.last().DateKey = key;
-                list.last().Text = part;
+                list.last().Text = SharedText(part);
                 seen = true;
             } else if (seen) {
                 tail += part;
@@ -266,7 +267,7 @@ namespace plain {
         }
         tail += rest;
         if (state.PageHeader.isEmpty())
-            state.PageHeader = lead;
+            state.PageHeader = SharedText(lead);
         if (state.PageFooter.isEmpty())
             state.PageFooter = tail;
         ctx.setProgress(progressEnd);
@@ -292,13 +293,13 @@ QString CompareLists(const char *name, const QList<ArticleRecord> &a, const QLis
         if (!(a[i] == b[i]))
             return u"%1[%2]: (%3, %4) vs plain (%5, %6)"_s.arg(QLatin1String(name))
                 .arg(i)
-                .arg(a[i].DateKey, Show(a[i].Text), b[i].DateKey, Show(b[i].Text));
+                .arg(a[i].DateKey, Show(a[i].Text.toString()), b[i].DateKey, Show(b[i].Text.toString()));
         // The count kept with a record must be the count of its text as stored.
-        if (a[i].TextBytes >= 0 && a[i].TextBytes != Cp932::byteLength(a[i].Text))
+        if (a[i].TextBytes >= 0 && a[i].TextBytes != Cp932::byteLength(a[i].Text.view()))
             return u"%1[%2]: %3 bytes kept, %4 in its text"_s.arg(QLatin1String(name))
                 .arg(i)
                 .arg(a[i].TextBytes)
-                .arg(Cp932::byteLength(a[i].Text));
+                .arg(Cp932::byteLength(a[i].Text.view()));
     }
     return {};
 }
@@ -314,7 +315,8 @@ QString Difference(const Bind &fast, const Bind &slow)
     if (!d.isEmpty())
         return d;
     if (fast.state.PageHeader != slow.state.PageHeader)
-        return u"PageHeader %1 vs %2"_s.arg(Show(fast.state.PageHeader), Show(slow.state.PageHeader));
+        return u"PageHeader %1 vs %2"_s.arg(
+            Show(fast.state.PageHeader.toString()), Show(slow.state.PageHeader.toString()));
     if (fast.state.PageFooter != slow.state.PageFooter)
         return u"PageFooter %1 vs %2"_s.arg(Show(fast.state.PageFooter), Show(slow.state.PageFooter));
     if (fast.ctx.ResultLog != slow.ctx.ResultLog)
@@ -534,6 +536,8 @@ private slots:
     void failureKeepsRecordsAndLaterPageSetsHeader();
     void progressFollowsConsumedBytes();
     void countsBeyondSixteenBits();
+    void pageStaysWhileItsTextsDo_data();
+    void pageStaysWhileItsTextsDo();
     void textsAcrossSearchPieces();
     void realPages_data();
     void realPages();
@@ -693,7 +697,7 @@ void TestArticles::cutsPage()
 
     QCOMPARE(fast.outcomes.first(), outcome);
     QCOMPARE(fast.state.NewArticles, records);
-    QCOMPARE(fast.state.PageHeader, header);
+    QCOMPARE(fast.state.PageHeader.toString(), header);
     QCOMPARE(fast.state.PageFooter, footer);
     QCOMPARE(fast.ctx.ResultLog, log);
     QCOMPARE(Difference(fast, slow), QString());
@@ -724,7 +728,7 @@ void TestArticles::quotationPassLimit()
     const QString first = Hr + Date(2) + u"body"_s;
     const QString crowded = Hr + Date(1) + tag.repeated(tags);
     Bind b;
-    b.state.PageHeader = u"kept"_s;
+    b.state.PageHeader = SharedText(u"kept"_s);
     const QString page = first + crowded + Hr + Date(0);
     QCOMPARE(
         ExtractArticles(b.ctx, b.state, page, HrType(), u"1"_s, ArticleSource::InputPage, page.size(), 0, 90),
@@ -827,7 +831,7 @@ void TestArticles::readBackOfOutputFile()
         QCOMPARE(b.state.PageFooter, u"<hr>foot"_s);
     }
     QCOMPARE(b.state.OutputArticles, expected);
-    QCOMPARE(b.state.PageHeader, u"head"_s);
+    QCOMPARE(b.state.PageHeader.toString(), u"head"_s);
     QVERIFY(b.state.NewArticles.isEmpty());
 }
 
@@ -850,7 +854,7 @@ void TestArticles::failureKeepsRecordsAndLaterPageSetsHeader()
                  b.ctx, b.state, next, HrType(), u"1"_s, ArticleSource::InputPage, next.size(), 40, 90),
         ExtractOutcome::Done);
     QCOMPARE(b.state.NewArticles, (QList { Rec(Key(2), good), Rec(Key(3), Hr + Date(3)) }));
-    QCOMPARE(b.state.PageHeader, u"top"_s);
+    QCOMPARE(b.state.PageHeader.toString(), u"top"_s);
     QCOMPARE(b.state.PageFooter, u"<hr>bottom"_s);
     QCOMPARE(b.ctx.ResultLog, Log(ErrorLines()));
     QCOMPARE(b.progress.values.last(), 90);
@@ -890,6 +894,61 @@ void TestArticles::countsBeyondSixteenBits()
     QCOMPARE(b.state.OutputArticles.last(), Rec(Key(7, 8), article));
     QCOMPARE(b.progress.values.size(), n + 2);
     QCOMPARE(b.progress.values.at(n), 90);
+}
+
+// The articles and the header hold their page's characters, and only while the page is worth
+// keeping: articles that cover little of it hold copies, so that it goes at once. The page is
+// watched through the QString the test keeps of it, which is detached once nothing else holds
+// it.
+void TestArticles::pageStaysWhileItsTextsDo_data()
+{
+    QTest::addColumn<ArticleSource>("source");
+    QTest::addColumn<QString>("makeSerial");
+    QTest::addColumn<int>("articles");
+    QTest::addColumn<int>("olderThanOutput"); // of the articles, those older than the output file's
+    QTest::addColumn<int>("read");
+    QTest::addColumn<bool>("kept");
+    const auto output = ArticleSource::OutputFile;
+    const auto input = ArticleSource::InputPage;
+    QTest::newRow("an output file read whole") << output << u"1"_s << 40 << 0 << 40 << true;
+    QTest::newRow("an output file read back only ten articles of forty")
+        << output << u"0"_s << 40 << 0 << 10 << false;
+    QTest::newRow("an input page of new articles") << input << u"1"_s << 40 << 0 << 40 << true;
+    QTest::newRow("an input page mostly older than the output file")
+        << input << u"1"_s << 40 << 36 << 5 << false;
+    QTest::newRow("a page without any article: all of it the header")
+        << input << u"1"_s << 0 << 0 << 0 << true;
+}
+
+void TestArticles::pageStaysWhileItsTextsDo()
+{
+    QFETCH(ArticleSource, source);
+    QFETCH(QString, makeSerial);
+    QFETCH(int, articles);
+    QFETCH(int, olderThanOutput);
+    QFETCH(int, read);
+    QFETCH(bool, kept);
+
+    QStringList texts;
+    for (int i = 0; i < articles; ++i)
+        texts.append(Hr + Date(59 - i) + QString(200, u'b'));
+    const QString head = articles == 0 ? u"head "_s.repeated(500) : u"head "_s;
+    const QString page = head + texts.join(QString()) + u"<hr>foot"_s;
+    Bind b;
+    if (olderThanOutput > 0)
+        b.state.OutputArticles = { Rec(Key(59 - (articles - olderThanOutput)), u"x"_s) };
+    QCOMPARE(ExtractArticles(b.ctx, b.state, page, HrType(), makeSerial, source, page.size(), 0, 90),
+        ExtractOutcome::Done);
+    QCOMPARE(!page.isDetached(), kept);
+
+    const QList<ArticleRecord> &cut
+        = source == ArticleSource::OutputFile ? b.state.OutputArticles : b.state.NewArticles;
+    QCOMPARE(cut.size(), qsizetype(read < articles ? read + 1 : read)); // a stop leaves a placeholder
+    for (int i = 0; i < read; ++i)
+        QCOMPARE(cut.at(i).Text.toString(), texts.at(i));
+    QCOMPARE(b.state.PageHeader.toString(), articles == 0 ? page : head);
+    b.state.clear();
+    QVERIFY(page.isDetached());
 }
 
 // A long page is searched in pieces of 65536 characters: division texts, keywords and quotation
@@ -958,15 +1017,16 @@ void TestArticles::realPages()
     QCOMPARE(fast.outcomes.first(), ExtractOutcome::Done);
 
     QStringList read;
-    QString joined = fast.state.PageHeader;
+    QString joined = fast.state.PageHeader.toString();
     for (const ArticleRecord &r : std::as_const(fast.state.NewArticles)) {
         read.append(r.DateKey);
-        QVERIFY(r.Text.startsWith(Hr));
-        QVERIFY(r.Text.contains(u"</blockquote>"_s));
-        joined += r.Text;
+        QVERIFY(r.Text.view().startsWith(Hr));
+        QVERIFY(r.Text.view().contains(u"</blockquote>"_s));
+        joined += r.Text.view();
     }
     QCOMPARE(read, keys);
-    QVERIFY2(fast.state.PageHeader.endsWith(headerEnd), qPrintable(Show(fast.state.PageHeader.right(60))));
+    QVERIFY2(fast.state.PageHeader.view().endsWith(headerEnd),
+        qPrintable(Show(fast.state.PageHeader.view().right(60).toString())));
     QVERIFY(fast.state.PageFooter.startsWith(footerStart));
     // The header's own "<hr>" stays in it, and nothing of the page is lost.
     QCOMPARE(joined + fast.state.PageFooter, page);
@@ -986,7 +1046,7 @@ void TestArticles::realPagesBind()
         ExtractOutcome::Done);
     QCOMPARE(b.state.OutputArticles.size(), qsizetype(2));
     QCOMPARE(b.state.OutputArticles.last().DateKey, u"19981220104617"_s);
-    const QString header = b.state.PageHeader;
+    const QString header = b.state.PageHeader.toString();
     QCOMPARE(ExtractArticles(b.ctx, b.state, input, RealPageType(), u"0"_s, ArticleSource::InputPage,
                  Cp932::byteLength(input), 50, 95),
         ExtractOutcome::Done);
@@ -994,7 +1054,7 @@ void TestArticles::realPagesBind()
     for (const ArticleRecord &r : std::as_const(b.state.NewArticles))
         keys.append(r.DateKey);
     QCOMPARE(keys, (QStringList { u"19981220104621"_s, u"19981220104619"_s, u"19981220104617"_s }));
-    QCOMPARE(b.state.PageHeader, header);
+    QCOMPARE(b.state.PageHeader.toString(), header);
     QVERIFY(b.ctx.ResultLog.isEmpty());
 }
 

@@ -38,8 +38,8 @@ void PlainRemoveDuplicates(QList<ArticleRecord> &a)
         for (qsizetype j = i + 1; j < n; ++j) {
             if (a[i].Text.isEmpty() || a[j].Text.isEmpty() || a[j].DateKey != a[i].DateKey)
                 continue;
-            const QString x = Normalise(a[i].Text);
-            const QString y = Normalise(a[j].Text);
+            const QString x = Normalise(a[i].Text.toString());
+            const QString y = Normalise(a[j].Text.toString());
             const qsizetype k = std::min<qsizetype>(std::min(x.size(), y.size()), 30);
             if (x.left(k) != y.left(k))
                 continue;
@@ -76,10 +76,10 @@ QList<ArticleRecord> RandomArticles(QRandomGenerator &rng, int n, int keys)
         }
         r.DateKey = u"1999010112%1"_s.arg(rng.bounded(keys), 4, 10, QLatin1Char('0'));
         const int parts = rng.bounded(12);
+        QString text;
         for (int p = 0; p < parts; ++p)
-            r.Text += pieces[rng.bounded(pieces.size())];
-        if (r.Text.isEmpty())
-            r.Text = u"x"_s;
+            text += pieces[rng.bounded(pieces.size())];
+        r.Text = SharedText(text.isEmpty() ? u"x"_s : text);
         list.append(r);
     }
     return list;
@@ -154,11 +154,11 @@ void TestDedupSort::duplicates()
     QFETCH(QStringList, survivors);
     QList<ArticleRecord> list;
     for (int i = 0; i < texts.size(); ++i)
-        list.append({ keys[i], texts[i] });
+        list.append({ keys[i], SharedText(texts[i]) });
     RemoveDuplicateArticles(list);
     QStringList got;
     for (const auto &r : list)
-        got << r.Text;
+        got << r.Text.toString();
     QCOMPARE(got, survivors);
 }
 

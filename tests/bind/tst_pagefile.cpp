@@ -59,11 +59,11 @@ void TestPageFile::matchesWholeDecode()
     // Decoded one piece after another on one thread, counted and placed on several.
     for (const int threads : { 1, 8 }) {
         QThreadPool::globalInstance()->setMaxThreadCount(threads);
-        const PageFile page = ReadPageFile(path);
+        const Result<PageFile> page = ReadPageFile(path);
         QThreadPool::globalInstance()->setMaxThreadCount(QThread::idealThreadCount());
-        QVERIFY(page.status);
-        QCOMPARE(page.bytes, bytes.size());
-        QVERIFY(page.text == whole);
+        QVERIFY(page);
+        QCOMPARE(page->bytes, bytes.size());
+        QVERIFY(page->text == whole);
     }
 }
 
@@ -71,11 +71,10 @@ void TestPageFile::failures()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const PageFile missing = ReadPageFile(dir.filePath(u"missing.htm"_s));
-    QCOMPARE(missing.status.code, IoStatus::Code::CannotOpen);
-    QCOMPARE(missing.status.message, ReadFileText(dir.filePath(u"missing.htm"_s)).status().message);
-    QVERIFY(missing.text.isEmpty());
-    QCOMPARE(missing.bytes, 0);
+    const Result<PageFile> missing = ReadPageFile(dir.filePath(u"missing.htm"_s));
+    QVERIFY(!missing);
+    QCOMPARE(missing.status().code, IoStatus::Code::CannotOpen);
+    QCOMPARE(missing.status().message, ReadFileText(dir.filePath(u"missing.htm"_s)).status().message);
 }
 
 QTEST_GUILESS_MAIN(TestPageFile)

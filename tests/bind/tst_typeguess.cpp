@@ -94,7 +94,7 @@ void TestTypeGuess::cutsAsTheBuiltInType()
         QCOMPARE(g.size(), e.size());
         for (qsizetype i = 0; i < e.size(); ++i) {
             QCOMPARE(g.at(i).DateKey, e.at(i).DateKey);
-            QCOMPARE(Normalised(g.at(i).Text), Normalised(e.at(i).Text));
+            QCOMPARE(Normalised(g.at(i).Text.toString()), Normalised(e.at(i).Text.toString()));
         }
     }
     QCOMPARE(guess.fit.articles, guess.postDates);
@@ -146,9 +146,9 @@ void TestTypeGuess::guessesScriptsNoTypeKnows()
             QCOMPARE(a.DateKey, boards::ExpectedKey(m, posts.at(p).at(i)));
             // The post whole: its title or name, and its last line.
             const boards::Post &post = posts.at(p).at(i);
-            QVERIFY2(a.Text.contains(post.name, Qt::CaseInsensitive)
-                    && a.Text.contains(post.lines.last(), Qt::CaseInsensitive),
-                qPrintable(a.Text));
+            QVERIFY2(a.Text.view().contains(post.name, Qt::CaseInsensitive)
+                    && a.Text.view().contains(post.lines.last(), Qt::CaseInsensitive),
+                qPrintable(a.Text.toString()));
         }
     }
 }

@@ -41,7 +41,7 @@ ArticleRecord Article(int i, qint64 bytes = 0)
     }
     if (size < bytes)
         text += u'x';
-    return { u"2024%1"_s.arg(1000000000 - i, 10, 10, QLatin1Char('0')), text };
+    return { u"2024%1"_s.arg(1000000000 - i, 10, 10, QLatin1Char('0')), SharedText(text) };
 }
 
 QList<ArticleRecord> Articles(int n)
@@ -123,7 +123,7 @@ private slots:
         m_board.SerialByteSize = 1;
         m_board.OutputByteSize = 1;
         m_state = BoardBindState();
-        m_state.PageHeader = u"<html><title>板</title>\r\n"_s;
+        m_state.PageHeader = SharedText(u"<html><title>板</title>\r\n"_s);
         m_state.PageFooter = u"<!--end--></html>\r\n"_s;
         m_ctx = BindContext();
     }
@@ -158,11 +158,13 @@ private slots:
             QCOMPARE(ArticleNumbers(path(serialNames[i])), serialArticles[i]);
             // Each file opens with the top division; the rest keep theirs.
             const QString text = ReadCp932(path(serialNames[i]));
-            QVERIFY(text.contains(m_state.PageHeader + Top + u"art%1."_s.arg(serialArticles[i][0])));
+            QVERIFY(
+                text.contains(m_state.PageHeader.toString() + Top + u"art%1."_s.arg(serialArticles[i][0])));
             QCOMPARE(text.count(Top), 1);
         }
         QCOMPARE(ArticleNumbers(m_board.OutputFileName), outputArticles);
-        QVERIFY(ReadCp932(m_board.OutputFileName).startsWith(m_state.PageHeader + Top + u"art1."_s));
+        QVERIFY(
+            ReadCp932(m_board.OutputFileName).startsWith(m_state.PageHeader.toString() + Top + u"art1."_s));
 
         QString expectedLog;
         for (const QString &name : serialNames)
@@ -223,7 +225,7 @@ private slots:
         m_board.OutputByteSize = outputKb;
         for (qsizetype i = 0; i < sizes.size(); ++i)
             m_state.MergedArticles.append(Article(int(i + 1), sizes[i]));
-        QCOMPARE(Cp932::byteLength(m_state.MergedArticles.last().Text), sizes.last());
+        QCOMPARE(Cp932::byteLength(m_state.MergedArticles.last().Text.view()), sizes.last());
 
         QVERIFY(WriteOutputAndSerials(m_ctx, m_state, m_board, TestType()));
 
@@ -401,11 +403,12 @@ private slots:
     {
         QFETCH(QString, firstText);
         QFETCH(QString, written);
-        m_state.MergedArticles = { { u"20240102030405"_s, firstText }, Article(2) };
+        m_state.MergedArticles = { { u"20240102030405"_s, SharedText(firstText) }, Article(2) };
         QVERIFY(WriteArticleFile(m_ctx, m_state, m_board, 1, 2, TestType(), ArticleFileKind::Output));
         QCOMPARE(ReadCp932(m_board.OutputFileName),
-            m_state.PageHeader + written + Article(2).Text + m_state.PageFooter + u"\r\n"_s);
-        QCOMPARE(m_state.MergedArticles.first().Text, firstText);
+            m_state.PageHeader.toString() + written + Article(2).Text.toString() + m_state.PageFooter
+                + u"\r\n"_s);
+        QCOMPARE(m_state.MergedArticles.first().Text.toString(), firstText);
     }
 
     // A serial name that is taken must not be written over; its articles stay in the output
@@ -519,11 +522,13 @@ private slots:
         m_board.MakeSerial = u"0"_s;
         // After one character, every even position is the second half of a pair.
         const QString header = u"<"_s + u"😀"_s.repeated(300000);
-        m_state.PageHeader = header;
+        m_state.PageHeader = SharedText(header);
         QList<ArticleRecord> articles;
         for (int i = 1; i <= 40; ++i) {
             ArticleRecord a = Article(i, 3 * 65536 + i);
-            a.Text.insert(a.Text.size() / 2, u"😀"_s);
+            QString text = a.Text.toString();
+            text.insert(text.size() / 2, u"😀"_s);
+            a.Text = SharedText(text);
             articles.append(a);
         }
         m_state.MergedArticles = articles;
@@ -531,9 +536,9 @@ private slots:
         const BoardBindState before = m_state;
         QVERIFY(WriteOutputAndSerials(m_ctx, m_state, m_board, TestType()));
 
-        QString whole = before.PageHeader + Top + articles[0].Text.mid(Between.size());
+        QString whole = before.PageHeader.toString() + Top + articles[0].Text.view().sliced(Between.size());
         for (qsizetype i = 1; i < articles.size(); ++i)
-            whole += articles[i].Text;
+            whole += articles[i].Text.view();
         whole += before.PageFooter.chopped(2) + u"\r\n"_s;
         QFile file(m_board.OutputFileName);
         QVERIFY(file.open(QIODevice::ReadOnly));

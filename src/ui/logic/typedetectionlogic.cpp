@@ -132,7 +132,7 @@ QString CheckWithPagesReport(const BoardPagesSource &source, const BbsTypeRecord
     const auto shown = [](const ArticleRecord &a) -> QString {
         const QString date
             = a.DateKey == QLatin1String(EmptyDateKey) ? u"（読み取れません）"_s : ShownDateKey(a.DateKey);
-        return u"投稿日時：%1"_s.arg(date) + CrLf + u"　"_s + ArticleFirstLine(a.Text);
+        return u"投稿日時：%1"_s.arg(date) + CrLf + u"　"_s + ArticleFirstLine(a.Text.view());
     };
     return report + CrLf + CrLf + u"最初の記事　"_s + shown(*first) + CrLf + u"最後の記事　"_s + shown(*last);
 }
