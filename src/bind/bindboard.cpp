@@ -169,7 +169,7 @@ struct InputPage
 {
     QString path;
     bool skipped = false; // the output file itself, or an empty file
-    IoStatus::Code status = IoStatus::Code::Ok;
+    IoStatus status;
     std::optional<QString> title;
     bool used = false; // its title is the board's
     qint64 bytes = 0;
@@ -194,7 +194,7 @@ void ReadInputPage(InputPage &page, const BbsRecord &b, const CutSettings &cut)
         return;
     }
     Result<PageFile> read = ReadPageFile(page.path, PageCodecOf(b));
-    page.status = read.status().code;
+    page.status = read.status();
     if (!read)
         return;
     page.title = ReadPageTitle(read->text);
@@ -222,7 +222,7 @@ bool ReadOrCreateOutputFile(BindContext &ctx, const BbsRecord &b, SharedText &te
         ctx.CurrentReadPath = b.OutputFileName;
         Result<PageFile> read = ReadPageFile(b.OutputFileName, PageCodecOf(b));
         if (read.status().code == IoStatus::Code::CannotOpen)
-            return UnexpectedError(ctx);
+            return UnexpectedError(ctx, read.status().message);
         if (read.status().code == IoStatus::Code::ShortRead) {
             ReadFailureLines(ctx);
         } else if (read) {
@@ -265,6 +265,7 @@ bool ScanInputPages(BindContext &ctx, const BbsRecord &b, const QStringList &nam
     for (qsizetype i = 0; i < names.size(); ++i)
         pages[std::size_t(i)].path = b.InputDirName + u'/' + names.at(names.size() - 1 - i);
     bool failed = false;
+    QString failure; // what the read that failed said
     bool stopped = false;
     RunOrdered(
         names.size(), 4 * QThreadPool::globalInstance()->maxThreadCount(),
@@ -279,11 +280,12 @@ bool ScanInputPages(BindContext &ctx, const BbsRecord &b, const QStringList &nam
             if (page.skipped)
                 return true;
             ctx.CurrentReadPath = page.path;
-            if (page.status == IoStatus::Code::CannotOpen) {
+            if (page.status.code == IoStatus::Code::CannotOpen) {
                 failed = true;
+                failure = page.status.message;
                 return false;
             }
-            if (page.status == IoStatus::Code::ShortRead) {
+            if (page.status.code == IoStatus::Code::ShortRead) {
                 // A page that could not be read whole is neither used nor deleted.
                 ReadFailureLines(ctx);
                 return true;
@@ -301,7 +303,7 @@ bool ScanInputPages(BindContext &ctx, const BbsRecord &b, const QStringList &nam
         return false;
     }
     if (failed)
-        return UnexpectedError(ctx);
+        return UnexpectedError(ctx, failure);
     if (used.isEmpty())
         return Fail(ctx,
             { u"　★入力元ディレクトリ内に、指定されたタイトルの",

@@ -110,6 +110,8 @@ private slots:
     void onlyPageCutFailingWritesNothing();
     void unexpectedErrorSaysWhat_data();
     void unexpectedErrorSaysWhat();
+    void fileThatCannotBeOpenedIsNamed_data();
+    void fileThatCannotBeOpenedIsNamed();
     void lockFileInTheWay_data();
     void lockFileInTheWay();
     void halfMadeLockIsTakenOver();
@@ -393,6 +395,42 @@ void TestBindFaults::unexpectedErrorSaysWhat()
     QVERIFY(result.log);
     const QString stored = ReadCp932(home.path(u"bindlog.txt"_s));
     QVERIFY2(stored.contains(u"\r\n\r\n"_s + block), qPrintable(stored));
+}
+
+void TestBindFaults::fileThatCannotBeOpenedIsNamed_data()
+{
+    QTest::addColumn<bool>("output");
+    QTest::newRow("the output file") << true;
+    QTest::newRow("a saved page") << false;
+}
+
+// A file that is there with a length but cannot be opened ends the board with the unexpected-error
+// lines, and the detail says which file and why. Where permissions hold nothing back (root), a
+// write-only attribute of the kernel stands in for such a file.
+void TestBindFaults::fileThatCannotBeOpenedIsNamed()
+{
+    QFETCH(bool, output);
+    Home home;
+    const QString file = output ? home.board().OutputFileName : home.path(u"in/locked.htm"_s);
+    WriteCp932(file, home.page(3, 2));
+    QFile::setPermissions(file, QFileDevice::WriteOwner);
+    if (QFile probe(file); probe.open(QIODevice::ReadOnly)) {
+        QVERIFY(QFile::remove(file));
+        if (!QFile::link(u"/sys/bus/pci/rescan"_s, file) || QFile(file).open(QIODevice::ReadOnly))
+            QSKIP("no file that cannot be opened can be made here");
+    }
+    if (!output)
+        WriteCp932(home.path(u"in/p.htm"_s), home.page(5, 2));
+
+    bool ok = true;
+    const QString log = home.bind(&ok);
+    QVERIFY(!ok);
+    const QString detail = u"　★結合操作中に予期せぬエラーが発生しました。\r\n　　　　詳細　　　　　　："_s;
+    const qsizetype at = log.indexOf(detail);
+    QVERIFY2(at >= 0, qPrintable(log));
+    const QString line = log.sliced(at + detail.size()).section(u"\r\n"_s, 0, 0);
+    QVERIFY2(line.contains(file), qPrintable(line));
+    QVERIFY(log.endsWith(NotUpdated + u"\r\n\r\n"_s));
 }
 
 void TestBindFaults::lockFileInTheWay_data()
