@@ -118,7 +118,10 @@ void RebindLargeOutput(qint16 serialArticles, qint16 outputArticles, const char 
     bench.board().MakeSerial = u"1"_s;
     bench.board().SerialArticleSize = serialArticles;
     bench.board().OutputArticleSize = outputArticles;
+    // Reserved at once: grown from a small block, the 20 MB would land in whichever arena a pool
+    // thread last freed that block in, and the peak would count the benchmark's own data twice.
     QString articles;
+    articles.reserve(20 * 1024 * 1024);
     qint64 k = 200000;
     for (qint64 bytes = 0; bytes < 20 * 1024 * 1024;) {
         const QString article = Article(k--);
