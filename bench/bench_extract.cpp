@@ -3,6 +3,8 @@
 //
 //   bench_extract [largest size in MB, default 20]
 
+#include <support/extractarticles.h>
+
 #include <bind/articles.h>
 #include <model/cp932.h>
 

@@ -9,7 +9,7 @@
 //
 // Each run starts the command afresh; the medians and the slowest run are printed.
 
-#include "../tests/support/boardmarkup.h"
+#include <support/boardmarkup.h>
 
 #include <model/cp932.h>
 

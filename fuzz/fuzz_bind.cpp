@@ -14,6 +14,8 @@
 
 #include "fuzzsupport.h"
 
+#include <support/extractarticles.h>
+
 #include <bind/articles.h>
 #include <bind/bindboard.h>
 #include <bind/texthelpers.h>

@@ -7,6 +7,8 @@
 
 #include "fuzzsupport.h"
 
+#include <support/extractarticles.h>
+
 #include <bind/articles.h>
 #include <bind/postdate.h>
 

@@ -3,8 +3,8 @@
 // in the input layout each target reads.
 // Usage: fuzz_seeds DIR (creates DIR/<target>/seed-N and the dictionary DIR/pages.dict).
 
-#include "../tests/support/bindfixtures.h"
-#include "../tests/support/boardmarkup.h"
+#include <support/bindfixtures.h>
+#include <support/boardmarkup.h>
 
 #include <model/listfiles.h>
 #include <model/textcodec.h>

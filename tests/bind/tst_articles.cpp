@@ -2,6 +2,7 @@
 // random pages, a table of page shapes, the quotation-scan limits, the read-back stops and
 // the real saved pages.
 
+#include "../support/extractarticles.h"
 #include "../support/testfiles.h"
 
 #include <bind/articles.h>

@@ -1,4 +1,5 @@
 #include "../support/bindfixtures.h"
+#include "../support/extractarticles.h"
 
 #include <bind/articles.h>
 #include <bind/bindboard.h>
