@@ -2,9 +2,6 @@
 
 #include <model/cp932.h>
 
-#include <algorithm>
-#include <array>
-
 using namespace Qt::Literals::StringLiterals;
 
 QString RemoveExtension(const QString &s)
@@ -134,27 +131,4 @@ std::optional<QString> ReadPageTitle(QStringView s)
             result += c;
     }
     return result;
-}
-
-qint32 LeastPositive(qint32 a, qint32 b, qint32 c)
-{
-    std::array<qint32, 3> v { a, b, c };
-    std::sort(v.begin(), v.end());
-    if (v[0] > 0)
-        return v[0];
-    if (v[1] > 0)
-        return v[1];
-    return v[2];
-}
-
-void MoveLeadingText(QString &a, QString &b, qsizetype n)
-{
-    n = std::max<qsizetype>(n, 0);
-    if (b.size() > n) {
-        a += QStringView(b).first(n);
-        b.remove(0, n); // dropping a prefix of an unshared QString moves no characters
-    } else {
-        a += b;
-        b.clear();
-    }
 }

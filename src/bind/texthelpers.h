@@ -6,7 +6,6 @@
 #include <optional>
 
 // Small text, path and HTML helpers shared by the engine and the dialogs.
-// Positions given to and returned by LeastPositive are 1-based, 0 meaning "not found".
 
 QString RemoveExtension(const QString &s);
 QString ExtensionOf(const QString &s);
@@ -27,5 +26,3 @@ std::optional<QString> ReadPageTitle(QStringView s);
 // CP932 cannot hold (a page read in another encoding may have one) is a "?". Titles read in
 // CP932 hold none, so for them this is the exact comparison.
 bool SameBbsTitle(const QString &pageTitle, const QString &bbsTitle);
-qint32 LeastPositive(qint32 a, qint32 b, qint32 c);
-void MoveLeadingText(QString &a, QString &b, qsizetype n);

@@ -1,6 +1,8 @@
 #include "bind/postdate.h"
 #include "bind/texthelpers.h"
 
+#include "../support/plaintext.h"
+
 #include <QRandomGenerator>
 #include <QTest>
 
