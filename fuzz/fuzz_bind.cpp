@@ -15,6 +15,7 @@
 #include "fuzzsupport.h"
 
 #include <support/extractarticles.h>
+#include <support/plaintext.h>
 
 #include <bind/articles.h>
 #include <bind/bindboard.h>
@@ -49,36 +50,12 @@ QMap<QString, QByteArray> Snapshot(const QString &dir)
 
 void Write(const QString &path, const QByteArray &bytes) { FUZZ_CHECK(WriteFileAtomically(path, bytes)); }
 
-// The duplicate rule's view of a text: tags, backspaces, blanks, CR, LF and TAB removed, at most
-// 30 characters; written again here so that the check does not lean on the code it checks.
-QString Normalised(QStringView text)
-{
-    QString out;
-    bool inTag = false;
-    for (const QChar c : text) {
-        if (inTag) {
-            inTag = c != u'>';
-            continue;
-        }
-        if (c == u'<') {
-            inTag = true;
-            continue;
-        }
-        if (c == u'\b' || c == u' ' || c == u'\r' || c == u'\n' || c == u'\t')
-            continue;
-        out += c;
-        if (out.size() == 30)
-            break;
-    }
-    return out;
-}
-
 bool CopiesByTheRule(const ArticleRecord &a, const ArticleRecord &b)
 {
     if (a.DateKey != b.DateKey)
         return false;
-    const QString na = Normalised(a.Text.view());
-    const QString nb = Normalised(b.Text.view());
+    const QString na = NormalisedText(a.Text.view(), 30);
+    const QString nb = NormalisedText(b.Text.view(), 30);
     const qsizetype k = std::min(na.size(), nb.size());
     return na.left(k) == nb.left(k);
 }
@@ -426,7 +403,7 @@ bool CopiesNotLinkedToEachOther(const Rebind &r)
 {
     const QList<ArticleRecord> &a = r.recorded;
     for (qsizetype m = 0; m < a.size(); ++m) {
-        if (Normalised(a[m].Text.view()).size() >= 30)
+        if (NormalisedText(a[m].Text.view(), 30).size() >= 30)
             continue; // copies of a text that long are copies of each other
         QList<qsizetype> copies;
         for (qsizetype i = 0; i < a.size(); ++i)

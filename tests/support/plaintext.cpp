@@ -25,3 +25,25 @@ void MoveLeadingText(QString &a, QString &b, qsizetype n)
         b.clear();
     }
 }
+
+QString NormalisedText(QStringView text, qsizetype atMost)
+{
+    QString out;
+    bool inTag = false;
+    for (const QChar c : text) {
+        if (out.size() >= atMost)
+            break;
+        if (inTag) {
+            inTag = c != u'>';
+            continue;
+        }
+        if (c == u'<') {
+            inTag = true;
+            continue;
+        }
+        if (c == u'\b' || c == u' ' || c == u'\r' || c == u'\n' || c == u'\t')
+            continue;
+        out += c;
+    }
+    return out;
+}
