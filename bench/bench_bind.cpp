@@ -2,6 +2,8 @@
 //   bench_bind            runs every case and prints its time
 // The pages are generated into a temporary directory; nothing outside it is touched.
 
+#include <support/bindfixtures.h>
+
 #include <bind/bindboard.h>
 #include <bind/dedupsort.h>
 
@@ -52,20 +54,8 @@ struct Bench
         stores.settings.LogHistory = 10;
         QDir(tmp.path()).mkdir(u"in"_s);
         QDir(tmp.path()).mkdir(u"out"_s);
-        BbsRecord b;
-        b.RegisteredName = u"bench"_s;
-        b.BbsTitle = u"ベンチ"_s;
-        b.BbsType = TypeName;
-        b.InputDirName = tmp.path() + u"/in"_s;
-        b.OutputFileName = tmp.path() + u"/out/log.htm"_s;
-        b.MakeSerial = u"0"_s;
-        b.SerialMode = u"00"_s;
-        b.SerialArticleSize = 50;
-        b.OutputArticleSize = 25;
-        b.SerialByteSize = 100;
-        b.OutputByteSize = 50;
-        b.SerialNameRule = u"20"_s;
-        stores.bbsList.append(b);
+        stores.bbsList.append(fixtures::Board(
+            u"bench"_s, u"ベンチ"_s, TypeName, tmp.path() + u"/in"_s, tmp.path() + u"/out/log.htm"_s));
     }
     BbsRecord &board() { return stores.bbsList.at(1); }
     void writePage(const QString &name, const QString &text)

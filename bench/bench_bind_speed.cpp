@@ -15,6 +15,8 @@
 // printed. --threads limits the thread pool (1: cutting on one worker thread); to measure on a
 // single core, run the whole benchmark under taskset -c 0.
 
+#include <support/bindfixtures.h>
+
 #include <bind/bindboard.h>
 
 #include <model/cp932.h>
@@ -137,19 +139,11 @@ Stores BoardStores(const Workload &w, const QString &home)
     Stores stores;
     ReadTypeListText(Cp932::decode(DefaultTypeListFileBytes()), stores.bbsTypeList);
     stores.settings.LogHistory = 10;
-    BbsRecord b;
-    b.RegisteredName = u"速度"_s;
-    b.BbsTitle = Title;
-    b.BbsType = u"tcup"_s;
-    b.InputDirName = home + u"/in"_s;
-    b.OutputFileName = home + u"/out.htm"_s;
+    BbsRecord b = fixtures::Board(u"速度"_s, Title, u"tcup"_s, home + u"/in"_s, home + u"/out.htm"_s);
     b.MakeSerial = w.serial ? u"1"_s : u"0"_s;
     b.SerialMode = u"10"_s;
-    b.SerialArticleSize = 50;
-    b.OutputArticleSize = 25;
     b.SerialByteSize = 2000000;
     b.OutputByteSize = 2000000;
-    b.SerialNameRule = u"20"_s;
     stores.bbsList.append(b);
     return stores;
 }

@@ -2,6 +2,7 @@
 
 // Small builders for whole-bind tests: boards, the built-in types and saved pages of each type.
 
+#include "defaultboard.h"
 #include "testfiles.h"
 
 #include <model/cp932.h>

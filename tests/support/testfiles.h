@@ -1,9 +1,8 @@
 #pragma once
 
-// Small file and record helpers shared by the tests.
+// Small file helpers shared by the tests.
 
 #include <model/cp932.h>
-#include <model/records.h>
 
 #include <QByteArray>
 #include <QDir>
@@ -70,20 +69,5 @@ inline QString RealPage(const QString &relative)
     return path;
 }
 #endif
-
-// A board as loading leaves it when its file gave only the name: every default applied.
-inline BbsRecord DefaultBoard(const QString &name)
-{
-    BbsRecord b;
-    b.RegisteredName = name;
-    b.MakeSerial = u"0"_s;
-    b.SerialMode = u"00"_s;
-    b.SerialArticleSize = 50;
-    b.OutputArticleSize = 25;
-    b.SerialByteSize = 100;
-    b.OutputByteSize = 50;
-    b.SerialNameRule = u"20"_s;
-    return b;
-}
 
 } // namespace fixtures

@@ -1,6 +1,7 @@
 // The BBS settings dialog on an existing board: opening, the checks and stores of OK and
 // Apply, the type buttons, the serial check box and the pickers' boxes.
 
+#include "../support/defaultboard.h"
 #include "../support/modalsteps.h"
 #include "../support/testfiles.h"
 #include "../support/uiharness.h"

@@ -2,6 +2,7 @@
 // Enter presses the button that has the focus, and the dialog's default button only while
 // the focus is on no button.
 
+#include "../support/defaultboard.h"
 #include "../support/testfiles.h"
 #include "../support/uiharness.h"
 

@@ -1,5 +1,6 @@
 // The checks and stores of the BBS settings dialog, and its type delete rules.
 
+#include "../support/defaultboard.h"
 #include "../support/testfiles.h"
 
 #include <model/cp932.h>

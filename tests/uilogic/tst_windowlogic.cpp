@@ -6,6 +6,7 @@
 #include <ui/logic/resultlogtext.h>
 #include <ui/logic/textchecks.h>
 
+#include "../support/defaultboard.h"
 #include "../support/testfiles.h"
 
 #include <model/cp932.h>
