@@ -1,4 +1,4 @@
-#include "../support/bindfixtures.h"
+#include "../support/bindhome.h"
 #include "../support/extractarticles.h"
 
 #include <bind/articles.h>
@@ -38,43 +38,13 @@ public:
     QList<int> values;
 };
 
-// A program directory with an input directory "in" and an output file "out/log.htm".
-struct Home
+struct Home : BindHome
 {
-    QTemporaryDir tmp;
-    Stores stores;
-
-    Home()
-    {
-        stores.bbsTypeList = BuiltInTypes();
-        stores.settings.LogHistory = 10;
-        QDir(tmp.path()).mkdir(u"in"_s);
-        QDir(tmp.path()).mkdir(u"out"_s);
-    }
-    QString path(const QString &name) const { return tmp.path() + u'/' + name; }
-    BbsRecord &addBoard(const QString &type, const QString &title = u"T"_s)
-    {
-        stores.bbsList.append(Board(u"板"_s, title, type, path(u"in"_s), path(u"out/log.htm"_s)));
-        return stores.bbsList.last();
-    }
-    const BbsTypeRecord &type(const QString &name) const
-    {
-        return stores.bbsTypeList.at(*FindBbsType(stores.bbsTypeList, name));
-    }
     void savePage(const QString &name, const QString &typeName, const QStringList &articles,
         const QString &title = u"T"_s)
     {
         WriteCp932(path(u"in/"_s + name), Page(type(typeName), title, articles));
     }
-    QString bind(bool *ok = nullptr)
-    {
-        BindContext ctx;
-        const bool written = BindBoard(ctx, stores, 1, 1);
-        if (ok)
-            *ok = written;
-        return ctx.ResultLog;
-    }
-    QString output() const { return ReadCp932(path(u"out/log.htm"_s)); }
 };
 
 QString SuccessLines(const Home &home)

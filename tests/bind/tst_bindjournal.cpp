@@ -1,7 +1,7 @@
 // The serial-file journal: what a real bind writes into it and when, a journal that cannot be
 // written, one that cannot be read, and one that names files that are no serial files of a board.
 
-#include "../support/bindfixtures.h"
+#include "../support/bindhome.h"
 
 #include <bind/bindboard.h>
 #include <bind/bindjournal.h>
@@ -39,41 +39,17 @@ QByteArray Sha256(const QByteArray &bytes)
 
 // A program directory with one board whose serial files hold two articles each, beside an
 // output file that keeps at least one.
-struct Home
+struct Home : BindHome
 {
-    QTemporaryDir tmp;
-    Stores stores;
-
     Home()
     {
-        stores.bbsTypeList = BuiltInTypes();
-        stores.settings.LogHistory = 10;
-        QDir(tmp.path()).mkdir(u"in"_s);
-        QDir(tmp.path()).mkdir(u"out"_s);
-        BbsRecord b = Board(u"板"_s, u"T"_s, Aaa, path(u"in"_s), path(u"out/log.htm"_s));
+        BbsRecord &b = addBoard(Aaa);
         b.MakeSerial = u"1"_s;
         b.SerialArticleSize = 2;
         b.OutputArticleSize = 1;
-        stores.bbsList.append(b);
     }
-    QString path(const QString &name) const { return tmp.path() + u'/' + name; }
+    QString page(int newest, int count) const { return BindHome::page(Aaa, newest, count); }
     QString journal() const { return path(QString::fromLatin1(BindJournalFileName)); }
-    BbsRecord &board() { return stores.bbsList.at(1); }
-    const BbsTypeRecord &type() const { return stores.bbsTypeList.at(*FindBbsType(stores.bbsTypeList, Aaa)); }
-    // Articles newest..newest-count+1, the larger the newer.
-    QString page(int newest, int count) const
-    {
-        QStringList articles;
-        for (int i = newest; i > newest - count; --i)
-            articles << Article(Aaa, 1 + i / 60, i % 60, u"b%1"_s.arg(i));
-        return Page(type(), u"T"_s, articles);
-    }
-    BindCommandResult command(BindProgress *progress = nullptr)
-    {
-        BindContext ctx;
-        ctx.progress = progress;
-        return RunBindCommand(ctx, stores, tmp.path(), { 1 }, nullptr, 50);
-    }
     QStringList serialFiles() const
     {
         return QDir(path(u"out"_s)).entryList({ u"log_*"_s }, QDir::AllEntries, QDir::Name);
