@@ -11,6 +11,7 @@
 #include "writer.h"
 
 #include <model/pathcheck.h>
+#include <model/pathhelpers.h>
 #include <model/readfile.h>
 #include <model/savefile.h>
 

@@ -4,6 +4,8 @@
 #include "pagefile.h"
 #include "texthelpers.h"
 
+#include <model/pathhelpers.h>
+
 #include <QDir>
 #include <QFileInfo>
 

@@ -5,15 +5,8 @@
 
 #include <optional>
 
-// Small text, path and HTML helpers shared by the engine and the dialogs.
+// Small text and HTML helpers shared by the engine and the dialogs.
 
-QString RemoveExtension(const QString &s);
-QString ExtensionOf(const QString &s);
-QString ParentDirectory(const QString &s); // split at the last "/"
-// The directory that holds path: ParentDirectory, but the root for a name directly in it.
-QString ParentDirectoryOrRoot(const QString &path);
-// A directory and a name with one "/" between them (none added after the root).
-QString JoinPath(const QString &directory, const QString &name);
 // r + the rest of s after p when s begins with p (letter case disregarded); otherwise "".
 QString SwapPrefix(QStringView s, const QString &p, const QString &r);
 // Leftmost non-overlapping occurrences of f replaced by r; "" when s or f is empty.

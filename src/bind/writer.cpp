@@ -2,9 +2,9 @@
 
 #include "dirlisting.h"
 #include "parallel.h"
-#include "texthelpers.h"
 
 #include <model/pathcheck.h>
+#include <model/pathhelpers.h>
 #include <model/savefile.h>
 
 #include <QCryptographicHash>

@@ -5,7 +5,7 @@
 #include "logic/pickerstart.h"
 #include "prompts.h"
 
-#include <bind/texthelpers.h>
+#include <model/pathhelpers.h>
 
 #include <QComboBox>
 #include <QFileSystemModel>

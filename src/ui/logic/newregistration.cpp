@@ -7,6 +7,7 @@
 #include <bind/dirlisting.h>
 #include <bind/texthelpers.h>
 #include <model/pathcheck.h>
+#include <model/pathhelpers.h>
 
 #include <QFileInfo>
 #include <QTextBoundaryFinder>
