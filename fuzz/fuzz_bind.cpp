@@ -19,7 +19,7 @@
 
 #include <bind/articles.h>
 #include <bind/bindboard.h>
-#include <bind/texthelpers.h>
+#include <bind/htmlhelpers.h>
 
 #include <model/listfiles.h>
 #include <model/readfile.h>

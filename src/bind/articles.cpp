@@ -2,7 +2,7 @@
 
 #include "parallel.h"
 #include "postdate.h"
-#include "texthelpers.h"
+#include "stringhelpers.h"
 
 #include <model/numbers.h>
 

@@ -4,10 +4,10 @@
 #include "bindjournal.h"
 #include "dedupsort.h"
 #include "dirlisting.h"
+#include "htmlhelpers.h"
 #include "pagefile.h"
 #include "parallel.h"
 #include "postdate.h"
-#include "texthelpers.h"
 #include "writer.h"
 
 #include <model/pathcheck.h>

@@ -1,8 +1,8 @@
 #include "boardpages.h"
 
 #include "dirlisting.h"
+#include "htmlhelpers.h"
 #include "pagefile.h"
-#include "texthelpers.h"
 
 #include <model/pathhelpers.h>
 

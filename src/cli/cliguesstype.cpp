@@ -3,7 +3,7 @@
 #include "cliargs.h"
 
 #include <bind/boardpages.h>
-#include <bind/texthelpers.h>
+#include <bind/htmlhelpers.h>
 #include <bind/typedetect.h>
 #include <bind/typeguess.h>
 #include <model/cp932.h>

@@ -7,7 +7,7 @@
 
 #include <bind/articles.h>
 #include <bind/postdate.h>
-#include <bind/texthelpers.h>
+#include <bind/stringhelpers.h>
 #include <model/cp932.h>
 #include <model/numbers.h>
 

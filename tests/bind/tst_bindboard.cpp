@@ -5,7 +5,7 @@
 #include <bind/bindboard.h>
 #include <bind/bindlog.h>
 #include <bind/dirlisting.h>
-#include <bind/texthelpers.h>
+#include <bind/htmlhelpers.h>
 
 #include <model/cp932.h>
 #include <model/listfiles.h>

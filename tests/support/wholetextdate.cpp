@@ -2,8 +2,9 @@
 
 #include "plaintext.h"
 
+#include <bind/htmlhelpers.h>
 #include <bind/postdate.h>
-#include <bind/texthelpers.h>
+#include <bind/stringhelpers.h>
 
 using namespace Qt::Literals::StringLiterals;
 

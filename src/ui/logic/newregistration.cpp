@@ -5,7 +5,8 @@
 #include "titlescan.h"
 
 #include <bind/dirlisting.h>
-#include <bind/texthelpers.h>
+#include <bind/htmlhelpers.h>
+#include <bind/stringhelpers.h>
 #include <model/pathcheck.h>
 #include <model/pathhelpers.h>
 

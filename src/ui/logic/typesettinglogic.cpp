@@ -2,7 +2,7 @@
 
 #include "textchecks.h"
 
-#include <bind/texthelpers.h>
+#include <bind/stringhelpers.h>
 #include <model/cp932.h>
 #include <model/listfiles.h>
 #include <model/readfile.h>

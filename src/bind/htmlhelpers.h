@@ -5,12 +5,9 @@
 
 #include <optional>
 
-// Small text and HTML helpers shared by the engine and the dialogs.
+// What the engine and the dialogs read from a page's HTML.
 
-// r + the rest of s after p when s begins with p (letter case disregarded); otherwise "".
-QString SwapPrefix(QStringView s, const QString &p, const QString &r);
-// Leftmost non-overlapping occurrences of f replaced by r; "" when s or f is empty.
-QString ReplaceAll(const QString &s, const QString &f, const QString &r, Qt::CaseSensitivity cs);
+// The text outside tags, backspaces removed.
 QString StripTags(QStringView s);
 // The title between "<title>" and "</title>" (letter case disregarded) with CR and LF removed;
 // "" without "<title>"; nullopt when "<title>" has no "</title>" after it.

@@ -1,18 +1,14 @@
-#include "bind/texthelpers.h"
+#include <bind/htmlhelpers.h>
 
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
 
-class TestTextHelpers : public QObject
+class TestHtmlHelpers : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void swapPrefix_data();
-    void swapPrefix();
-    void replaceAll_data();
-    void replaceAll();
     void stripTags_data();
     void stripTags();
     void readPageTitle_data();
@@ -21,65 +17,7 @@ private slots:
     void sameBbsTitle();
 };
 
-void TestTextHelpers::swapPrefix_data()
-{
-    QTest::addColumn<QString>("s");
-    QTest::addColumn<QString>("p");
-    QTest::addColumn<QString>("r");
-    QTest::addColumn<QString>("expected");
-    // clang-format off
-    QTest::newRow("letter case disregarded") << "<HR>本文" << "<hr>" << "<p>" << "<p>本文";
-    QTest::newRow("whole text is the prefix") << "<hr>" << "<hr>" << "X" << "X";
-    QTest::newRow("empty replacement") << "log_001.htm" << "log_" << "" << "001.htm";
-    QTest::newRow("not a prefix gives empty, not s") << "a<hr>" << "<hr>" << "X" << "";
-    QTest::newRow("prefix longer than s") << "<h" << "<hr>" << "X" << "";
-    QTest::newRow("empty s") << "" << "<hr>" << "X" << "";
-    QTest::newRow("empty prefix") << "abc" << "" << "X" << "";
-    QTest::newRow("no width folding") << "ＡＢ" << "AB" << "X" << "";
-    // clang-format on
-}
-
-void TestTextHelpers::swapPrefix()
-{
-    QFETCH(QString, s);
-    QFETCH(QString, p);
-    QFETCH(QString, r);
-    QFETCH(QString, expected);
-    QCOMPARE(SwapPrefix(s, p, r), expected);
-}
-
-void TestTextHelpers::replaceAll_data()
-{
-    QTest::addColumn<QString>("s");
-    QTest::addColumn<QString>("f");
-    QTest::addColumn<QString>("r");
-    QTest::addColumn<bool>("exact");
-    QTest::addColumn<QString>("expected");
-    // clang-format off
-    QTest::newRow("replacement holds the find text") << "aaa" << "a" << "aa" << true << "aaaaaa";
-    QTest::newRow("replacement wraps the find text") << "abcb" << "b" << "xbx" << true << "axbxcxbx";
-    QTest::newRow("leftmost non-overlapping") << "aaa" << "aa" << "b" << true << "ba";
-    QTest::newRow("replacement completes a new match") << "aab" << "ab" << "a" << true << "aa";
-    QTest::newRow("text compare") << "<BR>x<br>" << "<br>" << "\r\n" << false << "\r\nx\r\n";
-    QTest::newRow("exact compare") << "<BR>x<br>" << "<br>" << "\r\n" << true << "<BR>x\r\n";
-    QTest::newRow("removal") << "a\r\nb\r\n" << "\r\n" << "" << true << "ab";
-    QTest::newRow("no occurrence") << "abc" << "x" << "y" << true << "abc";
-    QTest::newRow("empty s") << "" << "a" << "b" << true << "";
-    QTest::newRow("empty f") << "abc" << "" << "b" << true << "";
-    // clang-format on
-}
-
-void TestTextHelpers::replaceAll()
-{
-    QFETCH(QString, s);
-    QFETCH(QString, f);
-    QFETCH(QString, r);
-    QFETCH(bool, exact);
-    QFETCH(QString, expected);
-    QCOMPARE(ReplaceAll(s, f, r, exact ? Qt::CaseSensitive : Qt::CaseInsensitive), expected);
-}
-
-void TestTextHelpers::stripTags_data()
+void TestHtmlHelpers::stripTags_data()
 {
     QTest::addColumn<QString>("s");
     QTest::addColumn<QString>("expected");
@@ -95,14 +33,14 @@ void TestTextHelpers::stripTags_data()
     // clang-format on
 }
 
-void TestTextHelpers::stripTags()
+void TestHtmlHelpers::stripTags()
 {
     QFETCH(QString, s);
     QFETCH(QString, expected);
     QCOMPARE(StripTags(s), expected);
 }
 
-void TestTextHelpers::readPageTitle_data()
+void TestHtmlHelpers::readPageTitle_data()
 {
     QTest::addColumn<QString>("page");
     QTest::addColumn<bool>("ok");
@@ -121,7 +59,7 @@ void TestTextHelpers::readPageTitle_data()
     // clang-format on
 }
 
-void TestTextHelpers::readPageTitle()
+void TestHtmlHelpers::readPageTitle()
 {
     QFETCH(QString, page);
     QFETCH(bool, ok);
@@ -132,7 +70,7 @@ void TestTextHelpers::readPageTitle()
         QCOMPARE(*read, title);
 }
 
-void TestTextHelpers::sameBbsTitle_data()
+void TestHtmlHelpers::sameBbsTitle_data()
 {
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("board");
@@ -148,7 +86,7 @@ void TestTextHelpers::sameBbsTitle_data()
     QTest::newRow("an escape is its byte, no other character") << QString(QChar(0xF7FF)) << u"?"_s << false;
 }
 
-void TestTextHelpers::sameBbsTitle()
+void TestHtmlHelpers::sameBbsTitle()
 {
     QFETCH(QString, page);
     QFETCH(QString, board);
@@ -157,5 +95,5 @@ void TestTextHelpers::sameBbsTitle()
     QCOMPARE(SameBbsTitle(board, page), same);
 }
 
-QTEST_GUILESS_MAIN(TestTextHelpers)
-#include "tst_texthelpers.moc"
+QTEST_GUILESS_MAIN(TestHtmlHelpers)
+#include "tst_htmlhelpers.moc"
