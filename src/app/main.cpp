@@ -3,8 +3,8 @@
 #include <model/version.h>
 #include <ui/appcontext.h>
 #include <ui/mainwindow.h>
-#include <ui/prompts.h>
 #include <ui/widgetpickers.h>
+#include <ui/widgets/prompts.h>
 
 #include <QApplication>
 #include <QLibraryInfo>

@@ -1,11 +1,12 @@
 #include "environmentsettingdialog.h"
 
-#include "formgeometry.h"
-#include "formparts.h"
 #include "logic/environmentsettinglogic.h"
-#include "pickers.h"
-#include "prompts.h"
-#include "typedtext.h"
+
+#include <ui/widgets/formgeometry.h>
+#include <ui/widgets/formparts.h>
+#include <ui/widgets/pickers.h>
+#include <ui/widgets/prompts.h>
+#include <ui/widgets/typedtext.h>
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,11 +1,11 @@
 #include "filenamedialog.h"
 
-#include "formgeometry.h"
-#include "formparts.h"
 #include "logic/pickerstart.h"
-#include "prompts.h"
 
 #include <model/pathhelpers.h>
+#include <ui/widgets/formgeometry.h>
+#include <ui/widgets/formparts.h>
+#include <ui/widgets/prompts.h>
 
 #include <QComboBox>
 #include <QFileSystemModel>

@@ -2,23 +2,23 @@
 
 #include "aboutbox.h"
 #include "bbssettingdialog.h"
-#include "bindrunner.h"
 #include "environmentsettingdialog.h"
-#include "formgeometry.h"
-#include "formparts.h"
 #include "logic/boardfiles.h"
 #include "logic/mainlistlogic.h"
 #include "logic/manuallookup.h"
 #include "logic/placement.h"
 #include "logic/resultlogtext.h"
 #include "newregistrationdialog.h"
-#include "programicon.h"
-#include "prompts.h"
 #include "resultlogwindow.h"
 
 #include <bind/bindboard.h>
 #include <model/listfiles.h>
 #include <model/programfiles.h>
+#include <ui/widgets/bindrunner.h>
+#include <ui/widgets/formgeometry.h>
+#include <ui/widgets/formparts.h>
+#include <ui/widgets/programicon.h>
+#include <ui/widgets/prompts.h>
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 #include "resultlogwindow.h"
 
-#include "formgeometry.h"
+#include <ui/widgets/formgeometry.h>
 
 #include <QPlainTextEdit>
 #include <QPushButton>

@@ -1,10 +1,11 @@
 #include "typesettingdialog.h"
 
-#include "formgeometry.h"
-#include "formparts.h"
 #include "logic/typesettinglogic.h"
-#include "prompts.h"
-#include "typedtext.h"
+
+#include <ui/widgets/formgeometry.h>
+#include <ui/widgets/formparts.h>
+#include <ui/widgets/prompts.h>
+#include <ui/widgets/typedtext.h>
 
 #include <QApplication>
 #include <QCheckBox>

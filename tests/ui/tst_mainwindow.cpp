@@ -8,7 +8,7 @@
 #include <model/listfiles.h>
 #include <ui/logic/mainlistlogic.h>
 #include <ui/mainwindow.h>
-#include <ui/programicon.h>
+#include <ui/widgets/programicon.h>
 
 #include <QAction>
 #include <QBuffer>

@@ -3,8 +3,8 @@
 #include "../support/uiharness.h"
 
 #include <model/listfiles.h>
-#include <ui/formgeometry.h>
 #include <ui/typesettingdialog.h>
+#include <ui/widgets/formgeometry.h>
 
 #include <QCheckBox>
 #include <QComboBox>
