@@ -8,9 +8,9 @@
 
 #include <model/listfiles.h>
 #include <model/textcodec.h>
-#include <ui/bbssettingdialog.h>
+#include <ui/forms/bbssettingdialog.h>
+#include <ui/forms/mainwindow.h>
 #include <ui/logic/bbssettingchecks.h>
-#include <ui/mainwindow.h>
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -6,8 +6,8 @@
 
 #include <cli/clicommands.h>
 #include <model/listfiles.h>
+#include <ui/forms/mainwindow.h>
 #include <ui/logic/mainlistlogic.h>
-#include <ui/mainwindow.h>
 #include <ui/widgets/programicon.h>
 
 #include <QAction>

@@ -7,8 +7,8 @@
 
 #include <model/listfiles.h>
 #include <model/textcodec.h>
+#include <ui/forms/mainwindow.h>
 #include <ui/logic/newregistration.h>
-#include <ui/mainwindow.h>
 
 #include <QAction>
 #include <QComboBox>

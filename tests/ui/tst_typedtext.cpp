@@ -7,11 +7,11 @@
 
 #include <bind/bindboard.h>
 #include <model/listfiles.h>
-#include <ui/bbssettingdialog.h>
-#include <ui/environmentsettingdialog.h>
-#include <ui/mainwindow.h>
-#include <ui/newregistrationdialog.h>
-#include <ui/typesettingdialog.h>
+#include <ui/forms/bbssettingdialog.h>
+#include <ui/forms/environmentsettingdialog.h>
+#include <ui/forms/mainwindow.h>
+#include <ui/forms/newregistrationdialog.h>
+#include <ui/forms/typesettingdialog.h>
 
 #include <QComboBox>
 #include <QDir>

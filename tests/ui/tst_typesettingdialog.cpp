@@ -3,7 +3,7 @@
 #include "../support/uiharness.h"
 
 #include <model/listfiles.h>
-#include <ui/typesettingdialog.h>
+#include <ui/forms/typesettingdialog.h>
 #include <ui/widgets/formgeometry.h>
 
 #include <QCheckBox>

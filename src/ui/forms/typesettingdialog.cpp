@@ -1,7 +1,6 @@
 #include "typesettingdialog.h"
 
-#include "logic/typesettinglogic.h"
-
+#include <ui/logic/typesettinglogic.h>
 #include <ui/widgets/formgeometry.h>
 #include <ui/widgets/formparts.h>
 #include <ui/widgets/prompts.h>

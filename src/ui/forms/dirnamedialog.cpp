@@ -1,7 +1,6 @@
 #include "dirnamedialog.h"
 
-#include "logic/pickerstart.h"
-
+#include <ui/logic/pickerstart.h>
 #include <ui/widgets/formgeometry.h>
 #include <ui/widgets/formparts.h>
 

@@ -1,10 +1,10 @@
 #include "newregistrationdialog.h"
 
 #include "bbssettingdialog.h"
-#include "logic/newregistration.h"
 #include "mainlist.h"
 #include "titlelistdialog.h"
 
+#include <ui/logic/newregistration.h>
 #include <ui/widgets/formgeometry.h>
 #include <ui/widgets/formparts.h>
 #include <ui/widgets/pickers.h>

@@ -1,7 +1,6 @@
 #include "environmentsettingdialog.h"
 
-#include "logic/environmentsettinglogic.h"
-
+#include <ui/logic/environmentsettinglogic.h>
 #include <ui/widgets/formgeometry.h>
 #include <ui/widgets/formparts.h>
 #include <ui/widgets/pickers.h>

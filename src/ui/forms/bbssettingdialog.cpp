@@ -1,13 +1,13 @@
 #include "bbssettingdialog.h"
 
-#include "logic/bbssettingchecks.h"
-#include "logic/textchecks.h"
-#include "logic/typedetectionlogic.h"
-#include "logic/typesettinglogic.h"
 #include "mainlist.h"
 #include "serialsettingdialog.h"
 #include "typesettingdialog.h"
 
+#include <ui/logic/bbssettingchecks.h>
+#include <ui/logic/textchecks.h>
+#include <ui/logic/typedetectionlogic.h>
+#include <ui/logic/typesettinglogic.h>
 #include <ui/widgets/formgeometry.h>
 #include <ui/widgets/formparts.h>
 #include <ui/widgets/pickers.h>

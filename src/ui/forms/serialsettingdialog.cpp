@@ -1,8 +1,8 @@
 #include "serialsettingdialog.h"
 
-#include "logic/serialsettinglogic.h"
 #include "mainlist.h"
 
+#include <ui/logic/serialsettinglogic.h>
 #include <ui/widgets/formgeometry.h>
 #include <ui/widgets/formparts.h>
 #include <ui/widgets/prompts.h>

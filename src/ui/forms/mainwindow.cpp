@@ -3,17 +3,17 @@
 #include "aboutbox.h"
 #include "bbssettingdialog.h"
 #include "environmentsettingdialog.h"
-#include "logic/boardfiles.h"
-#include "logic/mainlistlogic.h"
-#include "logic/manuallookup.h"
-#include "logic/placement.h"
-#include "logic/resultlogtext.h"
 #include "newregistrationdialog.h"
 #include "resultlogwindow.h"
 
 #include <bind/bindboard.h>
 #include <model/listfiles.h>
 #include <model/programfiles.h>
+#include <ui/logic/boardfiles.h>
+#include <ui/logic/mainlistlogic.h>
+#include <ui/logic/manuallookup.h>
+#include <ui/logic/placement.h>
+#include <ui/logic/resultlogtext.h>
 #include <ui/widgets/bindrunner.h>
 #include <ui/widgets/formgeometry.h>
 #include <ui/widgets/formparts.h>

@@ -1,8 +1,7 @@
 #include "filenamedialog.h"
 
-#include "logic/pickerstart.h"
-
 #include <model/pathhelpers.h>
+#include <ui/logic/pickerstart.h>
 #include <ui/widgets/formgeometry.h>
 #include <ui/widgets/formparts.h>
 #include <ui/widgets/prompts.h>
