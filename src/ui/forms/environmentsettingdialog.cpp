@@ -29,7 +29,7 @@ QCheckBox *MakeCheckBox(QWidget *parent, const char *name, const QString &captio
     return box;
 }
 
-// The buttons keep at least their designed size.
+// The buttons keep at least their size in twips.
 QPushButton *MakeSizedButton(QWidget *parent, const char *name, const QString &caption)
 {
     QPushButton *button = MakeButton(parent, name, caption);

@@ -44,7 +44,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// The window's designed size, in twips.
+// The window's size in twips.
 constexpr double WindowWidthTwips = 6225;
 constexpr double WindowHeightTwips = 3225;
 
@@ -209,7 +209,7 @@ void MainWindow::buildMenus()
 
 void MainWindow::startUp()
 {
-    // The designed size, grown where the installed font needs more so that nothing is cut off.
+    // The size in twips, grown where the installed font needs more so that nothing is cut off.
     setFixedSize(TwipsSize(this, WindowWidthTwips, WindowHeightTwips).expandedTo(minimumSizeHint()));
 
     ProgramFilesOptions options;
