@@ -227,19 +227,11 @@ bool isSpaceEater(QChar c)
     return marks.contains(c);
 }
 
-// The normalised candidate, produced from the front only as far as the reader asks.
-//
-// The whole-text procedure strips tags, turns CR LF, CR and LF into spaces, shrinks space runs
-// to one and trims, and then removes the spaces around the date and time marks by 24 replacements
-// in a row. Each of these acts within a few characters, and together they come down to one rule
-// per character of the tag-stripped text: a run of spaces, CR and LF becomes one space, none at
-// either end, and that space is dropped when the character in front of it or behind it is one of
-// the marks. (After shrinking, every space stands alone between two characters that are not
-// spaces and that no replacement removes, so each replacement drops exactly the spaces that touch
-// its mark, whatever the order.) So the normalised text can be made left to right, and the
-// characters it has made never change when more of the candidate is read; the furthest the rule
-// looks ahead is the next character that is no blank, and an unclosed tag, which swallows the
-// rest, is simply never closed.
+// The normalised candidate, made from the front only as far as the reader asks. Normalising
+// (tags and backspaces stripped, each run of spaces, CR and LF made one space, none at either
+// end and none beside a mark of isSpaceEater) comes down to one rule per character, so the
+// text can be made left to right and what is made never changes when more is read; it equals
+// the candidate normalised whole (tst_postdate checks it against the plain reading).
 class DateText
 {
 public:
