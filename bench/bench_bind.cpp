@@ -50,7 +50,7 @@ struct Bench
 
     Bench()
     {
-        ReadTypeListText(Cp932::decode(DefaultTypeListFileBytes()), stores.bbsTypeList);
+        ReadTypeListText(Cp932::Decode(DefaultTypeListFileBytes()), stores.bbsTypeList);
         stores.settings.LogHistory = 10;
         QDir(tmp.path()).mkdir(u"in"_s);
         QDir(tmp.path()).mkdir(u"out"_s);
@@ -60,7 +60,7 @@ struct Bench
     BbsRecord &board() { return stores.bbsList.at(1); }
     void writePage(const QString &name, const QString &text)
     {
-        if (const IoStatus status = WriteFileAtomically(tmp.path() + u"/in/"_s + name, Cp932::encode(text));
+        if (const IoStatus status = WriteFileAtomically(tmp.path() + u"/in/"_s + name, Cp932::Encode(text));
             !status)
             qFatal("%s", qPrintable(status.message));
     }
@@ -115,11 +115,11 @@ void RebindLargeOutput(qint16 serialArticles, qint16 outputArticles, const char 
     qint64 k = 200000;
     for (qint64 bytes = 0; bytes < 20 * 1024 * 1024;) {
         const QString article = Article(k--);
-        bytes += Cp932::byteLength(article);
+        bytes += Cp932::ByteLength(article);
         articles += article;
     }
     if (const IoStatus status
-        = WriteFileAtomically(bench.board().OutputFileName, Cp932::encode(Page(articles)));
+        = WriteFileAtomically(bench.board().OutputFileName, Cp932::Encode(Page(articles)));
         !status)
         qFatal("%s", qPrintable(status.message));
     bench.writePage(u"new.htm"_s, Page(Article(200001) + Article(200000)));

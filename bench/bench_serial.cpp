@@ -86,7 +86,7 @@ void MakeCase(const Case &c, const QString &home)
             page += Article(total - 1 - (p * step + k)); // newest first
         page += u"<hr>\r\n</body></html>\r\n"_s;
         if (const IoStatus status
-            = WriteFileAtomically(home + u"/in/p%1.htm"_s.arg(p, 5, 10, QChar(u'0')), Cp932::encode(page));
+            = WriteFileAtomically(home + u"/in/p%1.htm"_s.arg(p, 5, 10, QChar(u'0')), Cp932::Encode(page));
             !status)
             qFatal("%s", qPrintable(status.message));
     }
@@ -95,7 +95,7 @@ void MakeCase(const Case &c, const QString &home)
 Stores CaseStores(const Case &c, const QString &home)
 {
     Stores stores;
-    ReadTypeListText(Cp932::decode(DefaultTypeListFileBytes()), stores.bbsTypeList);
+    ReadTypeListText(Cp932::Decode(DefaultTypeListFileBytes()), stores.bbsTypeList);
     stores.settings.LogHistory = 10;
     stores.settings.AutoDelete = c.autoDelete ? 1 : 0;
     BbsRecord b = fixtures::Board(u"連番"_s, Title, u"tcup"_s, home + u"/in"_s, home + u"/out/log.htm"_s);

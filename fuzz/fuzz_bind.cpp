@@ -217,7 +217,7 @@ struct ReadBack
 ReadBack ReadBackOf(const QByteArray &output, const BbsTypeRecord &type)
 {
     BoardBindState state;
-    CutOutputFile(state, Cp932::decode(output), type, u"1"_s);
+    CutOutputFile(state, Cp932::Decode(output), type, u"1"_s);
     ReadBack r { state.PageHeader.toString(), state.PageFooter, {}, {} };
     for (qsizetype i = 0; i < state.OutputArticles.size();) {
         qsizetype j = i;
@@ -429,7 +429,7 @@ bool EmptyFooterFilledAgain(const Rebind &r)
 const char *WhyRebindMayDiffer(const Cut &first, const QMap<QString, QByteArray> &written,
     const QMap<QString, QString> &pages, const BbsTypeRecord &type, const BbsRecord &b)
 {
-    const Cut second = CutAsTheBind(Cp932::decode(written.value(OutputName)), pages, type, b.MakeSerial);
+    const Cut second = CutAsTheBind(Cp932::Decode(written.value(OutputName)), pages, type, b.MakeSerial);
     if (qEnvironmentVariableIsSet("FUZZ_DUMP")) {
         ShowCut("first bind", first);
         ShowCut("second bind", second);
@@ -514,7 +514,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (choice & 0x10) {
         const QByteArray output = parts.takeFirst();
         Write(b.OutputFileName, output);
-        outputText = Cp932::decode(output);
+        outputText = Cp932::Decode(output);
     }
     const QByteArray head = "<html><head><title>T</title></head>\n";
     QMap<QString, QString> pages;
@@ -522,7 +522,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const QByteArray page = choice & 0x20 ? head + parts[k] : parts[k];
         const QString name = u"p%1.htm"_s.arg(k);
         Write(in + u'/' + name, page);
-        pages.insert(name, Cp932::decode(page));
+        pages.insert(name, Cp932::Decode(page));
     }
 
     BindContext firstBind;
@@ -542,7 +542,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     keep("first");
     QString writtenText;
     for (const QByteArray &bytes : written)
-        writtenText += Cp932::decode(bytes);
+        writtenText += Cp932::Decode(bytes);
     const Cut first = CutAsTheBind(outputText, pages, type, b.MakeSerial);
     CheckNothingLost(Recorded(first.state), writtenText, type);
 

@@ -31,7 +31,7 @@ QString StoredTitle(const QString &title)
     stored.reserve(title.size());
     for (qsizetype i = 0; i < title.size(); ++i) {
         const QChar c = title[i];
-        if (Cp932::holds(c.unicode())) {
+        if (Cp932::Holds(c.unicode())) {
             stored += c;
             continue;
         }

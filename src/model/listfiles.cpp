@@ -56,7 +56,7 @@ QByteArray encodeLines(const QStringList &lines)
         text += line;
         text += CrLf;
     }
-    return Cp932::encode(text);
+    return Cp932::Encode(text);
 }
 
 // A line starting with "[" opens a section; its name is the line without its first and its
@@ -124,7 +124,7 @@ QList<BbsTypeRecord> builtInTypes()
 Result<QString> readListFile(const QString &path, const QByteArray *fallback = nullptr)
 {
     if (!QFileInfo::exists(path))
-        return fallback ? Cp932::decode(*fallback) : QString();
+        return fallback ? Cp932::Decode(*fallback) : QString();
     return ReadFileText(path);
 }
 

@@ -159,7 +159,7 @@ void TestBindFaults::undecodablePageNamesAreNamed()
     const QString folder = home->tmp.path();
     const QByteArray name = QFile::encodeName(home->path(u"in/"_s)) + "\x93\xfa\x8b\x4c.htm";
     auto removed = std::make_unique<RemovedByName>(name);
-    const QByteArray page = Cp932::encode(home->page(5, 1));
+    const QByteArray page = Cp932::Encode(home->page(5, 1));
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
     QVERIFY(fd >= 0);
     QCOMPARE(::write(fd, page.constData(), size_t(page.size())), ssize_t(page.size()));
@@ -225,8 +225,8 @@ void TestBindFaults::interruptedBindIsUndone()
     const QString page = home.path(u"in/p.htm"_s);
     WriteCp932(output, home.page(3, 2));
     WriteCp932(page, home.page(5, 2));
-    const QByteArray serialBytes = Cp932::encode(home.page(2, 1));
-    const QByteArray newOutput = Cp932::encode(home.page(5, 3));
+    const QByteArray serialBytes = Cp932::Encode(home.page(2, 1));
+    const QByteArray newOutput = Cp932::Encode(home.page(5, 3));
     {
         const QString journalPath = home.path(QString::fromLatin1(BindJournalFileName));
         SerialJournal journal(journalPath, output, { page });
@@ -243,11 +243,11 @@ void TestBindFaults::interruptedBindIsUndone()
         QVERIFY(QFile::rename(page, home.path(u"in/p.txt"_s)));
     } else if (after == u"output replaced") {
         // An older copy put back by the user: the serial file may hold its only copy of an article.
-        QVERIFY(WriteFileAtomically(output, Cp932::encode(home.page(2, 1))));
+        QVERIFY(WriteFileAtomically(output, Cp932::Encode(home.page(2, 1))));
     } else if (after == u"page re-saved") {
         QString resaved = home.page(5, 2);
         resaved.replace(u"b5"_s, u"b6"_s);
-        QCOMPARE(Cp932::byteLength(resaved), QFileInfo(page).size());
+        QCOMPARE(Cp932::ByteLength(resaved), QFileInfo(page).size());
         const qint64 modified = QFileInfo(page).lastModified().toSecsSinceEpoch();
         WriteCp932(page, resaved);
         const utimbuf later { ::time_t(modified + 60), ::time_t(modified + 60) };

@@ -61,12 +61,12 @@ struct Home : BindHome
         const QString serial = path(u"out/log_001.htm"_s);
         WriteCp932(board().OutputFileName, page(3, 2));
         WriteCp932(path(u"in/p.htm"_s), page(5, 2));
-        const QByteArray serialBytes = Cp932::encode(page(2, 1));
+        const QByteArray serialBytes = Cp932::Encode(page(2, 1));
         const QFileInfo page(path(u"in/p.htm"_s));
         const QByteArray journal = QJsonDocument(
             QJsonObject { { u"output"_s, board().OutputFileName },
                 { u"outputBefore"_s, QString::fromLatin1(Sha256(ReadBytes(board().OutputFileName))) },
-                { u"outputAfter"_s, QString::fromLatin1(Sha256(Cp932::encode(this->page(5, 3)))) },
+                { u"outputAfter"_s, QString::fromLatin1(Sha256(Cp932::Encode(this->page(5, 3)))) },
                 { u"pages"_s,
                     QJsonArray { QJsonObject { { u"path"_s, page.filePath() }, { u"size"_s, page.size() },
                         { u"modified"_s, page.lastModified().toMSecsSinceEpoch() } } } },

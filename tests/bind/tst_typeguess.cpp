@@ -202,7 +202,7 @@ void TestTypeGuess::guessedTypeRoundTripsThroughTypeList()
     written.append(fixtures::BuiltInTypes().at(1));
     written.append(*guess.type);
     BbsTypeList read;
-    ReadTypeListText(Cp932::decode(TypeListFileBytes(written)), read);
+    ReadTypeListText(Cp932::Decode(TypeListFileBytes(written)), read);
     QCOMPARE(read.count(), 2);
     QCOMPARE(read.at(2), *guess.type);
     const TypeFit fit = ScoreBbsType(pages, read.at(2));

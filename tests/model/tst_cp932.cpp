@@ -97,9 +97,9 @@ void TestCp932::roundTripRandom()
                 break;
             }
         }
-        const QString text = Cp932::decode(bytes);
-        QCOMPARE(Cp932::encode(text).toHex(' '), bytes.toHex(' '));
-        QCOMPARE(Cp932::byteLength(text), bytes.size());
+        const QString text = Cp932::Decode(bytes);
+        QCOMPARE(Cp932::Encode(text).toHex(' '), bytes.toHex(' '));
+        QCOMPARE(Cp932::ByteLength(text), bytes.size());
     }
 }
 
@@ -131,10 +131,10 @@ void TestCp932::roundTripAdversarial_data()
 void TestCp932::roundTripAdversarial()
 {
     QFETCH(QByteArray, bytes);
-    const QString text = Cp932::decode(bytes);
-    QCOMPARE(Cp932::encode(text), bytes);
-    QCOMPARE(Cp932::byteLength(text), bytes.size());
-    QCOMPARE(Cp932::decodedLength(bytes), text.size());
+    const QString text = Cp932::Decode(bytes);
+    QCOMPARE(Cp932::Encode(text), bytes);
+    QCOMPARE(Cp932::ByteLength(text), bytes.size());
+    QCOMPARE(Cp932::DecodedLength(bytes), text.size());
 }
 
 void TestCp932::knownCodes_data()
@@ -159,8 +159,8 @@ void TestCp932::knownCodes()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
-    QCOMPARE(Cp932::decode(bytes), text);
-    QCOMPARE(Cp932::encode(text), bytes);
+    QCOMPARE(Cp932::Decode(bytes), text);
+    QCOMPARE(Cp932::Encode(text), bytes);
 }
 
 void TestCp932::invalidBytesBecomeEscapes_data()
@@ -182,7 +182,7 @@ void TestCp932::invalidBytesBecomeEscapes()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
-    QCOMPARE(Cp932::decode(bytes), text);
+    QCOMPARE(Cp932::Decode(bytes), text);
 }
 
 // A valid code decodes to one character outside the escape range; any other code decodes
@@ -200,10 +200,10 @@ void TestCp932::everyCodeIsOneCharOrItsEscapes()
 
     int validPairs = 0;
     for (const QByteArray &code : std::as_const(codes)) {
-        const QString text = Cp932::decode(code);
+        const QString text = Cp932::Decode(code);
         if (text.size() == 1 && !holdsEscape(text)) {
             validPairs += code.size() == 2;
-            QCOMPARE(Cp932::encode(text), code);
+            QCOMPARE(Cp932::Encode(text), code);
         } else {
             QCOMPARE(text, escapes(code));
         }
@@ -217,19 +217,19 @@ void TestCp932::validTextRoundTrips()
 {
     QString text;
     for (int b = 0; b < 0x100; ++b) {
-        const QString c = Cp932::decode(QByteArray(1, char(b)));
+        const QString c = Cp932::Decode(QByteArray(1, char(b)));
         if (!holdsEscape(c))
             text += c;
     }
     const QByteArray pairs = allPairs(0x81, 0xFC);
     for (qsizetype i = 0; i < pairs.size(); i += 2) {
-        const QString c = Cp932::decode(pairs.mid(i, 2));
+        const QString c = Cp932::Decode(pairs.mid(i, 2));
         if (!holdsEscape(c))
             text += c;
     }
-    const QByteArray bytes = Cp932::encode(text);
-    QCOMPARE(Cp932::byteLength(text), bytes.size());
-    const QString back = Cp932::decode(bytes);
+    const QByteArray bytes = Cp932::Encode(text);
+    QCOMPARE(Cp932::ByteLength(text), bytes.size());
+    const QString back = Cp932::Decode(bytes);
     QVERIFY(!holdsEscape(back));
     QCOMPARE(back, text);
 }
@@ -239,11 +239,11 @@ void TestCp932::realPageHasNoEscapes()
     QFile file(fixtures::RealPage(u"board-a/after-post3.html"_s));
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
-    const QString text = Cp932::decode(bytes);
+    const QString text = Cp932::Decode(bytes);
     QVERIFY(!holdsEscape(text));
     QVERIFY(text.contains(u"<title>あやしいわーるど＠はるな</title>"));
     QVERIFY(text.contains(u"　投稿日："));
-    QCOMPARE(Cp932::encode(text), bytes);
+    QCOMPARE(Cp932::Encode(text), bytes);
 }
 
 void TestCp932::unrepresentable_data()
@@ -261,8 +261,8 @@ void TestCp932::unrepresentable()
 {
     QFETCH(QString, text);
     QFETCH(QByteArray, bytes);
-    QCOMPARE(Cp932::encode(text), bytes);
-    QCOMPARE(Cp932::byteLength(text), bytes.size());
+    QCOMPARE(Cp932::Encode(text), bytes);
+    QCOMPARE(Cp932::ByteLength(text), bytes.size());
 }
 
 // Pieces appended one after another give the bytes of each piece, whatever room was reserved;
@@ -279,10 +279,10 @@ void TestCp932::appendedPiecesMatchEncode()
             QByteArray bytes;
             for (int k = int(rng.bounded(40)); k > 0; --k)
                 bytes += char(rng.bounded(0x100));
-            QString piece = Cp932::decode(bytes) + extra[rng.bounded(6)];
+            QString piece = Cp932::Decode(bytes) + extra[rng.bounded(6)];
             piece = piece.left(int(rng.bounded(int(piece.size()) + 1)));
             pieces << piece;
-            expected += Cp932::encode(piece);
+            expected += Cp932::Encode(piece);
         }
         const int reserve = int(rng.bounded(3)); // none, too little, exactly the total
         QByteArray bytes;
@@ -292,7 +292,7 @@ void TestCp932::appendedPiecesMatchEncode()
             bytes.reserve(expected.size());
         const char *buffer = bytes.constData();
         for (const QString &piece : std::as_const(pieces))
-            Cp932::appendEncoded(bytes, piece);
+            Cp932::AppendEncoded(bytes, piece);
         QCOMPARE(bytes.toHex(' '), expected.toHex(' '));
         if (reserve == 2 && !expected.isEmpty())
             QCOMPARE(static_cast<const void *>(bytes.constData()), static_cast<const void *>(buffer));
@@ -320,17 +320,17 @@ void TestCp932::decodesInPiecesFromFreshStarts()
             }
         }
         const qsizetype from = rng.bounded(int(bytes.size()) + 1);
-        const qsizetype cut = Cp932::nextFreshStart(bytes, from);
+        const qsizetype cut = Cp932::NextFreshStart(bytes, from);
         QVERIFY(cut >= from && cut <= bytes.size());
         for (qsizetype i = from; i < cut; ++i)
             QVERIFY(uchar(bytes[i]) >= 0x40); // nothing nearer was passed over
         QString pieces(bytes.size(), Qt::Uninitialized);
         auto *out = reinterpret_cast<char16_t *>(pieces.data());
-        const qsizetype front = Cp932::decodeInto(QByteArrayView(bytes).first(cut), out);
-        const qsizetype back = Cp932::decodeInto(QByteArrayView(bytes).sliced(cut), out + front);
+        const qsizetype front = Cp932::DecodeInto(QByteArrayView(bytes).first(cut), out);
+        const qsizetype back = Cp932::DecodeInto(QByteArrayView(bytes).sliced(cut), out + front);
         pieces.truncate(front + back);
-        QCOMPARE(pieces, Cp932::decode(bytes));
-        QCOMPARE(Cp932::decodedLength(bytes), pieces.size());
+        QCOMPARE(pieces, Cp932::Decode(bytes));
+        QCOMPARE(Cp932::DecodedLength(bytes), pieces.size());
     }
 }
 
@@ -351,8 +351,8 @@ void TestCp932::holds()
 {
     QFETCH(QChar, c);
     QFETCH(bool, held);
-    QCOMPARE(Cp932::holds(c.unicode()), held);
-    QCOMPARE(Cp932::decode(Cp932::encode(QStringView(&c, 1))) == QStringView(&c, 1), held);
+    QCOMPARE(Cp932::Holds(c.unicode()), held);
+    QCOMPARE(Cp932::Decode(Cp932::Encode(QStringView(&c, 1))) == QStringView(&c, 1), held);
 }
 
 // A long stretch with no fresh start is decoded as far as its characters are whole: at most a
@@ -364,18 +364,18 @@ void TestCp932::decodesOnFromCompleteLength()
         QByteArray bytes;
         for (int k = int(rng.bounded(60)); k > 0; --k)
             bytes += char(rng.bounded(3) ? 0x81 + rng.bounded(0x7C) : 0x40 + rng.bounded(0xC0));
-        const qsizetype cut = Cp932::completeLength(bytes);
+        const qsizetype cut = Cp932::CompleteLength(bytes);
         QVERIFY(cut == bytes.size() || cut == bytes.size() - 1);
         QString pieces(bytes.size(), Qt::Uninitialized);
         auto *out = reinterpret_cast<char16_t *>(pieces.data());
-        const qsizetype front = Cp932::decodeInto(QByteArrayView(bytes).first(cut), out);
-        const qsizetype back = Cp932::decodeInto(QByteArrayView(bytes).sliced(cut), out + front);
+        const qsizetype front = Cp932::DecodeInto(QByteArrayView(bytes).first(cut), out);
+        const qsizetype back = Cp932::DecodeInto(QByteArrayView(bytes).sliced(cut), out + front);
         pieces.truncate(front + back);
-        QCOMPARE(pieces, Cp932::decode(bytes));
+        QCOMPARE(pieces, Cp932::Decode(bytes));
     }
-    QCOMPARE(Cp932::completeLength("\x82\xa0\x82"), 2); // a lead byte last waits for its pair
-    QCOMPARE(Cp932::completeLength("\x82\x82\x82"), 2); // the second is the first one's trail
-    QCOMPARE(Cp932::completeLength("\x82\x30\x82\xa0"), 4);
+    QCOMPARE(Cp932::CompleteLength("\x82\xa0\x82"), 2); // a lead byte last waits for its pair
+    QCOMPARE(Cp932::CompleteLength("\x82\x82\x82"), 2); // the second is the first one's trail
+    QCOMPARE(Cp932::CompleteLength("\x82\x30\x82\xa0"), 4);
 }
 
 QTEST_GUILESS_MAIN(TestCp932)

@@ -258,7 +258,7 @@ void TestListFiles::defaultTypeListBytes()
 void TestListFiles::defaultTypeListReadsBack()
 {
     BbsTypeList types;
-    ReadTypeListText(Cp932::decode(ExpectedDefaultTypeList), types);
+    ReadTypeListText(Cp932::Decode(ExpectedDefaultTypeList), types);
     QCOMPARE(types.count(), 4);
     const QString comment = u"設定時期：\r\n1999/01"_s;
     const BbsTypeRecord &tcup = types.at(1);
@@ -293,7 +293,7 @@ void TestListFiles::defaultSettingsBytes()
     QCOMPARE(DefaultSettingsFileBytes(11287.5, -120, u"C:\\WINDOWS\\ﾃﾞｽｸﾄｯﾌﾟ"_s), expected);
 
     // Read back, the first-start file opens the window at the centred position it names.
-    const Stores stores = loadText(Cp932::decode(expected), {}, {});
+    const Stores stores = loadText(Cp932::Decode(expected), {}, {});
     const Settings &s = stores.settings;
     QCOMPARE(s.SaveWindowPosition, qint16(1));
     QCOMPARE(s.WindowLeft, qint16(11288));
@@ -384,7 +384,7 @@ void TestListFiles::settingsRoundTrip()
     Settings expected = s;
     expected.WindowTop = 1800;
     expected.WindowLeft = -45;
-    QCOMPARE(loadText(Cp932::decode(bytes), {}, {}).settings, expected);
+    QCOMPARE(loadText(Cp932::Decode(bytes), {}, {}).settings, expected);
 }
 
 void TestListFiles::bbsLoading_data()
@@ -511,7 +511,7 @@ void TestListFiles::bbsRoundTrip()
     QVERIFY(bytes.contains(
         "\r\nComment=\x88\xea\x8d\x73\x96\xda\n\x93\xf1\x8d\x73\x96\xda\n\r\nMakeSerial=1\r\n"));
     QVERIFY(bytes.contains("\r\nSerialByteSize=100000\r\n"));
-    QCOMPARE(loadText({}, Cp932::decode(bytes), {}).bbsList, list);
+    QCOMPARE(loadText({}, Cp932::Decode(bytes), {}).bbsList, list);
     QCOMPARE(BbsListFileBytes(BbsList()), QByteArray());
 }
 
@@ -533,19 +533,19 @@ void TestListFiles::bbsListWrittenBackByteIdentical_data()
         = u"MakeSerial=1\r\nSerialMode=11\r\nSerialArticleSize=30\r\nOutputArticleSize=10\r\n"
           "SerialByteSize=200\r\nOutputByteSize=80\r\nSerialNameRule=03\r\n"_s;
     const QByteArray twoBoards
-        = Cp932::encode(QString(section(u"あやしいわーるど＠はるな"_s, u"AAA! BBS タイプ A"_s,
+        = Cp932::Encode(QString(section(u"あやしいわーるど＠はるな"_s, u"AAA! BBS タイプ A"_s,
                                     u"過去ログは毎月\n整理すること\n"_s, serial)
             + section(u"雑談掲示板"_s, u"tcup"_s, QString(), plain)));
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("two boards, one comment of two lines") << twoBoards;
     QTest::newRow("a board without a type yet")
-        << Cp932::encode(section(u"新しい板"_s, QString(), QString(), plain));
+        << Cp932::Encode(section(u"新しい板"_s, QString(), QString(), plain));
     // A path in another code page keeps its bytes through the lossless codec.
     QByteArray foreign = twoBoards;
     foreign.replace("Comment=\r\n", "Comment=\x80\xa0\xfd\x82\r\n");
     QTest::newRow("bytes that are no CP932") << foreign;
     QTest::newRow("boards with page encodings, one unknown") << twoBoards
-            + Cp932::encode(
+            + Cp932::Encode(
                 QString(section(u"EUC板"_s, u"tcup"_s, QString(), plain) + u"PageEncoding=EUC-JP\r\n"_s
                     + section(u"UTF板"_s, u"tcup"_s, QString(), plain) + u"PageEncoding=UTF-8\r\n"_s
                     + section(u"謎板"_s, u"tcup"_s, QString(), plain) + u"PageEncoding=ISO-2022-JP\r\n"_s));
@@ -577,7 +577,7 @@ void TestListFiles::pageEncodingLine()
     const QByteArray bytes = BbsListFileBytes(list);
     QCOMPARE(bytes.count("PageEncoding="), 1);
     QVERIFY(bytes.contains("SerialNameRule=20\r\nPageEncoding=UTF-8\r\n[c]\r\n"));
-    QCOMPARE(loadText({}, Cp932::decode(bytes), {}).bbsList, list);
+    QCOMPARE(loadText({}, Cp932::Decode(bytes), {}).bbsList, list);
 
     QCOMPARE(PageEncodingOf(list.at(1)), TextEncoding::Cp932);
     QCOMPARE(PageEncodingOf(list.at(2)), TextEncoding::Utf8);
@@ -671,7 +671,7 @@ void TestListFiles::typeRoundTrip()
 
     const QByteArray bytes = TypeListFileBytes(list);
     QCOMPARE(bytes.count("\r\n"), 14);
-    QCOMPARE(loadText({}, {}, Cp932::decode(bytes)).bbsTypeList, list);
+    QCOMPARE(loadText({}, {}, Cp932::Decode(bytes)).bbsTypeList, list);
     QCOMPARE(TypeListFileBytes(BbsTypeList()), QByteArray());
 }
 

@@ -275,19 +275,19 @@ void TestTextCodec::everyEucCodeIsOneCharOrItsEscapes()
     int valid = 0;
     QString all;
     for (const QByteArray &code : std::as_const(codes)) {
-        const QString text = EucJp::decode(code);
+        const QString text = EucJp::Decode(code);
         if (text.size() == 1 && !holdsEscape(text)) {
             ++valid;
             all += text;
-            QCOMPARE(EucJp::encode(text).toHex(' '), code.toHex(' '));
+            QCOMPARE(EucJp::Encode(text).toHex(' '), code.toHex(' '));
         } else {
             QCOMPARE(text, escapes(code));
         }
     }
     // JIS X 0208 and 0212 with the vendor rows: far more than an empty table, fewer than every code.
     QVERIFY2(valid > 12000 && valid < codes.size() * 4 / 5, qPrintable(QString::number(valid)));
-    QCOMPARE(EucJp::decode(EucJp::encode(all)), all);
-    QCOMPARE(EucJp::byteLength(all), EucJp::encode(all).size());
+    QCOMPARE(EucJp::Decode(EucJp::Encode(all)), all);
+    QCOMPARE(EucJp::ByteLength(all), EucJp::Encode(all).size());
 }
 
 void TestTextCodec::everyUnicodeCharRoundTripsInUtf8()
@@ -298,10 +298,10 @@ void TestTextCodec::everyUnicodeCharRoundTripsInUtf8()
             continue;
         all += QString::fromUcs4(&c, 1);
     }
-    const QByteArray bytes = Utf8::encode(all);
+    const QByteArray bytes = Utf8::Encode(all);
     QCOMPARE(bytes, all.toUtf8());
-    QCOMPARE(Utf8::decode(bytes), all);
-    QCOMPARE(Utf8::decodedLength(bytes), all.size());
+    QCOMPARE(Utf8::Decode(bytes), all);
+    QCOMPARE(Utf8::DecodedLength(bytes), all.size());
 }
 
 // The real saved page, converted: every character comes through, and nothing is escaped.
@@ -309,7 +309,7 @@ void TestTextCodec::convertedRealPageKeepsEveryCharacter()
 {
     QFETCH(TextEncoding, encoding);
     const TextCodec &codec = CodecFor(encoding);
-    const QString page = Cp932::decode(realPage());
+    const QString page = Cp932::Decode(realPage());
     QVERIFY(!holdsEscape(page));
     const QByteArray converted = codec.encode(page);
     QCOMPARE(converted.count('?'), page.count(u'?'));
@@ -437,14 +437,14 @@ void TestTextCodec::validity_data()
     const QString text = u"<p>日本語のページ</p>\r\n"_s;
     QTest::newRow("ASCII is valid everywhere")
         << TextEncoding::Utf8 << QByteArray("<p>abc</p>") << false << true;
-    QTest::newRow("UTF-8 text in UTF-8") << TextEncoding::Utf8 << Utf8::encode(text) << false << true;
-    QTest::newRow("CP932 text in UTF-8") << TextEncoding::Utf8 << Cp932::encode(text) << false << false;
-    QTest::newRow("EUC-JP text in EUC-JP") << TextEncoding::EucJp << EucJp::encode(text) << false << true;
-    QTest::newRow("CP932 text in EUC-JP") << TextEncoding::EucJp << Cp932::encode(text) << false << false;
+    QTest::newRow("UTF-8 text in UTF-8") << TextEncoding::Utf8 << Utf8::Encode(text) << false << true;
+    QTest::newRow("CP932 text in UTF-8") << TextEncoding::Utf8 << Cp932::Encode(text) << false << false;
+    QTest::newRow("EUC-JP text in EUC-JP") << TextEncoding::EucJp << EucJp::Encode(text) << false << true;
+    QTest::newRow("CP932 text in EUC-JP") << TextEncoding::EucJp << Cp932::Encode(text) << false << false;
     QTest::newRow("UTF-8 cut in a code, whole file")
-        << TextEncoding::Utf8 << Utf8::encode(u"<p>日"_s).chopped(1) << false << false;
+        << TextEncoding::Utf8 << Utf8::Encode(u"<p>日"_s).chopped(1) << false << false;
     QTest::newRow("UTF-8 cut in a code, start of a file")
-        << TextEncoding::Utf8 << Utf8::encode(u"<p>日"_s).chopped(1) << true << true;
+        << TextEncoding::Utf8 << Utf8::Encode(u"<p>日"_s).chopped(1) << true << true;
     QTest::newRow("an invalid byte before the cut still counts")
         << TextEncoding::Utf8 << QByteArray("<p>\xff<p>\xe6\x97") << true << false;
 }

@@ -19,7 +19,7 @@ namespace fixtures {
 inline BbsTypeList BuiltInTypes()
 {
     BbsTypeList types;
-    ReadTypeListText(Cp932::decode(DefaultTypeListFileBytes()), types);
+    ReadTypeListText(Cp932::Decode(DefaultTypeListFileBytes()), types);
     return types;
 }
 

@@ -22,7 +22,7 @@ inline QByteArray ReadBytes(const QString &path, const QByteArray &ifUnreadable 
     return file.open(QIODevice::ReadOnly) ? file.readAll() : ifUnreadable;
 }
 
-inline QString ReadCp932(const QString &path) { return Cp932::decode(ReadBytes(path)); }
+inline QString ReadCp932(const QString &path) { return Cp932::Decode(ReadBytes(path)); }
 
 // True when the file was created (or emptied) and every byte written.
 [[nodiscard]] inline bool WriteBytes(const QString &path, const QByteArray &bytes)
@@ -34,7 +34,7 @@ inline QString ReadCp932(const QString &path) { return Cp932::decode(ReadBytes(p
 // For builders that cannot report a failure: a set-up file that cannot be written stops the run.
 inline void WriteCp932(const QString &path, const QString &text)
 {
-    if (!WriteBytes(path, Cp932::encode(text)))
+    if (!WriteBytes(path, Cp932::Encode(text)))
         qFatal("cannot write %s", qPrintable(path));
 }
 
