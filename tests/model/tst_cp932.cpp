@@ -11,11 +11,11 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-bool isLead(int b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+bool IsLead(int b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
-bool isTrail(int b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
+bool IsTrail(int b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
 
-QString escapes(QByteArrayView bytes)
+QString Escapes(QByteArrayView bytes)
 {
     QString s;
     for (const char b : bytes)
@@ -23,7 +23,7 @@ QString escapes(QByteArrayView bytes)
     return s;
 }
 
-bool holdsEscape(QStringView s)
+bool HoldsEscape(QStringView s)
 {
     for (const QChar c : s) {
         if (c.unicode() >= Cp932::EscapeBase && c.unicode() <= Cp932::EscapeBase + 0xFF)
@@ -32,14 +32,14 @@ bool holdsEscape(QStringView s)
     return false;
 }
 
-QByteArray allPairs(int leadFrom, int leadTo)
+QByteArray AllPairs(int leadFrom, int leadTo)
 {
     QByteArray bytes;
     for (int lead = leadFrom; lead <= leadTo; ++lead) {
-        if (!isLead(lead))
+        if (!IsLead(lead))
             continue;
         for (int trail = 0x40; trail <= 0xFC; ++trail) {
-            if (isTrail(trail)) {
+            if (IsTrail(trail)) {
                 bytes += char(lead);
                 bytes += char(trail);
             }
@@ -119,13 +119,13 @@ void TestCp932::roundTripAdversarial_data()
     QByteArray reversed = everySingle;
     std::reverse(reversed.begin(), reversed.end());
     QTest::newRow("every single byte reversed") << reversed;
-    QTest::newRow("every lead+trail pair") << allPairs(0x81, 0xFC);
-    QTest::newRow("every pair, read from its trail byte") << allPairs(0x81, 0xFC).mid(1);
+    QTest::newRow("every lead+trail pair") << AllPairs(0x81, 0xFC);
+    QTest::newRow("every pair, read from its trail byte") << AllPairs(0x81, 0xFC).mid(1);
     QTest::newRow("NEC row 13 duplicates") << QByteArray("\x87\x90\x87\x91\x87\x92\x87\x95\x87\x9a\x87\x9b");
-    QTest::newRow("NEC-selected IBM rows") << allPairs(0xED, 0xEE);
-    QTest::newRow("IBM rows") << allPairs(0xFA, 0xFC);
-    QTest::newRow("user-defined area") << allPairs(0xF0, 0xF9);
-    QTest::newRow("undefined rows") << allPairs(0x85, 0x86);
+    QTest::newRow("NEC-selected IBM rows") << AllPairs(0xED, 0xEE);
+    QTest::newRow("IBM rows") << AllPairs(0xFA, 0xFC);
+    QTest::newRow("user-defined area") << AllPairs(0xF0, 0xF9);
+    QTest::newRow("undefined rows") << AllPairs(0x85, 0x86);
 }
 
 void TestCp932::roundTripAdversarial()
@@ -167,15 +167,15 @@ void TestCp932::invalidBytesBecomeEscapes_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text");
-    QTest::newRow("lone lead at end") << QByteArray("a\x82") << u"a"_s + escapes("\x82");
-    QTest::newRow("lead before <") << QByteArray("\x82<") << escapes("\x82") + u"<"_s;
-    QTest::newRow("lead before a valid pair") << QByteArray("\x82\x20\x82\xa0") << escapes("\x82") + u" あ"_s;
-    QTest::newRow("undefined pair") << QByteArray("\x85\x40") << escapes("\x85\x40");
-    QTest::newRow("NEC duplicate of a JIS code") << QByteArray("\x87\x90") << escapes("\x87\x90");
-    QTest::newRow("NEC-selected IBM code") << QByteArray("\xed\x40") << escapes("\xed\x40");
-    QTest::newRow("IBM duplicate of a JIS code") << QByteArray("\xfa\x54") << escapes("\xfa\x54");
+    QTest::newRow("lone lead at end") << QByteArray("a\x82") << u"a"_s + Escapes("\x82");
+    QTest::newRow("lead before <") << QByteArray("\x82<") << Escapes("\x82") + u"<"_s;
+    QTest::newRow("lead before a valid pair") << QByteArray("\x82\x20\x82\xa0") << Escapes("\x82") + u" あ"_s;
+    QTest::newRow("undefined pair") << QByteArray("\x85\x40") << Escapes("\x85\x40");
+    QTest::newRow("NEC duplicate of a JIS code") << QByteArray("\x87\x90") << Escapes("\x87\x90");
+    QTest::newRow("NEC-selected IBM code") << QByteArray("\xed\x40") << Escapes("\xed\x40");
+    QTest::newRow("IBM duplicate of a JIS code") << QByteArray("\xfa\x54") << Escapes("\xfa\x54");
     QTest::newRow("stray single bytes")
-        << QByteArray("\x80\xa0\xfd\xfe\xff") << escapes("\x80\xa0\xfd\xfe\xff");
+        << QByteArray("\x80\xa0\xfd\xfe\xff") << Escapes("\x80\xa0\xfd\xfe\xff");
 }
 
 void TestCp932::invalidBytesBecomeEscapes()
@@ -191,21 +191,21 @@ void TestCp932::everyCodeIsOneCharOrItsEscapes()
 {
     QList<QByteArray> codes;
     for (int b = 0x80; b <= 0xFF; ++b) {
-        if (!isLead(b))
+        if (!IsLead(b))
             codes.append(QByteArray(1, char(b)));
     }
-    const QByteArray pairs = allPairs(0x81, 0xFC);
+    const QByteArray pairs = AllPairs(0x81, 0xFC);
     for (qsizetype i = 0; i < pairs.size(); i += 2)
         codes.append(pairs.mid(i, 2));
 
     int validPairs = 0;
     for (const QByteArray &code : std::as_const(codes)) {
         const QString text = Cp932::Decode(code);
-        if (text.size() == 1 && !holdsEscape(text)) {
+        if (text.size() == 1 && !HoldsEscape(text)) {
             validPairs += code.size() == 2;
             QCOMPARE(Cp932::Encode(text), code);
         } else {
-            QCOMPARE(text, escapes(code));
+            QCOMPARE(text, Escapes(code));
         }
     }
     // JIS X 0208 with the NEC row 13, the IBM rows and the user-defined area: far more than
@@ -218,19 +218,19 @@ void TestCp932::validTextRoundTrips()
     QString text;
     for (int b = 0; b < 0x100; ++b) {
         const QString c = Cp932::Decode(QByteArray(1, char(b)));
-        if (!holdsEscape(c))
+        if (!HoldsEscape(c))
             text += c;
     }
-    const QByteArray pairs = allPairs(0x81, 0xFC);
+    const QByteArray pairs = AllPairs(0x81, 0xFC);
     for (qsizetype i = 0; i < pairs.size(); i += 2) {
         const QString c = Cp932::Decode(pairs.mid(i, 2));
-        if (!holdsEscape(c))
+        if (!HoldsEscape(c))
             text += c;
     }
     const QByteArray bytes = Cp932::Encode(text);
     QCOMPARE(Cp932::ByteLength(text), bytes.size());
     const QString back = Cp932::Decode(bytes);
-    QVERIFY(!holdsEscape(back));
+    QVERIFY(!HoldsEscape(back));
     QCOMPARE(back, text);
 }
 
@@ -240,7 +240,7 @@ void TestCp932::realPageHasNoEscapes()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     const QString text = Cp932::Decode(bytes);
-    QVERIFY(!holdsEscape(text));
+    QVERIFY(!HoldsEscape(text));
     QVERIFY(text.contains(u"<title>あやしいわーるど＠はるな</title>"));
     QVERIFY(text.contains(u"　投稿日："));
     QCOMPARE(Cp932::Encode(text), bytes);
@@ -254,7 +254,7 @@ void TestCp932::unrepresentable_data()
     QTest::newRow("hangul") << u"한"_s << QByteArray("?");
     QTest::newRow("surrogate pair, then a lone low surrogate")
         << QString(QChar(0xD800)) + QChar(0xDC00) + QChar(0xDC00) << QByteArray("??");
-    QTest::newRow("escape written as its byte") << escapes("\x82") + u"あ"_s << QByteArray("\x82\x82\xa0");
+    QTest::newRow("escape written as its byte") << Escapes("\x82") + u"あ"_s << QByteArray("\x82\x82\xa0");
 }
 
 void TestCp932::unrepresentable()
@@ -271,7 +271,7 @@ void TestCp932::appendedPiecesMatchEncode()
 {
     QRandomGenerator rng(31);
     const QString extra[]
-        = { u"😀"_s, u"한"_s, QString(QChar(0xDC00)), escapes("\x82"), u"あいう"_s, u"<hr>\r\n"_s };
+        = { u"😀"_s, u"한"_s, QString(QChar(0xDC00)), Escapes("\x82"), u"あいう"_s, u"<hr>\r\n"_s };
     for (int round = 0; round < 500; ++round) {
         QStringList pieces;
         QByteArray expected;
