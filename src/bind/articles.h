@@ -19,7 +19,7 @@ struct ArticleRecord
     SharedText Text; // the article's HTML, beginning with its division text
     // Bytes of Text in the board's encoding, counted once when the article is cut, -1 when not
     // counted: spares the writer counting again. Records are equal by key and text.
-    qint64 TextBytes = -1;
+    qint64 textBytes = -1;
     bool operator==(const ArticleRecord &other) const
     {
         return DateKey == other.DateKey && Text == other.Text;

@@ -296,10 +296,10 @@ QString CompareLists(const char *name, const QList<ArticleRecord> &a, const QLis
                 .arg(i)
                 .arg(a[i].DateKey, Show(a[i].Text.toString()), b[i].DateKey, Show(b[i].Text.toString()));
         // The count kept with a record must be the count of its text as stored.
-        if (a[i].TextBytes >= 0 && a[i].TextBytes != Cp932::ByteLength(a[i].Text.view()))
+        if (a[i].textBytes >= 0 && a[i].textBytes != Cp932::ByteLength(a[i].Text.view()))
             return u"%1[%2]: %3 bytes kept, %4 in its text"_s.arg(QLatin1String(name))
                 .arg(i)
-                .arg(a[i].TextBytes)
+                .arg(a[i].textBytes)
                 .arg(Cp932::ByteLength(a[i].Text.view()));
     }
     return {};

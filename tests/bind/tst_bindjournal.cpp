@@ -229,7 +229,7 @@ void TestBindJournal::unwritableJournalFailsTheBoard()
         // The board alone: a bind command would take an earlier journal up first, and the lock
         // file and the bind log would not fit on the disk either.
         BindContext ctx;
-        ctx.JournalPath = journal;
+        ctx.journalPath = journal;
         FileSizeLimit limit(inTheWay == u"full disk" ? 256 : RLIM_INFINITY);
         QVERIFY(limit.isSet());
         QVERIFY(!BindBoard(ctx, home.stores, 1, 1));
