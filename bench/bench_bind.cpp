@@ -2,6 +2,8 @@
 //   bench_bind            runs every case and prints its time
 // The pages are generated into a temporary directory; nothing outside it is touched.
 
+#include <support/bindfixtures.h>
+
 #include <bind/bindboard.h>
 #include <bind/dedupsort.h>
 
@@ -48,29 +50,17 @@ struct Bench
 
     Bench()
     {
-        ReadTypeListText(Cp932::decode(DefaultTypeListFileBytes()), stores.bbsTypeList);
+        ReadTypeListText(Cp932::Decode(DefaultTypeListFileBytes()), stores.bbsTypeList);
         stores.settings.LogHistory = 10;
         QDir(tmp.path()).mkdir(u"in"_s);
         QDir(tmp.path()).mkdir(u"out"_s);
-        BbsRecord b;
-        b.RegisteredName = u"bench"_s;
-        b.BbsTitle = u"ベンチ"_s;
-        b.BbsType = TypeName;
-        b.InputDirName = tmp.path() + u"/in"_s;
-        b.OutputFileName = tmp.path() + u"/out/log.htm"_s;
-        b.MakeSerial = u"0"_s;
-        b.SerialMode = u"00"_s;
-        b.SerialArticleSize = 50;
-        b.OutputArticleSize = 25;
-        b.SerialByteSize = 100;
-        b.OutputByteSize = 50;
-        b.SerialNameRule = u"20"_s;
-        stores.bbsList.append(b);
+        stores.bbsList.append(fixtures::Board(
+            u"bench"_s, u"ベンチ"_s, TypeName, tmp.path() + u"/in"_s, tmp.path() + u"/out/log.htm"_s));
     }
     BbsRecord &board() { return stores.bbsList.at(1); }
     void writePage(const QString &name, const QString &text)
     {
-        if (const IoStatus status = WriteFileAtomically(tmp.path() + u"/in/"_s + name, Cp932::encode(text));
+        if (const IoStatus status = WriteFileAtomically(tmp.path() + u"/in/"_s + name, Cp932::Encode(text));
             !status)
             qFatal("%s", qPrintable(status.message));
     }
@@ -125,11 +115,11 @@ void RebindLargeOutput(qint16 serialArticles, qint16 outputArticles, const char 
     qint64 k = 200000;
     for (qint64 bytes = 0; bytes < 20 * 1024 * 1024;) {
         const QString article = Article(k--);
-        bytes += Cp932::byteLength(article);
+        bytes += Cp932::ByteLength(article);
         articles += article;
     }
     if (const IoStatus status
-        = WriteFileAtomically(bench.board().OutputFileName, Cp932::encode(Page(articles)));
+        = WriteFileAtomically(bench.board().OutputFileName, Cp932::Encode(Page(articles)));
         !status)
         qFatal("%s", qPrintable(status.message));
     bench.writePage(u"new.htm"_s, Page(Article(200001) + Article(200000)));

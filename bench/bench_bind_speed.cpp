@@ -15,6 +15,8 @@
 // printed. --threads limits the thread pool (1: cutting on one worker thread); to measure on a
 // single core, run the whole benchmark under taskset -c 0.
 
+#include <support/bindfixtures.h>
+
 #include <bind/bindboard.h>
 
 #include <model/cp932.h>
@@ -71,7 +73,7 @@ QString Article(qint64 i, const QDateTime &when, QRandomGenerator &rng)
 
 QByteArray Page(const QStringList &articles)
 {
-    return Cp932::encode(
+    return Cp932::Encode(
         QString(u"<html>\r\n<head><title>%1</title></head>\r\n<body>\r\n<form>投稿</form>\r\n"_s.arg(Title)
             + articles.join(QString()) + u"<hr>\r\n</body></html>\r\n"_s));
 }
@@ -116,8 +118,8 @@ void MakeWorkload(const Workload &w, const QString &home)
         QFile line(home + u"/in/line.htm"_s);
         if (!line.open(QIODevice::WriteOnly))
             return;
-        line.write(Cp932::encode(QString(u"<html><head><title>"_s + Title + u"</title></head><body>"_s)));
-        const QByteArray filler = Cp932::encode(
+        line.write(Cp932::Encode(QString(u"<html><head><title>"_s + Title + u"</title></head><body>"_s)));
+        const QByteArray filler = Cp932::Encode(
             QString(w.lineAscii ? u"No division text on this long line. "_s : u"区切りのない長い文章です。"_s)
                 .repeated(1000));
         for (qint64 written = line.size(); written < w.lineBytes; written += filler.size())
@@ -135,21 +137,13 @@ void MakeWorkload(const Workload &w, const QString &home)
 Stores BoardStores(const Workload &w, const QString &home)
 {
     Stores stores;
-    ReadTypeListText(Cp932::decode(DefaultTypeListFileBytes()), stores.bbsTypeList);
+    ReadTypeListText(Cp932::Decode(DefaultTypeListFileBytes()), stores.bbsTypeList);
     stores.settings.LogHistory = 10;
-    BbsRecord b;
-    b.RegisteredName = u"速度"_s;
-    b.BbsTitle = Title;
-    b.BbsType = u"tcup"_s;
-    b.InputDirName = home + u"/in"_s;
-    b.OutputFileName = home + u"/out.htm"_s;
+    BbsRecord b = fixtures::Board(u"速度"_s, Title, u"tcup"_s, home + u"/in"_s, home + u"/out.htm"_s);
     b.MakeSerial = w.serial ? u"1"_s : u"0"_s;
     b.SerialMode = u"10"_s;
-    b.SerialArticleSize = 50;
-    b.OutputArticleSize = 25;
     b.SerialByteSize = 2000000;
     b.OutputByteSize = 2000000;
-    b.SerialNameRule = u"20"_s;
     stores.bbsList.append(b);
     return stores;
 }
@@ -219,7 +213,7 @@ double TimeCodec(const QStringList &files, qint64 *bytes)
     t.start();
     qint64 total = 0;
     for (const QString &path : files) {
-        total += Cp932::encode(Cp932::decode(ReadFileBytes(path).valueOr(QByteArray()))).size();
+        total += Cp932::Encode(Cp932::Decode(ReadFileBytes(path).valueOr(QByteArray()))).size();
     }
     *bytes = total;
     return t.nsecsElapsed() / 1e9;

@@ -3,6 +3,8 @@
 //
 //   bench_extract [largest size in MB, default 20]
 
+#include <support/extractarticles.h>
+
 #include <bind/articles.h>
 #include <model/cp932.h>
 
@@ -67,10 +69,10 @@ QString Article(qint64 n, qsizetype quoteLength, qsizetype plainLength = 0)
 QString ArticlePage(qint64 bytes, qsizetype quoteLength, qsizetype plainLength = 0)
 {
     QString page = Header();
-    qint64 size = Cp932::byteLength(page);
+    qint64 size = Cp932::ByteLength(page);
     for (qint64 n = 0; size < bytes; ++n) {
         const QString a = Article(n, quoteLength, plainLength);
-        size += Cp932::byteLength(a);
+        size += Cp932::ByteLength(a);
         page += a;
     }
     return page + Footer();
@@ -81,7 +83,7 @@ QString PlainPage(qint64 bytes)
 {
     const QString line
         = u"区切りのないページです。<p>no division text here, <blockquote>none</blockquote>\n"_s;
-    const qint64 lineBytes = Cp932::byteLength(line);
+    const qint64 lineBytes = Cp932::ByteLength(line);
     return line.repeated(qsizetype(std::max<qint64>(1, bytes / lineBytes)));
 }
 
@@ -91,7 +93,7 @@ QString UnclosedQuotePage(qint64 bytes)
 {
     QString page = Header() + Article(0, 0) + u"<hr><blockquote>開いたままの引用<hr>"_s;
     const QString line = u"引用の中の行です。<hr>\n"_s;
-    const qint64 lineBytes = Cp932::byteLength(line);
+    const qint64 lineBytes = Cp932::ByteLength(line);
     return page + line.repeated(qsizetype(std::max<qint64>(1, bytes / lineBytes)));
 }
 
@@ -106,7 +108,7 @@ public:
 void Run(const char *kind, qint64 megabytes, const std::function<QString(qint64)> &makePage)
 {
     const QString page = makePage(megabytes * MB);
-    const qint64 bytes = Cp932::byteLength(page);
+    const qint64 bytes = Cp932::ByteLength(page);
     const BbsTypeRecord type = PageType();
 
     double best = 0;

@@ -9,7 +9,7 @@
 //
 // Each run starts the command afresh; the medians and the slowest run are printed.
 
-#include "../tests/support/boardmarkup.h"
+#include <support/boardmarkup.h>
 
 #include <model/cp932.h>
 
@@ -35,7 +35,7 @@ bool WritePages(const QString &dir, boards::Markup markup)
     const QStringList pages = boards::Pages(markup, u"速度測定板"_s, Pages, ArticlesPerPage, 5);
     for (qsizetype i = 0; i < pages.size(); ++i) {
         QFile file(dir + u"/log%1.html"_s.arg(i, 2, 10, QLatin1Char('0')));
-        const QByteArray bytes = Cp932::encode(pages[i]);
+        const QByteArray bytes = Cp932::Encode(pages[i]);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
             return false;
     }

@@ -13,6 +13,8 @@
 // The pages are generated into a temporary directory; nothing outside it is touched. Timings on
 // a disk depend on its file system: run it on a quiet machine, and compare the cases of one run.
 
+#include <support/bindfixtures.h>
+
 #include <bind/bindboard.h>
 
 #include <model/cp932.h>
@@ -84,7 +86,7 @@ void MakeCase(const Case &c, const QString &home)
             page += Article(total - 1 - (p * step + k)); // newest first
         page += u"<hr>\r\n</body></html>\r\n"_s;
         if (const IoStatus status
-            = WriteFileAtomically(home + u"/in/p%1.htm"_s.arg(p, 5, 10, QChar(u'0')), Cp932::encode(page));
+            = WriteFileAtomically(home + u"/in/p%1.htm"_s.arg(p, 5, 10, QChar(u'0')), Cp932::Encode(page));
             !status)
             qFatal("%s", qPrintable(status.message));
     }
@@ -93,22 +95,12 @@ void MakeCase(const Case &c, const QString &home)
 Stores CaseStores(const Case &c, const QString &home)
 {
     Stores stores;
-    ReadTypeListText(Cp932::decode(DefaultTypeListFileBytes()), stores.bbsTypeList);
+    ReadTypeListText(Cp932::Decode(DefaultTypeListFileBytes()), stores.bbsTypeList);
     stores.settings.LogHistory = 10;
     stores.settings.AutoDelete = c.autoDelete ? 1 : 0;
-    BbsRecord b;
-    b.RegisteredName = u"連番"_s;
-    b.BbsTitle = Title;
-    b.BbsType = u"tcup"_s;
-    b.InputDirName = home + u"/in"_s;
-    b.OutputFileName = home + u"/out/log.htm"_s;
+    BbsRecord b = fixtures::Board(u"連番"_s, Title, u"tcup"_s, home + u"/in"_s, home + u"/out/log.htm"_s);
     b.MakeSerial = u"1"_s;
-    b.SerialMode = u"00"_s;
     b.SerialArticleSize = qint16(c.serialArticles);
-    b.OutputArticleSize = 25;
-    b.SerialByteSize = 100;
-    b.OutputByteSize = 50;
-    b.SerialNameRule = u"20"_s;
     stores.bbsList.append(b);
     return stores;
 }

@@ -14,9 +14,12 @@
 
 #include "fuzzsupport.h"
 
+#include <support/extractarticles.h>
+#include <support/plaintext.h>
+
 #include <bind/articles.h>
 #include <bind/bindboard.h>
-#include <bind/texthelpers.h>
+#include <bind/htmlhelpers.h>
 
 #include <model/listfiles.h>
 #include <model/readfile.h>
@@ -47,36 +50,12 @@ QMap<QString, QByteArray> Snapshot(const QString &dir)
 
 void Write(const QString &path, const QByteArray &bytes) { FUZZ_CHECK(WriteFileAtomically(path, bytes)); }
 
-// The duplicate rule's view of a text: tags, backspaces, blanks, CR, LF and TAB removed, at most
-// 30 characters; written again here so that the check does not lean on the code it checks.
-QString Normalised(QStringView text)
-{
-    QString out;
-    bool inTag = false;
-    for (const QChar c : text) {
-        if (inTag) {
-            inTag = c != u'>';
-            continue;
-        }
-        if (c == u'<') {
-            inTag = true;
-            continue;
-        }
-        if (c == u'\b' || c == u' ' || c == u'\r' || c == u'\n' || c == u'\t')
-            continue;
-        out += c;
-        if (out.size() == 30)
-            break;
-    }
-    return out;
-}
-
 bool CopiesByTheRule(const ArticleRecord &a, const ArticleRecord &b)
 {
     if (a.DateKey != b.DateKey)
         return false;
-    const QString na = Normalised(a.Text.view());
-    const QString nb = Normalised(b.Text.view());
+    const QString na = NormalisedText(a.Text.view(), 30);
+    const QString nb = NormalisedText(b.Text.view(), 30);
     const qsizetype k = std::min(na.size(), nb.size());
     return na.left(k) == nb.left(k);
 }
@@ -238,7 +217,7 @@ struct ReadBack
 ReadBack ReadBackOf(const QByteArray &output, const BbsTypeRecord &type)
 {
     BoardBindState state;
-    CutOutputFile(state, Cp932::decode(output), type, u"1"_s);
+    CutOutputFile(state, Cp932::Decode(output), type, u"1"_s);
     ReadBack r { state.PageHeader.toString(), state.PageFooter, {}, {} };
     for (qsizetype i = 0; i < state.OutputArticles.size();) {
         qsizetype j = i;
@@ -424,7 +403,7 @@ bool CopiesNotLinkedToEachOther(const Rebind &r)
 {
     const QList<ArticleRecord> &a = r.recorded;
     for (qsizetype m = 0; m < a.size(); ++m) {
-        if (Normalised(a[m].Text.view()).size() >= 30)
+        if (NormalisedText(a[m].Text.view(), 30).size() >= 30)
             continue; // copies of a text that long are copies of each other
         QList<qsizetype> copies;
         for (qsizetype i = 0; i < a.size(); ++i)
@@ -450,7 +429,7 @@ bool EmptyFooterFilledAgain(const Rebind &r)
 const char *WhyRebindMayDiffer(const Cut &first, const QMap<QString, QByteArray> &written,
     const QMap<QString, QString> &pages, const BbsTypeRecord &type, const BbsRecord &b)
 {
-    const Cut second = CutAsTheBind(Cp932::decode(written.value(OutputName)), pages, type, b.MakeSerial);
+    const Cut second = CutAsTheBind(Cp932::Decode(written.value(OutputName)), pages, type, b.MakeSerial);
     if (qEnvironmentVariableIsSet("FUZZ_DUMP")) {
         ShowCut("first bind", first);
         ShowCut("second bind", second);
@@ -535,7 +514,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (choice & 0x10) {
         const QByteArray output = parts.takeFirst();
         Write(b.OutputFileName, output);
-        outputText = Cp932::decode(output);
+        outputText = Cp932::Decode(output);
     }
     const QByteArray head = "<html><head><title>T</title></head>\n";
     QMap<QString, QString> pages;
@@ -543,7 +522,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const QByteArray page = choice & 0x20 ? head + parts[k] : parts[k];
         const QString name = u"p%1.htm"_s.arg(k);
         Write(in + u'/' + name, page);
-        pages.insert(name, Cp932::decode(page));
+        pages.insert(name, Cp932::Decode(page));
     }
 
     BindContext firstBind;
@@ -563,7 +542,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     keep("first");
     QString writtenText;
     for (const QByteArray &bytes : written)
-        writtenText += Cp932::decode(bytes);
+        writtenText += Cp932::Decode(bytes);
     const Cut first = CutAsTheBind(outputText, pages, type, b.MakeSerial);
     CheckNothingLost(Recorded(first.state), writtenText, type);
 

@@ -7,6 +7,8 @@
 
 #include "fuzzsupport.h"
 
+#include <support/extractarticles.h>
+
 #include <bind/articles.h>
 #include <bind/postdate.h>
 
@@ -50,20 +52,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QString page;
     if (typeChoice < 4) {
         type = fuzz::BuiltInTypes().at(typeChoice + 1);
-        page = Cp932::decode(rest);
+        page = Cp932::Decode(rest);
     } else {
         const QList<QByteArray> parts = fuzz::SplitInput(rest, 2);
         BbsTypeList fuzzed;
-        ReadTypeListText(Cp932::decode(parts.value(0)), fuzzed);
+        ReadTypeListText(Cp932::Decode(parts.value(0)), fuzzed);
         if (fuzzed.isEmpty())
             return 0;
         type = fuzzed.at(1);
         if (type.BqCheck.isEmpty()) // the loader's default
             type.BqCheck = u"1"_s;
-        page = Cp932::decode(parts.value(1));
+        page = Cp932::Decode(parts.value(1));
     }
     const QString makeSerial = choice & 0x10 ? u"1"_s : u"0"_s;
-    const qint64 weight = Cp932::byteLength(page);
+    const qint64 weight = Cp932::ByteLength(page);
 
     BindContext ctx;
     BoardBindState state;

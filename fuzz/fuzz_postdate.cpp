@@ -32,10 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QString article;
     if ((choice & 0x7f) < 4) {
         keyword = BuiltInKeywords[choice & 0x7f];
-        article = Cp932::decode(fuzz::Bytes(data + 1, size - 1));
+        article = Cp932::Decode(fuzz::Bytes(data + 1, size - 1));
     } else {
-        keyword = Cp932::decode(parts.value(0));
-        article = Cp932::decode(parts.value(1));
+        keyword = Cp932::Decode(parts.value(0));
+        article = Cp932::Decode(parts.value(1));
     }
     const QString key = ReadPostDateKey(article, keyword, position);
     FUZZ_CHECK(!key.isEmpty());

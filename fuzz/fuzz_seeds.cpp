@@ -3,8 +3,8 @@
 // in the input layout each target reads.
 // Usage: fuzz_seeds DIR (creates DIR/<target>/seed-N and the dictionary DIR/pages.dict).
 
-#include "../tests/support/bindfixtures.h"
-#include "../tests/support/boardmarkup.h"
+#include <support/bindfixtures.h>
+#include <support/boardmarkup.h>
 
 #include <model/listfiles.h>
 #include <model/textcodec.h>
@@ -60,9 +60,9 @@ int main(int argc, char *argv[])
         const BbsTypeRecord &type = types.at(t);
         const QString name = type.TypeName;
         const int typeBits = int(t - 1);
-        const QByteArray page = Cp932::encode(Page(type, u"T"_s, Articles(name, 9, 4, u"a"_s)));
-        const QByteArray older = Cp932::encode(Page(type, u"T"_s, Articles(name, 6, 3, u"b"_s)));
-        const QByteArray article = Cp932::encode(Article(name, 3, 4, u"本文"_s));
+        const QByteArray page = Cp932::Encode(Page(type, u"T"_s, Articles(name, 9, 4, u"a"_s)));
+        const QByteArray older = Cp932::Encode(Page(type, u"T"_s, Articles(name, 6, 3, u"b"_s)));
+        const QByteArray article = Cp932::Encode(Article(name, 3, 4, u"本文"_s));
 
         Seed("fuzz_codec", page);
         const QString pageText = Page(type, u"T"_s, Articles(name, 9, 4, u"a"_s));
@@ -70,7 +70,7 @@ int main(int argc, char *argv[])
         Seed("fuzz_utf8", CodecFor(TextEncoding::Utf8).encode(pageText));
         Seed("fuzz_postdate", Byte(typeBits | (type.TimePosition ? 0x80 : 0)) + article);
         Seed("fuzz_postdate",
-            Byte(4 | (type.TimePosition ? 0x80 : 0)) + Joined({ Cp932::encode(type.TimeKeyWord), article }));
+            Byte(4 | (type.TimePosition ? 0x80 : 0)) + Joined({ Cp932::Encode(type.TimeKeyWord), article }));
 
         Seed("fuzz_extract", Byte(typeBits) + page);
         Seed("fuzz_extract", Byte(typeBits | 0x08 | 0x10) + page);
@@ -94,7 +94,7 @@ int main(int argc, char *argv[])
     for (const boards::Markup m : markups) {
         QList<QByteArray> pages;
         for (const QString &page : boards::Pages(m, u"T"_s, m == boards::Markup::Tcup ? 3 : 2, 3, 1))
-            pages << Cp932::encode(page);
+            pages << Cp932::Encode(page);
         Seed("fuzz_typeguess", Joined(pages));
     }
 
@@ -102,7 +102,7 @@ int main(int argc, char *argv[])
     for (int c = 0; c < 256; ++c)
         allBytes += char(c);
     Seed("fuzz_codec", allBytes);
-    Seed("fuzz_codec", Cp932::encode(u"表示・能力・ソフト ｱｲｳ ①②③ 髙﨑"_s));
+    Seed("fuzz_codec", Cp932::Encode(u"表示・能力・ソフト ｱｲｳ ①②③ 髙﨑"_s));
     Seed("fuzz_eucjp", allBytes);
     Seed("fuzz_eucjp",
         CodecFor(TextEncoding::EucJp).encode(u"表示・能力 ｱｲｳ ①② 丂 髙"_s) + "\x8f\xa2\xb7\xa4<");
@@ -137,7 +137,7 @@ int main(int argc, char *argv[])
     QByteArray dictionary;
     for (const QString &word : std::as_const(words)) {
         dictionary += '"';
-        for (const char c : Cp932::encode(word)) {
+        for (const char c : Cp932::Encode(word)) {
             const auto u = uchar(c);
             dictionary += u >= 0x20 && u < 0x7f && c != '"' && c != '\\'
                 ? QByteArray(1, c)

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     QStringList pages;
     for (const QByteArray &part : fuzz::SplitInput(fuzz::Bytes(data, size), 3))
-        pages << Cp932::decode(part);
+        pages << Cp932::Decode(part);
     const BbsTypeDetection detection = DetectBbsType(pages, fuzz::BuiltInTypes());
     FUZZ_CHECK(detection.fits.size() == fuzz::BuiltInTypes().count());
 
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     BbsTypeList written;
     written.append(type);
     BbsTypeList read;
-    ReadTypeListText(Cp932::decode(TypeListFileBytes(written)), read);
+    ReadTypeListText(Cp932::Decode(TypeListFileBytes(written)), read);
     FUZZ_CHECK(read.count() == 1 && read.at(1) == type);
     FUZZ_CHECK(ScoreBbsType(pages, read.at(1)).fits());
     return 0;

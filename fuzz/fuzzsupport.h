@@ -48,7 +48,7 @@ inline const BbsTypeList &BuiltInTypes()
 {
     static const BbsTypeList types = [] {
         BbsTypeList list;
-        ReadTypeListText(Cp932::decode(DefaultTypeListFileBytes()), list);
+        ReadTypeListText(Cp932::Decode(DefaultTypeListFileBytes()), list);
         return list;
     }();
     return types;

@@ -1,10 +1,10 @@
 #include <model/filesizesignal.h>
 #include <model/programfiles.h>
 #include <model/version.h>
-#include <ui/appcontext.h>
-#include <ui/mainwindow.h>
-#include <ui/prompts.h>
-#include <ui/widgetpickers.h>
+#include <ui/forms/appcontext.h>
+#include <ui/forms/mainwindow.h>
+#include <ui/forms/widgetpickers.h>
+#include <ui/widgets/prompts.h>
 
 #include <QApplication>
 #include <QLibraryInfo>

@@ -2,7 +2,7 @@
 
 #include "parallel.h"
 #include "postdate.h"
-#include "texthelpers.h"
+#include "stringhelpers.h"
 
 #include <model/numbers.h>
 
@@ -15,24 +15,17 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-// The cutter walks the page through a window that starts at 1000 characters, is topped up
-// and grown 1000 at a time and loses each part from its front. A part ends at the first
-// division text that lies wholly inside the window, so a division or a quotation tag that
-// straddles the window's end only counts once the window has grown. Those window effects
-// decide where parts end, when a quotation scan fails and what a stopped scan leaves in the
-// footer: they are part of what a bind writes, so the cutter keeps every one of them
-// (tests/bind/tst_articles.cpp checks it against a plain windowed cutter). The window is only
-// a pair of positions into the page, and every text is searched once: the occurrences of each
-// division text, of "blockquote>" and of each keyword are collected ahead of the window's end,
-// and all later searches are look-ups in those lists. Cutting a page therefore takes time in
-// proportion to its length.
+// The cutter walks the page through a window of 1000 characters, grown 1000 at a time; a part
+// ends at the first division text that lies wholly inside it. Where the window ends decides
+// where parts end, when a quotation scan fails and what a stopped scan leaves in the footer,
+// so the cutter keeps those effects exactly (tst_articles checks it against a plain windowed
+// cutter). The window is a pair of positions; each text is searched once, ahead of the
+// window, and later searches are look-ups, so cutting takes time in proportion to the page.
 //
-// A long page is cut in three steps. Its texts are searched a stretch at a time, each stretch
-// in pieces on the thread pool. The walk itself, which alone decides where parts end, then runs
-// over the lists on one thread and only notes where each article lies. What each article needs
-// of its own (its text, post date and byte count) is made last, again on the pool, unless the
-// walk must compare the date to know whether to go on (an input page read against the output
-// file's articles). Articles hold a share of the page's characters instead of copying them.
+// The searches run on the thread pool a stretch at a time; the walk, which alone decides where
+// parts end, runs on one thread; each article's text, date and byte count are made on the pool
+// last, unless the walk needs the date to know whether to go on. Articles share the page's
+// characters.
 
 namespace {
 
@@ -546,15 +539,4 @@ void ApplyPageCut(BindContext &ctx, BoardBindState &state, PageCut &&cut, Articl
     if (state.PageFooter.isEmpty())
         state.PageFooter = std::move(cut.tail);
     ctx.setProgress(progressEnd);
-}
-
-ExtractOutcome ExtractArticles(BindContext &ctx, BoardBindState &state, const QString &pageText,
-    const BbsTypeRecord &type, const QString &makeSerial, ArticleSource source, qint64 weightBytes,
-    int progressStart, int progressEnd, const TextCodec &codec)
-{
-    PageCut cut = CutPage(
-        SharedText(pageText), type, makeSerial, source, ReadBackReference(state.OutputArticles), codec);
-    const ExtractOutcome outcome = cut.outcome;
-    ApplyPageCut(ctx, state, std::move(cut), source, weightBytes, progressStart, progressEnd);
-    return outcome;
 }

@@ -19,7 +19,7 @@ struct ArticleRecord
     SharedText Text; // the article's HTML, beginning with its division text
     // Bytes of Text in the board's encoding, counted once when the article is cut, -1 when not
     // counted: spares the writer counting again. Records are equal by key and text.
-    qint64 TextBytes = -1;
+    qint64 textBytes = -1;
     bool operator==(const ArticleRecord &other) const
     {
         return DateKey == other.DateKey && Text == other.Text;
@@ -38,23 +38,17 @@ struct BoardBindState
     void clear() { *this = BoardBindState(); }
 };
 
-// How a call of ExtractArticles ended.
+// How cutting a page ended.
 enum class ExtractOutcome { Done, Overflow, Error };
 
-// The text ExtractArticles cuts: the board's existing output file, read back (its articles go to
+// The text a cut reads: the board's existing output file, read back (its articles go to
 // OutputArticles, and makeSerial, the board's MakeSerial, says how many are read), or a saved
 // input page (its articles go to NewArticles).
 enum class ArticleSource { OutputFile, InputPage };
 
-// Cuts pageText into articles by the type's divisions and keywords. Overflow and error lines go
-// to ctx.ResultLog. Sizes count bytes in codec, the board's encoding. The articles hold a share of
-// pageText.
-ExtractOutcome ExtractArticles(BindContext &ctx, BoardBindState &state, const QString &pageText,
-    const BbsTypeRecord &type, const QString &makeSerial, ArticleSource source, qint64 weightBytes,
-    int progressStart, int progressEnd, const TextCodec &codec = CodecFor(TextEncoding::Cp932));
-
-// What cutting one page gives before it is applied to a board's state: CutPage may run on any
-// thread, and ApplyPageCut, on the bind's, then has the same effects as ExtractArticles.
+// What cutting one page by the type's divisions and keywords gives before it is applied to a
+// board's state: CutPage may run on any thread, ApplyPageCut runs on the bind's. Sizes count
+// bytes in the board's encoding; overflow and error lines go to the result log.
 struct PageCut
 {
     ExtractOutcome outcome = ExtractOutcome::Done;

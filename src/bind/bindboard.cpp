@@ -4,13 +4,14 @@
 #include "bindjournal.h"
 #include "dedupsort.h"
 #include "dirlisting.h"
+#include "htmlhelpers.h"
 #include "pagefile.h"
 #include "parallel.h"
 #include "postdate.h"
-#include "texthelpers.h"
 #include "writer.h"
 
 #include <model/pathcheck.h>
+#include <model/pathhelpers.h>
 #include <model/readfile.h>
 #include <model/savefile.h>
 
@@ -58,7 +59,7 @@ bool Fail(BindContext &ctx, std::initializer_list<const char16_t *> lines)
 // Ends the block of a board that the cancel stopped or never let begin.
 void CloseStoppedBoard(BindContext &ctx)
 {
-    ctx.Stopped = true;
+    ctx.stopped = true;
     ctx.appendLine(StoppedLine);
     ctx.appendLine(QString());
 }
@@ -399,7 +400,7 @@ bool MergeAndWrite(BindContext &ctx, BoardBindState &state, const BbsRecord &b, 
     QStringList pagePaths; // every page used, for the serial-file journal
     for (const InputPage &page : inputs)
         pagePaths << page.path;
-    SerialJournal journal(ctx.JournalPath, b.OutputFileName, pagePaths);
+    SerialJournal journal(ctx.journalPath, b.OutputFileName, pagePaths);
     return WriteOutputAndSerials(
         ctx, state, b, type, &journal, { base + PagesReadStep + CuttingSteps, base + BoardSteps });
 }
@@ -526,19 +527,19 @@ BindCommandResult RunBindCommand(BindContext &ctx, const Stores &stores, const Q
         std::unique(selectedPositions.begin(), selectedPositions.end()), selectedPositions.end());
     const int maximum = BoardSteps * int(selectedPositions.size());
     ctx.ResultLog.clear();
-    ctx.JournalPath = programDir + u'/' + BindJournalFileName;
+    ctx.journalPath = programDir + u'/' + BindJournalFileName;
     if (ctx.progress) {
         ctx.progress->setRange(0, maximum);
         ctx.progress->setValue(0);
     }
     try {
         // A bind that died after writing serial files left a journal: undo that first.
-        RecoverInterruptedBind(ctx, ctx.JournalPath, stores.bbsList);
+        RecoverInterruptedBind(ctx, ctx.journalPath, stores.bbsList);
         int ordinal = 0;
         for (const qsizetype position : std::as_const(selectedPositions)) {
             if (position < 1 || position > stores.bbsList.count())
                 continue;
-            if (ctx.Stopped) { // each board left unbound is named, so the log shows which they are
+            if (ctx.stopped) { // each board left unbound is named, so the log shows which they are
                 ctx.appendLine(stores.bbsList.at(position).RegisteredName + u" :"_s);
                 CloseStoppedBoard(ctx);
                 continue;
@@ -554,7 +555,7 @@ BindCommandResult RunBindCommand(BindContext &ctx, const Stores &stores, const Q
         ctx.appendLine(u"　★処理を強制的に中断しました。"_s);
         ctx.appendLine(QString());
     }
-    result.cancelled = ctx.Stopped;
+    result.cancelled = ctx.stopped;
     ctx.setProgress(maximum);
     result.body = ctx.ResultLog;
     result.log = FinishBind(ctx, stores.settings, programDir, viewer);

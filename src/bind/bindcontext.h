@@ -41,9 +41,9 @@ struct BindContext
     QString ResultLog; // lines end in CR LF
     QString CurrentReadPath; // the file being read, named when a read fails
     BindProgress *progress = nullptr;
-    QString JournalPath; // where the serial-file journal goes; empty: kept in memory only
+    QString journalPath; // where the serial-file journal goes; empty: kept in memory only
     BindCancel *cancel = nullptr; // none: the bind runs to its end
-    bool Stopped = false; // a safe point found the cancel: the boards from there on were not bound
+    bool stopped = false; // a safe point found the cancel: the boards from there on were not bound
 
     bool cancelRequested() const { return cancel && cancel->requested(); }
 

@@ -62,5 +62,5 @@ IoStatus AppendBindLog(const QString &programDir, const QString &entry, qint16 l
             old.truncate(pos);
     }
 
-    return WriteFileAtomically(path, Cp932::encode(QString(entry + old + CrLf)));
+    return WriteFileAtomically(path, Cp932::Encode(QString(entry + old + CrLf)));
 }

@@ -1,8 +1,10 @@
 #include "boardpages.h"
 
 #include "dirlisting.h"
+#include "htmlhelpers.h"
 #include "pagefile.h"
-#include "texthelpers.h"
+
+#include <model/pathhelpers.h>
 
 #include <QDir>
 #include <QFileInfo>

@@ -228,11 +228,11 @@ void RemoveDuplicateArticles(QList<ArticleRecord> &articles)
         if (!articles[i].Text.isEmpty())
             groups[articles[i].DateKey].push_back(i);
     }
-    constexpr size_t IndexedFrom = 64;
+    constexpr size_t indexedFrom = 64;
     for (const auto &group : std::as_const(groups)) {
         if (group.size() < 2)
             continue;
-        if (group.size() < IndexedFrom)
+        if (group.size() < indexedFrom)
             RemoveDuplicatesInGroupPlain(articles, group);
         else
             RemoveDuplicatesInGroupIndexed(articles, group);

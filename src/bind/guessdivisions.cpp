@@ -224,7 +224,7 @@ bool Storable(const QString &text)
         if (c.unicode() < 0x20 || c.unicode() == 0x7f)
             return false;
     }
-    return !text.isEmpty() && Cp932::decode(Cp932::encode(text)) == text;
+    return !text.isEmpty() && Cp932::Decode(Cp932::Encode(text)) == text;
 }
 
 bool IsBlank(QStringView text)

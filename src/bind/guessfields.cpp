@@ -1,7 +1,7 @@
 #include "guessfields.h"
 
 #include "postdate.h"
-#include "texthelpers.h"
+#include "stringhelpers.h"
 
 #include <QSet>
 

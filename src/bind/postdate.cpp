@@ -14,22 +14,22 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-bool isAsciiDigit(QChar c)
+bool IsAsciiDigit(QChar c)
 {
     // Only ASCII digits: full-width ones would build keys that sort after every ASCII key.
     return c >= u'0' && c <= u'9';
 }
 
-bool isDateSeparator(QChar c) { return c == u'/' || c == u'月' || c == u'年'; }
+bool IsDateSeparator(QChar c) { return c == u'/' || c == u'月' || c == u'年'; }
 
-bool digitAt(QStringView s, qsizetype pos) { return pos >= 1 && pos <= s.size() && isAsciiDigit(s[pos - 1]); }
+bool DigitAt(QStringView s, qsizetype pos) { return pos >= 1 && pos <= s.size() && IsAsciiDigit(s[pos - 1]); }
 
 // 1-based position of c in s, 0 when absent.
-qsizetype positionOf(QStringView s, QChar c) { return s.indexOf(c) + 1; }
+qsizetype PositionOf(QStringView s, QChar c) { return s.indexOf(c) + 1; }
 
 // Characters a to b of s, both included and clipped at the text's end; none when b is a - 1.
 // A b further in front than that means a field whose closing mark stands before its opening one.
-std::optional<QStringView> charsFromTo(QStringView s, qsizetype a, qsizetype b)
+std::optional<QStringView> CharsFromTo(QStringView s, qsizetype a, qsizetype b)
 {
     if (a < 1 || b < a - 1)
         return std::nullopt;
@@ -39,7 +39,7 @@ std::optional<QStringView> charsFromTo(QStringView s, qsizetype a, qsizetype b)
 }
 
 // Only U+0020 is a space here; an ideographic space is an ordinary character.
-QStringView trimSpaces(QStringView s)
+QStringView TrimSpaces(QStringView s)
 {
     qsizetype from = 0;
     qsizetype to = s.size();
@@ -52,33 +52,33 @@ QStringView trimSpaces(QStringView s)
 
 // Position of the first non-digit among p + 2, p + 3 and p + 4 (the one at p + 1 counts as a
 // digit), or p + 5 when all three are digits.
-qsizetype endOfDigitsBehind(QStringView s, qsizetype p)
+qsizetype EndOfDigitsBehind(QStringView s, qsizetype p)
 {
     for (qsizetype k = 2; k <= 4; ++k) {
-        if (!digitAt(s, p + k))
+        if (!DigitAt(s, p + k))
             return p + k;
     }
     return p + 5;
 }
 
 // Characters a to b trimmed, with a "0" in front of a single character.
-std::optional<QString> readField(QStringView s, qsizetype a, qsizetype b)
+std::optional<QString> ReadField(QStringView s, qsizetype a, qsizetype b)
 {
-    const auto chars = charsFromTo(s, a, b);
+    const auto chars = CharsFromTo(s, a, b);
     if (!chars)
         return std::nullopt;
-    QString field = trimSpaces(*chars).toString();
+    QString field = TrimSpaces(*chars).toString();
     if (field.size() == 1)
         field.prepend(u'0');
     return field;
 }
 
 // The value of the leading digits (0 when there are none), a two-digit year widened.
-QString readYear(QStringView text)
+QString ReadYear(QStringView text)
 {
     qint64 value = 0;
     // The text is at most 10 characters long; the cap only keeps the arithmetic in range.
-    for (qsizetype i = 0; i < text.size() && i < 18 && isAsciiDigit(text[i]); ++i)
+    for (qsizetype i = 0; i < text.size() && i < 18 && IsAsciiDigit(text[i]); ++i)
         value = value * 10 + (text[i].unicode() - u'0');
     if (value < 100)
         value += value >= 96 ? 1900 : 2000;
@@ -86,7 +86,7 @@ QString readYear(QStringView text)
 }
 
 // Weekday numbers counted from Sunday = 1, 0 for a text that is no weekday.
-int weekdayNumber(const QString &weekday)
+int WeekdayNumber(const QString &weekday)
 {
     static const QString names[] = { u"日"_s, u"月"_s, u"火"_s, u"水"_s, u"木"_s, u"金"_s, u"土"_s };
     for (int i = 0; i < 7; ++i) {
@@ -96,13 +96,13 @@ int weekdayNumber(const QString &weekday)
     return 0;
 }
 
-std::optional<int> digitsValue(const QString &text)
+std::optional<int> DigitsValue(const QString &text)
 {
     if (text.isEmpty() || text.size() > 4)
         return std::nullopt;
     int value = 0;
     for (const QChar c : text) {
-        if (!isAsciiDigit(c))
+        if (!IsAsciiDigit(c))
             return std::nullopt;
         value = value * 10 + (c.unicode() - u'0');
     }
@@ -110,7 +110,7 @@ std::optional<int> digitsValue(const QString &text)
 }
 
 // The key read from a text that begins with the first digit of its date.
-QString readKey(QStringView d)
+QString ReadKey(QStringView d)
 {
     const QStringView h = d.first(qMin<qsizetype>(11, d.size()));
 
@@ -119,11 +119,11 @@ QString readKey(QStringView d)
     qsizetype m = 0;
     qsizetype e = 0;
     if (h.contains(u'月') && h.contains(u'日')) {
-        y = positionOf(h, u'年');
-        m = positionOf(h, u'月');
-        e = positionOf(h, u'日');
+        y = PositionOf(h, u'年');
+        m = PositionOf(h, u'月');
+        e = PositionOf(h, u'日');
     } else {
-        const qsizetype first = positionOf(h, u'/');
+        const qsizetype first = PositionOf(h, u'/');
         const qsizetype second = first > 0 ? h.sliced(first).indexOf(u'/') + 1 : 0;
         const qsizetype slashes = h.count(u'/');
         if (slashes == 1) {
@@ -134,25 +134,25 @@ QString readKey(QStringView d)
         } else {
             return QString::fromLatin1(EmptyDateKey);
         }
-        e = endOfDigitsBehind(h, m);
+        e = EndOfDigitsBehind(h, m);
     }
 
     QString year;
     if (y > 0) {
-        const auto yearChars = charsFromTo(h, 1, y - 1);
+        const auto yearChars = CharsFromTo(h, 1, y - 1);
         if (!yearChars)
             return QString::fromLatin1(EmptyDateKey);
-        year = readYear(trimSpaces(*yearChars));
+        year = ReadYear(TrimSpaces(*yearChars));
     }
-    const auto month = readField(h, y + 1, m - 1);
-    const auto day = readField(h, m + 1, e - 1);
+    const auto month = ReadField(h, y + 1, m - 1);
+    const auto day = ReadField(h, m + 1, e - 1);
     if (!month || !day)
         return QString::fromLatin1(EmptyDateKey);
 
     // The time must begin within 11 characters of the date and leave at least six characters.
     qsizetype p = d.size() + 1;
     for (qsizetype i = qMax<qsizetype>(e, 1); i <= d.size(); ++i) {
-        if (digitAt(d, i)) {
+        if (DigitAt(d, i)) {
             p = i;
             break;
         }
@@ -160,7 +160,7 @@ QString readKey(QStringView d)
     if (p - e >= 12 || p >= d.size() - 4)
         return QString::fromLatin1(EmptyDateKey);
 
-    const auto weekdayChars = charsFromTo(d, e + 1, p);
+    const auto weekdayChars = CharsFromTo(d, e + 1, p);
     if (!weekdayChars)
         return QString::fromLatin1(EmptyDateKey);
     const QString weekday = WeekdayOfText(weekdayChars->toString());
@@ -174,25 +174,25 @@ QString readKey(QStringView d)
     if (!s.contains(u'分')) {
         const QStringView head = s.first(qMin<qsizetype>(8, s.size()));
         const qsizetype colons = head.count(u':');
-        h1 = positionOf(head, u':');
+        h1 = PositionOf(head, u':');
         if (colons == 1) {
-            i = endOfDigitsBehind(s, h1);
+            i = EndOfDigitsBehind(s, h1);
         } else if (colons == 2) {
             i = h1 + head.sliced(h1).indexOf(u':') + 1;
-            n = endOfDigitsBehind(s, i);
+            n = EndOfDigitsBehind(s, i);
         } else {
             return QString::fromLatin1(EmptyDateKey);
         }
     } else {
-        h1 = positionOf(s, u'時');
-        i = positionOf(s, u'分');
-        if (const qsizetype secondMark = positionOf(s, u'秒'); secondMark > 0)
+        h1 = PositionOf(s, u'時');
+        i = PositionOf(s, u'分');
+        if (const qsizetype secondMark = PositionOf(s, u'秒'); secondMark > 0)
             n = secondMark;
     }
 
-    const auto hour = readField(s, 1, h1 - 1);
-    const auto minute = readField(s, h1 + 1, i - 1);
-    const auto second = n ? readField(s, i + 1, *n - 1) : std::optional<QString>(u"00"_s);
+    const auto hour = ReadField(s, 1, h1 - 1);
+    const auto minute = ReadField(s, h1 + 1, i - 1);
+    const auto second = n ? ReadField(s, i + 1, *n - 1) : std::optional<QString>(u"00"_s);
     if (!hour || !minute || !second)
         return QString::fromLatin1(EmptyDateKey);
 
@@ -202,44 +202,36 @@ QString readKey(QStringView d)
 // Index of the last digit in t that has a date separator and then another digit behind it, or -1.
 // Normalising only removes characters or turns line breaks into spaces, so a candidate that
 // begins behind this digit can hold no date anchor.
-qsizetype lastPossibleDateStart(QStringView t)
+qsizetype LastPossibleDateStart(QStringView t)
 {
     bool digitBehind = false;
     bool separatorBehind = false;
     for (qsizetype i = t.size() - 1; i >= 0; --i) {
-        if (isAsciiDigit(t[i])) {
+        if (IsAsciiDigit(t[i])) {
             if (separatorBehind)
                 return i;
             digitBehind = true;
-        } else if (digitBehind && isDateSeparator(t[i])) {
+        } else if (digitBehind && IsDateSeparator(t[i])) {
             separatorBehind = true;
         }
     }
     return -1;
 }
 
-bool isBlank(QChar c) { return c == u' ' || c == u'\r' || c == u'\n'; }
+bool IsBlank(QChar c) { return c == u' ' || c == u'\r' || c == u'\n'; }
 
 // Marks whose neighbouring spaces the normalisation removes.
-bool isSpaceEater(QChar c)
+bool IsSpaceEater(QChar c)
 {
     static constexpr QStringView marks = u"/:年月日時分秒()（）";
     return marks.contains(c);
 }
 
-// The normalised candidate, produced from the front only as far as the reader asks.
-//
-// The whole-text procedure strips tags, turns CR LF, CR and LF into spaces, shrinks space runs
-// to one and trims, and then removes the spaces around the date and time marks by 24 replacements
-// in a row. Each of these acts within a few characters, and together they come down to one rule
-// per character of the tag-stripped text: a run of spaces, CR and LF becomes one space, none at
-// either end, and that space is dropped when the character in front of it or behind it is one of
-// the marks. (After shrinking, every space stands alone between two characters that are not
-// spaces and that no replacement removes, so each replacement drops exactly the spaces that touch
-// its mark, whatever the order.) So the normalised text can be made left to right, and the
-// characters it has made never change when more of the candidate is read; the furthest the rule
-// looks ahead is the next character that is no blank, and an unclosed tag, which swallows the
-// rest, is simply never closed.
+// The normalised candidate, made from the front only as far as the reader asks. Normalising
+// (tags and backspaces stripped, each run of spaces, CR and LF made one space, none at either
+// end and none beside a mark of IsSpaceEater) comes down to one rule per character, so the
+// text can be made left to right and what is made never changes when more is read; it equals
+// the candidate normalised whole (tst_postdate checks it against the plain reading).
 class DateText
 {
 public:
@@ -273,10 +265,10 @@ private:
             m_inTag = c != u'>';
         } else if (c == u'<') {
             m_inTag = true;
-        } else if (isBlank(c)) {
+        } else if (IsBlank(c)) {
             m_blankPending = !m_text.isEmpty();
         } else if (c != u'\b') {
-            if (m_blankPending && !isSpaceEater(m_text.back()) && !isSpaceEater(c))
+            if (m_blankPending && !IsSpaceEater(m_text.back()) && !IsSpaceEater(c))
                 m_text += u' ';
             m_blankPending = false;
             m_text += c;
@@ -292,18 +284,18 @@ private:
 
 // Index in the normalised text of the first digit of the date, -1 when it holds no date: the
 // earliest "/", "月" or "年" with a run of exactly 1, 2 or 4 digits in front and 1 or 2 behind.
-qsizetype findDateStart(DateText &t)
+qsizetype FindDateStart(DateText &t)
 {
     for (qsizetype at = 0; t.has(at); ++at) {
-        if (!isDateSeparator(t.text()[at]))
+        if (!IsDateSeparator(t.text()[at]))
             continue;
         if (at == 0)
             return -1; // the earliest mark opens the text: no date
         qsizetype before = 0;
-        while (before < 5 && at - 1 - before >= 0 && isAsciiDigit(t.text()[at - 1 - before]))
+        while (before < 5 && at - 1 - before >= 0 && IsAsciiDigit(t.text()[at - 1 - before]))
             ++before;
         qsizetype behind = 0;
-        while (behind < 3 && t.has(at + 1 + behind) && isAsciiDigit(t.text()[at + 1 + behind]))
+        while (behind < 3 && t.has(at + 1 + behind) && IsAsciiDigit(t.text()[at + 1 + behind]))
             ++behind;
         if ((before == 1 || before == 2 || before == 4) && (behind == 1 || behind == 2))
             return at - before;
@@ -311,26 +303,26 @@ qsizetype findDateStart(DateText &t)
     return -1;
 }
 
-// readKey looks at no more than the first 32 characters of the date text, and at its length only
+// ReadKey looks at no more than the first 32 characters of the date text, and at its length only
 // to see whether it holds more than 28: the date lies within 11 characters, so its end E is 13 at
 // most; the time must begin by E + 11 and is read from its 9 characters. A text cut after this
 // many characters therefore gives the key of the whole.
 constexpr qsizetype DateReach = 32;
 
 // The key of one candidate, nullopt when it holds no date and the next one is to be tried.
-std::optional<QString> readCandidate(QStringView candidate)
+std::optional<QString> ReadCandidate(QStringView candidate)
 {
     DateText t(candidate);
-    const qsizetype start = findDateStart(t);
+    const qsizetype start = FindDateStart(t);
     if (start < 0)
         return std::nullopt;
     t.reach(start + DateReach);
-    return readKey(t.text().sliced(start));
+    return ReadKey(t.text().sliced(start));
 }
 
 } // namespace
 
-QString ReadKeyOfDateText(QStringView d) { return readKey(d); }
+QString ReadKeyOfDateText(QStringView d) { return ReadKey(d); }
 
 PostDateReader::PostDateReader(const QString &timeKeyWord, qint16 timePosition)
     : m_keyWord(timeKeyWord)
@@ -358,11 +350,11 @@ QString PostDateReader::read(QStringView articleText) const
                 return empty;
             if (from > 0) {
                 if (!lastStart)
-                    lastStart = lastPossibleDateStart(articleText);
+                    lastStart = LastPossibleDateStart(articleText);
                 if (at + keyLength > *lastStart)
                     return empty;
             }
-            if (auto key = readCandidate(articleText.sliced(at + keyLength)))
+            if (auto key = ReadCandidate(articleText.sliced(at + keyLength)))
                 return *std::move(key);
             from = at + keyLength + 1;
         }
@@ -375,7 +367,7 @@ QString PostDateReader::read(QStringView articleText) const
         const qsizetype at = rest.lastIndexOf(m_keyWord, -1, Qt::CaseInsensitive);
         if (at <= 0)
             return empty;
-        if (auto key = readCandidate(rest.sliced(at + keyLength)))
+        if (auto key = ReadCandidate(rest.sliced(at + keyLength)))
             return *std::move(key);
         rest = rest.first(at);
     }
@@ -389,7 +381,7 @@ QString ReadPostDateKey(QStringView articleText, const QString &timeKeyWord, qin
 bool NormalizeDateText(QString &text)
 {
     DateText t(text);
-    const qsizetype start = findDateStart(t);
+    const qsizetype start = FindDateStart(t);
     t.reach(std::numeric_limits<qsizetype>::max());
     text = t.take();
     if (start < 0)
@@ -422,9 +414,9 @@ QString WeekdayOfText(const QString &text)
 
 QString YearFromWeekday(const QString &month, const QString &day, const QString &weekday)
 {
-    const auto m = digitsValue(month);
-    const auto d = digitsValue(day);
-    const int wanted = weekdayNumber(weekday);
+    const auto m = DigitsValue(month);
+    const auto d = DigitsValue(day);
+    const int wanted = WeekdayNumber(weekday);
     // A text that is no weekday fits no year; rather no year than a guessed one.
     if (!m || !d || wanted == 0)
         return QString();

@@ -1,7 +1,7 @@
 #include "typedetect.h"
 
+#include "htmlhelpers.h"
 #include "postdate.h"
-#include "texthelpers.h"
 
 #include <algorithm>
 

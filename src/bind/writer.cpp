@@ -2,9 +2,9 @@
 
 #include "dirlisting.h"
 #include "parallel.h"
-#include "texthelpers.h"
 
 #include <model/pathcheck.h>
+#include <model/pathhelpers.h>
 #include <model/savefile.h>
 
 #include <QCryptographicHash>
@@ -88,7 +88,7 @@ QString DecimalSuccessor(QString digits)
 
 qint64 ArticleBytes(const ArticleRecord &article, const TextCodec &codec)
 {
-    return article.TextBytes >= 0 ? article.TextBytes : codec.byteLength(article.Text.view());
+    return article.textBytes >= 0 ? article.textBytes : codec.byteLength(article.Text.view());
 }
 
 // A file is encoded in pieces of about this many characters, on the pool, and each piece is

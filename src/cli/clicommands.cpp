@@ -25,20 +25,20 @@ const QString Usage
       "DIR is the program directory holding varnoke.ini, bbs.lst and type.lst\n"
       "(default: the one the program itself uses).\n"_s;
 
-int usageError(QIODevice &err, const QString &message)
+int UsageError(QIODevice &err, const QString &message)
 {
     WriteUtf8(err, u"varnoke-cli: %1\n\n"_s.arg(message) + Usage);
     return 2;
 }
 
-int runList(const CliArgs &args, QIODevice &out, QIODevice &err)
+int RunList(const CliArgs &args, QIODevice &out, QIODevice &err)
 {
     if (!args.problem.isEmpty())
-        return usageError(err, u"list: "_s + args.problem);
+        return UsageError(err, u"list: "_s + args.problem);
     if (args.all)
-        return usageError(err, u"list: unknown option \"--all\""_s);
+        return UsageError(err, u"list: unknown option \"--all\""_s);
     if (!args.names.isEmpty())
-        return usageError(err, u"list: unexpected argument \"%1\""_s.arg(args.names.first()));
+        return UsageError(err, u"list: unexpected argument \"%1\""_s.arg(args.names.first()));
 
     QString dir;
     Stores stores;
@@ -81,7 +81,7 @@ bool IsCommand(const QString &word)
 int RunCli(const QStringList &args, QIODevice &out, QIODevice &err, int lockWaitMs)
 {
     if (args.isEmpty())
-        return usageError(err, u"no command given"_s);
+        return UsageError(err, u"no command given"_s);
     const QString &command = args.first();
     if (command == u"--version") {
         WriteUtf8(out, u"varnoke-cli "_s + QLatin1String(VarnokeVersion) + u'\n');
@@ -92,7 +92,7 @@ int RunCli(const QStringList &args, QIODevice &out, QIODevice &err, int lockWait
         return 0;
     }
     if (command == u"list")
-        return runList(ParseCliArgs(args.mid(1)), out, err);
+        return RunList(ParseCliArgs(args.mid(1)), out, err);
     if (command == u"bind")
         return RunCliBind(ParseCliArgs(args.mid(1)), out, err, lockWaitMs);
     if (command == u"guess-type")
@@ -101,5 +101,5 @@ int RunCli(const QStringList &args, QIODevice &out, QIODevice &err, int lockWait
         WriteUtf8(out, Usage);
         return 0;
     }
-    return usageError(err, u"unknown command \"%1\""_s.arg(command));
+    return UsageError(err, u"unknown command \"%1\""_s.arg(command));
 }

@@ -3,7 +3,7 @@
 #include "cliargs.h"
 
 #include <bind/boardpages.h>
-#include <bind/texthelpers.h>
+#include <bind/htmlhelpers.h>
 #include <bind/typedetect.h>
 #include <bind/typeguess.h>
 #include <model/cp932.h>
@@ -34,7 +34,7 @@ std::optional<BbsTypeList> RegisteredTypes(const CliArgs &args, QIODevice &err)
     const QString path = QDir(dir).filePath(TypeListFileName);
     Stores stores;
     if (!QFileInfo::exists(path)) {
-        ReadTypeListText(Cp932::decode(DefaultTypeListFileBytes()), stores.bbsTypeList);
+        ReadTypeListText(Cp932::Decode(DefaultTypeListFileBytes()), stores.bbsTypeList);
     } else {
         const Result<QString> file = ReadFileText(path);
         if (!file) {
@@ -192,6 +192,6 @@ int RunCliGuessType(const QStringList &args, QIODevice &out, QIODevice &err)
         + ArticlesLines(pages, *guess.type) + u"type.lst section:\n"_s;
     BbsTypeList section;
     section.append(*guess.type);
-    WriteUtf8(out, text + Cp932::decode(TypeListFileBytes(section)));
+    WriteUtf8(out, text + Cp932::Decode(TypeListFileBytes(section)));
     return 0;
 }

@@ -13,11 +13,11 @@ namespace {
     constexpr quint16 NoBytes = 0xFFFF; // 0xFF is never a lead byte, so no code reads 0xFFFF
     constexpr char16_t EscapeLast = EscapeBase + 0xFF;
 
-    constexpr bool isLead(uchar b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+    constexpr bool IsLead(uchar b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
-    constexpr bool isTrail(uchar b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
+    constexpr bool IsTrail(uchar b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
 
-    constexpr bool isEscape(char16_t c) { return c >= EscapeBase && c <= EscapeLast; }
+    constexpr bool IsEscape(char16_t c) { return c >= EscapeBase && c <= EscapeLast; }
 
     // Which byte strings are valid CP932 and what they mean, taken from the system's converter
     // once. A code counts as valid only when it decodes without error to one UTF-16 unit that
@@ -51,7 +51,7 @@ namespace {
                 if (decoder.hasError() || text.size() != 1)
                     return NoChar;
                 const char16_t c = text.front().unicode();
-                if (isEscape(c)) {
+                if (IsEscape(c)) {
                     ++escapeCollisions;
                     return NoChar;
                 }
@@ -67,7 +67,7 @@ namespace {
             };
 
             for (int b = 0x80; b <= 0xFF; ++b) {
-                if (isLead(uchar(b)))
+                if (IsLead(uchar(b)))
                     continue;
                 const char code[1] = { char(b) };
                 const char16_t c = validChar(QByteArrayView(code, 1));
@@ -77,10 +77,10 @@ namespace {
                 }
             }
             for (int lead = 0x81; lead <= 0xFC; ++lead) {
-                if (!isLead(uchar(lead)))
+                if (!IsLead(uchar(lead)))
                     continue;
                 for (int trail = 0x40; trail <= 0xFC; ++trail) {
-                    if (!isTrail(uchar(trail)))
+                    if (!IsTrail(uchar(trail)))
                         continue;
                     const char code[2] = { char(lead), char(trail) };
                     const char16_t c = validChar(QByteArrayView(code, 2));
@@ -101,22 +101,22 @@ namespace {
         }
     };
 
-    const Tables &tables()
+    const Tables &TheTables()
     {
         static const Tables t; // built once; C++ makes the first use thread-safe
         return t;
     }
 
-    bool isHighThenLow(QStringView text, qsizetype i)
+    bool IsHighThenLow(QStringView text, qsizetype i)
     {
         return text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
     }
 
 } // namespace
 
-qsizetype decodeInto(QByteArrayView bytes, char16_t *const start)
+qsizetype DecodeInto(QByteArrayView bytes, char16_t *const start)
 {
-    const Tables &t = tables();
+    const Tables &t = TheTables();
     char16_t *out = start;
     const auto *p = reinterpret_cast<const uchar *>(bytes.data());
     const uchar *const end = p + bytes.size();
@@ -127,8 +127,8 @@ qsizetype decodeInto(QByteArrayView bytes, char16_t *const start)
         if (p == end)
             break;
         const uchar b = *p;
-        if (isLead(b)) {
-            if (p + 1 < end && isTrail(p[1])) {
+        if (IsLead(b)) {
+            if (p + 1 < end && IsTrail(p[1])) {
                 const char16_t c = t.pair[b << 8 | p[1]];
                 if (c != NoChar) {
                     *out++ = c;
@@ -152,15 +152,15 @@ qsizetype decodeInto(QByteArrayView bytes, char16_t *const start)
     return out - start;
 }
 
-qsizetype decodedLength(QByteArrayView bytes)
+qsizetype DecodedLength(QByteArrayView bytes)
 {
-    const Tables &t = tables();
+    const Tables &t = TheTables();
     qsizetype n = 0;
     const auto *p = reinterpret_cast<const uchar *>(bytes.data());
     const uchar *const end = p + bytes.size();
     while (p < end) {
         const uchar b = *p;
-        if (isLead(b) && p + 1 < end && isTrail(p[1])) {
+        if (IsLead(b) && p + 1 < end && IsTrail(p[1])) {
             n += t.pair[b << 8 | p[1]] != NoChar ? 1 : 2;
             p += 2;
         } else {
@@ -171,23 +171,23 @@ qsizetype decodedLength(QByteArrayView bytes)
     return n;
 }
 
-QString decode(QByteArrayView bytes)
+QString Decode(QByteArrayView bytes)
 {
     // Every byte yields at most one UTF-16 unit.
     QString result(bytes.size(), Qt::Uninitialized);
-    result.truncate(decodeInto(bytes, reinterpret_cast<char16_t *>(result.data())));
+    result.truncate(DecodeInto(bytes, reinterpret_cast<char16_t *>(result.data())));
     return result;
 }
 
-qsizetype completeLength(QByteArrayView bytes)
+qsizetype CompleteLength(QByteArrayView bytes)
 {
     const auto *p = reinterpret_cast<const uchar *>(bytes.data());
     const qsizetype n = bytes.size();
     for (qsizetype i = 0; i < n;) {
-        if (isLead(p[i])) {
+        if (IsLead(p[i])) {
             if (i + 1 == n)
                 return i;
-            i += isTrail(p[i + 1]) ? 2 : 1;
+            i += IsTrail(p[i + 1]) ? 2 : 1;
         } else {
             ++i;
         }
@@ -195,7 +195,7 @@ qsizetype completeLength(QByteArrayView bytes)
     return n;
 }
 
-qsizetype nextFreshStart(QByteArrayView bytes, qsizetype from)
+qsizetype NextFreshStart(QByteArrayView bytes, qsizetype from)
 {
     // No trail byte is below 0x40, so such a byte is read afresh whatever stands before it.
     while (from < bytes.size() && uchar(bytes[from]) >= 0x40)
@@ -206,9 +206,9 @@ qsizetype nextFreshStart(QByteArrayView bytes, qsizetype from)
 namespace {
 
     // Writes the bytes of text at out, which has room for them, and returns their end.
-    char *encodeTo(QStringView text, char *out)
+    char *EncodeTo(QStringView text, char *out)
     {
-        const Tables &t = tables();
+        const Tables &t = TheTables();
         const qsizetype n = text.size();
         const char16_t *in = text.utf16();
         for (qsizetype i = 0; i < n; ++i) {
@@ -217,14 +217,14 @@ namespace {
                 *out++ = char(c);
                 continue;
             }
-            if (isEscape(c)) {
+            if (IsEscape(c)) {
                 *out++ = char(c - EscapeBase);
                 continue;
             }
             const quint16 code = t.bytesOf[c];
             if (code == NoBytes) {
                 *out++ = '?';
-                if (isHighThenLow(text, i))
+                if (IsHighThenLow(text, i))
                     ++i; // one "?" for the whole code point
             } else if (code < 0x100) {
                 *out++ = char(code);
@@ -238,37 +238,37 @@ namespace {
 
 } // namespace
 
-QByteArray encode(QStringView text)
+QByteArray Encode(QStringView text)
 {
-    QByteArray result(byteLength(text), Qt::Uninitialized);
-    [[maybe_unused]] const char *end = encodeTo(text, result.data());
+    QByteArray result(ByteLength(text), Qt::Uninitialized);
+    [[maybe_unused]] const char *end = EncodeTo(text, result.data());
     Q_ASSERT(end == result.constData() + result.size());
     return result;
 }
 
-void appendEncoded(QByteArray &bytes, QStringView text)
+void AppendEncoded(QByteArray &bytes, QStringView text)
 {
     const qsizetype at = bytes.size();
     // A UTF-16 unit never takes more than two bytes. When the room reserved is smaller than that
     // bound the text is counted, so nothing is ever written past the end.
     const qsizetype room = bytes.capacity() - at;
-    bytes.resize(at + (room >= 2 * text.size() ? 2 * text.size() : byteLength(text)));
-    char *const end = encodeTo(text, bytes.data() + at);
+    bytes.resize(at + (room >= 2 * text.size() ? 2 * text.size() : ByteLength(text)));
+    char *const end = EncodeTo(text, bytes.data() + at);
     bytes.truncate(end - bytes.constData());
 }
 
-bool holds(char16_t c) { return c < 0x80 || isEscape(c) || tables().bytesOf[c] != NoBytes; }
+bool Holds(char16_t c) { return c < 0x80 || IsEscape(c) || TheTables().bytesOf[c] != NoBytes; }
 
-qsizetype byteLength(QStringView text)
+qsizetype ByteLength(QStringView text)
 {
-    const Tables &t = tables();
+    const Tables &t = TheTables();
     const char16_t *const in = text.utf16();
     const qsizetype size = text.size();
     qsizetype n = 0;
     for (qsizetype i = 0; i < size; ++i) {
         const char16_t c = in[i];
         n += t.width[c];
-        if (Q_UNLIKELY(QChar::isHighSurrogate(c)) && isHighThenLow(text, i))
+        if (Q_UNLIKELY(QChar::isHighSurrogate(c)) && IsHighThenLow(text, i))
             ++i; // the pair is one "?"
     }
     return n;

@@ -10,42 +10,42 @@
 // Bytes that are not valid CP932, and valid codes whose character would encode back to
 // other bytes (the duplicate NEC/IBM rows), decode to one escape code point per byte,
 // U+F700 + byte. Nothing else decodes into that range, and the encoder turns every
-// escape back into its byte, so encode(decode(b)) == b for every byte string b.
+// escape back into its byte, so Encode(Decode(b)) == b for every byte string b.
 namespace Cp932 {
 
 inline constexpr char16_t EscapeBase = 0xF700;
 
-QString decode(QByteArrayView bytes);
+QString Decode(QByteArrayView bytes);
 
-// Writes decode(bytes) at out, which has room for bytes.size() units (no byte yields more than
+// Writes Decode(bytes) at out, which has room for bytes.size() units (no byte yields more than
 // one), and returns the number of units written.
-qsizetype decodeInto(QByteArrayView bytes, char16_t *out);
+qsizetype DecodeInto(QByteArrayView bytes, char16_t *out);
 
-// The number of UTF-16 units decode(bytes) gives, without building it.
-qsizetype decodedLength(QByteArrayView bytes);
+// The number of UTF-16 units Decode(bytes) gives, without building it.
+qsizetype DecodedLength(QByteArrayView bytes);
 
 // The first position at or after from (or the end) where decoding may begin afresh: decoding the
-// bytes in front of it and those from it on, one after the other, gives decode(bytes).
-qsizetype nextFreshStart(QByteArrayView bytes, qsizetype from);
+// bytes in front of it and those from it on, one after the other, gives Decode(bytes).
+qsizetype NextFreshStart(QByteArrayView bytes, qsizetype from);
 
 // The length of the longest start of bytes (which begins between two characters) that ends
-// between two characters, as decode reads them: all of it, less a last lead byte, which may yet
-// pair with a byte that follows. Decoding that start and the rest after it gives decode(bytes).
-qsizetype completeLength(QByteArrayView bytes);
+// between two characters, as Decode reads them: all of it, less a last lead byte, which may yet
+// pair with a byte that follows. Decoding that start and the rest after it gives Decode(bytes).
+qsizetype CompleteLength(QByteArrayView bytes);
 
 // A character that CP932 cannot represent (only typed text can hold one) is written as
 // "?", one per code point, as the Windows conversion writes it.
-QByteArray encode(QStringView text);
+QByteArray Encode(QStringView text);
 
-// Appends encode(text) to bytes. With the total reserved beforehand, pieces written one after
+// Appends Encode(text) to bytes. With the total reserved beforehand, pieces written one after
 // another go straight into that one buffer.
-void appendEncoded(QByteArray &bytes, QStringView text);
+void AppendEncoded(QByteArray &bytes, QStringView text);
 
-// Byte count of encode(text), without building it.
-qsizetype byteLength(QStringView text);
+// Byte count of Encode(text), without building it.
+qsizetype ByteLength(QStringView text);
 
 // Whether CP932 holds the character: it encodes to its own code, not to "?". Escapes count,
 // standing for their bytes; a surrogate does not.
-bool holds(char16_t c);
+bool Holds(char16_t c);
 
 } // namespace Cp932

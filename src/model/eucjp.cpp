@@ -15,11 +15,11 @@ namespace {
     constexpr uchar SingleShift2 = 0x8E; // half-width kana follows
     constexpr uchar SingleShift3 = 0x8F; // a JIS X 0212 pair follows
 
-    constexpr bool isRowByte(uchar b) { return b >= 0xA1 && b <= 0xFE; }
+    constexpr bool IsRowByte(uchar b) { return b >= 0xA1 && b <= 0xFE; }
 
-    constexpr bool isKana(uchar b) { return b >= 0xA1 && b <= 0xDF; }
+    constexpr bool IsKana(uchar b) { return b >= 0xA1 && b <= 0xDF; }
 
-    constexpr bool isEscape(char16_t c) { return c >= EscapeBase && c <= EscapeLast; }
+    constexpr bool IsEscape(char16_t c) { return c >= EscapeBase && c <= EscapeLast; }
 
     // Which codes are valid and what they mean, taken from the system's converter once, under
     // the same rule as the CP932 tables: one UTF-16 unit that encodes back to exactly the code.
@@ -47,7 +47,7 @@ namespace {
                 if (decoder.hasError() || text.size() != 1)
                     return NoChar;
                 const char16_t c = text.front().unicode();
-                if (isEscape(c)) {
+                if (IsEscape(c)) {
                     ++escapeCollisions;
                     return NoChar;
                 }
@@ -98,38 +98,38 @@ namespace {
         }
     };
 
-    const Tables &tables()
+    const Tables &TheTables()
     {
         static const Tables t; // built once, on first use; C++ makes that thread-safe
         return t;
     }
 
-    bool isHighThenLow(QStringView text, qsizetype i)
+    bool IsHighThenLow(QStringView text, qsizetype i)
     {
         return text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
     }
 
     // The length of the code that begins at p: 2 or 3 for a two- or three-byte code (valid or
     // not), 1 for a byte that begins none.
-    int codeLength(const uchar *p, const uchar *end)
+    int CodeLength(const uchar *p, const uchar *end)
     {
         const uchar b = *p;
-        if (isRowByte(b))
-            return p + 1 < end && isRowByte(p[1]) ? 2 : 1;
+        if (IsRowByte(b))
+            return p + 1 < end && IsRowByte(p[1]) ? 2 : 1;
         if (b == SingleShift2)
-            return p + 1 < end && isKana(p[1]) ? 2 : 1;
+            return p + 1 < end && IsKana(p[1]) ? 2 : 1;
         if (b == SingleShift3)
-            return p + 2 < end && isRowByte(p[1]) && isRowByte(p[2]) ? 3 : 1;
+            return p + 2 < end && IsRowByte(p[1]) && IsRowByte(p[2]) ? 3 : 1;
         return 1;
     }
 
-    char16_t escape(uchar b) { return char16_t(EscapeBase + b); }
+    char16_t Escape(uchar b) { return char16_t(EscapeBase + b); }
 
 } // namespace
 
-qsizetype decodeInto(QByteArrayView bytes, char16_t *const start)
+qsizetype DecodeInto(QByteArrayView bytes, char16_t *const start)
 {
-    const Tables &t = tables();
+    const Tables &t = TheTables();
     char16_t *out = start;
     const auto *p = reinterpret_cast<const uchar *>(bytes.data());
     const uchar *const end = p + bytes.size();
@@ -139,7 +139,7 @@ qsizetype decodeInto(QByteArrayView bytes, char16_t *const start)
             *out++ = *p++;
         if (p == end)
             break;
-        const int length = codeLength(p, end);
+        const int length = CodeLength(p, end);
         char16_t c = NoChar;
         if (length == 2)
             c = t.pair[p[0] << 8 | p[1]];
@@ -151,16 +151,16 @@ qsizetype decodeInto(QByteArrayView bytes, char16_t *const start)
             // An unknown code keeps its bytes; a byte that begins no code is read alone, so
             // that markup right behind it survives.
             for (int k = 0; k < length; ++k)
-                *out++ = escape(p[k]);
+                *out++ = Escape(p[k]);
         }
         p += length;
     }
     return out - start;
 }
 
-qsizetype completeLength(QByteArrayView bytes)
+qsizetype CompleteLength(QByteArrayView bytes)
 {
-    // Every place decode steps to is a place to cut; only a code that starts within the last
+    // Every place Decode steps to is a place to cut; only a code that starts within the last
     // two bytes may read differently once the bytes after it come.
     const auto *p = reinterpret_cast<const uchar *>(bytes.data());
     const uchar *const end = p + bytes.size();
@@ -172,14 +172,14 @@ qsizetype completeLength(QByteArrayView bytes)
         }
         if (end - at < 3)
             return at - p;
-        at += codeLength(at, end);
+        at += CodeLength(at, end);
     }
     return at - p;
 }
 
-qsizetype decodedLength(QByteArrayView bytes)
+qsizetype DecodedLength(QByteArrayView bytes)
 {
-    const Tables &t = tables();
+    const Tables &t = TheTables();
     qsizetype n = 0;
     const auto *p = reinterpret_cast<const uchar *>(bytes.data());
     const uchar *const end = p + bytes.size();
@@ -189,7 +189,7 @@ qsizetype decodedLength(QByteArrayView bytes)
             ++p;
             continue;
         }
-        const int length = codeLength(p, end);
+        const int length = CodeLength(p, end);
         bool known = false;
         if (length == 2)
             known = t.pair[p[0] << 8 | p[1]] != NoChar;
@@ -201,20 +201,20 @@ qsizetype decodedLength(QByteArrayView bytes)
     return n;
 }
 
-QString decode(QByteArrayView bytes)
+QString Decode(QByteArrayView bytes)
 {
     // Every byte yields at most one UTF-16 unit.
     QString result(bytes.size(), Qt::Uninitialized);
-    result.truncate(decodeInto(bytes, reinterpret_cast<char16_t *>(result.data())));
+    result.truncate(DecodeInto(bytes, reinterpret_cast<char16_t *>(result.data())));
     return result;
 }
 
 namespace {
 
     // Writes the bytes of text at out, which has room for them, and returns their end.
-    char *encodeTo(QStringView text, char *out)
+    char *EncodeTo(QStringView text, char *out)
     {
-        const Tables &t = tables();
+        const Tables &t = TheTables();
         const qsizetype n = text.size();
         const char16_t *in = text.utf16();
         for (qsizetype i = 0; i < n; ++i) {
@@ -223,14 +223,14 @@ namespace {
                 *out++ = char(c);
                 continue;
             }
-            if (isEscape(c)) {
+            if (IsEscape(c)) {
                 *out++ = char(c - EscapeBase);
                 continue;
             }
             const quint32 code = t.bytesOf[c];
             if (code == NoBytes) {
                 *out++ = '?';
-                if (isHighThenLow(text, i))
+                if (IsHighThenLow(text, i))
                     ++i; // one "?" for the whole code point
             } else if (code < 0x10000) {
                 *out++ = char(code >> 8);
@@ -246,34 +246,34 @@ namespace {
 
 } // namespace
 
-QByteArray encode(QStringView text)
+QByteArray Encode(QStringView text)
 {
-    QByteArray result(byteLength(text), Qt::Uninitialized);
-    [[maybe_unused]] const char *end = encodeTo(text, result.data());
+    QByteArray result(ByteLength(text), Qt::Uninitialized);
+    [[maybe_unused]] const char *end = EncodeTo(text, result.data());
     Q_ASSERT(end == result.constData() + result.size());
     return result;
 }
 
-void appendEncoded(QByteArray &bytes, QStringView text)
+void AppendEncoded(QByteArray &bytes, QStringView text)
 {
     const qsizetype at = bytes.size();
     // A UTF-16 unit never takes more than three bytes; with less room the text is counted.
     const qsizetype room = bytes.capacity() - at;
-    bytes.resize(at + (room >= 3 * text.size() ? 3 * text.size() : byteLength(text)));
-    char *const end = encodeTo(text, bytes.data() + at);
+    bytes.resize(at + (room >= 3 * text.size() ? 3 * text.size() : ByteLength(text)));
+    char *const end = EncodeTo(text, bytes.data() + at);
     bytes.truncate(end - bytes.constData());
 }
 
-qsizetype byteLength(QStringView text)
+qsizetype ByteLength(QStringView text)
 {
-    const Tables &t = tables();
+    const Tables &t = TheTables();
     const char16_t *const in = text.utf16();
     const qsizetype size = text.size();
     qsizetype n = 0;
     for (qsizetype i = 0; i < size; ++i) {
         const char16_t c = in[i];
         n += t.width[c];
-        if (Q_UNLIKELY(QChar::isHighSurrogate(c)) && isHighThenLow(text, i))
+        if (Q_UNLIKELY(QChar::isHighSurrogate(c)) && IsHighThenLow(text, i))
             ++i; // the pair is one "?"
     }
     return n;

@@ -19,15 +19,15 @@ const QString CrLf = u"\r\n"_s;
 
 // A text that may hold line breaks is stored with every CR removed, so each break stays on
 // its line as a lone LF; reading turns each LF back into CR LF.
-QString toStoredLineBreaks(QString text) { return text.remove(u'\r'); }
+QString ToStoredLineBreaks(QString text) { return text.remove(u'\r'); }
 
-QString fromStoredLineBreaks(QString text) { return text.replace(u'\n', CrLf); }
+QString FromStoredLineBreaks(QString text) { return text.replace(u'\n', CrLf); }
 
-QString listValue(const QStringList &entries)
+QString ListValue(const QStringList &entries)
 {
     QString value;
     for (const QString &entry : entries) {
-        value += toStoredLineBreaks(entry);
+        value += ToStoredLineBreaks(entry);
         value += Bs;
     }
     return value;
@@ -35,7 +35,7 @@ QString listValue(const QStringList &entries)
 
 // Each BS ends an entry. Text after the last BS, which only a hand-edited file holds, is
 // kept as a last entry rather than dropped.
-QStringList readListValue(QStringView value)
+QStringList ReadListValue(QStringView value)
 {
     QStringList entries;
     qsizetype start = 0;
@@ -43,28 +43,28 @@ QStringList readListValue(QStringView value)
         qsizetype end = value.indexOf(Bs, start);
         if (end < 0)
             end = value.size();
-        entries.append(fromStoredLineBreaks(value.sliced(start, end - start).toString()));
+        entries.append(FromStoredLineBreaks(value.sliced(start, end - start).toString()));
         start = end + 1;
     }
     return entries;
 }
 
-QByteArray encodeLines(const QStringList &lines)
+QByteArray EncodeLines(const QStringList &lines)
 {
     QString text;
     for (const QString &line : lines) {
         text += line;
         text += CrLf;
     }
-    return Cp932::encode(text);
+    return Cp932::Encode(text);
 }
 
 // A line starting with "[" opens a section; its name is the line without its first and its
 // last character. A lone "[" opens a section with an empty name, so no key line after it is
 // lost to the section before.
-bool isSectionLine(const QString &line) { return line.startsWith(u'['); }
+bool IsSectionLine(const QString &line) { return line.startsWith(u'['); }
 
-QString sectionName(const QString &line)
+QString SectionName(const QString &line)
 {
     return line.size() < 2 ? QString() : line.sliced(1, line.size() - 2);
 }
@@ -77,7 +77,7 @@ struct Key
 };
 
 // The later of two matching lines wins, simply by setting again.
-void applyKeys(const QString &line, const QList<Key> &keys)
+void ApplyKeys(const QString &line, const QList<Key> &keys)
 {
     for (const Key &k : keys) {
         if (line.startsWith(k.key, Qt::CaseSensitive)) {
@@ -87,15 +87,15 @@ void applyKeys(const QString &line, const QList<Key> &keys)
     }
 }
 
-qint16 leading16(const QString &v) { return SaturateTo16(ParseLeadingNumber(v)); }
+qint16 Leading16(const QString &v) { return SaturateTo16(ParseLeadingNumber(v)); }
 
-qint32 leading32(const QString &v) { return SaturateTo32(ParseLeadingNumber(v)); }
+qint32 Leading32(const QString &v) { return SaturateTo32(ParseLeadingNumber(v)); }
 
-qint16 whole16(const QString &v) { return SaturateTo16(ParseWholeNumber(v)); }
+qint16 Whole16(const QString &v) { return SaturateTo16(ParseWholeNumber(v)); }
 
-QString filePath(const QString &dir, const QString &name) { return dir + u'/' + name; }
+QString FilePath(const QString &dir, const QString &name) { return dir + u'/' + name; }
 
-QList<BbsTypeRecord> builtInTypes()
+QList<BbsTypeRecord> BuiltInTypes()
 {
     const QString comment = u"設定時期：\r\n1999/01"_s;
     const auto type = [&](const char16_t *name, QStringList divisions, const char16_t *keyWord,
@@ -121,10 +121,10 @@ QList<BbsTypeRecord> builtInTypes()
 }
 
 // A missing file reads as empty; one that exists but cannot be read is a failure.
-Result<QString> readListFile(const QString &path, const QByteArray *fallback = nullptr)
+Result<QString> ReadListFile(const QString &path, const QByteArray *fallback = nullptr)
 {
     if (!QFileInfo::exists(path))
-        return fallback ? Cp932::decode(*fallback) : QString();
+        return fallback ? Cp932::Decode(*fallback) : QString();
     return ReadFileText(path);
 }
 
@@ -151,24 +151,24 @@ void ReadSettingsText(const QString &text, Settings &settings)
 {
     Settings s;
     const QList<Key> keys = {
-        { u"SaveWindowPosition="_s, [&](const QString &v) { s.SaveWindowPosition = whole16(v); } },
-        { u"WindowTop="_s, [&](const QString &v) { s.WindowTop = leading16(v); } },
-        { u"WindowLeft="_s, [&](const QString &v) { s.WindowLeft = leading16(v); } },
-        { u"ShowBindLog="_s, [&](const QString &v) { s.ShowBindLog = whole16(v); } },
-        { u"LogHistory="_s, [&](const QString &v) { s.LogHistory = whole16(v); } },
+        { u"SaveWindowPosition="_s, [&](const QString &v) { s.SaveWindowPosition = Whole16(v); } },
+        { u"WindowTop="_s, [&](const QString &v) { s.WindowTop = Leading16(v); } },
+        { u"WindowLeft="_s, [&](const QString &v) { s.WindowLeft = Leading16(v); } },
+        { u"ShowBindLog="_s, [&](const QString &v) { s.ShowBindLog = Whole16(v); } },
+        { u"LogHistory="_s, [&](const QString &v) { s.LogHistory = Whole16(v); } },
         { u"DefaultDirectory="_s, [&](const QString &v) { s.DefaultDirectory = v; } },
-        { u"AutoDelete="_s, [&](const QString &v) { s.AutoDelete = leading16(v); } },
-        { u"ExtensionPreference="_s, [&](const QString &v) { s.ExtensionPreference = leading16(v); } },
+        { u"AutoDelete="_s, [&](const QString &v) { s.AutoDelete = Leading16(v); } },
+        { u"ExtensionPreference="_s, [&](const QString &v) { s.ExtensionPreference = Leading16(v); } },
         { u"SerialMode="_s, [&](const QString &v) { s.SerialMode = v; } },
-        { u"SerialArticleSize="_s, [&](const QString &v) { s.SerialArticleSize = leading16(v); } },
-        { u"OutputArticleSize="_s, [&](const QString &v) { s.OutputArticleSize = leading16(v); } },
-        { u"SerialByteSize="_s, [&](const QString &v) { s.SerialByteSize = leading16(v); } },
-        { u"OutputByteSize="_s, [&](const QString &v) { s.OutputByteSize = leading16(v); } },
+        { u"SerialArticleSize="_s, [&](const QString &v) { s.SerialArticleSize = Leading16(v); } },
+        { u"OutputArticleSize="_s, [&](const QString &v) { s.OutputArticleSize = Leading16(v); } },
+        { u"SerialByteSize="_s, [&](const QString &v) { s.SerialByteSize = Leading16(v); } },
+        { u"OutputByteSize="_s, [&](const QString &v) { s.OutputByteSize = Leading16(v); } },
         { u"SerialNameRule="_s, [&](const QString &v) { s.SerialNameRule = v; } },
         { u"PassWord="_s, [&](const QString &v) { s.PassWord = v; } },
     };
     for (const QString &line : SplitListLines(text))
-        applyKeys(line, keys);
+        ApplyKeys(line, keys);
     settings = s;
 }
 
@@ -181,23 +181,23 @@ void ReadBbsListText(const QString &text, BbsList &list)
         { u"BbsType="_s, [&](const QString &v) { current().BbsType = v; } },
         { u"InputDirName="_s, [&](const QString &v) { current().InputDirName = v; } },
         { u"OutputFileName="_s, [&](const QString &v) { current().OutputFileName = v; } },
-        { u"Comment="_s, [&](const QString &v) { current().Comment = fromStoredLineBreaks(v); } },
+        { u"Comment="_s, [&](const QString &v) { current().Comment = FromStoredLineBreaks(v); } },
         { u"MakeSerial="_s, [&](const QString &v) { current().MakeSerial = v; } },
         { u"SerialMode="_s, [&](const QString &v) { current().SerialMode = v; } },
-        { u"SerialArticleSize="_s, [&](const QString &v) { current().SerialArticleSize = leading16(v); } },
-        { u"OutputArticleSize="_s, [&](const QString &v) { current().OutputArticleSize = leading16(v); } },
-        { u"SerialByteSize="_s, [&](const QString &v) { current().SerialByteSize = leading32(v); } },
-        { u"OutputByteSize="_s, [&](const QString &v) { current().OutputByteSize = leading32(v); } },
+        { u"SerialArticleSize="_s, [&](const QString &v) { current().SerialArticleSize = Leading16(v); } },
+        { u"OutputArticleSize="_s, [&](const QString &v) { current().OutputArticleSize = Leading16(v); } },
+        { u"SerialByteSize="_s, [&](const QString &v) { current().SerialByteSize = Leading32(v); } },
+        { u"OutputByteSize="_s, [&](const QString &v) { current().OutputByteSize = Leading32(v); } },
         { u"SerialNameRule="_s, [&](const QString &v) { current().SerialNameRule = v; } },
         { u"PageEncoding="_s, [&](const QString &v) { current().PageEncoding = v; } },
     };
     for (const QString &line : SplitListLines(text)) {
-        if (isSectionLine(line)) {
+        if (IsSectionLine(line)) {
             BbsRecord b;
-            b.RegisteredName = sectionName(line);
+            b.RegisteredName = SectionName(line);
             list.append(b);
         } else if (!list.isEmpty()) {
-            applyKeys(line, keys);
+            ApplyKeys(line, keys);
         }
     }
 }
@@ -207,21 +207,21 @@ void ReadTypeListText(const QString &text, BbsTypeList &list)
     list.clear();
     const auto current = [&]() -> BbsTypeRecord & { return list.last(); };
     const QList<Key> keys = {
-        { u"ArticleDivision="_s, [&](const QString &v) { current().ArticleDivision = readListValue(v); } },
-        { u"ArticleKeyWord="_s, [&](const QString &v) { current().ArticleKeyWord = readListValue(v); } },
+        { u"ArticleDivision="_s, [&](const QString &v) { current().ArticleDivision = ReadListValue(v); } },
+        { u"ArticleKeyWord="_s, [&](const QString &v) { current().ArticleKeyWord = ReadListValue(v); } },
         { u"BqCheck="_s, [&](const QString &v) { current().BqCheck = v; } },
         { u"TimeKeyWord="_s, [&](const QString &v) { current().TimeKeyWord = v; } },
         // Not a number (letters, say) reads 0: the date stands before the body.
-        { u"TimePosition="_s, [&](const QString &v) { current().TimePosition = whole16(v); } },
-        { u"Comment="_s, [&](const QString &v) { current().Comment = fromStoredLineBreaks(v); } },
+        { u"TimePosition="_s, [&](const QString &v) { current().TimePosition = Whole16(v); } },
+        { u"Comment="_s, [&](const QString &v) { current().Comment = FromStoredLineBreaks(v); } },
     };
     for (const QString &line : SplitListLines(text)) {
-        if (isSectionLine(line)) {
+        if (IsSectionLine(line)) {
             BbsTypeRecord t;
-            t.TypeName = sectionName(line);
+            t.TypeName = SectionName(line);
             list.append(t);
         } else if (!list.isEmpty()) {
-            applyKeys(line, keys);
+            ApplyKeys(line, keys);
         }
     }
 }
@@ -229,7 +229,7 @@ void ReadTypeListText(const QString &text, BbsTypeList &list)
 QByteArray SettingsFileBytes(const Settings &s, double windowTopTwips, double windowLeftTwips)
 {
     const auto n = [](qint32 value) { return QString::number(value); };
-    return encodeLines({
+    return EncodeLines({
         u"[Settings]"_s,
         u"SaveWindowPosition="_s + n(s.SaveWindowPosition),
         u"WindowTop="_s + FormatPosition(windowTopTwips),
@@ -252,7 +252,7 @@ QByteArray SettingsFileBytes(const Settings &s, double windowTopTwips, double wi
 QByteArray DefaultSettingsFileBytes(
     double windowLeftTwips, double windowTopTwips, const QString &defaultDirectory)
 {
-    return encodeLines({
+    return EncodeLines({
         u"[Settings]"_s,
         u"SaveWindowPosition=1"_s,
         u"WindowLeft="_s + FormatPosition(windowLeftTwips),
@@ -270,7 +270,7 @@ QByteArray BbsListFileBytes(const BbsList &list)
     for (const BbsRecord &b : list) {
         lines << u'[' + b.RegisteredName + u']' << u"BbsTitle="_s + b.BbsTitle << u"BbsType="_s + b.BbsType
               << u"InputDirName="_s + b.InputDirName << u"OutputFileName="_s + b.OutputFileName
-              << u"Comment="_s + toStoredLineBreaks(b.Comment) << u"MakeSerial="_s + b.MakeSerial
+              << u"Comment="_s + ToStoredLineBreaks(b.Comment) << u"MakeSerial="_s + b.MakeSerial
               << u"SerialMode="_s + b.SerialMode
               << u"SerialArticleSize="_s + QString::number(b.SerialArticleSize)
               << u"OutputArticleSize="_s + QString::number(b.OutputArticleSize)
@@ -282,7 +282,7 @@ QByteArray BbsListFileBytes(const BbsList &list)
         if (!b.PageEncoding.isEmpty())
             lines << u"PageEncoding="_s + b.PageEncoding;
     }
-    return encodeLines(lines);
+    return EncodeLines(lines);
 }
 
 QByteArray TypeListFileBytes(const BbsTypeList &list)
@@ -290,25 +290,25 @@ QByteArray TypeListFileBytes(const BbsTypeList &list)
     QStringList lines;
     for (const BbsTypeRecord &t : list) {
         // TimeKeyWord goes out unchanged; the type dialog decides what a line break in it becomes.
-        lines << u'[' + t.TypeName + u']' << u"ArticleDivision="_s + listValue(t.ArticleDivision)
-              << u"ArticleKeyWord="_s + listValue(t.ArticleKeyWord) << u"BqCheck="_s + t.BqCheck
+        lines << u'[' + t.TypeName + u']' << u"ArticleDivision="_s + ListValue(t.ArticleDivision)
+              << u"ArticleKeyWord="_s + ListValue(t.ArticleKeyWord) << u"BqCheck="_s + t.BqCheck
               << u"TimeKeyWord="_s + t.TimeKeyWord << u"TimePosition="_s + QString::number(t.TimePosition)
-              << u"Comment="_s + toStoredLineBreaks(t.Comment);
+              << u"Comment="_s + ToStoredLineBreaks(t.Comment);
     }
-    return encodeLines(lines);
+    return EncodeLines(lines);
 }
 
 QByteArray DefaultTypeListFileBytes()
 {
     BbsTypeList list;
-    for (const BbsTypeRecord &t : builtInTypes())
+    for (const BbsTypeRecord &t : BuiltInTypes())
         list.append(t);
     return TypeListFileBytes(list);
 }
 
 IoStatus WriteProgramFile(const QString &dir, const QString &name, const QByteArray &bytes)
 {
-    return WriteFileAtomically(filePath(dir, name), bytes);
+    return WriteFileAtomically(FilePath(dir, name), bytes);
 }
 
 IoStatus WriteSettingsFile(
@@ -348,7 +348,7 @@ IoStatus LoadStores(
     IoStatus first = IoStatus::success();
     Stores loaded = stores;
     const auto load = [&](QLatin1StringView name, const QByteArray *fallback, const auto &parse) {
-        const Result<QString> text = readListFile(filePath(dir, name), fallback);
+        const Result<QString> text = ReadListFile(FilePath(dir, name), fallback);
         if (!text) {
             if (first)
                 first = text.status();

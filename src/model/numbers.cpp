@@ -11,11 +11,11 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 // Reads "[sign]digits[.digits]" (at least one digit, ".5" and "5." included) starting at
 // position i; on success sets value and moves i past the number.
-bool readNumber(QStringView text, qsizetype &i, double &value)
+bool ReadNumber(QStringView text, qsizetype &i, double &value)
 {
     qsizetype p = i;
     bool negative = false;
@@ -26,7 +26,7 @@ bool readNumber(QStringView text, qsizetype &i, double &value)
     std::string ascii;
     bool significantInteger = false; // a non-zero digit before the point
     qsizetype digits = 0;
-    while (p < text.size() && isDigit(text[p])) {
+    while (p < text.size() && IsDigit(text[p])) {
         significantInteger = significantInteger || text[p] != u'0';
         ascii.push_back(char(text[p].unicode()));
         ++p;
@@ -35,7 +35,7 @@ bool readNumber(QStringView text, qsizetype &i, double &value)
     if (p < text.size() && text[p] == u'.') {
         qsizetype q = p + 1;
         std::string fraction;
-        while (q < text.size() && isDigit(text[q])) {
+        while (q < text.size() && IsDigit(text[q])) {
             fraction.push_back(char(text[q].unicode()));
             ++q;
         }
@@ -64,14 +64,14 @@ bool readNumber(QStringView text, qsizetype &i, double &value)
     return true;
 }
 
-qsizetype skipBlanks(QStringView text, qsizetype i)
+qsizetype SkipBlanks(QStringView text, qsizetype i)
 {
     while (i < text.size() && text[i] == u' ')
         ++i;
     return i;
 }
 
-double roundHalfToEven(double value)
+double RoundHalfToEven(double value)
 {
     const double floor = std::floor(value);
     const double diff = value - floor;
@@ -82,11 +82,11 @@ double roundHalfToEven(double value)
     return std::fmod(floor, 2.0) == 0 ? floor : floor + 1;
 }
 
-template <typename Int> Int saturate(double value)
+template <typename Int> Int Saturate(double value)
 {
     if (std::isnan(value))
         return 0;
-    const double rounded = roundHalfToEven(value);
+    const double rounded = RoundHalfToEven(value);
     if (rounded <= double(std::numeric_limits<Int>::min()))
         return std::numeric_limits<Int>::min();
     if (rounded >= double(std::numeric_limits<Int>::max()))
@@ -98,26 +98,26 @@ template <typename Int> Int saturate(double value)
 
 double ParseLeadingNumber(QStringView text)
 {
-    qsizetype i = skipBlanks(text, 0);
+    qsizetype i = SkipBlanks(text, 0);
     double value = 0;
-    return readNumber(text, i, value) ? value : 0.0;
+    return ReadNumber(text, i, value) ? value : 0.0;
 }
 
 double ParseWholeNumber(QStringView text)
 {
-    qsizetype i = skipBlanks(text, 0);
+    qsizetype i = SkipBlanks(text, 0);
     double value = 0;
-    if (!readNumber(text, i, value))
+    if (!ReadNumber(text, i, value))
         return 0.0;
     // Anything but blanks after the number makes the text no number: it reads 0.
-    return skipBlanks(text, i) == text.size() ? value : 0.0;
+    return SkipBlanks(text, i) == text.size() ? value : 0.0;
 }
 
 // Out-of-range values (a window edge on a very wide desktop, a hand-edited size) keep the
 // nearest value the field can hold rather than wrapping round.
-qint16 SaturateTo16(double value) { return saturate<qint16>(value); }
+qint16 SaturateTo16(double value) { return Saturate<qint16>(value); }
 
-qint32 SaturateTo32(double value) { return saturate<qint32>(value); }
+qint32 SaturateTo32(double value) { return Saturate<qint32>(value); }
 
 QString FormatPosition(double twips)
 {

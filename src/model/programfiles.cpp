@@ -14,7 +14,7 @@ namespace {
 
 #ifdef Q_OS_WIN
 // Permission bits say little (ACLs, root, read-only mounts): try to create a file there.
-bool directoryWritable(const QString &dir)
+bool DirectoryWritable(const QString &dir)
 {
     if (!QFileInfo(dir).isDir())
         return false;
@@ -33,7 +33,7 @@ QString DecideProgramDirectoryFor(const QString &exeDir)
     if (!ProgramFileMissing(exeDir, SettingsFileName))
         return exeDir;
 #ifdef Q_OS_WIN
-    if (directoryWritable(exeDir))
+    if (DirectoryWritable(exeDir))
         return exeDir;
 #endif
     const QString dataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);

@@ -37,7 +37,7 @@ Result<QString> ReadFileText(const QString &path)
     Result<QByteArray> read = ReadFileBytes(path);
     if (!read)
         return read.status();
-    return Cp932::decode(*read);
+    return Cp932::Decode(*read);
 }
 
 IoStatus ReadFileInBatches(const QString &path, qint64 batchBytes, const std::function<void(qint64)> &begin,

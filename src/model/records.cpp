@@ -78,13 +78,13 @@ bool ProposesHtml(const Settings &settings) { return settings.ExtensionPreferenc
 
 namespace {
 
-void defaultText(QString &field, const QString &value)
+void DefaultText(QString &field, const QString &value)
 {
     if (field.isEmpty())
         field = value;
 }
 
-template <typename Int> void defaultNumber(Int &field, Int value)
+template <typename Int> void DefaultNumber(Int &field, Int value)
 {
     if (field == 0)
         field = value;
@@ -95,23 +95,23 @@ template <typename Int> void defaultNumber(Int &field, Int value)
 void ApplyDefaults(Stores &stores)
 {
     Settings &s = stores.settings;
-    defaultText(s.SerialMode, u"0"_s);
-    defaultNumber<qint16>(s.SerialArticleSize, 50);
-    defaultNumber<qint16>(s.OutputArticleSize, 25);
-    defaultNumber<qint16>(s.SerialByteSize, 50);
-    defaultNumber<qint16>(s.OutputByteSize, 25);
-    defaultText(s.SerialNameRule, u"20"_s);
+    DefaultText(s.SerialMode, u"0"_s);
+    DefaultNumber<qint16>(s.SerialArticleSize, 50);
+    DefaultNumber<qint16>(s.OutputArticleSize, 25);
+    DefaultNumber<qint16>(s.SerialByteSize, 50);
+    DefaultNumber<qint16>(s.OutputByteSize, 25);
+    DefaultText(s.SerialNameRule, u"20"_s);
 
     for (BbsRecord &b : stores.bbsList) {
-        defaultText(b.MakeSerial, u"0"_s);
-        defaultText(b.SerialMode, u"00"_s);
-        defaultNumber<qint16>(b.SerialArticleSize, 50);
-        defaultNumber<qint16>(b.OutputArticleSize, 25);
-        defaultNumber<qint32>(b.SerialByteSize, 100);
-        defaultNumber<qint32>(b.OutputByteSize, 50);
-        defaultText(b.SerialNameRule, u"20"_s);
+        DefaultText(b.MakeSerial, u"0"_s);
+        DefaultText(b.SerialMode, u"00"_s);
+        DefaultNumber<qint16>(b.SerialArticleSize, 50);
+        DefaultNumber<qint16>(b.OutputArticleSize, 25);
+        DefaultNumber<qint32>(b.SerialByteSize, 100);
+        DefaultNumber<qint32>(b.OutputByteSize, 50);
+        DefaultText(b.SerialNameRule, u"20"_s);
     }
 
     for (BbsTypeRecord &t : stores.bbsTypeList)
-        defaultText(t.BqCheck, u"1"_s);
+        DefaultText(t.BqCheck, u"1"_s);
 }

@@ -9,7 +9,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-IoStatus writeFailure(const QString &path, const QString &reason)
+IoStatus WriteFailure(const QString &path, const QString &reason)
 {
     return IoStatus::failure(
         IoStatus::Code::CannotWrite, u"%1 を書き込めませんでした（%2）。"_s.arg(path, reason));
@@ -22,18 +22,18 @@ IoStatus WriteFileAtomically(const QString &path, const std::function<bool(QIODe
     // QSaveFile follows a link and renames its new file onto whatever the link points at, a
     // device node included.
     if (!IsRegularOrAbsent(path))
-        return writeFailure(path, NotRegularReason(path));
+        return WriteFailure(path, NotRegularReason(path));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return writeFailure(path, file.errorString());
+        return WriteFailure(path, file.errorString());
     if (!write(file) || !file.flush()) {
         const QString reason = file.errorString();
         file.cancelWriting();
-        return writeFailure(path, reason);
+        return WriteFailure(path, reason);
     }
     // The rename onto the final name happens here; until it succeeds nothing has been written.
     if (!file.commit())
-        return writeFailure(path, file.errorString());
+        return WriteFailure(path, file.errorString());
     return IoStatus::success();
 }
 

@@ -14,25 +14,25 @@ namespace {
     {                                                                                                        \
     public:                                                                                                  \
         TextEncoding encoding() const override { return Encoding; }                                          \
-        QString decode(QByteArrayView bytes) const override { return Namespace::decode(bytes); }             \
+        QString decode(QByteArrayView bytes) const override { return Namespace::Decode(bytes); }             \
         qsizetype decodeInto(QByteArrayView bytes, char16_t *out) const override                             \
         {                                                                                                    \
-            return Namespace::decodeInto(bytes, out);                                                        \
+            return Namespace::DecodeInto(bytes, out);                                                        \
         }                                                                                                    \
         qsizetype decodedLength(QByteArrayView bytes) const override                                         \
         {                                                                                                    \
-            return Namespace::decodedLength(bytes);                                                          \
+            return Namespace::DecodedLength(bytes);                                                          \
         }                                                                                                    \
         qsizetype completeLength(QByteArrayView bytes) const override                                        \
         {                                                                                                    \
-            return Namespace::completeLength(bytes);                                                         \
+            return Namespace::CompleteLength(bytes);                                                         \
         }                                                                                                    \
-        QByteArray encode(QStringView text) const override { return Namespace::encode(text); }               \
+        QByteArray encode(QStringView text) const override { return Namespace::Encode(text); }               \
         void appendEncoded(QByteArray &bytes, QStringView text) const override                               \
         {                                                                                                    \
-            Namespace::appendEncoded(bytes, text);                                                           \
+            Namespace::AppendEncoded(bytes, text);                                                           \
         }                                                                                                    \
-        qsizetype byteLength(QStringView text) const override { return Namespace::byteLength(text); }        \
+        qsizetype byteLength(QStringView text) const override { return Namespace::ByteLength(text); }        \
         int maxBytesPerUnit() const override { return MaxBytes; }                                            \
     };
 

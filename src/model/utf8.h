@@ -12,32 +12,32 @@
 // A well-formed sequence (shortest form, no surrogate, at most U+10FFFF) decodes to its code
 // point. Any other byte decodes to its escape, U+F700 + byte, and decoding goes on at the next
 // byte; so do the three bytes of a sequence for a code point in the escape range itself. So
-// encode(decode(b)) == b for every byte string b, and a byte below 0x80 always stands for itself.
+// Encode(Decode(b)) == b for every byte string b, and a byte below 0x80 always stands for itself.
 namespace Utf8 {
 
 inline constexpr char16_t EscapeBase = Cp932::EscapeBase;
 
-QString decode(QByteArrayView bytes);
+QString Decode(QByteArrayView bytes);
 
-// Writes decode(bytes) at out, which has room for bytes.size() units, and returns the number
+// Writes Decode(bytes) at out, which has room for bytes.size() units, and returns the number
 // of units written.
-qsizetype decodeInto(QByteArrayView bytes, char16_t *out);
+qsizetype DecodeInto(QByteArrayView bytes, char16_t *out);
 
-// The number of UTF-16 units decode(bytes) gives, without building it.
-qsizetype decodedLength(QByteArrayView bytes);
+// The number of UTF-16 units Decode(bytes) gives, without building it.
+qsizetype DecodedLength(QByteArrayView bytes);
 
 // The length of the longest start of bytes (which begins between two characters) that ends
-// between two characters, as decode reads them: all of it, less a last code that more bytes may
-// yet complete. Decoding that start and the rest after it gives decode(bytes).
-qsizetype completeLength(QByteArrayView bytes);
+// between two characters, as Decode reads them: all of it, less a last code that more bytes may
+// yet complete. Decoding that start and the rest after it gives Decode(bytes).
+qsizetype CompleteLength(QByteArrayView bytes);
 
 // A lone surrogate (only typed text can hold one) is written as "?".
-QByteArray encode(QStringView text);
+QByteArray Encode(QStringView text);
 
-// Appends encode(text) to bytes, straight into the room reserved beforehand when there is enough.
-void appendEncoded(QByteArray &bytes, QStringView text);
+// Appends Encode(text) to bytes, straight into the room reserved beforehand when there is enough.
+void AppendEncoded(QByteArray &bytes, QStringView text);
 
-// Byte count of encode(text), without building it.
-qsizetype byteLength(QStringView text);
+// Byte count of Encode(text), without building it.
+qsizetype ByteLength(QStringView text);
 
 } // namespace Utf8

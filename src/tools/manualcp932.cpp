@@ -34,8 +34,8 @@ int main(int argc, char *argv[])
     text.replace(u"\r\n"_s, u"\n"_s);
     text.replace(u'\n', u"\r\n"_s);
 
-    const QByteArray bytes = Cp932::encode(text);
-    const QString back = Cp932::decode(bytes);
+    const QByteArray bytes = Cp932::Encode(text);
+    const QString back = Cp932::Decode(bytes);
     for (qsizetype i = 0, line = 1; i < text.size(); ++i) {
         if (text.at(i) == u'\n')
             ++line;

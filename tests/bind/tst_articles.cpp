@@ -2,11 +2,12 @@
 // random pages, a table of page shapes, the quotation-scan limits, the read-back stops and
 // the real saved pages.
 
+#include "../support/extractarticles.h"
 #include "../support/testfiles.h"
 
 #include <bind/articles.h>
 #include <bind/postdate.h>
-#include <bind/texthelpers.h>
+#include <bind/stringhelpers.h>
 #include <model/cp932.h>
 #include <model/numbers.h>
 
@@ -256,7 +257,7 @@ namespace plain {
             } else {
                 lead += part;
             }
-            consumed += Cp932::byteLength(part);
+            consumed += Cp932::ByteLength(part);
             if (consumed > weightBytes)
                 consumed = weightBytes;
             ctx.setProgress(progressStart
@@ -295,11 +296,11 @@ QString CompareLists(const char *name, const QList<ArticleRecord> &a, const QLis
                 .arg(i)
                 .arg(a[i].DateKey, Show(a[i].Text.toString()), b[i].DateKey, Show(b[i].Text.toString()));
         // The count kept with a record must be the count of its text as stored.
-        if (a[i].TextBytes >= 0 && a[i].TextBytes != Cp932::byteLength(a[i].Text.view()))
+        if (a[i].textBytes >= 0 && a[i].textBytes != Cp932::ByteLength(a[i].Text.view()))
             return u"%1[%2]: %3 bytes kept, %4 in its text"_s.arg(QLatin1String(name))
                 .arg(i)
-                .arg(a[i].TextBytes)
-                .arg(Cp932::byteLength(a[i].Text.view()));
+                .arg(a[i].textBytes)
+                .arg(Cp932::ByteLength(a[i].Text.view()));
     }
     return {};
 }
@@ -492,7 +493,7 @@ void RunRandomBind(quint32 seed, qsizetype sizeLimit)
         const ArticleSource source
             = (c == 0 && rng.bounded(2) == 0) ? ArticleSource::OutputFile : ArticleSource::InputPage;
         const QString page = RandomPage(rng, type, sizeLimit);
-        qint64 weight = Cp932::byteLength(page);
+        qint64 weight = Cp932::ByteLength(page);
         if (rng.bounded(4) == 0)
             weight = 1 + rng.bounded(int(weight)); // a capped weight, as for a long output file
         const int start = rng.bounded(500);
@@ -689,7 +690,7 @@ void TestArticles::cutsPage()
 
     Bind fast, slow;
     fast.state.OutputArticles = slow.state.OutputArticles = preload;
-    const qint64 weight = Cp932::byteLength(page);
+    const qint64 weight = Cp932::ByteLength(page);
     fast.outcomes.append(
         ExtractArticles(fast.ctx, fast.state, page, type, u"1"_s, ArticleSource::InputPage, weight, 0, 90));
     slow.outcomes.append(
@@ -740,7 +741,7 @@ void TestArticles::quotationPassLimit()
     } else {
         QCOMPARE(b.state.NewArticles, QList { Rec(Key(2), first) });
         QCOMPARE(b.ctx.ResultLog, Log(OverflowLines()));
-        QCOMPARE(b.progress.values.last(), int(90 * Cp932::byteLength(first) / page.size()));
+        QCOMPARE(b.progress.values.last(), int(90 * Cp932::ByteLength(first) / page.size()));
     }
 }
 
@@ -847,7 +848,7 @@ void TestArticles::failureKeepsRecordsAndLaterPageSetsHeader()
     QVERIFY(b.state.PageHeader.isEmpty());
     QVERIFY(b.state.PageFooter.isEmpty());
     QCOMPARE(
-        b.progress.values.last(), int(40 * Cp932::byteLength(QString(u"head"_s + good)) / broken.size()));
+        b.progress.values.last(), int(40 * Cp932::ByteLength(QString(u"head"_s + good)) / broken.size()));
 
     const QString next = u"top"_s + Hr + Date(3) + u"<hr>bottom"_s;
     QCOMPARE(ExtractArticles(
@@ -865,7 +866,7 @@ void TestArticles::failureKeepsRecordsAndLaterPageSetsHeader()
 void TestArticles::progressFollowsConsumedBytes()
 {
     const QString page = u"頭"_s + Hr + Date(1) + u"<hr>末尾"_s; // parts of 2, 38 and 8 bytes
-    QCOMPARE(Cp932::byteLength(QString(Hr + Date(1))), qsizetype(38));
+    QCOMPARE(Cp932::ByteLength(QString(Hr + Date(1))), qsizetype(38));
 
     Bind b;
     QCOMPARE(ExtractArticles(b.ctx, b.state, page, HrType(), u"1"_s, ArticleSource::InputPage, 40, 100, 200),
@@ -888,7 +889,7 @@ void TestArticles::countsBeyondSixteenBits()
     const QString page = article.repeated(n);
     Bind b;
     QCOMPARE(ExtractArticles(b.ctx, b.state, page, HrType(u"0"_s), u"1"_s, ArticleSource::OutputFile,
-                 Cp932::byteLength(page), 0, 90),
+                 Cp932::ByteLength(page), 0, 90),
         ExtractOutcome::Done);
     QCOMPARE(b.state.OutputArticles.size(), qsizetype(n));
     QCOMPARE(b.state.OutputArticles.last(), Rec(Key(7, 8), article));
@@ -968,7 +969,7 @@ void TestArticles::textsAcrossSearchPieces()
         const QString page = u"<title>t</title>"_s + QString(shift, u'a') + articles + Hr;
         const ArticleSource source = shift % 2 == 0 ? ArticleSource::OutputFile : ArticleSource::InputPage;
         Bind fast, slow;
-        const qint64 weight = Cp932::byteLength(page);
+        const qint64 weight = Cp932::ByteLength(page);
         fast.outcomes.append(
             ExtractArticles(fast.ctx, fast.state, page, HrType(), u"1"_s, source, weight, 0, 90));
         slow.outcomes.append(
@@ -1009,7 +1010,7 @@ void TestArticles::realPages()
 
     const QString page = ReadRealPage(file);
     Bind fast, slow;
-    const qint64 weight = Cp932::byteLength(page);
+    const qint64 weight = Cp932::ByteLength(page);
     fast.outcomes.append(ExtractArticles(
         fast.ctx, fast.state, page, RealPageType(), u"0"_s, ArticleSource::InputPage, weight, 5, 95));
     slow.outcomes.append(plain::Extract(
@@ -1042,13 +1043,13 @@ void TestArticles::realPagesBind()
     const QString input = ReadRealPage(u"board-a/after-post3.html"_s);
     Bind b;
     QCOMPARE(ExtractArticles(b.ctx, b.state, output, RealPageType(), u"0"_s, ArticleSource::OutputFile,
-                 Cp932::byteLength(output), 5, 50),
+                 Cp932::ByteLength(output), 5, 50),
         ExtractOutcome::Done);
     QCOMPARE(b.state.OutputArticles.size(), qsizetype(2));
     QCOMPARE(b.state.OutputArticles.last().DateKey, u"19981220104617"_s);
     const QString header = b.state.PageHeader.toString();
     QCOMPARE(ExtractArticles(b.ctx, b.state, input, RealPageType(), u"0"_s, ArticleSource::InputPage,
-                 Cp932::byteLength(input), 50, 95),
+                 Cp932::ByteLength(input), 50, 95),
         ExtractOutcome::Done);
     QStringList keys;
     for (const ArticleRecord &r : std::as_const(b.state.NewArticles))

@@ -1,10 +1,11 @@
-#include "../support/bindfixtures.h"
+#include "../support/bindhome.h"
+#include "../support/extractarticles.h"
 
 #include <bind/articles.h>
 #include <bind/bindboard.h>
 #include <bind/bindlog.h>
 #include <bind/dirlisting.h>
-#include <bind/texthelpers.h>
+#include <bind/htmlhelpers.h>
 
 #include <model/cp932.h>
 #include <model/listfiles.h>
@@ -37,43 +38,13 @@ public:
     QList<int> values;
 };
 
-// A program directory with an input directory "in" and an output file "out/log.htm".
-struct Home
+struct Home : BindHome
 {
-    QTemporaryDir tmp;
-    Stores stores;
-
-    Home()
-    {
-        stores.bbsTypeList = BuiltInTypes();
-        stores.settings.LogHistory = 10;
-        QDir(tmp.path()).mkdir(u"in"_s);
-        QDir(tmp.path()).mkdir(u"out"_s);
-    }
-    QString path(const QString &name) const { return tmp.path() + u'/' + name; }
-    BbsRecord &addBoard(const QString &type, const QString &title = u"T"_s)
-    {
-        stores.bbsList.append(Board(u"板"_s, title, type, path(u"in"_s), path(u"out/log.htm"_s)));
-        return stores.bbsList.last();
-    }
-    const BbsTypeRecord &type(const QString &name) const
-    {
-        return stores.bbsTypeList.at(*FindBbsType(stores.bbsTypeList, name));
-    }
     void savePage(const QString &name, const QString &typeName, const QStringList &articles,
         const QString &title = u"T"_s)
     {
         WriteCp932(path(u"in/"_s + name), Page(type(typeName), title, articles));
     }
-    QString bind(bool *ok = nullptr)
-    {
-        BindContext ctx;
-        const bool written = BindBoard(ctx, stores, 1, 1);
-        if (ok)
-            *ok = written;
-        return ctx.ResultLog;
-    }
-    QString output() const { return ReadCp932(path(u"out/log.htm"_s)); }
 };
 
 QString SuccessLines(const Home &home)
@@ -158,7 +129,7 @@ void TestBindBoard::realPages()
     QVERIFY(out.startsWith(u"<html><head><title>"_s + title + u"</title>"_s));
     QVERIFY(out.endsWith(u"</body></html>\n\r\n"_s));
     // Characters whose second byte is a backslash come back byte for byte.
-    QVERIFY(ReadBytes(home.path(u"out/log.htm"_s)).contains(Cp932::encode(u"表示・能力・ソフト")));
+    QVERIFY(ReadBytes(home.path(u"out/log.htm"_s)).contains(Cp932::Encode(u"表示・能力・ソフト")));
 
     // Binding the same pages again changes nothing: no duplicates, no growing footer.
     const QByteArray before = ReadBytes(home.path(u"out/log.htm"_s));
@@ -573,10 +544,10 @@ void TestBindBoard::parallelBindMatchesPlainLoop()
         if (ReadPageTitle(text) == b.BbsTitle)
             texts << text;
     }
-    const qint64 outWeight = Cp932::byteLength(outputText);
+    const qint64 outWeight = Cp932::ByteLength(outputText);
     qint64 total = outWeight;
     for (const QString &text : std::as_const(texts))
-        total += Cp932::byteLength(text);
+        total += Cp932::ByteLength(text);
     const auto progressAt = [&](qint64 done) { return 5 + int(90 * done / total); };
     if (!outputText.isEmpty()) {
         outputText.chop(2); // the closing line end belongs to the footer
@@ -585,7 +556,7 @@ void TestBindBoard::parallelBindMatchesPlainLoop()
     }
     qint64 done = outWeight;
     for (const QString &text : std::as_const(texts)) {
-        const qint64 weight = Cp932::byteLength(text);
+        const qint64 weight = Cp932::ByteLength(text);
         ExtractArticles(plain, state, text, type, b.MakeSerial, ArticleSource::InputPage, weight,
             progressAt(done), progressAt(done + weight));
         done += weight;
@@ -623,7 +594,7 @@ void TestBindBoard::parallelBindMatchesPlainLoop()
         }
     }
     // Every article once: the pages together hold articles 1200 to 1999.
-    QCOMPARE(Bodies(Cp932::decode(firstOutput)).size(), (withOutputFile ? 1200 : 0) + 800);
+    QCOMPARE(Bodies(Cp932::Decode(firstOutput)).size(), (withOutputFile ? 1200 : 0) + 800);
 }
 
 // The command binds the selected boards in list order, a failing board does not stop the next,

@@ -77,7 +77,7 @@ QMap<QString, QByteArray> RealPages(const QString &board)
 
 QByteArray Converted(const QByteArray &cp932, TextEncoding encoding)
 {
-    return CodecFor(encoding).encode(Cp932::decode(cp932));
+    return CodecFor(encoding).encode(Cp932::Decode(cp932));
 }
 
 QString SuccessLines(const Home &home, bool created)
@@ -136,7 +136,7 @@ void TestBindEncodings::realPagesInEachEncoding()
     bool ok = false;
     QCOMPARE(cp932.bind(&ok), SuccessLines(cp932, true));
     QVERIFY(ok);
-    const QString expected = Cp932::decode(cp932.output());
+    const QString expected = Cp932::Decode(cp932.output());
     QCOMPARE(expected.count(u"<blockquote>"_s), 3);
 
     Home other;
@@ -168,10 +168,10 @@ void TestBindEncodings::invalidBytesPassThrough_data()
     QTest::newRow("UTF-8: a sequence cut short") << TextEncoding::Utf8 << QByteArray("\xe3\x81");
     QTest::newRow("UTF-8: an overlong slash") << TextEncoding::Utf8 << QByteArray("\xc0\xaf");
     QTest::newRow("UTF-8: a surrogate") << TextEncoding::Utf8 << QByteArray("\xed\xa0\x80");
-    QTest::newRow("UTF-8: CP932 bytes") << TextEncoding::Utf8 << Cp932::encode(u"日本");
+    QTest::newRow("UTF-8: CP932 bytes") << TextEncoding::Utf8 << Cp932::Encode(u"日本");
     QTest::newRow("EUC-JP: a JIS X 0212 code cut short") << TextEncoding::EucJp << QByteArray("\x8f\xb0");
     QTest::newRow("EUC-JP: a lone lead byte") << TextEncoding::EucJp << QByteArray("\xa4");
-    QTest::newRow("EUC-JP: CP932 bytes") << TextEncoding::EucJp << Cp932::encode(u"日本");
+    QTest::newRow("EUC-JP: CP932 bytes") << TextEncoding::EucJp << Cp932::Encode(u"日本");
 }
 
 void TestBindEncodings::invalidBytesPassThrough()
@@ -206,8 +206,8 @@ void TestBindEncodings::titleIsReadInTheBoardsEncoding()
     home.addBoard(u"tcup"_s, u"掲示板"_s, TextEncoding::Utf8);
     const QString page
         = Page(home.stores.bbsTypeList.at(1), u"掲示板"_s, { Article(u"tcup"_s, 3, 1, u"本文"_s) });
-    home.save(u"euc.htm"_s, Converted(Cp932::encode(page), TextEncoding::EucJp));
-    home.save(u"sjis.htm"_s, Cp932::encode(page));
+    home.save(u"euc.htm"_s, Converted(Cp932::Encode(page), TextEncoding::EucJp));
+    home.save(u"sjis.htm"_s, Cp932::Encode(page));
     QCOMPARE(home.bind(),
         u"板 "
         u":\r\n　★出力ファイルを新規に作成しました。\r\n　★入力元ディレクトリ内に、指定されたタイトルの\r\n"
@@ -251,7 +251,7 @@ void TestBindEncodings::unknownEncodingTouchesNothing()
     Home home;
     home.addBoard(u"tcup"_s, u"T"_s, TextEncoding::Cp932).PageEncoding = u"ISO-2022-JP"_s;
     home.save(u"p.htm"_s,
-        Cp932::encode(Page(home.stores.bbsTypeList.at(1), u"T"_s, { Article(u"tcup"_s, 3, 1, u"本文"_s) })));
+        Cp932::Encode(Page(home.stores.bbsTypeList.at(1), u"T"_s, { Article(u"tcup"_s, 3, 1, u"本文"_s) })));
     bool ok = true;
     QCOMPARE(home.bind(&ok),
         u"板 :\r\n　★BBS の文字コード「ISO-2022-JP」は扱えません。\r\n"
@@ -275,7 +275,7 @@ void TestBindEncodings::titleCp932CannotHoldSurvivesTheListFile()
     home.bind(&ok);
     QVERIFY(ok);
 
-    ReadBbsListText(Cp932::decode(BbsListFileBytes(home.stores.bbsList)), home.stores.bbsList);
+    ReadBbsListText(Cp932::Decode(BbsListFileBytes(home.stores.bbsList)), home.stores.bbsList);
     QCOMPARE(home.stores.bbsList.at(1).BbsTitle, u"?雑談?"_s);
     home.save(u"p2.htm"_s,
         CodecFor(TextEncoding::Utf8).encode(Page(tcup, title, { Article(u"tcup"_s, 4, 1, u"二件目"_s) })));

@@ -2,7 +2,7 @@
 // names, an output file in the root, an interrupted bind's journal, lock files that cannot be
 // made or were left half-made.
 
-#include "../support/bindfixtures.h"
+#include "../support/bindhome.h"
 
 #include <bind/bindboard.h>
 #include <bind/bindjournal.h>
@@ -35,43 +35,11 @@ namespace {
 const QString Aaa = u"AAA! BBS タイプ A"_s;
 const QString NotUpdated = u"　★出力ファイルは更新されませんでした。"_s;
 
-struct Home
+// One board of the type Aaa.
+struct Home : BindHome
 {
-    QTemporaryDir tmp;
-    Stores stores;
-
-    Home()
-    {
-        stores.bbsTypeList = BuiltInTypes();
-        stores.settings.LogHistory = 10;
-        QDir(tmp.path()).mkdir(u"in"_s);
-        QDir(tmp.path()).mkdir(u"out"_s);
-        stores.bbsList.append(Board(u"板"_s, u"T"_s, Aaa, path(u"in"_s), path(u"out/log.htm"_s)));
-    }
-    QString path(const QString &name) const { return tmp.path() + u'/' + name; }
-    BbsRecord &board() { return stores.bbsList.at(1); }
-    const BbsTypeRecord &type() const { return stores.bbsTypeList.at(*FindBbsType(stores.bbsTypeList, Aaa)); }
-    QString page(int newest, int count) const
-    {
-        QStringList articles;
-        for (int i = newest; i > newest - count; --i)
-            articles << Article(Aaa, 1 + i / 60, i % 60, u"b%1"_s.arg(i));
-        return Page(type(), u"T"_s, articles);
-    }
-    QString bind(bool *ok = nullptr)
-    {
-        BindContext ctx;
-        const bool written = BindBoard(ctx, stores, 1, 1);
-        if (ok)
-            *ok = written;
-        return ctx.ResultLog;
-    }
-    QString output() const { return ReadCp932(path(u"out/log.htm"_s)); }
-    BindCommandResult command()
-    {
-        BindContext ctx;
-        return RunBindCommand(ctx, stores, tmp.path(), { 1 }, nullptr, 50);
-    }
+    Home() { addBoard(Aaa); }
+    QString page(int newest, int count) const { return BindHome::page(Aaa, newest, count); }
 };
 
 // Removes a file by its bytes when it goes: QTemporaryDir cannot remove a name Qt cannot decode,
@@ -191,7 +159,7 @@ void TestBindFaults::undecodablePageNamesAreNamed()
     const QString folder = home->tmp.path();
     const QByteArray name = QFile::encodeName(home->path(u"in/"_s)) + "\x93\xfa\x8b\x4c.htm";
     auto removed = std::make_unique<RemovedByName>(name);
-    const QByteArray page = Cp932::encode(home->page(5, 1));
+    const QByteArray page = Cp932::Encode(home->page(5, 1));
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
     QVERIFY(fd >= 0);
     QCOMPARE(::write(fd, page.constData(), size_t(page.size())), ssize_t(page.size()));
@@ -257,8 +225,8 @@ void TestBindFaults::interruptedBindIsUndone()
     const QString page = home.path(u"in/p.htm"_s);
     WriteCp932(output, home.page(3, 2));
     WriteCp932(page, home.page(5, 2));
-    const QByteArray serialBytes = Cp932::encode(home.page(2, 1));
-    const QByteArray newOutput = Cp932::encode(home.page(5, 3));
+    const QByteArray serialBytes = Cp932::Encode(home.page(2, 1));
+    const QByteArray newOutput = Cp932::Encode(home.page(5, 3));
     {
         const QString journalPath = home.path(QString::fromLatin1(BindJournalFileName));
         SerialJournal journal(journalPath, output, { page });
@@ -275,11 +243,11 @@ void TestBindFaults::interruptedBindIsUndone()
         QVERIFY(QFile::rename(page, home.path(u"in/p.txt"_s)));
     } else if (after == u"output replaced") {
         // An older copy put back by the user: the serial file may hold its only copy of an article.
-        QVERIFY(WriteFileAtomically(output, Cp932::encode(home.page(2, 1))));
+        QVERIFY(WriteFileAtomically(output, Cp932::Encode(home.page(2, 1))));
     } else if (after == u"page re-saved") {
         QString resaved = home.page(5, 2);
         resaved.replace(u"b5"_s, u"b6"_s);
-        QCOMPARE(Cp932::byteLength(resaved), QFileInfo(page).size());
+        QCOMPARE(Cp932::ByteLength(resaved), QFileInfo(page).size());
         const qint64 modified = QFileInfo(page).lastModified().toSecsSinceEpoch();
         WriteCp932(page, resaved);
         const utimbuf later { ::time_t(modified + 60), ::time_t(modified + 60) };
@@ -311,7 +279,7 @@ void TestBindFaults::pageWithoutFooterBindsTheSameTwice()
 {
     Home home;
     QString page = home.page(5, 2);
-    page.truncate(page.lastIndexOf(home.type().ArticleDivision.value(2)));
+    page.truncate(page.lastIndexOf(home.type(Aaa).ArticleDivision.value(2)));
     WriteCp932(home.path(u"in/p.htm"_s), page);
     bool ok = false;
     QVERIFY2((home.bind(&ok), ok), "first bind");

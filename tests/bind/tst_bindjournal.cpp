@@ -1,7 +1,7 @@
 // The serial-file journal: what a real bind writes into it and when, a journal that cannot be
 // written, one that cannot be read, and one that names files that are no serial files of a board.
 
-#include "../support/bindfixtures.h"
+#include "../support/bindhome.h"
 
 #include <bind/bindboard.h>
 #include <bind/bindjournal.h>
@@ -39,41 +39,17 @@ QByteArray Sha256(const QByteArray &bytes)
 
 // A program directory with one board whose serial files hold two articles each, beside an
 // output file that keeps at least one.
-struct Home
+struct Home : BindHome
 {
-    QTemporaryDir tmp;
-    Stores stores;
-
     Home()
     {
-        stores.bbsTypeList = BuiltInTypes();
-        stores.settings.LogHistory = 10;
-        QDir(tmp.path()).mkdir(u"in"_s);
-        QDir(tmp.path()).mkdir(u"out"_s);
-        BbsRecord b = Board(u"板"_s, u"T"_s, Aaa, path(u"in"_s), path(u"out/log.htm"_s));
+        BbsRecord &b = addBoard(Aaa);
         b.MakeSerial = u"1"_s;
         b.SerialArticleSize = 2;
         b.OutputArticleSize = 1;
-        stores.bbsList.append(b);
     }
-    QString path(const QString &name) const { return tmp.path() + u'/' + name; }
+    QString page(int newest, int count) const { return BindHome::page(Aaa, newest, count); }
     QString journal() const { return path(QString::fromLatin1(BindJournalFileName)); }
-    BbsRecord &board() { return stores.bbsList.at(1); }
-    const BbsTypeRecord &type() const { return stores.bbsTypeList.at(*FindBbsType(stores.bbsTypeList, Aaa)); }
-    // Articles newest..newest-count+1, the larger the newer.
-    QString page(int newest, int count) const
-    {
-        QStringList articles;
-        for (int i = newest; i > newest - count; --i)
-            articles << Article(Aaa, 1 + i / 60, i % 60, u"b%1"_s.arg(i));
-        return Page(type(), u"T"_s, articles);
-    }
-    BindCommandResult command(BindProgress *progress = nullptr)
-    {
-        BindContext ctx;
-        ctx.progress = progress;
-        return RunBindCommand(ctx, stores, tmp.path(), { 1 }, nullptr, 50);
-    }
     QStringList serialFiles() const
     {
         return QDir(path(u"out"_s)).entryList({ u"log_*"_s }, QDir::AllEntries, QDir::Name);
@@ -85,12 +61,12 @@ struct Home
         const QString serial = path(u"out/log_001.htm"_s);
         WriteCp932(board().OutputFileName, page(3, 2));
         WriteCp932(path(u"in/p.htm"_s), page(5, 2));
-        const QByteArray serialBytes = Cp932::encode(page(2, 1));
+        const QByteArray serialBytes = Cp932::Encode(page(2, 1));
         const QFileInfo page(path(u"in/p.htm"_s));
         const QByteArray journal = QJsonDocument(
             QJsonObject { { u"output"_s, board().OutputFileName },
                 { u"outputBefore"_s, QString::fromLatin1(Sha256(ReadBytes(board().OutputFileName))) },
-                { u"outputAfter"_s, QString::fromLatin1(Sha256(Cp932::encode(this->page(5, 3)))) },
+                { u"outputAfter"_s, QString::fromLatin1(Sha256(Cp932::Encode(this->page(5, 3)))) },
                 { u"pages"_s,
                     QJsonArray { QJsonObject { { u"path"_s, page.filePath() }, { u"size"_s, page.size() },
                         { u"modified"_s, page.lastModified().toMSecsSinceEpoch() } } } },
@@ -253,7 +229,7 @@ void TestBindJournal::unwritableJournalFailsTheBoard()
         // The board alone: a bind command would take an earlier journal up first, and the lock
         // file and the bind log would not fit on the disk either.
         BindContext ctx;
-        ctx.JournalPath = journal;
+        ctx.journalPath = journal;
         FileSizeLimit limit(inTheWay == u"full disk" ? 256 : RLIM_INFINITY);
         QVERIFY(limit.isSet());
         QVERIFY(!BindBoard(ctx, home.stores, 1, 1));

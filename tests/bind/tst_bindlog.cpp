@@ -86,7 +86,7 @@ private slots:
         const QByteArray first = "------------------------------\r\n2024/05/06 7:08:09\r\n\r\n"
                                  "\x94\xc2"
                                  "A :\r\n\x81\x40\x81\x9a"
-            + Cp932::encode(u"出力ファイルを新規に作成しました。") + "\r\n";
+            + Cp932::Encode(u"出力ファイルを新規に作成しました。") + "\r\n";
         QCOMPARE(readLog(), first + "\r\n");
 
         BindContext second;
@@ -116,12 +116,12 @@ private slots:
         QCOMPARE(viewer.shown, showBindLog == 1 ? QStringList { body } : QStringList());
         const QString entry = Sep + u"\r\n2024/01/02 3:04:05\r\n\r\n"_s + body;
         QCOMPARE(ctx.ResultLog, entry);
-        QCOMPARE(Cp932::decode(readLog()), entry + u"\r\n"_s);
+        QCOMPARE(Cp932::Decode(readLog()), entry + u"\r\n"_s);
 
         // No window plugged in: the entry is stored all the same.
         BindContext again;
         QVERIFY(FinishBind(again, LogSettings(1, 10), m_dir.path(), nullptr));
-        QVERIFY(Cp932::decode(readLog()).endsWith(entry + u"\r\n\r\n"_s));
+        QVERIFY(Cp932::Decode(readLog()).endsWith(entry + u"\r\n\r\n"_s));
     }
 
     void history_data()
@@ -146,10 +146,10 @@ private slots:
         QString old;
         for (int i = 1; i <= stored; ++i)
             old += Entry(i) + u"\r\n"_s;
-        writeLog(Cp932::encode(old));
+        writeLog(Cp932::Encode(old));
 
         QVERIFY(AppendBindLog(m_dir.path(), Entry(0), logHistory));
-        const QString text = Cp932::decode(readLog());
+        const QString text = Cp932::Decode(readLog());
         QCOMPARE(text.count(Sep), 1 + kept);
         QVERIFY(text.startsWith(Entry(0)));
         for (int i = 1; i <= stored; ++i)
@@ -160,9 +160,9 @@ private slots:
     void separatorInsideResultLog()
     {
         const QString first = Sep + u"\r\n2024/01/01 9:00:00\r\n\r\n名前"_s + Sep + u"板 :\r\n"_s;
-        writeLog(Cp932::encode(QString(first + u"\r\n"_s + Entry(2) + u"\r\n"_s + Entry(3))));
+        writeLog(Cp932::Encode(QString(first + u"\r\n"_s + Entry(2) + u"\r\n"_s + Entry(3))));
         QVERIFY(AppendBindLog(m_dir.path(), Entry(0), 3));
-        QCOMPARE(Cp932::decode(readLog()), Entry(0) + first + u"\r\n"_s + u"\r\n"_s);
+        QCOMPARE(Cp932::Decode(readLog()), Entry(0) + first + u"\r\n"_s + u"\r\n"_s);
     }
 
     // The old text is rebuilt from its lines: CR LF and a lone CR end a line, a lone LF stays in

@@ -1,3 +1,5 @@
+#include "../support/plaintext.h"
+
 #include <bind/dedupsort.h>
 
 #include <QRandomGenerator>
@@ -8,29 +10,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // The plain all-pairs loops, whose results the fast versions must give exactly.
-QString Normalise(const QString &text)
-{
-    QString out;
-    bool inTag = false;
-    for (const QChar c : text) {
-        if (c == u'\b')
-            continue;
-        if (inTag) {
-            if (c == u'>')
-                inTag = false;
-            continue;
-        }
-        if (c == u'<') {
-            inTag = true;
-            continue;
-        }
-        if (c == u' ' || c == u'\r' || c == u'\n' || c == u'\t')
-            continue;
-        out += c;
-    }
-    return out;
-}
-
 void PlainRemoveDuplicates(QList<ArticleRecord> &a)
 {
     const qsizetype n = a.size();
@@ -38,8 +17,8 @@ void PlainRemoveDuplicates(QList<ArticleRecord> &a)
         for (qsizetype j = i + 1; j < n; ++j) {
             if (a[i].Text.isEmpty() || a[j].Text.isEmpty() || a[j].DateKey != a[i].DateKey)
                 continue;
-            const QString x = Normalise(a[i].Text.toString());
-            const QString y = Normalise(a[j].Text.toString());
+            const QString x = NormalisedText(a[i].Text.view());
+            const QString y = NormalisedText(a[j].Text.view());
             const qsizetype k = std::min<qsizetype>(std::min(x.size(), y.size()), 30);
             if (x.left(k) != y.left(k))
                 continue;

@@ -5,7 +5,7 @@
 #include "../support/bindfixtures.h"
 
 #include <bind/bindboard.h>
-#include <bind/texthelpers.h>
+#include <bind/htmlhelpers.h>
 
 #include <QDir>
 #include <QRegularExpression>

@@ -210,8 +210,8 @@ void TestParallel::errorsReachTheCaller()
 {
     QFETCH(bool, inWork);
     QThreadPool::globalInstance()->setMaxThreadCount(4);
-    constexpr qsizetype Held = 4;
-    constexpr qsizetype Thrower = 5;
+    constexpr qsizetype heldJob = 4;
+    constexpr qsizetype throwingJob = 5;
     Count heldBegun;
     Count raised;
     Count returned;
@@ -224,13 +224,13 @@ void TestParallel::errorsReachTheCaller()
             200, 8,
             [&](qsizetype i) {
                 ++begun;
-                if (i == Held) {
+                if (i == heldJob) {
                     heldBegun.raise();
                     raised.reaches(1);
                     returned.reaches(1, std::chrono::milliseconds(200)); // gives up with a sound runner
                     heldEnded.raise();
                 }
-                if (inWork && i == Thrower) {
+                if (inWork && i == throwingJob) {
                     raised.raise();
                     throw std::runtime_error("work");
                 }
@@ -278,16 +278,16 @@ void TestParallel::heldBackHelpers()
         pool->start(new Blocker(busy, freed, left));
     QVERIFY(busy.reaches(3));
 
-    constexpr qsizetype Jobs = 50;
+    constexpr qsizetype jobs = 50;
     QThread *const caller = QThread::currentThread();
     std::atomic<int> calls = 0;
     Count helped;
     bool joined = false;
     bool inOrder = true;
     {
-        std::vector<qsizetype> results(std::size_t(Jobs), -1);
+        std::vector<qsizetype> results(std::size_t(jobs), -1);
         RunOrdered(
-            Jobs, 4,
+            jobs, 4,
             [&](qsizetype i) {
                 ++calls;
                 if (QThread::currentThread() != caller)
@@ -311,7 +311,7 @@ void TestParallel::heldBackHelpers()
     QVERIFY(left.reaches(3));
     QVERIFY(pool->waitForDone(30000));
     QVERIFY(inOrder);
-    QCOMPARE(calls.load(), int(Jobs)); // no helper begun late ran a job
+    QCOMPARE(calls.load(), int(jobs)); // no helper begun late ran a job
 }
 
 // Every pool thread busy with a job that itself runs jobs on the same pool.

@@ -1,5 +1,6 @@
 #include "bind/postdate.h"
-#include "bind/texthelpers.h"
+
+#include "../support/wholetextdate.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -7,92 +8,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// The reading as literally as it reads: every candidate normalised whole, by the tag stripping
-// and the replacements one after another, and the anchor searched mark by mark. The engine reads
-// a bounded, lazily normalised front of each candidate instead; the two must always agree.
-namespace literal {
-
-    qsizetype InStr(qsizetype start, const QString &s, const QString &find)
-    {
-        const qsizetype at = s.indexOf(find, start - 1);
-        return at < 0 ? 0 : at + 1;
-    }
-
-    bool IsDigit(const QString &s, qsizetype pos)
-    {
-        return pos >= 1 && pos <= s.size() && s[pos - 1] >= u'0' && s[pos - 1] <= u'9';
-    }
-
-    bool Normalize(QString &text)
-    {
-        QString s = StripTags(text);
-        s = ReplaceAll(s, u"\r\n"_s, u" "_s, Qt::CaseSensitive);
-        s = ReplaceAll(s, u"\r"_s, u" "_s, Qt::CaseSensitive);
-        s = ReplaceAll(s, u"\n"_s, u" "_s, Qt::CaseSensitive);
-        while (s.contains(u"  "_s))
-            s = ReplaceAll(s, u"  "_s, u" "_s, Qt::CaseSensitive);
-        while (s.startsWith(u' '))
-            s.remove(0, 1);
-        while (s.endsWith(u' '))
-            s.chop(1);
-        for (const QString &sep : { u"/"_s, u":"_s, u"年"_s, u"月"_s, u"日"_s, u"時"_s, u"分"_s, u"秒"_s,
-                 u"("_s, u")"_s, u"（"_s, u"）"_s }) {
-            s = ReplaceAll(s, u" "_s + sep, sep, Qt::CaseSensitive);
-            s = ReplaceAll(s, sep + u" "_s, sep, Qt::CaseSensitive);
-        }
-        text = s;
-
-        qsizetype pos = 1;
-        while (true) {
-            const qsizetype at = LeastPositive(qint32(InStr(pos, text, u"/"_s)),
-                qint32(InStr(pos, text, u"月"_s)), qint32(InStr(pos, text, u"年"_s)));
-            if (at <= 1)
-                return false;
-            qsizetype before = 0;
-            while (IsDigit(text, at - 1 - before))
-                ++before;
-            qsizetype behind = 0;
-            while (IsDigit(text, at + 1 + behind))
-                ++behind;
-            if ((before == 1 || before == 2 || before == 4) && (behind == 1 || behind == 2)) {
-                text = text.mid(at - 1 - before);
-                return true;
-            }
-            pos = at + 1;
-        }
-    }
-
-    QString ReadPostDateKey(const QString &t, const QString &k, qint16 timePosition)
-    {
-        const QString empty = QString::fromLatin1(EmptyDateKey);
-        if (k.isEmpty() || !t.contains(k, Qt::CaseInsensitive))
-            return empty;
-        if (timePosition == 0) {
-            qsizetype start = 1;
-            while (true) {
-                const qsizetype at = t.indexOf(k, start - 1, Qt::CaseInsensitive);
-                if (at < 0)
-                    return empty;
-                QString candidate = t.mid(at + k.size());
-                if (Normalize(candidate))
-                    return ReadKeyOfDateText(candidate);
-                start = at + 1 + k.size() + 1;
-            }
-        }
-        QString s = t;
-        while (true) {
-            const qsizetype at = s.lastIndexOf(k, -1, Qt::CaseInsensitive);
-            if (at <= 0)
-                return empty;
-            QString candidate = s.mid(at + k.size());
-            if (Normalize(candidate))
-                return ReadKeyOfDateText(candidate);
-            s = s.left(at);
-        }
-    }
-
-} // namespace literal
 
 // Pieces that the normalisation and the date forms care about, each possibly cut by a tag, a
 // line break or a run of blanks.
@@ -428,7 +343,7 @@ void TestPostDate::readerMatchesWholeText()
                 break;
             }
         }
-        const QString expected = literal::ReadPostDateKey(text, keyword, position);
+        const QString expected = WholeTextPostDateKey(text, keyword, position);
         const QString actual = ReadPostDateKey(text, keyword, position);
         if (actual != expected) {
             QString shown = text.left(400);

@@ -2,11 +2,11 @@
 
 #include "../support/bindfixtures.h"
 #include "../support/boardmarkup.h"
+#include "../support/plaintext.h"
 
 #include <bind/boardpages.h>
 #include <bind/guessfields.h>
 #include <bind/postdate.h>
-#include <bind/texthelpers.h>
 #include <bind/typeguess.h>
 #include <model/listfiles.h>
 
@@ -21,14 +21,6 @@ QStringList RealPages(const QString &board)
 {
     return PageTexts(ReadBoardPages(QString::fromUtf8(VARNOKE_REAL_PAGES "/") + board, std::nullopt)
                          .valueOr(BoardPages()));
-}
-
-// An article as the bind's duplicate test sees it: its text without tags and blanks.
-QString Normalised(const QString &text)
-{
-    QString s = StripTags(text);
-    s.removeIf([](QChar c) { return c == u' ' || c == u'\r' || c == u'\n' || c == u'\t'; });
-    return s;
 }
 
 QString Shown(const BbsTypeRecord &type)
@@ -94,7 +86,7 @@ void TestTypeGuess::cutsAsTheBuiltInType()
         QCOMPARE(g.size(), e.size());
         for (qsizetype i = 0; i < e.size(); ++i) {
             QCOMPARE(g.at(i).DateKey, e.at(i).DateKey);
-            QCOMPARE(Normalised(g.at(i).Text.toString()), Normalised(e.at(i).Text.toString()));
+            QCOMPARE(NormalisedText(g.at(i).Text.view()), NormalisedText(e.at(i).Text.view()));
         }
     }
     QCOMPARE(guess.fit.articles, guess.postDates);
@@ -210,7 +202,7 @@ void TestTypeGuess::guessedTypeRoundTripsThroughTypeList()
     written.append(fixtures::BuiltInTypes().at(1));
     written.append(*guess.type);
     BbsTypeList read;
-    ReadTypeListText(Cp932::decode(TypeListFileBytes(written)), read);
+    ReadTypeListText(Cp932::Decode(TypeListFileBytes(written)), read);
     QCOMPARE(read.count(), 2);
     QCOMPARE(read.at(2), *guess.type);
     const TypeFit fit = ScoreBbsType(pages, read.at(2));

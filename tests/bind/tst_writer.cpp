@@ -1,3 +1,4 @@
+#include "../support/defaultboard.h"
 #include "../support/testfiles.h"
 
 #include <bind/writer.h>
@@ -34,7 +35,7 @@ BbsTypeRecord TestType()
 ArticleRecord Article(int i, qint64 bytes = 0)
 {
     QString text = Between + u"art%1."_s.arg(i);
-    qint64 size = Cp932::byteLength(text);
+    qint64 size = Cp932::ByteLength(text);
     while (size + 2 <= bytes) {
         text += u"あ"_s;
         size += 2;
@@ -225,7 +226,7 @@ private slots:
         m_board.OutputByteSize = outputKb;
         for (qsizetype i = 0; i < sizes.size(); ++i)
             m_state.MergedArticles.append(Article(int(i + 1), sizes[i]));
-        QCOMPARE(Cp932::byteLength(m_state.MergedArticles.last().Text.view()), sizes.last());
+        QCOMPARE(Cp932::ByteLength(m_state.MergedArticles.last().Text.view()), sizes.last());
 
         QVERIFY(WriteOutputAndSerials(m_ctx, m_state, m_board, TestType()));
 
@@ -377,7 +378,7 @@ private slots:
         QCOMPARE(m_state.PageFooter, u"<!--end--></html>"_s);
 
         // As the next bind reads it: the footer is the text after the last article.
-        const QString text = Cp932::decode(written);
+        const QString text = Cp932::Decode(written);
         m_state.PageFooter = text.mid(text.indexOf(u"<!--end-->"_s));
         QVERIFY(m_state.PageFooter.endsWith(u"\r\n"_s));
         QVERIFY(WriteArticleFile(m_ctx, m_state, m_board, 1, 3, TestType(), ArticleFileKind::Output));
@@ -542,7 +543,7 @@ private slots:
         whole += before.PageFooter.chopped(2) + u"\r\n"_s;
         QFile file(m_board.OutputFileName);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QVERIFY(file.readAll() == Cp932::encode(whole));
+        QVERIFY(file.readAll() == Cp932::Encode(whole));
     }
 };
 

@@ -150,7 +150,7 @@ void TestCliGuessType::typesComeFromTheProgramDirectory()
     const QStringList pages = boards::Pages(boards::Markup::DefinitionList, u"板"_s, 2, 5);
     WritePages(m_pages->path(), u"log"_s, pages);
     BbsTypeList types;
-    ReadTypeListText(Cp932::decode(DefaultTypeListFileBytes()), types);
+    ReadTypeListText(Cp932::Decode(DefaultTypeListFileBytes()), types);
     BbsTypeRecord own = *GuessBbsType(pages).type;
     own.TypeName = u"二列の板"_s;
     types.append(own);

@@ -288,12 +288,12 @@ void TestCliProcess::lockThatCannotBeMadeIsNamed()
 // bind every article stands once in the output and serial files.
 void TestCliProcess::killedBindLosesAndDoublesNothing()
 {
-    constexpr int Count = 1100;
+    constexpr int articles = 1100;
     const auto prepare = [](CliHome &home) {
         home.board().MakeSerial = u"1"_s;
         home.board().SerialArticleSize = 50;
         home.board().OutputArticleSize = 25;
-        home.fill(Count, 50, 100);
+        home.fill(articles, 50, 100);
         home.save();
         // Used pages are deleted, so kills between the deletions are tried as well.
         QVERIFY(WriteProgramFile(home.tmp.path(), QString::fromLatin1(SettingsFileName),
@@ -309,7 +309,7 @@ void TestCliProcess::killedBindLosesAndDoublesNothing()
         const ChildRun run = home.bind();
         fullRunMs = timer.elapsed();
         QVERIFY2(run.finished && run.status == 0, qPrintable(Describe(run)));
-        const QString wrong = LostOrDoubled(home.articleCounts(), Count);
+        const QString wrong = LostOrDoubled(home.articleCounts(), articles);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
 
@@ -345,7 +345,7 @@ void TestCliProcess::killedBindLosesAndDoublesNothing()
         const QString where = moment.afterMs >= 0 ? u"killed after %1 ms"_s.arg(moment.afterMs)
                                                   : u"killed after "_s + moment.serialFile;
         QVERIFY2(second.finished && !second.crashed, qPrintable(where + u'\n' + Describe(second)));
-        const QString wrong = LostOrDoubled(home.articleCounts(), Count);
+        const QString wrong = LostOrDoubled(home.articleCounts(), articles);
         QVERIFY2(wrong.isEmpty(), qPrintable(where + u": "_s + wrong + u"\n"_s + Describe(second)));
     }
 }

@@ -11,11 +11,11 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-bool isLead(int b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+bool IsLead(int b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
-bool isTrail(int b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
+bool IsTrail(int b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
 
-QString escapes(QByteArrayView bytes)
+QString Escapes(QByteArrayView bytes)
 {
     QString s;
     for (const char b : bytes)
@@ -23,7 +23,7 @@ QString escapes(QByteArrayView bytes)
     return s;
 }
 
-bool holdsEscape(QStringView s)
+bool HoldsEscape(QStringView s)
 {
     for (const QChar c : s) {
         if (c.unicode() >= Cp932::EscapeBase && c.unicode() <= Cp932::EscapeBase + 0xFF)
@@ -32,14 +32,14 @@ bool holdsEscape(QStringView s)
     return false;
 }
 
-QByteArray allPairs(int leadFrom, int leadTo)
+QByteArray AllPairs(int leadFrom, int leadTo)
 {
     QByteArray bytes;
     for (int lead = leadFrom; lead <= leadTo; ++lead) {
-        if (!isLead(lead))
+        if (!IsLead(lead))
             continue;
         for (int trail = 0x40; trail <= 0xFC; ++trail) {
-            if (isTrail(trail)) {
+            if (IsTrail(trail)) {
                 bytes += char(lead);
                 bytes += char(trail);
             }
@@ -97,9 +97,9 @@ void TestCp932::roundTripRandom()
                 break;
             }
         }
-        const QString text = Cp932::decode(bytes);
-        QCOMPARE(Cp932::encode(text).toHex(' '), bytes.toHex(' '));
-        QCOMPARE(Cp932::byteLength(text), bytes.size());
+        const QString text = Cp932::Decode(bytes);
+        QCOMPARE(Cp932::Encode(text).toHex(' '), bytes.toHex(' '));
+        QCOMPARE(Cp932::ByteLength(text), bytes.size());
     }
 }
 
@@ -119,22 +119,22 @@ void TestCp932::roundTripAdversarial_data()
     QByteArray reversed = everySingle;
     std::reverse(reversed.begin(), reversed.end());
     QTest::newRow("every single byte reversed") << reversed;
-    QTest::newRow("every lead+trail pair") << allPairs(0x81, 0xFC);
-    QTest::newRow("every pair, read from its trail byte") << allPairs(0x81, 0xFC).mid(1);
+    QTest::newRow("every lead+trail pair") << AllPairs(0x81, 0xFC);
+    QTest::newRow("every pair, read from its trail byte") << AllPairs(0x81, 0xFC).mid(1);
     QTest::newRow("NEC row 13 duplicates") << QByteArray("\x87\x90\x87\x91\x87\x92\x87\x95\x87\x9a\x87\x9b");
-    QTest::newRow("NEC-selected IBM rows") << allPairs(0xED, 0xEE);
-    QTest::newRow("IBM rows") << allPairs(0xFA, 0xFC);
-    QTest::newRow("user-defined area") << allPairs(0xF0, 0xF9);
-    QTest::newRow("undefined rows") << allPairs(0x85, 0x86);
+    QTest::newRow("NEC-selected IBM rows") << AllPairs(0xED, 0xEE);
+    QTest::newRow("IBM rows") << AllPairs(0xFA, 0xFC);
+    QTest::newRow("user-defined area") << AllPairs(0xF0, 0xF9);
+    QTest::newRow("undefined rows") << AllPairs(0x85, 0x86);
 }
 
 void TestCp932::roundTripAdversarial()
 {
     QFETCH(QByteArray, bytes);
-    const QString text = Cp932::decode(bytes);
-    QCOMPARE(Cp932::encode(text), bytes);
-    QCOMPARE(Cp932::byteLength(text), bytes.size());
-    QCOMPARE(Cp932::decodedLength(bytes), text.size());
+    const QString text = Cp932::Decode(bytes);
+    QCOMPARE(Cp932::Encode(text), bytes);
+    QCOMPARE(Cp932::ByteLength(text), bytes.size());
+    QCOMPARE(Cp932::DecodedLength(bytes), text.size());
 }
 
 void TestCp932::knownCodes_data()
@@ -159,30 +159,30 @@ void TestCp932::knownCodes()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
-    QCOMPARE(Cp932::decode(bytes), text);
-    QCOMPARE(Cp932::encode(text), bytes);
+    QCOMPARE(Cp932::Decode(bytes), text);
+    QCOMPARE(Cp932::Encode(text), bytes);
 }
 
 void TestCp932::invalidBytesBecomeEscapes_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text");
-    QTest::newRow("lone lead at end") << QByteArray("a\x82") << u"a"_s + escapes("\x82");
-    QTest::newRow("lead before <") << QByteArray("\x82<") << escapes("\x82") + u"<"_s;
-    QTest::newRow("lead before a valid pair") << QByteArray("\x82\x20\x82\xa0") << escapes("\x82") + u" あ"_s;
-    QTest::newRow("undefined pair") << QByteArray("\x85\x40") << escapes("\x85\x40");
-    QTest::newRow("NEC duplicate of a JIS code") << QByteArray("\x87\x90") << escapes("\x87\x90");
-    QTest::newRow("NEC-selected IBM code") << QByteArray("\xed\x40") << escapes("\xed\x40");
-    QTest::newRow("IBM duplicate of a JIS code") << QByteArray("\xfa\x54") << escapes("\xfa\x54");
+    QTest::newRow("lone lead at end") << QByteArray("a\x82") << u"a"_s + Escapes("\x82");
+    QTest::newRow("lead before <") << QByteArray("\x82<") << Escapes("\x82") + u"<"_s;
+    QTest::newRow("lead before a valid pair") << QByteArray("\x82\x20\x82\xa0") << Escapes("\x82") + u" あ"_s;
+    QTest::newRow("undefined pair") << QByteArray("\x85\x40") << Escapes("\x85\x40");
+    QTest::newRow("NEC duplicate of a JIS code") << QByteArray("\x87\x90") << Escapes("\x87\x90");
+    QTest::newRow("NEC-selected IBM code") << QByteArray("\xed\x40") << Escapes("\xed\x40");
+    QTest::newRow("IBM duplicate of a JIS code") << QByteArray("\xfa\x54") << Escapes("\xfa\x54");
     QTest::newRow("stray single bytes")
-        << QByteArray("\x80\xa0\xfd\xfe\xff") << escapes("\x80\xa0\xfd\xfe\xff");
+        << QByteArray("\x80\xa0\xfd\xfe\xff") << Escapes("\x80\xa0\xfd\xfe\xff");
 }
 
 void TestCp932::invalidBytesBecomeEscapes()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
-    QCOMPARE(Cp932::decode(bytes), text);
+    QCOMPARE(Cp932::Decode(bytes), text);
 }
 
 // A valid code decodes to one character outside the escape range; any other code decodes
@@ -191,21 +191,21 @@ void TestCp932::everyCodeIsOneCharOrItsEscapes()
 {
     QList<QByteArray> codes;
     for (int b = 0x80; b <= 0xFF; ++b) {
-        if (!isLead(b))
+        if (!IsLead(b))
             codes.append(QByteArray(1, char(b)));
     }
-    const QByteArray pairs = allPairs(0x81, 0xFC);
+    const QByteArray pairs = AllPairs(0x81, 0xFC);
     for (qsizetype i = 0; i < pairs.size(); i += 2)
         codes.append(pairs.mid(i, 2));
 
     int validPairs = 0;
     for (const QByteArray &code : std::as_const(codes)) {
-        const QString text = Cp932::decode(code);
-        if (text.size() == 1 && !holdsEscape(text)) {
+        const QString text = Cp932::Decode(code);
+        if (text.size() == 1 && !HoldsEscape(text)) {
             validPairs += code.size() == 2;
-            QCOMPARE(Cp932::encode(text), code);
+            QCOMPARE(Cp932::Encode(text), code);
         } else {
-            QCOMPARE(text, escapes(code));
+            QCOMPARE(text, Escapes(code));
         }
     }
     // JIS X 0208 with the NEC row 13, the IBM rows and the user-defined area: far more than
@@ -217,20 +217,20 @@ void TestCp932::validTextRoundTrips()
 {
     QString text;
     for (int b = 0; b < 0x100; ++b) {
-        const QString c = Cp932::decode(QByteArray(1, char(b)));
-        if (!holdsEscape(c))
+        const QString c = Cp932::Decode(QByteArray(1, char(b)));
+        if (!HoldsEscape(c))
             text += c;
     }
-    const QByteArray pairs = allPairs(0x81, 0xFC);
+    const QByteArray pairs = AllPairs(0x81, 0xFC);
     for (qsizetype i = 0; i < pairs.size(); i += 2) {
-        const QString c = Cp932::decode(pairs.mid(i, 2));
-        if (!holdsEscape(c))
+        const QString c = Cp932::Decode(pairs.mid(i, 2));
+        if (!HoldsEscape(c))
             text += c;
     }
-    const QByteArray bytes = Cp932::encode(text);
-    QCOMPARE(Cp932::byteLength(text), bytes.size());
-    const QString back = Cp932::decode(bytes);
-    QVERIFY(!holdsEscape(back));
+    const QByteArray bytes = Cp932::Encode(text);
+    QCOMPARE(Cp932::ByteLength(text), bytes.size());
+    const QString back = Cp932::Decode(bytes);
+    QVERIFY(!HoldsEscape(back));
     QCOMPARE(back, text);
 }
 
@@ -239,11 +239,11 @@ void TestCp932::realPageHasNoEscapes()
     QFile file(fixtures::RealPage(u"board-a/after-post3.html"_s));
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
-    const QString text = Cp932::decode(bytes);
-    QVERIFY(!holdsEscape(text));
+    const QString text = Cp932::Decode(bytes);
+    QVERIFY(!HoldsEscape(text));
     QVERIFY(text.contains(u"<title>あやしいわーるど＠はるな</title>"));
     QVERIFY(text.contains(u"　投稿日："));
-    QCOMPARE(Cp932::encode(text), bytes);
+    QCOMPARE(Cp932::Encode(text), bytes);
 }
 
 void TestCp932::unrepresentable_data()
@@ -254,15 +254,15 @@ void TestCp932::unrepresentable_data()
     QTest::newRow("hangul") << u"한"_s << QByteArray("?");
     QTest::newRow("surrogate pair, then a lone low surrogate")
         << QString(QChar(0xD800)) + QChar(0xDC00) + QChar(0xDC00) << QByteArray("??");
-    QTest::newRow("escape written as its byte") << escapes("\x82") + u"あ"_s << QByteArray("\x82\x82\xa0");
+    QTest::newRow("escape written as its byte") << Escapes("\x82") + u"あ"_s << QByteArray("\x82\x82\xa0");
 }
 
 void TestCp932::unrepresentable()
 {
     QFETCH(QString, text);
     QFETCH(QByteArray, bytes);
-    QCOMPARE(Cp932::encode(text), bytes);
-    QCOMPARE(Cp932::byteLength(text), bytes.size());
+    QCOMPARE(Cp932::Encode(text), bytes);
+    QCOMPARE(Cp932::ByteLength(text), bytes.size());
 }
 
 // Pieces appended one after another give the bytes of each piece, whatever room was reserved;
@@ -271,7 +271,7 @@ void TestCp932::appendedPiecesMatchEncode()
 {
     QRandomGenerator rng(31);
     const QString extra[]
-        = { u"😀"_s, u"한"_s, QString(QChar(0xDC00)), escapes("\x82"), u"あいう"_s, u"<hr>\r\n"_s };
+        = { u"😀"_s, u"한"_s, QString(QChar(0xDC00)), Escapes("\x82"), u"あいう"_s, u"<hr>\r\n"_s };
     for (int round = 0; round < 500; ++round) {
         QStringList pieces;
         QByteArray expected;
@@ -279,10 +279,10 @@ void TestCp932::appendedPiecesMatchEncode()
             QByteArray bytes;
             for (int k = int(rng.bounded(40)); k > 0; --k)
                 bytes += char(rng.bounded(0x100));
-            QString piece = Cp932::decode(bytes) + extra[rng.bounded(6)];
+            QString piece = Cp932::Decode(bytes) + extra[rng.bounded(6)];
             piece = piece.left(int(rng.bounded(int(piece.size()) + 1)));
             pieces << piece;
-            expected += Cp932::encode(piece);
+            expected += Cp932::Encode(piece);
         }
         const int reserve = int(rng.bounded(3)); // none, too little, exactly the total
         QByteArray bytes;
@@ -292,7 +292,7 @@ void TestCp932::appendedPiecesMatchEncode()
             bytes.reserve(expected.size());
         const char *buffer = bytes.constData();
         for (const QString &piece : std::as_const(pieces))
-            Cp932::appendEncoded(bytes, piece);
+            Cp932::AppendEncoded(bytes, piece);
         QCOMPARE(bytes.toHex(' '), expected.toHex(' '));
         if (reserve == 2 && !expected.isEmpty())
             QCOMPARE(static_cast<const void *>(bytes.constData()), static_cast<const void *>(buffer));
@@ -320,17 +320,17 @@ void TestCp932::decodesInPiecesFromFreshStarts()
             }
         }
         const qsizetype from = rng.bounded(int(bytes.size()) + 1);
-        const qsizetype cut = Cp932::nextFreshStart(bytes, from);
+        const qsizetype cut = Cp932::NextFreshStart(bytes, from);
         QVERIFY(cut >= from && cut <= bytes.size());
         for (qsizetype i = from; i < cut; ++i)
             QVERIFY(uchar(bytes[i]) >= 0x40); // nothing nearer was passed over
         QString pieces(bytes.size(), Qt::Uninitialized);
         auto *out = reinterpret_cast<char16_t *>(pieces.data());
-        const qsizetype front = Cp932::decodeInto(QByteArrayView(bytes).first(cut), out);
-        const qsizetype back = Cp932::decodeInto(QByteArrayView(bytes).sliced(cut), out + front);
+        const qsizetype front = Cp932::DecodeInto(QByteArrayView(bytes).first(cut), out);
+        const qsizetype back = Cp932::DecodeInto(QByteArrayView(bytes).sliced(cut), out + front);
         pieces.truncate(front + back);
-        QCOMPARE(pieces, Cp932::decode(bytes));
-        QCOMPARE(Cp932::decodedLength(bytes), pieces.size());
+        QCOMPARE(pieces, Cp932::Decode(bytes));
+        QCOMPARE(Cp932::DecodedLength(bytes), pieces.size());
     }
 }
 
@@ -351,8 +351,8 @@ void TestCp932::holds()
 {
     QFETCH(QChar, c);
     QFETCH(bool, held);
-    QCOMPARE(Cp932::holds(c.unicode()), held);
-    QCOMPARE(Cp932::decode(Cp932::encode(QStringView(&c, 1))) == QStringView(&c, 1), held);
+    QCOMPARE(Cp932::Holds(c.unicode()), held);
+    QCOMPARE(Cp932::Decode(Cp932::Encode(QStringView(&c, 1))) == QStringView(&c, 1), held);
 }
 
 // A long stretch with no fresh start is decoded as far as its characters are whole: at most a
@@ -364,18 +364,18 @@ void TestCp932::decodesOnFromCompleteLength()
         QByteArray bytes;
         for (int k = int(rng.bounded(60)); k > 0; --k)
             bytes += char(rng.bounded(3) ? 0x81 + rng.bounded(0x7C) : 0x40 + rng.bounded(0xC0));
-        const qsizetype cut = Cp932::completeLength(bytes);
+        const qsizetype cut = Cp932::CompleteLength(bytes);
         QVERIFY(cut == bytes.size() || cut == bytes.size() - 1);
         QString pieces(bytes.size(), Qt::Uninitialized);
         auto *out = reinterpret_cast<char16_t *>(pieces.data());
-        const qsizetype front = Cp932::decodeInto(QByteArrayView(bytes).first(cut), out);
-        const qsizetype back = Cp932::decodeInto(QByteArrayView(bytes).sliced(cut), out + front);
+        const qsizetype front = Cp932::DecodeInto(QByteArrayView(bytes).first(cut), out);
+        const qsizetype back = Cp932::DecodeInto(QByteArrayView(bytes).sliced(cut), out + front);
         pieces.truncate(front + back);
-        QCOMPARE(pieces, Cp932::decode(bytes));
+        QCOMPARE(pieces, Cp932::Decode(bytes));
     }
-    QCOMPARE(Cp932::completeLength("\x82\xa0\x82"), 2); // a lead byte last waits for its pair
-    QCOMPARE(Cp932::completeLength("\x82\x82\x82"), 2); // the second is the first one's trail
-    QCOMPARE(Cp932::completeLength("\x82\x30\x82\xa0"), 4);
+    QCOMPARE(Cp932::CompleteLength("\x82\xa0\x82"), 2); // a lead byte last waits for its pair
+    QCOMPARE(Cp932::CompleteLength("\x82\x82\x82"), 2); // the second is the first one's trail
+    QCOMPARE(Cp932::CompleteLength("\x82\x30\x82\xa0"), 4);
 }
 
 QTEST_GUILESS_MAIN(TestCp932)

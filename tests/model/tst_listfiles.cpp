@@ -1,3 +1,4 @@
+#include "../support/defaultboard.h"
 #include "../support/testfiles.h"
 
 #include <model/cp932.h>
@@ -57,7 +58,7 @@ using fixtures::ReadBytes;
 
 namespace {
 
-BbsTypeRecord defaultType(const QString &name)
+BbsTypeRecord DefaultType(const QString &name)
 {
     BbsTypeRecord t;
     t.TypeName = name;
@@ -65,7 +66,7 @@ BbsTypeRecord defaultType(const QString &name)
     return t;
 }
 
-Stores loadText(const QString &settings, const QString &bbs, const QString &types)
+Stores LoadText(const QString &settings, const QString &bbs, const QString &types)
 {
     Stores stores;
     ReadSettingsText(settings, stores.settings);
@@ -257,7 +258,7 @@ void TestListFiles::defaultTypeListBytes()
 void TestListFiles::defaultTypeListReadsBack()
 {
     BbsTypeList types;
-    ReadTypeListText(Cp932::decode(ExpectedDefaultTypeList), types);
+    ReadTypeListText(Cp932::Decode(ExpectedDefaultTypeList), types);
     QCOMPARE(types.count(), 4);
     const QString comment = u"設定時期：\r\n1999/01"_s;
     const BbsTypeRecord &tcup = types.at(1);
@@ -292,7 +293,7 @@ void TestListFiles::defaultSettingsBytes()
     QCOMPARE(DefaultSettingsFileBytes(11287.5, -120, u"C:\\WINDOWS\\ﾃﾞｽｸﾄｯﾌﾟ"_s), expected);
 
     // Read back, the first-start file opens the window at the centred position it names.
-    const Stores stores = loadText(Cp932::decode(expected), {}, {});
+    const Stores stores = LoadText(Cp932::Decode(expected), {}, {});
     const Settings &s = stores.settings;
     QCOMPARE(s.SaveWindowPosition, qint16(1));
     QCOMPARE(s.WindowLeft, qint16(11288));
@@ -351,7 +352,7 @@ void TestListFiles::settingsReading()
 {
     QFETCH(QString, file);
     QFETCH(Settings, expected);
-    QCOMPARE(loadText(file, {}, {}).settings, expected);
+    QCOMPARE(LoadText(file, {}, {}).settings, expected);
 }
 
 void TestListFiles::settingsRoundTrip()
@@ -383,7 +384,7 @@ void TestListFiles::settingsRoundTrip()
     Settings expected = s;
     expected.WindowTop = 1800;
     expected.WindowLeft = -45;
-    QCOMPARE(loadText(Cp932::decode(bytes), {}, {}).settings, expected);
+    QCOMPARE(LoadText(Cp932::Decode(bytes), {}, {}).settings, expected);
 }
 
 void TestListFiles::bbsLoading_data()
@@ -476,7 +477,7 @@ void TestListFiles::bbsLoading()
 {
     QFETCH(QString, file);
     QFETCH(BbsList, expected);
-    const BbsList loaded = loadText({}, file, {}).bbsList;
+    const BbsList loaded = LoadText({}, file, {}).bbsList;
     QCOMPARE(loaded.count(), expected.count());
     for (qsizetype i = 1; i <= expected.count(); ++i)
         QCOMPARE(loaded.at(i), expected.at(i));
@@ -510,7 +511,7 @@ void TestListFiles::bbsRoundTrip()
     QVERIFY(bytes.contains(
         "\r\nComment=\x88\xea\x8d\x73\x96\xda\n\x93\xf1\x8d\x73\x96\xda\n\r\nMakeSerial=1\r\n"));
     QVERIFY(bytes.contains("\r\nSerialByteSize=100000\r\n"));
-    QCOMPARE(loadText({}, Cp932::decode(bytes), {}).bbsList, list);
+    QCOMPARE(LoadText({}, Cp932::Decode(bytes), {}).bbsList, list);
     QCOMPARE(BbsListFileBytes(BbsList()), QByteArray());
 }
 
@@ -532,19 +533,19 @@ void TestListFiles::bbsListWrittenBackByteIdentical_data()
         = u"MakeSerial=1\r\nSerialMode=11\r\nSerialArticleSize=30\r\nOutputArticleSize=10\r\n"
           "SerialByteSize=200\r\nOutputByteSize=80\r\nSerialNameRule=03\r\n"_s;
     const QByteArray twoBoards
-        = Cp932::encode(QString(section(u"あやしいわーるど＠はるな"_s, u"AAA! BBS タイプ A"_s,
+        = Cp932::Encode(QString(section(u"あやしいわーるど＠はるな"_s, u"AAA! BBS タイプ A"_s,
                                     u"過去ログは毎月\n整理すること\n"_s, serial)
             + section(u"雑談掲示板"_s, u"tcup"_s, QString(), plain)));
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("two boards, one comment of two lines") << twoBoards;
     QTest::newRow("a board without a type yet")
-        << Cp932::encode(section(u"新しい板"_s, QString(), QString(), plain));
+        << Cp932::Encode(section(u"新しい板"_s, QString(), QString(), plain));
     // A path in another code page keeps its bytes through the lossless codec.
     QByteArray foreign = twoBoards;
     foreign.replace("Comment=\r\n", "Comment=\x80\xa0\xfd\x82\r\n");
     QTest::newRow("bytes that are no CP932") << foreign;
     QTest::newRow("boards with page encodings, one unknown") << twoBoards
-            + Cp932::encode(
+            + Cp932::Encode(
                 QString(section(u"EUC板"_s, u"tcup"_s, QString(), plain) + u"PageEncoding=EUC-JP\r\n"_s
                     + section(u"UTF板"_s, u"tcup"_s, QString(), plain) + u"PageEncoding=UTF-8\r\n"_s
                     + section(u"謎板"_s, u"tcup"_s, QString(), plain) + u"PageEncoding=ISO-2022-JP\r\n"_s));
@@ -576,7 +577,7 @@ void TestListFiles::pageEncodingLine()
     const QByteArray bytes = BbsListFileBytes(list);
     QCOMPARE(bytes.count("PageEncoding="), 1);
     QVERIFY(bytes.contains("SerialNameRule=20\r\nPageEncoding=UTF-8\r\n[c]\r\n"));
-    QCOMPARE(loadText({}, Cp932::decode(bytes), {}).bbsList, list);
+    QCOMPARE(LoadText({}, Cp932::Decode(bytes), {}).bbsList, list);
 
     QCOMPARE(PageEncodingOf(list.at(1)), TextEncoding::Cp932);
     QCOMPARE(PageEncodingOf(list.at(2)), TextEncoding::Utf8);
@@ -592,41 +593,41 @@ void TestListFiles::typeLoading_data()
     QTest::addColumn<BbsTypeList>("expected");
 
     BbsTypeList list;
-    BbsTypeRecord t = defaultType(u"t"_s);
+    BbsTypeRecord t = DefaultType(u"t"_s);
     t.ArticleDivision = QStringList { u"<hr>"_s, u""_s, u"<hr>"_s };
     QTest::newRow("empty entry between two BS")
         << u"[t]\r\nArticleDivision=<hr>\b\b<hr>\b\r\n"_s << (list.append(t), list);
 
     list.clear();
-    t = defaultType(u"t"_s);
+    t = DefaultType(u"t"_s);
     t.ArticleKeyWord = QStringList { u"<a\r\nb>"_s, u"tail"_s };
     QTest::newRow("lf in entry, text after the last BS is a last entry")
         << u"[t]\r\nArticleKeyWord=<a\nb>\btail\r\n"_s << (list.append(t), list);
 
     list.clear();
-    t = defaultType(u"t"_s);
+    t = DefaultType(u"t"_s);
     t.ArticleDivision = QStringList { u"new"_s };
     QTest::newRow("a second list line replaces the first")
         << u"[t]\r\nArticleDivision=a\bb\b\r\nArticleDivision=new\b"_s << (list.append(t), list);
 
     list.clear();
-    list.append(defaultType(QString()));
-    list.append(defaultType(QString()));
-    list.append(defaultType(u"x"_s));
+    list.append(DefaultType(QString()));
+    list.append(DefaultType(QString()));
+    list.append(DefaultType(u"x"_s));
     QTest::newRow("[] and lone [ give empty names; BqCheck missing or empty reads 1")
         << u"[]\r\nBqCheck=\r\n[\r\n[x?"_s << list;
 
     list.clear();
-    t = defaultType(u"p"_s);
+    t = DefaultType(u"p"_s);
     t.TimePosition = 0;
     list.append(t);
-    t = defaultType(u"q"_s);
+    t = DefaultType(u"q"_s);
     t.TimePosition = 2;
     list.append(t);
-    t = defaultType(u"r"_s);
+    t = DefaultType(u"r"_s);
     t.TimePosition = 32767;
     list.append(t);
-    t = defaultType(u"s"_s);
+    t = DefaultType(u"s"_s);
     t.TimePosition = 1;
     list.append(t);
     QTest::newRow("TimePosition: letters 0, 2.5 even, saturated, blanks allowed")
@@ -635,7 +636,7 @@ void TestListFiles::typeLoading_data()
         << list;
 
     list.clear();
-    t = defaultType(u"u"_s);
+    t = DefaultType(u"u"_s);
     t.BqCheck = u"0"_s;
     t.TimeKeyWord = u"<i>"_s;
     t.Comment = u"a\r\nb"_s;
@@ -648,7 +649,7 @@ void TestListFiles::typeLoading()
 {
     QFETCH(QString, file);
     QFETCH(BbsTypeList, expected);
-    const BbsTypeList loaded = loadText({}, {}, file).bbsTypeList;
+    const BbsTypeList loaded = LoadText({}, {}, file).bbsTypeList;
     QCOMPARE(loaded.count(), expected.count());
     for (qsizetype i = 1; i <= expected.count(); ++i)
         QCOMPARE(loaded.at(i), expected.at(i));
@@ -666,11 +667,11 @@ void TestListFiles::typeRoundTrip()
     t.TimePosition = -3;
     t.Comment = u"説明\r\n\r\n終わり"_s;
     list.append(t);
-    list.append(defaultType(u"empty lists"_s));
+    list.append(DefaultType(u"empty lists"_s));
 
     const QByteArray bytes = TypeListFileBytes(list);
     QCOMPARE(bytes.count("\r\n"), 14);
-    QCOMPARE(loadText({}, {}, Cp932::decode(bytes)).bbsTypeList, list);
+    QCOMPARE(LoadText({}, {}, Cp932::Decode(bytes)).bbsTypeList, list);
     QCOMPARE(TypeListFileBytes(BbsTypeList()), QByteArray());
 }
 

@@ -20,7 +20,7 @@ namespace {
 // Files that must exist empty are read with this marker for a missing one.
 const QByteArray Unreadable = "<unreadable>";
 
-ProgramFilesOptions windowOptions(bool createSettingsFile)
+ProgramFilesOptions WindowOptions(bool createSettingsFile)
 {
     ProgramFilesOptions options;
     options.createSettingsFile = createSettingsFile;
@@ -67,7 +67,7 @@ void TestProgramFiles::firstStartCreatesTheFourFiles()
 {
     QTemporaryDir dir;
     Stores stores;
-    QVERIFY(PrepareProgramFiles(dir.path(), stores, windowOptions(true)));
+    QVERIFY(PrepareProgramFiles(dir.path(), stores, WindowOptions(true)));
 
     QCOMPARE(ReadBytes(dir.filePath(SettingsFileName)),
         DefaultSettingsFileBytes(11287.5, 4567.5, FirstStartDefaultDirectory()));
@@ -95,7 +95,7 @@ void TestProgramFiles::existingFilesAreLeftAlone()
     QVERIFY(WriteBytes(dir.filePath(TypeListFileName), QByteArray())); // empty, not missing
 
     Stores stores;
-    QVERIFY(PrepareProgramFiles(dir.path(), stores, windowOptions(true)));
+    QVERIFY(PrepareProgramFiles(dir.path(), stores, WindowOptions(true)));
     QCOMPARE(ReadBytes(dir.filePath(SettingsFileName)), settings);
     QCOMPARE(ReadBytes(dir.filePath(BbsListFileName)), boards);
     QCOMPARE(ReadBytes(dir.filePath(TypeListFileName), Unreadable), QByteArray());
@@ -110,7 +110,7 @@ void TestProgramFiles::headlessNeverCreatesTheSettingsFile()
 {
     QTemporaryDir dir;
     Stores stores;
-    QVERIFY(PrepareProgramFiles(dir.path(), stores, windowOptions(false)));
+    QVERIFY(PrepareProgramFiles(dir.path(), stores, WindowOptions(false)));
     QVERIFY(ProgramFileMissing(dir.path(), SettingsFileName));
     QVERIFY(!ProgramFileMissing(dir.path(), BbsListFileName));
     QVERIFY(!ProgramFileMissing(dir.path(), TypeListFileName));
@@ -129,14 +129,14 @@ void TestProgramFiles::failuresAreReported()
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(TypeListFileName));
     Stores stores;
-    IoStatus status = PrepareProgramFiles(dir.path(), stores, windowOptions(true));
+    IoStatus status = PrepareProgramFiles(dir.path(), stores, WindowOptions(true));
     QVERIFY(!status);
     QVERIFY(status.message.contains(TypeListFileName));
     QVERIFY(!ProgramFileMissing(dir.path(), SettingsFileName));
     QVERIFY(!ProgramFileMissing(dir.path(), BindLogFileName));
 
     // Nothing can be created in a directory that does not exist; the first failure is named.
-    status = PrepareProgramFiles(dir.filePath(u"gone"_s), stores, windowOptions(true));
+    status = PrepareProgramFiles(dir.filePath(u"gone"_s), stores, WindowOptions(true));
     QVERIFY(!status);
     QVERIFY(status.message.contains(SettingsFileName));
 }

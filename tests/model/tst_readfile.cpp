@@ -38,7 +38,7 @@ void TestReadFile::readFileText()
     const Result<QString> text = ReadFileText(dir.filePath(u"page.htm"_s));
     QVERIFY(text);
     QVERIFY(text->startsWith(u"<title>掲示</title>\r\n\rbody\n"));
-    QCOMPARE(Cp932::encode(*text), bytes);
+    QCOMPARE(Cp932::Encode(*text), bytes);
     QCOMPARE(ReadFileBytes(dir.filePath(u"page.htm"_s)).value(), bytes);
 
     QVERIFY(fixtures::WriteBytes(dir.filePath(u"empty.htm"_s), QByteArray()));

@@ -15,7 +15,7 @@ Q_DECLARE_METATYPE(TextEncoding)
 
 namespace {
 
-QString escapes(QByteArrayView bytes)
+QString Escapes(QByteArrayView bytes)
 {
     QString s;
     for (const char b : bytes)
@@ -23,14 +23,14 @@ QString escapes(QByteArrayView bytes)
     return s;
 }
 
-bool holdsEscape(QStringView s)
+bool HoldsEscape(QStringView s)
 {
     return std::any_of(s.begin(), s.end(),
         [](QChar c) { return c.unicode() >= Cp932::EscapeBase && c.unicode() <= Cp932::EscapeBase + 0xFF; });
 }
 
 // Random bytes biased towards the ranges where each encoding's multi-byte codes live.
-QByteArray randomBytes(QRandomGenerator &rng, TextEncoding encoding, int length)
+QByteArray RandomBytes(QRandomGenerator &rng, TextEncoding encoding, int length)
 {
     QByteArray bytes;
     for (int k = 0; k < length; ++k) {
@@ -53,7 +53,7 @@ QByteArray randomBytes(QRandomGenerator &rng, TextEncoding encoding, int length)
     return bytes;
 }
 
-QByteArray everyByte()
+QByteArray EveryByte()
 {
     QByteArray bytes;
     for (int b = 0; b < 0x100; ++b)
@@ -62,7 +62,7 @@ QByteArray everyByte()
 }
 
 // Every code of two bytes from..to, lead byte then trail byte, one after another.
-QByteArray allPairs(int from, int to)
+QByteArray AllPairs(int from, int to)
 {
     QByteArray bytes;
     for (int lead = from; lead <= to; ++lead) {
@@ -74,7 +74,7 @@ QByteArray allPairs(int from, int to)
     return bytes;
 }
 
-QByteArray realPage()
+QByteArray RealPage()
 {
     QFile file(QString::fromUtf8(VARNOKE_REAL_PAGES "/board-a/after-post3.html"));
     if (!file.open(QIODevice::ReadOnly))
@@ -82,7 +82,7 @@ QByteArray realPage()
     return file.readAll();
 }
 
-void addEncodingRows()
+void AddEncodingRows()
 {
     QTest::addColumn<TextEncoding>("encoding");
     QTest::newRow("CP932") << TextEncoding::Cp932;
@@ -97,7 +97,7 @@ class TestTextCodec : public QObject
     Q_OBJECT
 
 private slots:
-    void roundTripRandom_data() { addEncodingRows(); }
+    void roundTripRandom_data() { AddEncodingRows(); }
     void roundTripRandom();
     void roundTripAdversarial_data();
     void roundTripAdversarial();
@@ -107,15 +107,15 @@ private slots:
     void invalidBytesBecomeEscapes();
     void everyEucCodeIsOneCharOrItsEscapes();
     void everyUnicodeCharRoundTripsInUtf8();
-    void convertedRealPageKeepsEveryCharacter_data() { addEncodingRows(); }
+    void convertedRealPageKeepsEveryCharacter_data() { AddEncodingRows(); }
     void convertedRealPageKeepsEveryCharacter();
     void unrepresentable_data();
     void unrepresentable();
-    void appendedPiecesMatchEncode_data() { addEncodingRows(); }
+    void appendedPiecesMatchEncode_data() { AddEncodingRows(); }
     void appendedPiecesMatchEncode();
-    void decodesInPiecesFromFreshStarts_data() { addEncodingRows(); }
+    void decodesInPiecesFromFreshStarts_data() { AddEncodingRows(); }
     void decodesInPiecesFromFreshStarts();
-    void decodesOnFromCompleteLength_data() { addEncodingRows(); }
+    void decodesOnFromCompleteLength_data() { AddEncodingRows(); }
     void decodesOnFromCompleteLength();
     void validity_data();
     void validity();
@@ -131,7 +131,7 @@ void TestTextCodec::roundTripRandom()
     QCOMPARE(codec.encoding(), encoding);
     QRandomGenerator rng(20);
     for (int i = 0; i < 4000; ++i) {
-        const QByteArray bytes = randomBytes(rng, encoding, int(rng.bounded(65)));
+        const QByteArray bytes = RandomBytes(rng, encoding, int(rng.bounded(65)));
         const QString text = codec.decode(bytes);
         QCOMPARE(codec.encode(text).toHex(' '), bytes.toHex(' '));
         QCOMPARE(codec.byteLength(text), bytes.size());
@@ -143,17 +143,17 @@ void TestTextCodec::roundTripAdversarial_data()
 {
     QTest::addColumn<TextEncoding>("encoding");
     QTest::addColumn<QByteArray>("bytes");
-    QByteArray reversed = everyByte();
+    QByteArray reversed = EveryByte();
     std::reverse(reversed.begin(), reversed.end());
     for (const TextEncoding e : { TextEncoding::EucJp, TextEncoding::Utf8 }) {
         const QByteArray name = EncodingName(e).toLatin1();
         QTest::newRow(QByteArray(name + ": empty").constData()) << e << QByteArray();
-        QTest::newRow(QByteArray(name + ": every single byte").constData()) << e << everyByte();
+        QTest::newRow(QByteArray(name + ": every single byte").constData()) << e << EveryByte();
         QTest::newRow(QByteArray(name + ": every single byte reversed").constData()) << e << reversed;
     }
     const TextEncoding euc = TextEncoding::EucJp;
-    QTest::newRow("EUC-JP: every row pair") << euc << allPairs(0xA1, 0xFE);
-    QTest::newRow("EUC-JP: every pair, read from its trail byte") << euc << allPairs(0xA1, 0xFE).mid(1);
+    QTest::newRow("EUC-JP: every row pair") << euc << AllPairs(0xA1, 0xFE);
+    QTest::newRow("EUC-JP: every pair, read from its trail byte") << euc << AllPairs(0xA1, 0xFE).mid(1);
     QByteArray kana;
     QByteArray jisX0212;
     for (int b = 0x80; b <= 0xFF; ++b) {
@@ -228,28 +228,28 @@ void TestTextCodec::invalidBytesBecomeEscapes_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text");
     const TextEncoding euc = TextEncoding::EucJp;
-    QTest::newRow("EUC-JP: lone lead at end") << euc << QByteArray("a\xa4") << u"a"_s + escapes("\xa4");
-    QTest::newRow("EUC-JP: lead before <") << euc << QByteArray("\xa4<") << escapes("\xa4") + u"<"_s;
-    QTest::newRow("EUC-JP: CP932 bytes") << euc << QByteArray("\x82\xa0") << escapes("\x82\xa0");
-    QTest::newRow("EUC-JP: unknown row pair") << euc << QByteArray("\xf5\xa1") << escapes("\xf5\xa1");
+    QTest::newRow("EUC-JP: lone lead at end") << euc << QByteArray("a\xa4") << u"a"_s + Escapes("\xa4");
+    QTest::newRow("EUC-JP: lead before <") << euc << QByteArray("\xa4<") << Escapes("\xa4") + u"<"_s;
+    QTest::newRow("EUC-JP: CP932 bytes") << euc << QByteArray("\x82\xa0") << Escapes("\x82\xa0");
+    QTest::newRow("EUC-JP: unknown row pair") << euc << QByteArray("\xf5\xa1") << Escapes("\xf5\xa1");
     QTest::newRow("EUC-JP: 0x8E before a non-kana")
-        << euc << QByteArray("\x8e\xe0<") << escapes("\x8e\xe0") + u"<"_s;
+        << euc << QByteArray("\x8e\xe0<") << Escapes("\x8e\xe0") + u"<"_s;
     QTest::newRow("EUC-JP: 0x8E before a row pair")
-        << euc << QByteArray("\x8e\xa4\xa2") << u"､"_s + escapes("\xa2");
-    QTest::newRow("EUC-JP: 0x8F cut short") << euc << QByteArray("\x8f\xb0<") << escapes("\x8f\xb0") + u"<"_s;
+        << euc << QByteArray("\x8e\xa4\xa2") << u"､"_s + Escapes("\xa2");
+    QTest::newRow("EUC-JP: 0x8F cut short") << euc << QByteArray("\x8f\xb0<") << Escapes("\x8f\xb0") + u"<"_s;
     QTest::newRow("EUC-JP: stray single bytes")
-        << euc << QByteArray("\x80\xa0\xff") << escapes("\x80\xa0\xff");
+        << euc << QByteArray("\x80\xa0\xff") << Escapes("\x80\xa0\xff");
     const TextEncoding utf8 = TextEncoding::Utf8;
     QTest::newRow("UTF-8: lone lead at end")
-        << utf8 << QByteArray("a\xe3\x81") << u"a"_s + escapes("\xe3\x81");
-    QTest::newRow("UTF-8: lead before <") << utf8 << QByteArray("\xe3<") << escapes("\xe3") + u"<"_s;
-    QTest::newRow("UTF-8: CP932 bytes") << utf8 << QByteArray("\x82\xa0") << escapes("\x82\xa0");
-    QTest::newRow("UTF-8: overlong slash") << utf8 << QByteArray("\xc0\xaf") << escapes("\xc0\xaf");
-    QTest::newRow("UTF-8: surrogate") << utf8 << QByteArray("\xed\xa0\x80") << escapes("\xed\xa0\x80");
+        << utf8 << QByteArray("a\xe3\x81") << u"a"_s + Escapes("\xe3\x81");
+    QTest::newRow("UTF-8: lead before <") << utf8 << QByteArray("\xe3<") << Escapes("\xe3") + u"<"_s;
+    QTest::newRow("UTF-8: CP932 bytes") << utf8 << QByteArray("\x82\xa0") << Escapes("\x82\xa0");
+    QTest::newRow("UTF-8: overlong slash") << utf8 << QByteArray("\xc0\xaf") << Escapes("\xc0\xaf");
+    QTest::newRow("UTF-8: surrogate") << utf8 << QByteArray("\xed\xa0\x80") << Escapes("\xed\xa0\x80");
     QTest::newRow("UTF-8: a valid code after a cut one")
-        << utf8 << QByteArray("\xe3\xe3\x81\x82") << escapes("\xe3") + u"あ"_s;
+        << utf8 << QByteArray("\xe3\xe3\x81\x82") << Escapes("\xe3") + u"あ"_s;
     QTest::newRow("UTF-8: the escape range itself")
-        << utf8 << QByteArray("\xef\x9c\x80") << escapes("\xef\x9c\x80");
+        << utf8 << QByteArray("\xef\x9c\x80") << Escapes("\xef\x9c\x80");
 }
 
 void TestTextCodec::invalidBytesBecomeEscapes()
@@ -267,7 +267,7 @@ void TestTextCodec::everyEucCodeIsOneCharOrItsEscapes()
     QList<QByteArray> codes;
     for (int b = 0xA1; b <= 0xDF; ++b)
         codes.append("\x8e" + QByteArray(1, char(b)));
-    const QByteArray pairs = allPairs(0xA1, 0xFE);
+    const QByteArray pairs = AllPairs(0xA1, 0xFE);
     for (qsizetype i = 0; i < pairs.size(); i += 2) {
         codes.append(pairs.mid(i, 2));
         codes.append("\x8f" + pairs.mid(i, 2));
@@ -275,19 +275,19 @@ void TestTextCodec::everyEucCodeIsOneCharOrItsEscapes()
     int valid = 0;
     QString all;
     for (const QByteArray &code : std::as_const(codes)) {
-        const QString text = EucJp::decode(code);
-        if (text.size() == 1 && !holdsEscape(text)) {
+        const QString text = EucJp::Decode(code);
+        if (text.size() == 1 && !HoldsEscape(text)) {
             ++valid;
             all += text;
-            QCOMPARE(EucJp::encode(text).toHex(' '), code.toHex(' '));
+            QCOMPARE(EucJp::Encode(text).toHex(' '), code.toHex(' '));
         } else {
-            QCOMPARE(text, escapes(code));
+            QCOMPARE(text, Escapes(code));
         }
     }
     // JIS X 0208 and 0212 with the vendor rows: far more than an empty table, fewer than every code.
     QVERIFY2(valid > 12000 && valid < codes.size() * 4 / 5, qPrintable(QString::number(valid)));
-    QCOMPARE(EucJp::decode(EucJp::encode(all)), all);
-    QCOMPARE(EucJp::byteLength(all), EucJp::encode(all).size());
+    QCOMPARE(EucJp::Decode(EucJp::Encode(all)), all);
+    QCOMPARE(EucJp::ByteLength(all), EucJp::Encode(all).size());
 }
 
 void TestTextCodec::everyUnicodeCharRoundTripsInUtf8()
@@ -298,10 +298,10 @@ void TestTextCodec::everyUnicodeCharRoundTripsInUtf8()
             continue;
         all += QString::fromUcs4(&c, 1);
     }
-    const QByteArray bytes = Utf8::encode(all);
+    const QByteArray bytes = Utf8::Encode(all);
     QCOMPARE(bytes, all.toUtf8());
-    QCOMPARE(Utf8::decode(bytes), all);
-    QCOMPARE(Utf8::decodedLength(bytes), all.size());
+    QCOMPARE(Utf8::Decode(bytes), all);
+    QCOMPARE(Utf8::DecodedLength(bytes), all.size());
 }
 
 // The real saved page, converted: every character comes through, and nothing is escaped.
@@ -309,8 +309,8 @@ void TestTextCodec::convertedRealPageKeepsEveryCharacter()
 {
     QFETCH(TextEncoding, encoding);
     const TextCodec &codec = CodecFor(encoding);
-    const QString page = Cp932::decode(realPage());
-    QVERIFY(!holdsEscape(page));
+    const QString page = Cp932::Decode(RealPage());
+    QVERIFY(!HoldsEscape(page));
     const QByteArray converted = codec.encode(page);
     QCOMPARE(converted.count('?'), page.count(u'?'));
     const QString back = codec.decode(converted);
@@ -327,11 +327,11 @@ void TestTextCodec::unrepresentable_data()
     QTest::newRow("EUC-JP: emoji is one code point") << TextEncoding::EucJp << u"a😀b"_s << QByteArray("a?b");
     QTest::newRow("EUC-JP: hangul") << TextEncoding::EucJp << u"한"_s << QByteArray("?");
     QTest::newRow("EUC-JP: escape written as its byte")
-        << TextEncoding::EucJp << escapes("\xa4") + u"あ"_s << QByteArray("\xa4\xa4\xa2");
+        << TextEncoding::EucJp << Escapes("\xa4") + u"あ"_s << QByteArray("\xa4\xa4\xa2");
     QTest::newRow("UTF-8: lone surrogates")
         << TextEncoding::Utf8 << QString(QChar(0xDC00)) + u"a"_s + QChar(0xD800) << QByteArray("?a?");
     QTest::newRow("UTF-8: escape written as its byte")
-        << TextEncoding::Utf8 << escapes("\xe3") + u"あ"_s << QByteArray("\xe3\xe3\x81\x82");
+        << TextEncoding::Utf8 << Escapes("\xe3") + u"あ"_s << QByteArray("\xe3\xe3\x81\x82");
 }
 
 void TestTextCodec::unrepresentable()
@@ -352,14 +352,14 @@ void TestTextCodec::appendedPiecesMatchEncode()
     const TextCodec &codec = CodecFor(encoding);
     QRandomGenerator rng(31);
     const QString extra[]
-        = { u"😀"_s, u"한"_s, QString(QChar(0xDC00)), escapes("\x82"), u"あいう丂"_s, u"<hr>\r\n"_s };
+        = { u"😀"_s, u"한"_s, QString(QChar(0xDC00)), Escapes("\x82"), u"あいう丂"_s, u"<hr>\r\n"_s };
     for (int round = 0; round < 500; ++round) {
         QStringList pieces;
         QByteArray expected;
         qsizetype units = 0;
         for (int p = int(rng.bounded(8)); p > 0; --p) {
             QString piece
-                = codec.decode(randomBytes(rng, encoding, int(rng.bounded(40)))) + extra[rng.bounded(6)];
+                = codec.decode(RandomBytes(rng, encoding, int(rng.bounded(40)))) + extra[rng.bounded(6)];
             piece = piece.left(int(rng.bounded(int(piece.size()) + 1)));
             pieces << piece;
             units += piece.size();
@@ -388,7 +388,7 @@ void TestTextCodec::decodesInPiecesFromFreshStarts()
     const TextCodec &codec = CodecFor(encoding);
     QRandomGenerator rng(40);
     for (int round = 0; round < 3000; ++round) {
-        QByteArray bytes = randomBytes(rng, encoding, int(rng.bounded(60)));
+        QByteArray bytes = RandomBytes(rng, encoding, int(rng.bounded(60)));
         for (int k = int(rng.bounded(4)); k > 0; --k)
             bytes.insert(rng.bounded(int(bytes.size()) + 1), char(rng.bounded(0x40))); // markup, line breaks
         const qsizetype from = rng.bounded(int(bytes.size()) + 1);
@@ -413,7 +413,7 @@ void TestTextCodec::decodesOnFromCompleteLength()
     const TextCodec &codec = CodecFor(encoding);
     QRandomGenerator rng(41);
     for (int round = 0; round < 3000; ++round) {
-        const QByteArray bytes = randomBytes(rng, encoding, int(rng.bounded(60)));
+        const QByteArray bytes = RandomBytes(rng, encoding, int(rng.bounded(60)));
         const qsizetype cut = codec.completeLength(bytes);
         QVERIFY(cut <= bytes.size() && cut >= bytes.size() - (codec.maxBytesPerUnit() + 1));
         QString pieces(bytes.size(), Qt::Uninitialized);
@@ -423,7 +423,7 @@ void TestTextCodec::decodesOnFromCompleteLength()
         pieces.truncate(front + back);
         QCOMPARE(pieces, codec.decode(bytes));
         // What the start decodes to stays as it is whatever follows.
-        const QByteArray longer = bytes + randomBytes(rng, encoding, 4);
+        const QByteArray longer = bytes + RandomBytes(rng, encoding, 4);
         QVERIFY(codec.decode(longer).startsWith(codec.decode(QByteArrayView(bytes).first(cut))));
     }
 }
@@ -437,14 +437,14 @@ void TestTextCodec::validity_data()
     const QString text = u"<p>日本語のページ</p>\r\n"_s;
     QTest::newRow("ASCII is valid everywhere")
         << TextEncoding::Utf8 << QByteArray("<p>abc</p>") << false << true;
-    QTest::newRow("UTF-8 text in UTF-8") << TextEncoding::Utf8 << Utf8::encode(text) << false << true;
-    QTest::newRow("CP932 text in UTF-8") << TextEncoding::Utf8 << Cp932::encode(text) << false << false;
-    QTest::newRow("EUC-JP text in EUC-JP") << TextEncoding::EucJp << EucJp::encode(text) << false << true;
-    QTest::newRow("CP932 text in EUC-JP") << TextEncoding::EucJp << Cp932::encode(text) << false << false;
+    QTest::newRow("UTF-8 text in UTF-8") << TextEncoding::Utf8 << Utf8::Encode(text) << false << true;
+    QTest::newRow("CP932 text in UTF-8") << TextEncoding::Utf8 << Cp932::Encode(text) << false << false;
+    QTest::newRow("EUC-JP text in EUC-JP") << TextEncoding::EucJp << EucJp::Encode(text) << false << true;
+    QTest::newRow("CP932 text in EUC-JP") << TextEncoding::EucJp << Cp932::Encode(text) << false << false;
     QTest::newRow("UTF-8 cut in a code, whole file")
-        << TextEncoding::Utf8 << Utf8::encode(u"<p>日"_s).chopped(1) << false << false;
+        << TextEncoding::Utf8 << Utf8::Encode(u"<p>日"_s).chopped(1) << false << false;
     QTest::newRow("UTF-8 cut in a code, start of a file")
-        << TextEncoding::Utf8 << Utf8::encode(u"<p>日"_s).chopped(1) << true << true;
+        << TextEncoding::Utf8 << Utf8::Encode(u"<p>日"_s).chopped(1) << true << true;
     QTest::newRow("an invalid byte before the cut still counts")
         << TextEncoding::Utf8 << QByteArray("<p>\xff<p>\xe6\x97") << true << false;
 }

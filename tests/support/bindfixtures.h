@@ -2,6 +2,7 @@
 
 // Small builders for whole-bind tests: boards, the built-in types and saved pages of each type.
 
+#include "defaultboard.h"
 #include "testfiles.h"
 
 #include <model/cp932.h>
@@ -18,7 +19,7 @@ namespace fixtures {
 inline BbsTypeList BuiltInTypes()
 {
     BbsTypeList types;
-    ReadTypeListText(Cp932::decode(DefaultTypeListFileBytes()), types);
+    ReadTypeListText(Cp932::Decode(DefaultTypeListFileBytes()), types);
     return types;
 }
 

@@ -3,8 +3,8 @@
 // The one fake for message boxes and pickers, shared by every window test: it records what
 // the program asked and answers from queues instead of blocking.
 
-#include <ui/pickers.h>
-#include <ui/prompts.h>
+#include <ui/widgets/pickers.h>
+#include <ui/widgets/prompts.h>
 
 #include <QList>
 #include <QString>

@@ -1,9 +1,8 @@
 #pragma once
 
-// Small file and record helpers shared by the tests.
+// Small file helpers shared by the tests.
 
 #include <model/cp932.h>
-#include <model/records.h>
 
 #include <QByteArray>
 #include <QDir>
@@ -23,7 +22,7 @@ inline QByteArray ReadBytes(const QString &path, const QByteArray &ifUnreadable 
     return file.open(QIODevice::ReadOnly) ? file.readAll() : ifUnreadable;
 }
 
-inline QString ReadCp932(const QString &path) { return Cp932::decode(ReadBytes(path)); }
+inline QString ReadCp932(const QString &path) { return Cp932::Decode(ReadBytes(path)); }
 
 // True when the file was created (or emptied) and every byte written.
 [[nodiscard]] inline bool WriteBytes(const QString &path, const QByteArray &bytes)
@@ -35,7 +34,7 @@ inline QString ReadCp932(const QString &path) { return Cp932::decode(ReadBytes(p
 // For builders that cannot report a failure: a set-up file that cannot be written stops the run.
 inline void WriteCp932(const QString &path, const QString &text)
 {
-    if (!WriteBytes(path, Cp932::encode(text)))
+    if (!WriteBytes(path, Cp932::Encode(text)))
         qFatal("cannot write %s", qPrintable(path));
 }
 
@@ -70,20 +69,5 @@ inline QString RealPage(const QString &relative)
     return path;
 }
 #endif
-
-// A board as loading leaves it when its file gave only the name: every default applied.
-inline BbsRecord DefaultBoard(const QString &name)
-{
-    BbsRecord b;
-    b.RegisteredName = name;
-    b.MakeSerial = u"0"_s;
-    b.SerialMode = u"00"_s;
-    b.SerialArticleSize = 50;
-    b.OutputArticleSize = 25;
-    b.SerialByteSize = 100;
-    b.OutputByteSize = 50;
-    b.SerialNameRule = u"20"_s;
-    return b;
-}
 
 } // namespace fixtures

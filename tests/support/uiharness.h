@@ -5,7 +5,7 @@
 
 #include "fakeprompts.h"
 
-#include <ui/appcontext.h>
+#include <ui/forms/appcontext.h>
 
 #include <QApplication>
 #include <QPushButton>

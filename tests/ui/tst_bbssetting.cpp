@@ -1,15 +1,16 @@
 // The BBS settings dialog on an existing board: opening, the checks and stores of OK and
 // Apply, the type buttons, the serial check box and the pickers' boxes.
 
+#include "../support/defaultboard.h"
 #include "../support/modalsteps.h"
 #include "../support/testfiles.h"
 #include "../support/uiharness.h"
 
 #include <model/listfiles.h>
 #include <model/textcodec.h>
-#include <ui/bbssettingdialog.h>
+#include <ui/forms/bbssettingdialog.h>
+#include <ui/forms/mainwindow.h>
 #include <ui/logic/bbssettingchecks.h>
-#include <ui/mainwindow.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -175,7 +176,7 @@ void TestBbsSetting::checksRefuseThenOkStores()
     QCOMPARE(list->item(1)->text(), u"Renamed"_s);
     QCOMPARE(list->currentRow(), 1);
     QCOMPARE(list->selectedItems().size(), 1);
-    const QString file = Cp932::decode(bbsList());
+    const QString file = Cp932::Decode(bbsList());
     QVERIFY(file.contains(u"[Board A]\r\n"_s));
     QVERIFY(file.contains(u"[Renamed]\r\nBbsTitle=Title B\r\nBbsType=t5\r\n"_s));
     QVERIFY(file.contains(u"Comment=one\ntwo\r\nMakeSerial=1\r\n"_s));
@@ -188,7 +189,7 @@ void TestBbsSetting::applyThenCancelKeepsTheEdit()
     ClickButton(dialog.get(), "cmdApply");
     QVERIFY(dialog->isVisible());
     const QByteArray applied = bbsList();
-    QVERIFY(Cp932::decode(applied).startsWith(u"[Applied]\r\n"_s));
+    QVERIFY(Cp932::Decode(applied).startsWith(u"[Applied]\r\n"_s));
     // Not applied, then given up.
     Child<QLineEdit>(dialog.get(), "txtRegisteredName")->setText(u"Dropped"_s);
     ClickButton(dialog.get(), "cmdCancel");
@@ -375,7 +376,7 @@ void TestBbsSetting::pageEncodingDropDown()
     ClickButton(dialog.get(), "cmdOK");
     QVERIFY(!dialog->isVisible());
     QCOMPARE(m_h->stores.bbsList[2].PageEncoding, u"UTF-8"_s);
-    QVERIFY(Cp932::decode(bbsList()).contains(u"[Board B]\r\nBbsTitle=掲示板 B\r\n"_s));
+    QVERIFY(Cp932::Decode(bbsList()).contains(u"[Board B]\r\nBbsTitle=掲示板 B\r\n"_s));
     QVERIFY(bbsList().contains("SerialNameRule=20\r\nPageEncoding=UTF-8\r\n[Board C]"));
 
     // Back to the default: the line goes again.

@@ -2,18 +2,19 @@
 // Enter presses the button that has the focus, and the dialog's default button only while
 // the focus is on no button.
 
+#include "../support/defaultboard.h"
 #include "../support/testfiles.h"
 #include "../support/uiharness.h"
 
-#include <ui/bbssettingdialog.h>
-#include <ui/dirnamedialog.h>
-#include <ui/environmentsettingdialog.h>
-#include <ui/filenamedialog.h>
-#include <ui/mainlist.h>
-#include <ui/newregistrationdialog.h>
-#include <ui/serialsettingdialog.h>
-#include <ui/titlelistdialog.h>
-#include <ui/typesettingdialog.h>
+#include <ui/forms/bbssettingdialog.h>
+#include <ui/forms/dirnamedialog.h>
+#include <ui/forms/environmentsettingdialog.h>
+#include <ui/forms/filenamedialog.h>
+#include <ui/forms/mainlist.h>
+#include <ui/forms/newregistrationdialog.h>
+#include <ui/forms/serialsettingdialog.h>
+#include <ui/forms/titlelistdialog.h>
+#include <ui/forms/typesettingdialog.h>
 
 #include <QComboBox>
 #include <QDirIterator>

@@ -2,8 +2,8 @@
 #include "../support/uiharness.h"
 
 #include <model/listfiles.h>
-#include <ui/environmentsettingdialog.h>
-#include <ui/mainwindow.h>
+#include <ui/forms/environmentsettingdialog.h>
+#include <ui/forms/mainwindow.h>
 
 #include <QAction>
 #include <QCheckBox>

@@ -6,9 +6,9 @@
 
 #include <cli/clicommands.h>
 #include <model/listfiles.h>
+#include <ui/forms/mainwindow.h>
 #include <ui/logic/mainlistlogic.h>
-#include <ui/mainwindow.h>
-#include <ui/programicon.h>
+#include <ui/widgets/programicon.h>
 
 #include <QAction>
 #include <QBuffer>
@@ -235,7 +235,7 @@ void TestMainWindow::deleteBoards()
     // The current row (3) is gone: the new last row is selected.
     QCOMPARE(w.list()->currentRow(), 1);
     QCOMPARE(w.list()->selectedItems().size(), 1);
-    QCOMPARE(ReadCp932(h.path(u"bbs.lst"_s)), Cp932::decode(BbsListFileBytes(h.stores.bbsList)));
+    QCOMPARE(ReadCp932(h.path(u"bbs.lst"_s)), Cp932::Decode(BbsListFileBytes(h.stores.bbsList)));
     BbsList onDisk;
     ReadBbsListText(ReadCp932(h.path(u"bbs.lst"_s)), onDisk);
     QCOMPARE(onDisk.count(), 2);
@@ -357,7 +357,7 @@ void TestMainWindow::bindFromWindowAsHeadless()
     QVERIFY(shown.contains(u"　★BBS のタイプが選択されていません。"_s));
 
     const QByteArray written = ReadBytes(h.path(u"out/log.htm"_s));
-    QVERIFY(written.contains(Cp932::encode(u"三件目の投稿です。")));
+    QVERIFY(written.contains(Cp932::Encode(u"三件目の投稿です。")));
     QCOMPARE(written, ReadBytes(headless.filePath(u"out/log.htm"_s)));
     // The stored entry: separator, date line, empty line, then the same result log.
     const QString stored = ReadCp932(h.path(u"bindlog.txt"_s));

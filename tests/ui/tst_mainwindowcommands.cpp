@@ -7,7 +7,7 @@
 
 #include <bind/bindlock.h>
 #include <model/listfiles.h>
-#include <ui/mainwindow.h>
+#include <ui/forms/mainwindow.h>
 
 #include <QAction>
 #include <QDropEvent>

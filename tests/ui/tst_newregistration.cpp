@@ -7,8 +7,8 @@
 
 #include <model/listfiles.h>
 #include <model/textcodec.h>
+#include <ui/forms/mainwindow.h>
 #include <ui/logic/newregistration.h>
-#include <ui/mainwindow.h>
 
 #include <QAction>
 #include <QComboBox>
@@ -158,7 +158,7 @@ void TestNewRegistration::registrationRoad()
             QString::fromUtf8(ContinueWithSettingsMessage), u"BBS のタイプを指定してください。"_s }));
     QVERIFY(seen.openAfterApply);
     QVERIFY(!seen.modeAfterApply);
-    QVERIFY(Cp932::decode(seen.listAfterApply).startsWith(u"[Beta/掲示板]\r\nBbsTitle=Beta/掲示板\r\n"_s));
+    QVERIFY(Cp932::Decode(seen.listAfterApply).startsWith(u"[Beta/掲示板]\r\nBbsTitle=Beta/掲示板\r\n"_s));
 
     // Cancel after Apply keeps the board in the stores, the main list and bbs.lst.
     QCOMPARE(h.stores.bbsList.count(), 1);

@@ -7,8 +7,8 @@
 #include "../support/uiharness.h"
 
 #include <model/listfiles.h>
+#include <ui/forms/mainwindow.h>
 #include <ui/logic/newregistration.h>
-#include <ui/mainwindow.h>
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -5,12 +5,12 @@
 #include "../support/testfiles.h"
 #include "../support/uiharness.h"
 
-#include <ui/bbssettingdialog.h>
-#include <ui/dirnamedialog.h>
-#include <ui/filenamedialog.h>
+#include <ui/forms/bbssettingdialog.h>
+#include <ui/forms/dirnamedialog.h>
+#include <ui/forms/filenamedialog.h>
+#include <ui/forms/mainwindow.h>
+#include <ui/forms/widgetpickers.h>
 #include <ui/logic/pickerstart.h>
-#include <ui/mainwindow.h>
-#include <ui/widgetpickers.h>
 
 #include <QComboBox>
 #include <QFileSystemModel>

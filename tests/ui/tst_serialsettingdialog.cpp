@@ -1,9 +1,10 @@
+#include "../support/defaultboard.h"
 #include "../support/testfiles.h"
 #include "../support/uiharness.h"
 
+#include <ui/forms/mainlist.h>
+#include <ui/forms/serialsettingdialog.h>
 #include <ui/logic/serialsettinglogic.h>
-#include <ui/mainlist.h>
-#include <ui/serialsettingdialog.h>
 
 #include <QLineEdit>
 #include <QRadioButton>

@@ -8,10 +8,10 @@
 #include "../support/uiharness.h"
 
 #include <model/listfiles.h>
-#include <ui/bbssettingdialog.h>
+#include <ui/forms/bbssettingdialog.h>
+#include <ui/forms/mainwindow.h>
 #include <ui/logic/newregistration.h>
 #include <ui/logic/typedetectionlogic.h>
-#include <ui/mainwindow.h>
 
 #include <QComboBox>
 #include <QLabel>

@@ -7,11 +7,11 @@
 
 #include <bind/bindboard.h>
 #include <model/listfiles.h>
-#include <ui/bbssettingdialog.h>
-#include <ui/environmentsettingdialog.h>
-#include <ui/mainwindow.h>
-#include <ui/newregistrationdialog.h>
-#include <ui/typesettingdialog.h>
+#include <ui/forms/bbssettingdialog.h>
+#include <ui/forms/environmentsettingdialog.h>
+#include <ui/forms/mainwindow.h>
+#include <ui/forms/newregistrationdialog.h>
+#include <ui/forms/typesettingdialog.h>
 
 #include <QComboBox>
 #include <QDir>
@@ -149,7 +149,7 @@ std::pair<QString, QString> Stored(Fixture &f, const QString &dialog, const QStr
     if (dialog == u"frmEnvironmentSetting")
         return { s.settings.DefaultDirectory, f.file(SettingsFileName) };
     if (dialog == u"frmNew") // kept in memory until the BBS settings dialog stores the board
-        return { s.bbsList.at(s.bbsList.count()).InputDirName, Cp932::decode(BbsListFileBytes(s.bbsList)) };
+        return { s.bbsList.at(s.bbsList.count()).InputDirName, Cp932::Decode(BbsListFileBytes(s.bbsList)) };
     if (dialog == u"frmBbsSetting") {
         const BbsRecord &b = s.bbsList.at(1);
         const QString value = box == u"txtRegisteredName" ? b.RegisteredName
@@ -219,7 +219,7 @@ void TestTypedText::lookAlikesKeptAsCp932()
     QCOMPARE(value, kept);
     // Written as CP932 and read back as kept, not as "?".
     QVERIFY2(file.contains(kept), qPrintable(file));
-    QVERIFY(!Cp932::encode(kept).contains('?'));
+    QVERIFY(!Cp932::Encode(kept).contains('?'));
 }
 
 void TestTypedText::pathThatExistsAsTypedIsRefused_data()

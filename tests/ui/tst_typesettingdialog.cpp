@@ -1,9 +1,10 @@
+#include "../support/defaultboard.h"
 #include "../support/testfiles.h"
 #include "../support/uiharness.h"
 
 #include <model/listfiles.h>
-#include <ui/formgeometry.h>
-#include <ui/typesettingdialog.h>
+#include <ui/forms/typesettingdialog.h>
+#include <ui/widgets/formgeometry.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -413,11 +414,10 @@ void TestTypeSettingDialog::controlsKeepTheirPlaces()
     d.show();
     const auto at = [&](const char *name, double left, double top, double width, double height) {
         const QRect r = Child<QWidget>(d, name)->geometry();
-        // A control that grew in height may stand centred on its designed place.
-        const int designedTop = Twips(&d, top);
+        // A control that grew in height may stand centred on its place in twips.
+        const int twipsTop = Twips(&d, top);
         QCOMPARE(r.left(), Twips(&d, left));
-        QVERIFY2(
-            r.top() <= designedTop && r.top() >= designedTop - (r.height() - Twips(&d, height)) / 2, name);
+        QVERIFY2(r.top() <= twipsTop && r.top() >= twipsTop - (r.height() - Twips(&d, height)) / 2, name);
         QVERIFY2(r.width() >= Twips(&d, width) && r.height() >= Twips(&d, height), name);
     };
     at("txtTypeName", 1560, 240, 4935, 285);
@@ -431,8 +431,8 @@ void TestTypeSettingDialog::controlsKeepTheirPlaces()
     QVERIFY(d.width() >= Twips(&d, 9855) && d.height() >= Twips(&d, 5940));
 
     // No caption is cut, nothing leaves its frame or the window, and no two controls overlap
-    // (but the two frames whose corners the design itself lets overlap by 15 twips).
-    const auto designedOverlap = [](const QWidget *a, const QWidget *b) {
+    // (but the two frames whose corners overlap by 15 twips in the twips layout itself).
+    const auto overlapInTwips = [](const QWidget *a, const QWidget *b) {
         const QSet<QString> pair = { a->objectName(), b->objectName() };
         return pair == QSet<QString> { u"fraArticleDivision"_s, u"fraTimePosition"_s };
     };
@@ -457,7 +457,7 @@ void TestTypeSettingDialog::controlsKeepTheirPlaces()
         QVERIFY2(w->parentWidget()->rect().contains(w->geometry()), qPrintable(w->objectName()));
         for (QWidget *other : widgets) {
             if (other != w && other->parentWidget() == w->parentWidget() && !other->objectName().isEmpty()
-                && !designedOverlap(w, other))
+                && !overlapInTwips(w, other))
                 QVERIFY2(!w->geometry().intersects(other->geometry()),
                     qPrintable(w->objectName() + u" / "_s + other->objectName()));
         }

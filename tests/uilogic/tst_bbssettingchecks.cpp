@@ -1,5 +1,6 @@
 // The checks and stores of the BBS settings dialog, and its type delete rules.
 
+#include "../support/defaultboard.h"
 #include "../support/testfiles.h"
 
 #include <model/cp932.h>
@@ -278,8 +279,8 @@ void TestBbsSettingChecks::pageEncoding_data()
     QTest::newRow("UTF-8 output read in EUC-JP") << utf8 << u"EUC-JP"_s << mismatch << out;
     QTest::newRow("EUC-JP output read in EUC-JP") << euc << u"EUC-JP"_s << QString() << QString();
     QTest::newRow("CP932 output read in Shift_JIS")
-        << Cp932::encode(page) << QString() << QString() << QString();
-    QTest::newRow("CP932 output read in UTF-8") << Cp932::encode(page) << u"UTF-8"_s << mismatch << out;
+        << Cp932::Encode(page) << QString() << QString() << QString();
+    QTest::newRow("CP932 output read in UTF-8") << Cp932::Encode(page) << u"UTF-8"_s << mismatch << out;
     QTest::newRow("an encoding the program does not know")
         << utf8 << u"ISO-2022-JP"_s << u"文字コード「ISO-2022-JP」は扱えません。"_s << u"cboPageEncoding"_s;
 }

@@ -56,7 +56,7 @@ void TestEncodingProposal::proposedForOneFile_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<TextEncoding>("encoding");
     const QString real = u"あやしいわーるど＠はるな"_s;
-    const QString realPage = Cp932::decode(RealPage("board-a/after-post3.html"));
+    const QString realPage = Cp932::Decode(RealPage("board-a/after-post3.html"));
     const auto cp932 = TextEncoding::Cp932;
     const auto euc = TextEncoding::EucJp;
     const auto utf8 = TextEncoding::Utf8;
@@ -64,7 +64,7 @@ void TestEncodingProposal::proposedForOneFile_data()
     QTest::newRow("real page converted to EUC-JP") << Encoded(euc, realPage) << real << euc;
     QTest::newRow("real page converted to UTF-8") << Encoded(utf8, realPage) << real << utf8;
     QTest::newRow("other real page converted to EUC-JP")
-        << Encoded(euc, Cp932::decode(RealPage("board-b/after-post1.html")))
+        << Encoded(euc, Cp932::Decode(RealPage("board-b/after-post1.html")))
         << u"あやしいわーるど＠はいほー"_s << euc;
     QTest::newRow("byte order mark on a plain ASCII page")
         << QByteArray("\xef\xbb\xbf<title>Board</title>") << u"Board"_s << utf8;
@@ -84,7 +84,7 @@ void TestEncodingProposal::proposedForOneFile_data()
     QTest::newRow("CP932 text") << Encoded(cp932, Page(u"掲示板"_s)) << u"掲示板"_s << cp932;
     // Hiragana in EUC-JP are half-width kana in CP932: valid in both, so the default stays.
     QTest::newRow("EUC-JP bytes that are also CP932")
-        << Encoded(euc, u"<title>あいう</title>"_s) << Cp932::decode(Encoded(euc, u"あいう"_s)) << cp932;
+        << Encoded(euc, u"<title>あいう</title>"_s) << Cp932::Decode(Encoded(euc, u"あいう"_s)) << cp932;
     // The file's start is read in chunks of 64 KiB; a character cut at the chunk's end still
     // leaves the bytes valid UTF-8.
     QTest::newRow("UTF-8 cut at the end of what was read")

@@ -1,3 +1,4 @@
+#include "../support/defaultboard.h"
 #include "../support/testfiles.h"
 
 #include <ui/logic/serialsettinglogic.h>

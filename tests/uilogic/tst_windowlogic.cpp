@@ -6,6 +6,7 @@
 #include <ui/logic/resultlogtext.h>
 #include <ui/logic/textchecks.h>
 
+#include "../support/defaultboard.h"
 #include "../support/testfiles.h"
 
 #include <model/cp932.h>
@@ -215,9 +216,9 @@ void TestWindowLogic::logWindowText()
     QCOMPARE(ResultLogWindowText(true, QString(), dir.path()), QString::fromUtf8(NoLogRecordedText));
     // Over the cap: the first 32768 bytes, never half a character.
     const QString big = u"a"_s + QString(20000, QChar(u'あ'));
-    QVERIFY(WriteBytes(log, Cp932::encode(big)));
+    QVERIFY(WriteBytes(log, Cp932::Encode(big)));
     const QString shown = ResultLogWindowText(true, QString(), dir.path());
-    QCOMPARE(Cp932::byteLength(shown), 32767);
+    QCOMPARE(Cp932::ByteLength(shown), 32767);
     QVERIFY(big.startsWith(shown));
 }
 
@@ -259,7 +260,7 @@ void TestWindowLogic::lookAlikes()
     const QString folded = FoldLookAlikes(u"a"_s + typed + u"あ"_s + typed);
     QCOMPARE(folded, u"a"_s + kept + u"あ"_s + kept);
     QVERIFY(!RefuseUnstorable(folded, u"登録名"_s));
-    QCOMPARE(Cp932::encode(folded), "a" + bytes + "\x82\xA0" + bytes);
+    QCOMPARE(Cp932::Encode(folded), "a" + bytes + "\x82\xA0" + bytes);
     // Its CP932 form and characters that CP932 cannot hold at all stay as they are.
     QCOMPARE(FoldLookAlikes(kept + u"é☃"_s), kept + u"é☃"_s);
 }

@@ -3,7 +3,7 @@
 #include "textchecks.h"
 #include "titlescan.h"
 
-#include <bind/texthelpers.h>
+#include <bind/htmlhelpers.h>
 
 #include <QDir>
 #include <QFileInfo>

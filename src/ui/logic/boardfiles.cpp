@@ -1,7 +1,7 @@
 #include "boardfiles.h"
 
-#include <bind/texthelpers.h>
 #include <model/pathcheck.h>
+#include <model/pathhelpers.h>
 
 #include <QDir>
 #include <QFileInfo>

@@ -5,8 +5,10 @@
 #include "titlescan.h"
 
 #include <bind/dirlisting.h>
-#include <bind/texthelpers.h>
+#include <bind/htmlhelpers.h>
+#include <bind/stringhelpers.h>
 #include <model/pathcheck.h>
+#include <model/pathhelpers.h>
 
 #include <QFileInfo>
 #include <QTextBoundaryFinder>

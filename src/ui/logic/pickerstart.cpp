@@ -1,6 +1,6 @@
 #include "pickerstart.h"
 
-#include <bind/texthelpers.h>
+#include <model/pathhelpers.h>
 
 #include <QDir>
 #include <QFileInfo>

@@ -39,12 +39,12 @@ QPoint CentreOnScreen(const QRect &screen, QSize window) { return CentreOn(scree
 bool PositionIsVisible(const QRect &window, const QList<QRect> &screens)
 {
     // The strip along the top where the title bar lies; a little of it must show.
-    constexpr int TitleStrip = 20;
-    constexpr int MinimumVisible = 40;
-    const QRect strip(window.x(), window.y(), window.width(), TitleStrip);
+    constexpr int titleStrip = 20;
+    constexpr int minimumVisible = 40;
+    const QRect strip(window.x(), window.y(), window.width(), titleStrip);
     for (const QRect &screen : screens) {
         const QRect shown = strip.intersected(screen);
-        if (shown.width() >= qMin(MinimumVisible, window.width()) && shown.height() > 0)
+        if (shown.width() >= qMin(minimumVisible, window.width()) && shown.height() > 0)
             return true;
     }
     return false;

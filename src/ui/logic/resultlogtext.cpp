@@ -9,13 +9,13 @@
 
 QString LeadingCp932Bytes(const QString &text, qsizetype maxBytes)
 {
-    if (Cp932::byteLength(text) <= maxBytes)
+    if (Cp932::ByteLength(text) <= maxBytes)
         return text;
     qsizetype bytes = 0;
     qsizetype i = 0;
     while (i < text.size()) {
         const qsizetype step = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        const qsizetype width = Cp932::byteLength(QStringView(text).mid(i, step));
+        const qsizetype width = Cp932::ByteLength(QStringView(text).mid(i, step));
         if (bytes + width > maxBytes)
             break;
         bytes += width;

@@ -12,7 +12,7 @@ using namespace Qt::Literals::StringLiterals;
 std::optional<QString> RefuseUnstorable(const QString &text, const QString &boxLabel)
 {
     // The codec is lossless for what CP932 can hold, so a round trip changes only the rest.
-    if (Cp932::decode(Cp932::encode(text)) == text)
+    if (Cp932::Decode(Cp932::Encode(text)) == text)
         return std::nullopt;
     return u"「%1」に、保存できない文字（Shift-JIS にない文字）が含まれています。\r\n"
            "その文字を取り除くか、別の文字に置き換えてください。"_s.arg(boxLabel);

@@ -2,7 +2,7 @@
 
 #include "textchecks.h"
 
-#include <bind/texthelpers.h>
+#include <bind/stringhelpers.h>
 #include <model/cp932.h>
 #include <model/listfiles.h>
 #include <model/readfile.h>
@@ -177,7 +177,7 @@ IoStatus RenameTypeInBbsListFile(const StoreFiles &files, const QString &oldName
     const QString from = CrLf + u"BbsType="_s + oldName + CrLf;
     const QString to = CrLf + u"BbsType="_s + newName + CrLf;
     const QString text = ReplaceAll(*read, from, to, Qt::CaseSensitive);
-    return WriteProgramFile(files.programDirectory(), BbsListFileName, Cp932::encode(QString(text + CrLf)));
+    return WriteProgramFile(files.programDirectory(), BbsListFileName, Cp932::Encode(QString(text + CrLf)));
 }
 
 TypeApplyResult ApplyTypeEntries(

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "appcontext.h"
-#include "logic/typedetectionlogic.h"
+
+#include <ui/logic/typedetectionlogic.h>
 
 #include <QDialog>
 

@@ -1,10 +1,10 @@
 #include "typesettingdialog.h"
 
-#include "formgeometry.h"
-#include "formparts.h"
-#include "logic/typesettinglogic.h"
-#include "prompts.h"
-#include "typedtext.h"
+#include <ui/logic/typesettinglogic.h>
+#include <ui/widgets/formgeometry.h>
+#include <ui/widgets/formparts.h>
+#include <ui/widgets/prompts.h>
+#include <ui/widgets/typedtext.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,7 +21,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-// The form is laid out at its designed twips positions rather than by layouts: the boxes and
+// The form is laid out at fixed twips positions rather than by layouts: the boxes and
 // frames interlock in a way no grid reproduces. A control whose caption the installed font
 // would cut grows to its size hint, and frames and the window grow to hold what grew.
 
@@ -32,9 +32,9 @@ constexpr double WindowHeight = 5940;
 // Room kept between grown contents and the right or bottom edge of a frame or the window.
 constexpr double GrowMargin = 120;
 
-// How a control may grow past its designed size: buttons to their size hint; check boxes and
-// option buttons as wide as their caption and as high as a line of it, centred on their
-// designed place (their hint's extra padding would push into the option below); boxes only
+// How a control may grow past its size in twips: buttons to their size hint; check boxes and
+// option buttons as wide as their caption and as high as a line of it, centred on their place
+// in twips (their hint's extra padding would push into the option below); boxes only
 // in height, as a one-line box needs; multi-line boxes and frames not at all.
 enum class Grow { None, Height, Caption, Both };
 
@@ -76,7 +76,7 @@ void PlaceAt(QWidget *widget, double left, double top, double width, double heig
 }
 
 // A label sized to its caption ("auto" size), the buddy of the control it names. A label
-// above its control rises where the font makes it taller than designed, so that it ends
+// above its control rises where the font makes it taller than its twips height, so that it ends
 // where the control begins.
 QLabel *MakeLabel(
     QWidget *parent, const QString &name, const QString &caption, QWidget *buddy, double left, double top)

@@ -1,11 +1,10 @@
 #include "filenamedialog.h"
 
-#include "formgeometry.h"
-#include "formparts.h"
-#include "logic/pickerstart.h"
-#include "prompts.h"
-
-#include <bind/texthelpers.h>
+#include <model/pathhelpers.h>
+#include <ui/logic/pickerstart.h>
+#include <ui/widgets/formgeometry.h>
+#include <ui/widgets/formparts.h>
+#include <ui/widgets/prompts.h>
 
 #include <QComboBox>
 #include <QFileSystemModel>
@@ -46,14 +45,14 @@ protected:
         const QModelIndex before = currentIndex();
         QListView::keyPressEvent(event);
         const QModelIndex after = currentIndex();
-        if (after.isValid() && (after != before || MovesToAFile(event->key()) || Finds(after, event->text())))
+        if (after.isValid() && (after != before || movesToAFile(event->key()) || finds(after, event->text())))
             m_chosen(after);
     }
 
 private:
     // Keys that choose the file they land on even when it already was the current one (Home on
     // the first file).
-    static bool MovesToAFile(int key)
+    static bool movesToAFile(int key)
     {
         switch (key) {
         case Qt::Key_Up:
@@ -72,7 +71,7 @@ private:
 
     // A typed letter chooses the file it found, the current one too; one that finds nothing
     // chooses nothing.
-    static bool Finds(const QModelIndex &current, const QString &typed)
+    static bool finds(const QModelIndex &current, const QString &typed)
     {
         return !typed.isEmpty() && typed.at(0).isPrint()
             && current.data().toString().startsWith(typed, Qt::CaseInsensitive);

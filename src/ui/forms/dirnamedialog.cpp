@@ -1,8 +1,8 @@
 #include "dirnamedialog.h"
 
-#include "formgeometry.h"
-#include "formparts.h"
-#include "logic/pickerstart.h"
+#include <ui/logic/pickerstart.h>
+#include <ui/widgets/formgeometry.h>
+#include <ui/widgets/formparts.h>
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -1,14 +1,15 @@
 #include "newregistrationdialog.h"
 
 #include "bbssettingdialog.h"
-#include "formgeometry.h"
-#include "formparts.h"
-#include "logic/newregistration.h"
 #include "mainlist.h"
-#include "pickers.h"
-#include "prompts.h"
 #include "titlelistdialog.h"
-#include "typedtext.h"
+
+#include <ui/logic/newregistration.h>
+#include <ui/widgets/formgeometry.h>
+#include <ui/widgets/formparts.h>
+#include <ui/widgets/pickers.h>
+#include <ui/widgets/prompts.h>
+#include <ui/widgets/typedtext.h>
 
 #include <QApplication>
 #include <QGridLayout>

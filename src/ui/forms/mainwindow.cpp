@@ -2,23 +2,23 @@
 
 #include "aboutbox.h"
 #include "bbssettingdialog.h"
-#include "bindrunner.h"
 #include "environmentsettingdialog.h"
-#include "formgeometry.h"
-#include "formparts.h"
-#include "logic/boardfiles.h"
-#include "logic/mainlistlogic.h"
-#include "logic/manuallookup.h"
-#include "logic/placement.h"
-#include "logic/resultlogtext.h"
 #include "newregistrationdialog.h"
-#include "programicon.h"
-#include "prompts.h"
 #include "resultlogwindow.h"
 
 #include <bind/bindboard.h>
 #include <model/listfiles.h>
 #include <model/programfiles.h>
+#include <ui/logic/boardfiles.h>
+#include <ui/logic/mainlistlogic.h>
+#include <ui/logic/manuallookup.h>
+#include <ui/logic/placement.h>
+#include <ui/logic/resultlogtext.h>
+#include <ui/widgets/bindrunner.h>
+#include <ui/widgets/formgeometry.h>
+#include <ui/widgets/formparts.h>
+#include <ui/widgets/programicon.h>
+#include <ui/widgets/prompts.h>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -44,7 +44,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// The window's designed size, in twips.
+// The window's size in twips.
 constexpr double WindowWidthTwips = 6225;
 constexpr double WindowHeightTwips = 3225;
 
@@ -209,7 +209,7 @@ void MainWindow::buildMenus()
 
 void MainWindow::startUp()
 {
-    // The designed size, grown where the installed font needs more so that nothing is cut off.
+    // The size in twips, grown where the installed font needs more so that nothing is cut off.
     setFixedSize(TwipsSize(this, WindowWidthTwips, WindowHeightTwips).expandedTo(minimumSizeHint()));
 
     ProgramFilesOptions options;

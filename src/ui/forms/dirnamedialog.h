@@ -1,8 +1,8 @@
 #pragma once
 
-#include "folderlists.h"
-
 #include <QDialog>
+
+#include <ui/widgets/folderlists.h>
 
 // frmDirName: picks a directory from the drive and directory lists.
 class DirNameDialog final : public QDialog

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "logic/dialogstate.h"
-#include "logic/storefiles.h"
-
 #include <model/records.h>
+#include <ui/logic/dialogstate.h>
+#include <ui/logic/storefiles.h>
 
 class MainList;
 class Pickers;

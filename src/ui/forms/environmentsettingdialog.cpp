@@ -1,11 +1,11 @@
 #include "environmentsettingdialog.h"
 
-#include "formgeometry.h"
-#include "formparts.h"
-#include "logic/environmentsettinglogic.h"
-#include "pickers.h"
-#include "prompts.h"
-#include "typedtext.h"
+#include <ui/logic/environmentsettinglogic.h>
+#include <ui/widgets/formgeometry.h>
+#include <ui/widgets/formparts.h>
+#include <ui/widgets/pickers.h>
+#include <ui/widgets/prompts.h>
+#include <ui/widgets/typedtext.h>
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -29,7 +29,7 @@ QCheckBox *MakeCheckBox(QWidget *parent, const char *name, const QString &captio
     return box;
 }
 
-// The buttons keep at least their designed size.
+// The buttons keep at least their size in twips.
 QPushButton *MakeSizedButton(QWidget *parent, const char *name, const QString &caption)
 {
     QPushButton *button = MakeButton(parent, name, caption);

@@ -1,9 +1,8 @@
 #include "aboutbox.h"
 
-#include "formgeometry.h"
-#include "programicon.h"
-
 #include <model/version.h>
+#include <ui/widgets/formgeometry.h>
+#include <ui/widgets/programicon.h>
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -18,7 +18,7 @@ QFont FormFont(); // "ＭＳ Ｐゴシック" 9.75 pt
 QFont FixedFont(); // "ＭＳ ゴシック" 9.75 pt
 
 // A fixed-size modal dialog without minimise and maximise buttons and without a task-bar
-// entry (it has a parent). Its size is at least the designed twips and never clips its
+// entry (it has a parent). Its size is at least the one given in twips and never clips its
 // layout's contents.
 void MakeFixedDialog(QDialog *dialog, double widthTwips, double heightTwips);
 

@@ -1,6 +1,6 @@
 #include "resultlogwindow.h"
 
-#include "formgeometry.h"
+#include <ui/widgets/formgeometry.h>
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -10,7 +10,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// The designed geometry in twips. The resize rules were drawn on the outer frame; a sizable
+// The window's geometry in twips. The resize rules are measured on the outer frame; a sizable
 // tool window's frame takes 120 twips across and 375 down, so on the client area the text box
 // is 270 narrower and 705 lower than the window, and the button's top 480 above its bottom.
 constexpr double WindowWidth = 5550 - 120;
@@ -78,7 +78,7 @@ void ResultLogWindow::resizeEvent(QResizeEvent *event)
     const int h = height();
     m_text->setGeometry(Twips(this, TextLeft), Twips(this, TextTop),
         qMax(0, w - Twips(this, TextWidthMargin)), qMax(0, h - Twips(this, TextHeightMargin)));
-    // The button is as tall as the font needs, at least its designed height.
+    // The button is as tall as the font needs, at least its height in twips.
     const int buttonHeight = qMax(Twips(this, ButtonHeight), m_ok->sizeHint().height());
     m_ok->setGeometry((w - Twips(this, ButtonWidth)) / 2, h - Twips(this, ButtonTopFromBottom),
         qMax(Twips(this, ButtonWidth), m_ok->sizeHint().width()), buttonHeight);

@@ -1,17 +1,18 @@
 #include "bbssettingdialog.h"
 
-#include "formgeometry.h"
-#include "formparts.h"
-#include "logic/bbssettingchecks.h"
-#include "logic/textchecks.h"
-#include "logic/typedetectionlogic.h"
-#include "logic/typesettinglogic.h"
 #include "mainlist.h"
-#include "pickers.h"
-#include "prompts.h"
 #include "serialsettingdialog.h"
-#include "typedtext.h"
 #include "typesettingdialog.h"
+
+#include <ui/logic/bbssettingchecks.h>
+#include <ui/logic/textchecks.h>
+#include <ui/logic/typedetectionlogic.h>
+#include <ui/logic/typesettinglogic.h>
+#include <ui/widgets/formgeometry.h>
+#include <ui/widgets/formparts.h>
+#include <ui/widgets/pickers.h>
+#include <ui/widgets/prompts.h>
+#include <ui/widgets/typedtext.h>
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "formgeometry.h"
 
-#include "logic/placement.h"
+#include <ui/logic/placement.h>
 
 #include <QDialog>
 #include <QGuiApplication>

@@ -1,10 +1,11 @@
 #include "serialsettingdialog.h"
 
-#include "formgeometry.h"
-#include "formparts.h"
-#include "logic/serialsettinglogic.h"
 #include "mainlist.h"
-#include "prompts.h"
+
+#include <ui/logic/serialsettinglogic.h>
+#include <ui/widgets/formgeometry.h>
+#include <ui/widgets/formparts.h>
+#include <ui/widgets/prompts.h>
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -1,6 +1,6 @@
 #include "typedtext.h"
 
-#include "logic/textchecks.h"
+#include <ui/logic/textchecks.h>
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

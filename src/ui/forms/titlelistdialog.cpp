@@ -1,7 +1,7 @@
 #include "titlelistdialog.h"
 
-#include "formgeometry.h"
-#include "formparts.h"
+#include <ui/widgets/formgeometry.h>
+#include <ui/widgets/formparts.h>
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pickers.h"
+#include <ui/widgets/pickers.h>
 
 class Prompts;
 

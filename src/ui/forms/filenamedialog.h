@@ -1,8 +1,8 @@
 #pragma once
 
-#include "folderlists.h"
-
 #include <QDialog>
+
+#include <ui/widgets/folderlists.h>
 
 class Prompts;
 class QFileSystemModel;

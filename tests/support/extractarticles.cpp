@@ -1,0 +1,12 @@
+#include "extractarticles.h"
+
+ExtractOutcome ExtractArticles(BindContext &ctx, BoardBindState &state, const QString &pageText,
+    const BbsTypeRecord &type, const QString &makeSerial, ArticleSource source, qint64 weightBytes,
+    int progressStart, int progressEnd, const TextCodec &codec)
+{
+    PageCut cut = CutPage(
+        SharedText(pageText), type, makeSerial, source, ReadBackReference(state.OutputArticles), codec);
+    const ExtractOutcome outcome = cut.outcome;
+    ApplyPageCut(ctx, state, std::move(cut), source, weightBytes, progressStart, progressEnd);
+    return outcome;
+}
