@@ -123,9 +123,15 @@ namespace {
     {
         const Division &d = *plan.division;
         const PageMarkup &first = b.pages.front();
-        const auto &startTags = plan.startTags.front();
-        draft.between = RawText(first, startTags[startTags.size() > 1 ? 1 : 0], d.lower.size());
-        draft.above = RawText(first, startTags.front(), plan.aboveFirst.size());
+        // Written as the first page with a second post writes it: where a page holds one post,
+        // the tag above it may be another than the division between posts.
+        for (std::size_t p = 0; p < b.pages.size(); ++p) {
+            if (plan.startTags[p].size() > 1) {
+                draft.between = RawText(b.pages[p], plan.startTags[p][1], d.lower.size());
+                break;
+            }
+        }
+        draft.above = RawText(first, plan.startTags.front().front(), plan.aboveFirst.size());
         draft.below = draft.between;
         if (!belowUsed)
             return;

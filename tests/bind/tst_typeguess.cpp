@@ -49,11 +49,26 @@ private slots:
     void guessesScriptsNoTypeKnows();
     void proposesNothingForPagesNoTypeCuts_data();
     void proposesNothingForPagesNoTypeCuts();
+    void firstPageOfOnePostGivesTheSameDivisions_data();
+    void firstPageOfOnePostGivesTheSameDivisions();
     void guessedTypeRoundTripsThroughTypeList_data();
     void guessedTypeRoundTripsThroughTypeList();
     void dateFieldBeginsWhereTheFieldDoes_data();
     void dateFieldBeginsWhereTheFieldDoes();
 };
+
+namespace {
+
+QStringList FirstPageOfOnePost(boards::Markup markup)
+{
+    const QList<QList<boards::Post>> posts = boards::PagePosts(3, 6);
+    QStringList pages { boards::Page(markup, u"板"_s, posts.at(0).mid(0, 1)) };
+    for (const QList<boards::Post> &page : posts.mid(1))
+        pages << boards::Page(markup, u"板"_s, page);
+    return pages;
+}
+
+} // namespace
 
 void TestTypeGuess::cutsAsTheBuiltInType_data()
 {
@@ -180,6 +195,26 @@ void TestTypeGuess::proposesNothingForPagesNoTypeCuts()
     QVERIFY2(!guess.type, qPrintable(guess.type ? Shown(*guess.type) : QString()));
     QCOMPARE(guess.pages, pages.size());
     QCOMPARE(guess.dates, dates);
+}
+
+void TestTypeGuess::firstPageOfOnePostGivesTheSameDivisions_data()
+{
+    QTest::addColumn<int>("markup");
+    for (const boards::Markup m : boards::BuiltInMarkups() + boards::UnknownMarkups())
+        QTest::addRow("%s", qPrintable(boards::MarkupName(m))) << int(m);
+}
+
+// Where the tag above the first post is another than the one between posts (a thicker rule), a
+// first page of one post does not show the division between posts; the next page does.
+void TestTypeGuess::firstPageOfOnePostGivesTheSameDivisions()
+{
+    QFETCH(int, markup);
+    const auto m = boards::Markup(markup);
+    const BbsTypeGuess usual = GuessBbsType(boards::Pages(m, u"板"_s, 3, 6));
+    const BbsTypeGuess guess = GuessBbsType(FirstPageOfOnePost(m));
+    QVERIFY(usual.type);
+    QVERIFY(guess.type);
+    QCOMPARE(guess.type->ArticleDivision, usual.type->ArticleDivision);
 }
 
 void TestTypeGuess::guessedTypeRoundTripsThroughTypeList_data()
