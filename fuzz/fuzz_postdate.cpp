@@ -1,6 +1,6 @@
 // ReadPostDateKey on arbitrary article text, with each built-in time keyword or a fuzzed one,
-// before or after the body. It never fails: the key is "empty" or built from the text, and the
-// same call gives the same key.
+// before or after the body. It never fails: the key is "empty" or built from the text (no longer
+// than the text and what the reader adds to it), and the same call gives the same key.
 
 #include "fuzzsupport.h"
 
@@ -39,7 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     const QString key = ReadPostDateKey(article, keyword, position);
     FUZZ_CHECK(!key.isEmpty());
-    FUZZ_CHECK(key == QLatin1String(EmptyDateKey) || key.size() <= article.size());
+    // What the key adds to the text: a year of four digits (from one, or from the weekday alone),
+    // a leading 0 on one-digit month, day, hour and minute, and "00" for missing seconds.
+    FUZZ_CHECK(key == QLatin1String(EmptyDateKey) || key.size() <= article.size() + 10);
     FUZZ_CHECK(ReadPostDateKey(article, keyword, position) == key);
     return 0;
 }
