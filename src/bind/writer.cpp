@@ -296,29 +296,33 @@ QList<QByteArray> DigestsOf(const std::vector<const FileText *> &files, const Te
     return digests;
 }
 
-// The serial files the board's limits ask for, oldest first: each takes the oldest entries that
-// the ones before it left.
-std::vector<ArticleRange> SerialRanges(const QList<ArticleRecord> &articles, const BbsRecord &board)
+// The serial files of a limit in article counts, oldest first: each takes the oldest
+// SerialArticleSize entries that the ones before it left, while OutputArticleSize stay.
+std::vector<ArticleRange> SerialRangesByCount(qsizetype n, const BbsRecord &board)
 {
+    // Hand-edited list files can hold limits the dialog never writes. A serial size below 1
+    // would never end the loop, and an output size below 1 would leave an output file without
+    // articles, which the next bind could not read back.
+    const qint64 serialSize = qMax<qint64>(board.SerialArticleSize, 1);
+    const qint64 outputSize = qMax<qint64>(board.OutputArticleSize, 1);
     std::vector<ArticleRange> ranges;
-    qsizetype n = articles.size();
-    if (SerialSizeRuleOf(board) == SerialSizeRule::ArticleCount) {
-        // Hand-edited list files can hold limits the dialog never writes. A serial size below
-        // 1 would never end the loop, and an output size below 1 would leave an output file
-        // without articles, which the next bind could not read back.
-        const qint64 serialSize = qMax<qint64>(board.SerialArticleSize, 1);
-        const qint64 outputSize = qMax<qint64>(board.OutputArticleSize, 1);
-        while (n >= serialSize + outputSize) {
-            ranges.push_back({ n - serialSize + 1, n });
-            n -= serialSize;
-        }
-        return ranges;
+    while (n >= serialSize + outputSize) {
+        ranges.push_back({ n - serialSize + 1, n });
+        n -= serialSize;
     }
-    // Same guard in KB: at least 1 KB per serial file; a negative output size keeps nothing
-    // more than the loop itself keeps (it never takes the last article).
+    return ranges;
+}
+
+// The serial files of a limit in KB, oldest first: each takes about SerialByteSize KB of the
+// oldest entries that the ones before it left, while OutputByteSize KB stay.
+std::vector<ArticleRange> SerialRangesByBytes(const QList<ArticleRecord> &articles, const BbsRecord &board)
+{
+    // Same guard as for counts: at least 1 KB per serial file; a negative output size keeps
+    // nothing more than the loop itself keeps (it never takes the last article).
     const qint64 serialBytes = qMax<qint64>(board.SerialByteSize, 1) * 1024;
     const qint64 outputBytes = qMax<qint64>(board.OutputByteSize, 0) * 1024;
 
+    qsizetype n = articles.size();
     QList<qint64> sizes; // sizes[i] belongs to articles[i]
     sizes.reserve(n);
     qint64 total = 0;
@@ -328,6 +332,7 @@ std::vector<ArticleRange> SerialRanges(const QList<ArticleRecord> &articles, con
     }
     const auto sizeOf = [&sizes](qsizetype position) { return sizes.at(position - 1); };
 
+    std::vector<ArticleRange> ranges;
     while (total >= serialBytes + outputBytes) {
         qint64 acc = 0;
         qsizetype m = n;
@@ -352,6 +357,16 @@ std::vector<ArticleRange> SerialRanges(const QList<ArticleRecord> &articles, con
         n = start - 1;
     }
     return ranges;
+}
+
+// The serial files the board's limits ask for, oldest first; none without serial files.
+std::vector<ArticleRange> SerialRanges(const QList<ArticleRecord> &articles, const BbsRecord &board)
+{
+    if (!MakesSerials(board))
+        return {};
+    if (SerialSizeRuleOf(board) == SerialSizeRule::ArticleCount)
+        return SerialRangesByCount(articles.size(), board);
+    return SerialRangesByBytes(articles, board);
 }
 
 struct PlannedSerial
@@ -390,8 +405,7 @@ bool WriteOutputAndSerials(BindContext &ctx, BoardBindState &state, const BbsRec
     const BbsTypeRecord &type, SerialJournal *journal, ProgressSpan progress)
 {
     const qsizetype n = state.MergedArticles.size();
-    const std::vector<ArticleRange> ranges
-        = MakesSerials(board) ? SerialRanges(state.MergedArticles, board) : std::vector<ArticleRange>();
+    const std::vector<ArticleRange> ranges = SerialRanges(state.MergedArticles, board);
 
     // The directory is listed once for every name: each file written takes the next number.
     std::vector<PlannedSerial> plan;
