@@ -93,6 +93,12 @@ bool UnexpectedError(BindContext &ctx, const QString &detail = QString())
     return Fail(ctx, {});
 }
 
+// A page whose title does not end cannot be told apart from another board's.
+QString UnclosedTitle(const QString &path)
+{
+    return u"%1 の <title> に終わりのタグ </title> がありません。"_s.arg(path);
+}
+
 void ReadFailureLines(BindContext &ctx)
 {
     ctx.appendLine(u"　★HTML ログファイルの読み込みに失敗しました。"_s);
@@ -233,7 +239,7 @@ bool ReadOrCreateOutputFile(BindContext &ctx, const BbsRecord &b, SharedText &te
         if (!text.isEmpty()) {
             const std::optional<QString> title = ReadPageTitle(text.view());
             if (!title)
-                return UnexpectedError(ctx);
+                return UnexpectedError(ctx, UnclosedTitle(b.OutputFileName));
             if (!SameBbsTitle(*title, b.BbsTitle))
                 return Fail(ctx,
                     { u"　★出力ファイルのタイトルが、設定された BBS タイトルと異なります。",
@@ -293,6 +299,7 @@ bool ScanInputPages(BindContext &ctx, const BbsRecord &b, const QStringList &nam
             }
             if (!page.title) {
                 failed = true;
+                failure = UnclosedTitle(page.path);
                 return false;
             }
             if (page.used)
@@ -420,6 +427,45 @@ PageCut CutOutputFile(const SharedText &readBack, bool hasText, const BbsTypeRec
     return cut;
 }
 
+// The names of the board's saved pages; false when the board's bind ends here.
+bool ListInputNames(BindContext &ctx, const BbsRecord &b, QStringList &names)
+{
+    if (!QFileInfo::exists(b.InputDirName))
+        return Fail(
+            ctx, { u"　★入力元ディレクトリが存在しません。[ BBS の設定 ] 画面で正しく設定してください。" });
+    Result<QStringList> listed = ListLogFiles(b.InputDirName);
+    if (!listed)
+        return UnexpectedError(ctx, listed.status().message);
+    // Files whose names cannot be decoded cannot be opened by name either: they are named.
+    const QStringList undecodable = ListUndecodableLogFiles(b.InputDirName);
+    if (!undecodable.isEmpty()) {
+        ctx.appendLine(u"　★ファイル名を読み取れないため、読み込まなかったファイルがあります。"_s);
+        for (const QString &name : undecodable)
+            ctx.appendLine(u"　　　　ファイル名　　　："_s + b.InputDirName + u'/' + name);
+    }
+    if (listed->isEmpty())
+        return Fail(ctx, { u"　★入力元ディレクトリ内に、ファイルが存在しませんでした。" });
+    names = std::move(*listed);
+    return true;
+}
+
+// A page left behind is read again by the next bind: its name is told in the board's block.
+void RemoveUsedPages(BindContext &ctx, const QList<InputPage> &inputs)
+{
+    QList<IoStatus> notRemoved;
+    for (const InputPage &page : inputs) {
+        if (!page.cutWhole) // the output file was never taken as a page
+            continue;
+        if (const IoStatus removed = RemoveFile(page.path); !removed)
+            notRemoved << removed;
+    }
+    if (!notRemoved.isEmpty()) {
+        ctx.appendToClosedBlock(u"　★次の使用済み入力ファイルは、削除できませんでした。"_s);
+        for (const IoStatus &status : std::as_const(notRemoved))
+            ctx.appendToClosedBlock(u"　　　　"_s + status.message);
+    }
+}
+
 bool BindBoardSteps(BindContext &ctx, const Stores &stores, qsizetype boardPosition, int ordinal)
 {
     const BbsRecord &b = stores.bbsList.at(boardPosition);
@@ -450,21 +496,9 @@ bool BindBoardSteps(BindContext &ctx, const Stores &stores, qsizetype boardPosit
     if (!ReadOrCreateOutputFile(ctx, b, outputText, outputBytes) || StopHere(ctx))
         return false;
 
-    if (!QFileInfo::exists(b.InputDirName))
-        return Fail(
-            ctx, { u"　★入力元ディレクトリが存在しません。[ BBS の設定 ] 画面で正しく設定してください。" });
-    const Result<QStringList> names = ListLogFiles(b.InputDirName);
-    if (!names)
-        return UnexpectedError(ctx, names.status().message);
-    // Files whose names cannot be decoded cannot be opened by name either: they are named.
-    const QStringList undecodable = ListUndecodableLogFiles(b.InputDirName);
-    if (!undecodable.isEmpty()) {
-        ctx.appendLine(u"　★ファイル名を読み取れないため、読み込まなかったファイルがあります。"_s);
-        for (const QString &name : undecodable)
-            ctx.appendLine(u"　　　　ファイル名　　　："_s + b.InputDirName + u'/' + name);
-    }
-    if (names->isEmpty())
-        return Fail(ctx, { u"　★入力元ディレクトリ内に、ファイルが存在しませんでした。" });
+    QStringList names;
+    if (!ListInputNames(ctx, b, names))
+        return false;
 
     CutSettings settings { type, b.MakeSerial, true, std::nullopt };
     const bool closingLineEnd = TakeOffClosingLineEnd(outputText);
@@ -473,7 +507,7 @@ bool BindBoardSteps(BindContext &ctx, const Stores &stores, qsizetype boardPosit
     outputText = SharedText(); // its articles keep what they need of it
 
     QList<InputPage> inputs;
-    if (!ScanInputPages(ctx, b, *names, settings, inputs) || StopHere(ctx))
+    if (!ScanInputPages(ctx, b, names, settings, inputs) || StopHere(ctx))
         return false;
     ctx.setProgress(base + PagesReadStep);
 
@@ -481,21 +515,8 @@ bool BindBoardSteps(BindContext &ctx, const Stores &stores, qsizetype boardPosit
     if (!ApplyCuts(ctx, state, b, base, std::move(outputCut), outputBytes, closingLineEnd, inputs, settings))
         return false;
     const bool written = MergeAndWrite(ctx, state, b, type, inputs, base);
-    if (written && autoDelete) {
-        QList<IoStatus> notRemoved;
-        for (const InputPage &page : std::as_const(inputs)) {
-            if (!page.cutWhole) // the output file was never taken as a page
-                continue;
-            if (const IoStatus removed = RemoveFile(page.path); !removed)
-                notRemoved << removed;
-        }
-        // A page left behind is read again by the next bind: its name is told in the board's block.
-        if (!notRemoved.isEmpty()) {
-            ctx.appendToClosedBlock(u"　★次の使用済み入力ファイルは、削除できませんでした。"_s);
-            for (const IoStatus &status : std::as_const(notRemoved))
-                ctx.appendToClosedBlock(u"　　　　"_s + status.message);
-        }
-    }
+    if (written && autoDelete)
+        RemoveUsedPages(ctx, inputs);
     ctx.setProgress(base + BoardSteps);
     return written;
 }

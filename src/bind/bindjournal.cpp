@@ -239,6 +239,45 @@ IoStatus SerialJournal::save()
     return status;
 }
 
+namespace {
+
+// What became of the serial files an interrupted bind made.
+struct SerialRemoval
+{
+    QStringList removed;
+    QStringList kept;
+    QStringList foreign;
+    QList<IoStatus> notRemoved;
+};
+
+void TellRemoval(BindContext &ctx, const QString &heading, const SerialRemoval &r)
+{
+    if (!r.removed.isEmpty()) {
+        ctx.appendLine(heading);
+        NameLines(ctx, r.removed);
+    }
+    if (!r.kept.isEmpty()) {
+        // Removing them could lose articles; keeping them can only double some.
+        ctx.appendLine(u"　★中断された結合が作成した連番ファイルのうち、次のファイルは、"
+                       "記事がほかに残っているか確かめられないため、削除しませんでした。"_s);
+        NameLines(ctx, r.kept);
+    }
+    if (!r.foreign.isEmpty()) {
+        ctx.appendLine(u"　★ジャーナルファイルに書かれた次のファイルは、登録された BBS の連番ファイル"
+                       "ではないため、削除しませんでした。"_s);
+        for (const QString &path : r.foreign)
+            ctx.appendLine(u"　　　　ファイル名　　　："_s + path);
+    }
+    if (!r.notRemoved.isEmpty()) {
+        ctx.appendLine(u"　★次の連番ファイルは、削除できませんでした。"_s);
+        for (const IoStatus &status : r.notRemoved)
+            ctx.appendLine(u"　　　　"_s + status.message);
+    }
+    ctx.appendLine(QString());
+}
+
+} // namespace
+
 void SerialJournal::removeSerials(BindContext &ctx, const BbsList *afterCrash, const QString &heading) const
 {
     const QByteArray outputNow = DigestOfFile(m_outputFile);
@@ -281,28 +320,7 @@ void SerialJournal::removeSerials(BindContext &ctx, const BbsList *afterCrash, c
         else
             removed << s->path;
     }
-    if (!removed.isEmpty()) {
-        ctx.appendLine(heading);
-        NameLines(ctx, removed);
-    }
-    if (!kept.isEmpty()) {
-        // Removing them could lose articles; keeping them can only double some.
-        ctx.appendLine(u"　★中断された結合が作成した連番ファイルのうち、次のファイルは、"
-                       "記事がほかに残っているか確かめられないため、削除しませんでした。"_s);
-        NameLines(ctx, kept);
-    }
-    if (!foreign.isEmpty()) {
-        ctx.appendLine(u"　★ジャーナルファイルに書かれた次のファイルは、登録された BBS の連番ファイル"
-                       "ではないため、削除しませんでした。"_s);
-        for (const QString &path : std::as_const(foreign))
-            ctx.appendLine(u"　　　　ファイル名　　　："_s + path);
-    }
-    if (!notRemoved.isEmpty()) {
-        ctx.appendLine(u"　★次の連番ファイルは、削除できませんでした。"_s);
-        for (const IoStatus &status : std::as_const(notRemoved))
-            ctx.appendLine(u"　　　　"_s + status.message);
-    }
-    ctx.appendLine(QString());
+    TellRemoval(ctx, heading, { removed, kept, foreign, notRemoved });
 }
 
 void RecoverInterruptedBind(BindContext &ctx, const QString &journalPath, const BbsList &boards)

@@ -75,60 +75,81 @@ void RemoveDuplicatesInGroupPlain(QList<ArticleRecord> &articles, const std::vec
 // entry i are the entries whose prefix is one of the prefixes of i's ("exact" lists), and those
 // whose prefix begins with i's whole prefix ("start" lists). Each list holds group positions in
 // rising order; as i only rises and entries only drop out, a cursor per list never goes back.
-void RemoveDuplicatesInGroupIndexed(QList<ArticleRecord> &articles, const std::vector<qsizetype> &group)
+struct Candidates
 {
-    struct Candidates
-    {
-        std::vector<int> members;
-        size_t cursor = 0;
-    };
-    const int m = int(group.size());
-    std::vector<QString> prefix(m);
-    std::vector<bool> alive(m);
-    for (int g = 0; g < m; ++g) {
-        alive[g] = !articles[group[g]].Text.isEmpty();
-        if (alive[g])
-            prefix[g] = NormalisedPrefix(articles[group[g]].Text.view());
-    }
-    // The views point into prefix, which no longer changes.
+    std::vector<int> members;
+    size_t cursor = 0;
+};
+
+struct GroupIndex
+{
+    std::vector<QString> prefix;
+    std::vector<bool> alive;
+    // The views point into prefix, which no longer changes once the index is built.
     QHash<QStringView, Candidates> exact;
     QHash<QStringView, Candidates> start;
-    for (int g = 0; g < m; ++g) {
-        if (!alive[g])
-            continue;
-        const QStringView p(prefix[g]);
-        exact[p].members.push_back(g);
-        for (qsizetype len = 0; len <= p.size(); ++len)
-            start[p.left(len)].members.push_back(g);
-    }
-    // The lists entry g searches, looked up once.
-    auto listsOf = [&](int g) {
-        std::vector<Candidates *> lists;
-        const QStringView p(prefix[g]);
-        lists.push_back(&start[p]);
-        for (qsizetype len = 0; len <= p.size(); ++len) {
-            const auto it = exact.find(p.left(len));
-            if (it != exact.end())
-                lists.push_back(&*it);
-        }
-        return lists;
-    };
+};
 
+// Built in place: the lists' keys point into the index's own prefixes.
+void BuildGroupIndex(
+    const QList<ArticleRecord> &articles, const std::vector<qsizetype> &group, GroupIndex &index)
+{
+    const int m = int(group.size());
+    index.prefix.resize(m);
+    index.alive.resize(m);
+    for (int g = 0; g < m; ++g) {
+        index.alive[g] = !articles[group[g]].Text.isEmpty();
+        if (index.alive[g])
+            index.prefix[g] = NormalisedPrefix(articles[group[g]].Text.view());
+    }
+    for (int g = 0; g < m; ++g) {
+        if (!index.alive[g])
+            continue;
+        const QStringView p(index.prefix[g]);
+        index.exact[p].members.push_back(g);
+        for (qsizetype len = 0; len <= p.size(); ++len)
+            index.start[p.left(len)].members.push_back(g);
+    }
+}
+
+// The lists entry g searches, looked up once.
+std::vector<Candidates *> ListsOf(GroupIndex &index, int g)
+{
+    std::vector<Candidates *> lists;
+    const QStringView p(index.prefix[g]);
+    lists.push_back(&index.start[p]);
+    for (qsizetype len = 0; len <= p.size(); ++len) {
+        const auto it = index.exact.find(p.left(len));
+        if (it != index.exact.end())
+            lists.push_back(&*it);
+    }
+    return lists;
+}
+
+// The first living partner behind entry i, or end when there is none.
+int NextPartner(const std::vector<Candidates *> &lists, const std::vector<bool> &alive, int i, int end)
+{
+    int j = end;
+    for (Candidates *c : lists) {
+        while (c->cursor < c->members.size() && (c->members[c->cursor] <= i || !alive[c->members[c->cursor]]))
+            ++c->cursor;
+        if (c->cursor < c->members.size())
+            j = std::min(j, c->members[c->cursor]);
+    }
+    return j;
+}
+
+void RemoveDuplicatesInGroupIndexed(QList<ArticleRecord> &articles, const std::vector<qsizetype> &group)
+{
+    const int m = int(group.size());
+    GroupIndex index;
+    BuildGroupIndex(articles, group, index);
+    std::vector<bool> &alive = index.alive;
     for (int i = 0; i + 1 < m; ++i) {
         if (!alive[i])
             continue;
-        const std::vector<Candidates *> lists = listsOf(i);
-        for (;;) {
-            int j = m;
-            for (Candidates *c : lists) {
-                while (c->cursor < c->members.size()
-                    && (c->members[c->cursor] <= i || !alive[c->members[c->cursor]]))
-                    ++c->cursor;
-                if (c->cursor < c->members.size())
-                    j = std::min(j, c->members[c->cursor]);
-            }
-            if (j == m)
-                break;
+        const std::vector<Candidates *> lists = ListsOf(index, i);
+        for (int j = NextPartner(lists, alive, i, m); j < m; j = NextPartner(lists, alive, i, m)) {
             if (articles[group[j]].Text.size() >= articles[group[i]].Text.size()) {
                 alive[i] = false;
                 articles[group[i]] = ArticleRecord();

@@ -109,94 +109,158 @@ std::optional<int> DigitsValue(const QString &text)
     return value;
 }
 
+// 1-based positions, in the text at hand, of the marks that close the fields of a date: year (0
+// when the date has none), month and day.
+struct DateMarks
+{
+    qsizetype year = 0;
+    qsizetype month = 0;
+    qsizetype day = 0;
+};
+
+// The same for a time: hour, minute and second (none when the time has no seconds).
+struct TimeMarks
+{
+    qsizetype hour = 0;
+    qsizetype minute = 0;
+    std::optional<qsizetype> second;
+};
+
+// A date written with one or two slashes: the day ends at the first non-digit behind the month.
+std::optional<DateMarks> SlashDateMarks(QStringView h)
+{
+    const qsizetype first = PositionOf(h, u'/');
+    const qsizetype second = first > 0 ? h.sliced(first).indexOf(u'/') + 1 : 0;
+    DateMarks marks;
+    switch (h.count(u'/')) {
+    case 1:
+        marks.month = first;
+        break;
+    case 2:
+        marks.year = first;
+        marks.month = first + second;
+        break;
+    default:
+        return std::nullopt;
+    }
+    marks.day = EndOfDigitsBehind(h, marks.month);
+    return marks;
+}
+
+// The date's form: kanji, or one or two slashes.
+std::optional<DateMarks> ReadDateMarks(QStringView h)
+{
+    if (h.contains(u'月') && h.contains(u'日'))
+        return DateMarks { PositionOf(h, u'年'), PositionOf(h, u'月'), PositionOf(h, u'日') };
+    return SlashDateMarks(h);
+}
+
+// A time written with one or two colons within its first 8 characters: the last field ends at the
+// first non-digit behind its colon.
+std::optional<TimeMarks> ColonTimeMarks(QStringView s)
+{
+    const QStringView head = s.first(qMin<qsizetype>(8, s.size()));
+    TimeMarks marks;
+    marks.hour = PositionOf(head, u':');
+    switch (head.count(u':')) {
+    case 1:
+        marks.minute = EndOfDigitsBehind(s, marks.hour);
+        break;
+    case 2:
+        marks.minute = marks.hour + head.sliced(marks.hour).indexOf(u':') + 1;
+        marks.second = EndOfDigitsBehind(s, marks.minute);
+        break;
+    default:
+        return std::nullopt;
+    }
+    return marks;
+}
+
+// The time's form: kanji (時, 分 and perhaps 秒), or one or two colons.
+std::optional<TimeMarks> ReadTimeMarks(QStringView s)
+{
+    if (!s.contains(u'分'))
+        return ColonTimeMarks(s);
+    TimeMarks marks { PositionOf(s, u'時'), PositionOf(s, u'分'), std::nullopt };
+    if (const qsizetype secondMark = PositionOf(s, u'秒'); secondMark > 0)
+        marks.second = secondMark;
+    return marks;
+}
+
+// Hour, minute and second of a time, as the key writes them.
+struct TimeFields
+{
+    QString hour;
+    QString minute;
+    QString second;
+};
+
+// The time at the front of s.
+std::optional<TimeFields> ReadTime(QStringView s)
+{
+    const std::optional<TimeMarks> marks = ReadTimeMarks(s);
+    if (!marks)
+        return std::nullopt;
+    auto hour = ReadField(s, 1, marks->hour - 1);
+    auto minute = ReadField(s, marks->hour + 1, marks->minute - 1);
+    auto second = marks->second ? ReadField(s, marks->minute + 1, *marks->second - 1)
+                                : std::optional<QString>(u"00"_s);
+    if (!hour || !minute || !second)
+        return std::nullopt;
+    return TimeFields { *std::move(hour), *std::move(minute), *std::move(second) };
+}
+
+// Position of the first digit at or behind position e (1 at least); d.size() + 1 when none.
+qsizetype FirstDigitFrom(QStringView d, qsizetype e)
+{
+    for (qsizetype i = qMax<qsizetype>(e, 1); i <= d.size(); ++i) {
+        if (DigitAt(d, i))
+            return i;
+    }
+    return d.size() + 1;
+}
+
+// The key of a text that holds no date.
+QString NoKey() { return QString::fromLatin1(EmptyDateKey); }
+
 // The key read from a text that begins with the first digit of its date.
 QString ReadKey(QStringView d)
 {
     const QStringView h = d.first(qMin<qsizetype>(11, d.size()));
-
-    // The date's form: kanji, or one or two slashes.
-    qsizetype y = 0;
-    qsizetype m = 0;
-    qsizetype e = 0;
-    if (h.contains(u'月') && h.contains(u'日')) {
-        y = PositionOf(h, u'年');
-        m = PositionOf(h, u'月');
-        e = PositionOf(h, u'日');
-    } else {
-        const qsizetype first = PositionOf(h, u'/');
-        const qsizetype second = first > 0 ? h.sliced(first).indexOf(u'/') + 1 : 0;
-        const qsizetype slashes = h.count(u'/');
-        if (slashes == 1) {
-            m = first;
-        } else if (slashes == 2) {
-            y = first;
-            m = first + second;
-        } else {
-            return QString::fromLatin1(EmptyDateKey);
-        }
-        e = EndOfDigitsBehind(h, m);
-    }
+    const std::optional<DateMarks> date = ReadDateMarks(h);
+    if (!date)
+        return NoKey();
 
     QString year;
-    if (y > 0) {
-        const auto yearChars = CharsFromTo(h, 1, y - 1);
+    if (date->year > 0) {
+        const auto yearChars = CharsFromTo(h, 1, date->year - 1);
         if (!yearChars)
-            return QString::fromLatin1(EmptyDateKey);
+            return NoKey();
         year = ReadYear(TrimSpaces(*yearChars));
     }
-    const auto month = ReadField(h, y + 1, m - 1);
-    const auto day = ReadField(h, m + 1, e - 1);
+    const auto month = ReadField(h, date->year + 1, date->month - 1);
+    const auto day = ReadField(h, date->month + 1, date->day - 1);
     if (!month || !day)
-        return QString::fromLatin1(EmptyDateKey);
+        return NoKey();
 
     // The time must begin within 11 characters of the date and leave at least six characters.
-    qsizetype p = d.size() + 1;
-    for (qsizetype i = qMax<qsizetype>(e, 1); i <= d.size(); ++i) {
-        if (DigitAt(d, i)) {
-            p = i;
-            break;
-        }
-    }
+    const qsizetype e = date->day;
+    const qsizetype p = FirstDigitFrom(d, e);
     if (p - e >= 12 || p >= d.size() - 4)
-        return QString::fromLatin1(EmptyDateKey);
+        return NoKey();
 
     const auto weekdayChars = CharsFromTo(d, e + 1, p);
     if (!weekdayChars)
-        return QString::fromLatin1(EmptyDateKey);
+        return NoKey();
     const QString weekday = WeekdayOfText(weekdayChars->toString());
     if (!weekday.isEmpty() && year.isEmpty())
         year = YearFromWeekday(*month, *day, weekday);
 
-    const QStringView s = d.sliced(p - 1).first(qMin<qsizetype>(9, d.size() - p + 1));
-    qsizetype h1 = 0;
-    qsizetype i = 0;
-    std::optional<qsizetype> n;
-    if (!s.contains(u'分')) {
-        const QStringView head = s.first(qMin<qsizetype>(8, s.size()));
-        const qsizetype colons = head.count(u':');
-        h1 = PositionOf(head, u':');
-        if (colons == 1) {
-            i = EndOfDigitsBehind(s, h1);
-        } else if (colons == 2) {
-            i = h1 + head.sliced(h1).indexOf(u':') + 1;
-            n = EndOfDigitsBehind(s, i);
-        } else {
-            return QString::fromLatin1(EmptyDateKey);
-        }
-    } else {
-        h1 = PositionOf(s, u'時');
-        i = PositionOf(s, u'分');
-        if (const qsizetype secondMark = PositionOf(s, u'秒'); secondMark > 0)
-            n = secondMark;
-    }
-
-    const auto hour = ReadField(s, 1, h1 - 1);
-    const auto minute = ReadField(s, h1 + 1, i - 1);
-    const auto second = n ? ReadField(s, i + 1, *n - 1) : std::optional<QString>(u"00"_s);
-    if (!hour || !minute || !second)
-        return QString::fromLatin1(EmptyDateKey);
-
-    return year + *month + *day + *hour + *minute + *second;
+    const std::optional<TimeFields> time
+        = ReadTime(d.sliced(p - 1).first(qMin<qsizetype>(9, d.size() - p + 1)));
+    if (!time)
+        return NoKey();
+    return year + *month + *day + time->hour + time->minute + time->second;
 }
 
 // Index of the last digit in t that has a date separator and then another digit behind it, or -1.

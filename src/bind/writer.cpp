@@ -296,29 +296,33 @@ QList<QByteArray> DigestsOf(const std::vector<const FileText *> &files, const Te
     return digests;
 }
 
-// The serial files the board's limits ask for, oldest first: each takes the oldest entries that
-// the ones before it left.
-std::vector<ArticleRange> SerialRanges(const QList<ArticleRecord> &articles, const BbsRecord &board)
+// The serial files of a limit in article counts, oldest first: each takes the oldest
+// SerialArticleSize entries that the ones before it left, while OutputArticleSize stay.
+std::vector<ArticleRange> SerialRangesByCount(qsizetype n, const BbsRecord &board)
 {
+    // Hand-edited list files can hold limits the dialog never writes. A serial size below 1
+    // would never end the loop, and an output size below 1 would leave an output file without
+    // articles, which the next bind could not read back.
+    const qint64 serialSize = qMax<qint64>(board.SerialArticleSize, 1);
+    const qint64 outputSize = qMax<qint64>(board.OutputArticleSize, 1);
     std::vector<ArticleRange> ranges;
-    qsizetype n = articles.size();
-    if (SerialSizeRuleOf(board) == SerialSizeRule::ArticleCount) {
-        // Hand-edited list files can hold limits the dialog never writes. A serial size below
-        // 1 would never end the loop, and an output size below 1 would leave an output file
-        // without articles, which the next bind could not read back.
-        const qint64 serialSize = qMax<qint64>(board.SerialArticleSize, 1);
-        const qint64 outputSize = qMax<qint64>(board.OutputArticleSize, 1);
-        while (n >= serialSize + outputSize) {
-            ranges.push_back({ n - serialSize + 1, n });
-            n -= serialSize;
-        }
-        return ranges;
+    while (n >= serialSize + outputSize) {
+        ranges.push_back({ n - serialSize + 1, n });
+        n -= serialSize;
     }
-    // Same guard in KB: at least 1 KB per serial file; a negative output size keeps nothing
-    // more than the loop itself keeps (it never takes the last article).
+    return ranges;
+}
+
+// The serial files of a limit in KB, oldest first: each takes about SerialByteSize KB of the
+// oldest entries that the ones before it left, while OutputByteSize KB stay.
+std::vector<ArticleRange> SerialRangesByBytes(const QList<ArticleRecord> &articles, const BbsRecord &board)
+{
+    // Same guard as for counts: at least 1 KB per serial file; a negative output size keeps
+    // nothing more than the loop itself keeps (it never takes the last article).
     const qint64 serialBytes = qMax<qint64>(board.SerialByteSize, 1) * 1024;
     const qint64 outputBytes = qMax<qint64>(board.OutputByteSize, 0) * 1024;
 
+    qsizetype n = articles.size();
     QList<qint64> sizes; // sizes[i] belongs to articles[i]
     sizes.reserve(n);
     qint64 total = 0;
@@ -328,6 +332,7 @@ std::vector<ArticleRange> SerialRanges(const QList<ArticleRecord> &articles, con
     }
     const auto sizeOf = [&sizes](qsizetype position) { return sizes.at(position - 1); };
 
+    std::vector<ArticleRange> ranges;
     while (total >= serialBytes + outputBytes) {
         qint64 acc = 0;
         qsizetype m = n;
@@ -352,6 +357,16 @@ std::vector<ArticleRange> SerialRanges(const QList<ArticleRecord> &articles, con
         n = start - 1;
     }
     return ranges;
+}
+
+// The serial files the board's limits ask for, oldest first; none without serial files.
+std::vector<ArticleRange> SerialRanges(const QList<ArticleRecord> &articles, const BbsRecord &board)
+{
+    if (!MakesSerials(board))
+        return {};
+    if (SerialSizeRuleOf(board) == SerialSizeRule::ArticleCount)
+        return SerialRangesByCount(articles.size(), board);
+    return SerialRangesByBytes(articles, board);
 }
 
 struct PlannedSerial
@@ -384,29 +399,93 @@ void AppendJournalFailure(BindContext &ctx, const IoStatus &status)
     ctx.appendLine(QString());
 }
 
+// The serial files the ranges ask for, oldest first, with their names. The directory is
+// listed once for every name: each file written takes the next number. A plan ends at its
+// first doomed entry.
+std::vector<PlannedSerial> PlanSerials(const std::vector<ArticleRange> &ranges, const BbsRecord &board)
+{
+    std::vector<PlannedSerial> plan;
+    if (ranges.empty())
+        return plan;
+    SerialNamer namer(board.OutputFileName, board.SerialNameRule);
+    for (const ArticleRange &range : ranges) {
+        PlannedSerial serial { range, QString() };
+        serial.path = namer.next(serial.fallbackName);
+        serial.doomed = serial.fallbackName && !plan.empty();
+        plan.push_back(serial);
+        if (serial.doomed)
+            break;
+    }
+    return plan;
+}
+
+// The planned serial files that may be written: a doomed one is never tried.
+qsizetype WritableCount(const std::vector<PlannedSerial> &plan)
+{
+    return qsizetype(plan.size()) - (!plan.empty() && plan.back().doomed ? 1 : 0);
+}
+
+qint64 TotalChars(const std::vector<FileText> &serialTexts, const FileText &outputText)
+{
+    qint64 totalChars = outputText.chars;
+    for (const FileText &text : serialTexts)
+        totalChars += text.chars;
+    return totalChars;
+}
+
+// Every serial file and the output file as they are about to be written go into the journal:
+// no serial file is written unless the journal names it.
+IoStatus RecordSerials(SerialJournal &journal, const std::vector<PlannedSerial> &plan,
+    const std::vector<FileText> &serialTexts, const FileText &outputText, const TextCodec &codec)
+{
+    std::vector<const FileText *> files;
+    for (const FileText &text : serialTexts)
+        files.push_back(&text);
+    files.push_back(&outputText);
+    const QList<QByteArray> digests = DigestsOf(files, codec);
+    QList<SerialJournal::Serial> serials;
+    for (qsizetype i = 0; i < qsizetype(serialTexts.size()); ++i)
+        serials.append({ plan[std::size_t(i)].path, digests.at(i) });
+    return journal.record(serials, digests.last());
+}
+
+// Writes the planned serial files in turn, with their lines, and says how many were written.
+// A serial file that cannot be made leaves its articles in the list: they go into the output
+// file, no further serial file is tried, and the board reports a failed write.
+qsizetype WriteSerials(BindContext &ctx, const BbsRecord &board, const std::vector<PlannedSerial> &plan,
+    const std::vector<FileText> &serialTexts, WriteProgress &bar)
+{
+    qsizetype written = 0;
+    for (const PlannedSerial &serial : plan) {
+        if (serial.fallbackName)
+            ctx.appendLine(NameFailureLine);
+        // A serial file is only ever created: a name already taken (the fallback name used a
+        // second time, a directory, a file the listing does not show, a link, even one that
+        // leads nowhere) is a failed write.
+        if (serial.doomed || KindOfPath(serial.path) != PathKind::Absent) {
+            AppendWriteFailure(ctx);
+            break;
+        }
+        if (const IoStatus status
+            = WriteFileText(serial.path, serialTexts[std::size_t(written)], PageCodecOf(board), &bar);
+            !status) {
+            AppendWriteFailure(ctx, status);
+            break;
+        }
+        AppendWrittenLines(ctx, board, serial.path, ArticleFileKind::Serial);
+        ++written;
+    }
+    return written;
+}
+
 } // namespace
 
 bool WriteOutputAndSerials(BindContext &ctx, BoardBindState &state, const BbsRecord &board,
     const BbsTypeRecord &type, SerialJournal *journal, ProgressSpan progress)
 {
     const qsizetype n = state.MergedArticles.size();
-    const std::vector<ArticleRange> ranges
-        = MakesSerials(board) ? SerialRanges(state.MergedArticles, board) : std::vector<ArticleRange>();
-
-    // The directory is listed once for every name: each file written takes the next number.
-    std::vector<PlannedSerial> plan;
-    if (!ranges.empty()) {
-        SerialNamer namer(board.OutputFileName, board.SerialNameRule);
-        for (const ArticleRange &range : ranges) {
-            PlannedSerial serial { range, QString() };
-            serial.path = namer.next(serial.fallbackName);
-            serial.doomed = serial.fallbackName && !plan.empty();
-            plan.push_back(serial);
-            if (serial.doomed)
-                break;
-        }
-    }
-    const qsizetype planned = qsizetype(plan.size()) - (!plan.empty() && plan.back().doomed ? 1 : 0);
+    const std::vector<PlannedSerial> plan = PlanSerials(SerialRanges(state.MergedArticles, board), board);
+    const qsizetype planned = WritableCount(plan);
     // The output file keeps what the first `written` serial files leave.
     const auto outputRange = [&](qsizetype written) {
         return ArticleRange { 1, written == 0 ? n : plan[std::size_t(written - 1)].range.first - 1 };
@@ -418,57 +497,21 @@ bool WriteOutputAndSerials(BindContext &ctx, BoardBindState &state, const BbsRec
     for (qsizetype i = 0; i < planned; ++i)
         serialTexts.push_back(MakeFileText(state, type, plan[std::size_t(i)].range, footer));
     FileText outputText = MakeFileText(state, type, outputRange(planned), footer);
-
-    qint64 totalChars = outputText.chars;
-    for (const FileText &text : serialTexts)
-        totalChars += text.chars;
-    WriteProgress bar(ctx, progress, totalChars);
+    WriteProgress bar(ctx, progress, TotalChars(serialTexts, outputText));
 
     SerialJournal inMemory(QString(), board.OutputFileName, {});
     if (!journal)
         journal = &inMemory;
     if (planned > 0) {
-        // Every serial file and the output file as they are about to be written: no serial file
-        // is written unless the journal names it.
-        std::vector<const FileText *> files;
-        for (const FileText &text : serialTexts)
-            files.push_back(&text);
-        files.push_back(&outputText);
-        const QList<QByteArray> digests = DigestsOf(files, PageCodecOf(board));
-        QList<SerialJournal::Serial> serials;
-        for (qsizetype i = 0; i < planned; ++i)
-            serials.append({ plan[std::size_t(i)].path, digests.at(i) });
-        if (const IoStatus status = journal->record(serials, digests.last()); !status) {
+        if (const IoStatus status
+            = RecordSerials(*journal, plan, serialTexts, outputText, PageCodecOf(board));
+            !status) {
             AppendJournalFailure(ctx, status);
             return false;
         }
     }
 
-    // A serial file that cannot be made leaves its articles in the list: they go into the
-    // output file, no further serial file is tried, and the board reports a failed write.
-    bool allWritten = true;
-    qsizetype written = 0;
-    for (const PlannedSerial &serial : plan) {
-        if (serial.fallbackName)
-            ctx.appendLine(NameFailureLine);
-        // A serial file is only ever created: a name already taken (the fallback name used a
-        // second time, a directory, a file the listing does not show, a link, even one that
-        // leads nowhere) is a failed write.
-        if (serial.doomed || KindOfPath(serial.path) != PathKind::Absent) {
-            AppendWriteFailure(ctx);
-            allWritten = false;
-            break;
-        }
-        if (const IoStatus status
-            = WriteFileText(serial.path, serialTexts[std::size_t(written)], PageCodecOf(board), &bar);
-            !status) {
-            AppendWriteFailure(ctx, status);
-            allWritten = false;
-            break;
-        }
-        AppendWrittenLines(ctx, board, serial.path, ArticleFileKind::Serial);
-        ++written;
-    }
+    const qsizetype written = WriteSerials(ctx, board, plan, serialTexts, bar);
     if (written < planned) {
         outputText = MakeFileText(state, type, outputRange(written), footer);
         // A journal that cannot be shortened still names the output file as it would have been:
@@ -489,7 +532,8 @@ bool WriteOutputAndSerials(BindContext &ctx, BoardBindState &state, const BbsRec
     journal->finish(ctx);
     // Later writes of this board see the shortened footer.
     state.PageFooter.truncate(footer.size());
-    return allWritten;
+    // Every planned serial file was written (a doomed one never is).
+    return written == qsizetype(plan.size());
 }
 
 bool WriteArticleFile(BindContext &ctx, BoardBindState &state, const BbsRecord &board, qsizetype first,

@@ -103,27 +103,30 @@ QString GuessFailure(const BbsTypeGuess &guess)
         .arg(reason, QString::number(guess.dates), QString::number(guess.postDates));
 }
 
-} // namespace
-
-int RunCliGuessType(const QStringList &args, QIODevice &out, QIODevice &err)
+struct GuessOptions
 {
     std::optional<QString> title;
     // The pages' encoding, named as in bbs.lst and the settings dialog: the board's pages are
     // read as its bind reads them.
     TextEncoding encoding = TextEncoding::Cp932;
-    QStringList rest;
+    QStringList rest; // the options all commands share, and the directory
+};
+
+// 0, or the usage error's status.
+int ReadGuessOptions(const QStringList &args, GuessOptions &options, QIODevice &err)
+{
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &arg = args[i];
         if (arg == u"--") {
-            rest << args.mid(i);
+            options.rest << args.mid(i);
             break;
         }
         if (arg == u"--title") {
             if (i + 1 >= args.size())
                 return Usage(err, u"--title needs a title"_s);
-            title = args[++i];
+            options.title = args[++i];
         } else if (arg.startsWith(u"--title=")) {
-            title = arg.sliced(8);
+            options.title = arg.sliced(8);
         } else if (arg == u"--encoding" || arg.startsWith(u"--encoding=")) {
             QString name;
             if (arg == u"--encoding") {
@@ -136,12 +139,58 @@ int RunCliGuessType(const QStringList &args, QIODevice &out, QIODevice &err)
             const std::optional<TextEncoding> named = EncodingOfName(name);
             if (!named)
                 return Usage(err, u"unknown encoding \"%1\" (Shift_JIS, EUC-JP or UTF-8)"_s.arg(name));
-            encoding = *named;
+            options.encoding = *named;
         } else {
-            rest << arg;
+            options.rest << arg;
         }
     }
-    const CliArgs parsed = ParseCliArgs(rest);
+    return 0;
+}
+
+// The registered types' fits, and the best or a worked-out type; the exit status.
+int ReportTypes(const BoardPages &board, const BbsTypeList &types, const GuessOptions &options,
+    const QString &dir, QIODevice &out)
+{
+    const QString titled = options.title ? u" titled \"%1\""_s.arg(*options.title) : QString();
+    if (board.pages.isEmpty()) {
+        WriteUtf8(out, u"no page%1 in %2\n"_s.arg(titled, dir));
+        return 1;
+    }
+    const QStringList pages = PageTexts(board);
+    const BbsTypeDetection detection = DetectBbsType(pages, types);
+    QString text = u"%1 page(s)%2 in %3\n"_s.arg(QString::number(pages.size()), titled, dir);
+    for (qsizetype position = 1; position <= types.count(); ++position)
+        text += FitLine(types.at(position).TypeName, detection.fits.at(position - 1));
+    if (detection.best) {
+        const BbsTypeRecord &best = types.at(*detection.best);
+        text += u"best fit: %1\n"_s.arg(best.TypeName) + ArticlesLines(pages, best);
+        WriteUtf8(out, text);
+        return 0;
+    }
+    text += u"no registered type fits these pages\n"_s;
+    BbsTypeGuess guess = GuessBbsType(pages);
+    if (!guess.type) {
+        WriteUtf8(out, text + GuessFailure(guess));
+        return 1;
+    }
+    guess.type->TypeName = GuessedTypeName(board, options.title, dir);
+    text += u"worked out a type that cuts %1 pages whole into %2 articles, every date read\n"_s.arg(
+                QString::number(guess.fit.pages), QString::number(guess.fit.articles))
+        + ArticlesLines(pages, *guess.type) + u"type.lst section:\n"_s;
+    BbsTypeList section;
+    section.append(*guess.type);
+    WriteUtf8(out, text + Cp932::Decode(TypeListFileBytes(section)));
+    return 0;
+}
+
+} // namespace
+
+int RunCliGuessType(const QStringList &args, QIODevice &out, QIODevice &err)
+{
+    GuessOptions options;
+    if (const int status = ReadGuessOptions(args, options, err))
+        return status;
+    const CliArgs parsed = ParseCliArgs(options.rest);
     if (!parsed.problem.isEmpty())
         return Usage(err, parsed.problem);
     if (parsed.all)
@@ -155,43 +204,12 @@ int RunCliGuessType(const QStringList &args, QIODevice &out, QIODevice &err)
     const std::optional<BbsTypeList> types = RegisteredTypes(parsed, err);
     if (!types)
         return 1;
-    const Result<BoardPages> listed = ReadBoardPages(dir, title, QString(), encoding);
+    const Result<BoardPages> listed = ReadBoardPages(dir, options.title, QString(), options.encoding);
     if (!listed) {
         WriteUtf8(err, u"varnoke-cli guess-type: %1\n"_s.arg(listed.status().message));
         return 1;
     }
-    const BoardPages &board = *listed;
-    for (const QString &path : board.unreadable)
+    for (const QString &path : listed->unreadable)
         WriteUtf8(err, u"varnoke-cli guess-type: cannot read \"%1\"\n"_s.arg(path));
-    const QString titled = title ? u" titled \"%1\""_s.arg(*title) : QString();
-    if (board.pages.isEmpty()) {
-        WriteUtf8(out, u"no page%1 in %2\n"_s.arg(titled, dir));
-        return 1;
-    }
-
-    const QStringList pages = PageTexts(board);
-    const BbsTypeDetection detection = DetectBbsType(pages, *types);
-    QString text = u"%1 page(s)%2 in %3\n"_s.arg(QString::number(pages.size()), titled, dir);
-    for (qsizetype position = 1; position <= types->count(); ++position)
-        text += FitLine(types->at(position).TypeName, detection.fits.at(position - 1));
-    if (detection.best) {
-        const BbsTypeRecord &best = types->at(*detection.best);
-        text += u"best fit: %1\n"_s.arg(best.TypeName) + ArticlesLines(pages, best);
-        WriteUtf8(out, text);
-        return 0;
-    }
-    text += u"no registered type fits these pages\n"_s;
-    BbsTypeGuess guess = GuessBbsType(pages);
-    if (!guess.type) {
-        WriteUtf8(out, text + GuessFailure(guess));
-        return 1;
-    }
-    guess.type->TypeName = GuessedTypeName(board, title, dir);
-    text += u"worked out a type that cuts %1 pages whole into %2 articles, every date read\n"_s.arg(
-                QString::number(guess.fit.pages), QString::number(guess.fit.articles))
-        + ArticlesLines(pages, *guess.type) + u"type.lst section:\n"_s;
-    BbsTypeList section;
-    section.append(*guess.type);
-    WriteUtf8(out, text + Cp932::Decode(TypeListFileBytes(section)));
-    return 0;
+    return ReportTypes(*listed, *types, options, dir, out);
 }

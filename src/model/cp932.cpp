@@ -19,6 +19,31 @@ namespace {
 
     constexpr bool IsEscape(char16_t c) { return c >= EscapeBase && c <= EscapeLast; }
 
+    // The one UTF-16 unit a code decodes to and encodes back from, or NoChar.
+    char16_t ValidChar(QByteArrayView code, int &escapeCollisions)
+    {
+        QStringDecoder decoder("windows-31j", QStringConverter::Flag::Stateless);
+        if (!decoder.isValid())
+            return NoChar;
+        const QString text = decoder.decode(code);
+        if (decoder.hasError() || text.size() != 1)
+            return NoChar;
+        const char16_t c = text.front().unicode();
+        if (IsEscape(c)) {
+            ++escapeCollisions;
+            return NoChar;
+        }
+        // ASCII is the single bytes' own; a code that meant an ASCII character would make two
+        // codes share one character.
+        if (c < 0x80 || c == NoChar || QChar::isSurrogate(c))
+            return NoChar;
+        QStringEncoder encoder("windows-31j", QStringConverter::Flag::Stateless);
+        const QByteArray back = encoder.encode(text);
+        if (encoder.hasError() || back != code)
+            return NoChar;
+        return c;
+    }
+
     // Which byte strings are valid CP932 and what they mean, taken from the system's converter
     // once. A code counts as valid only when it decodes without error to one UTF-16 unit that
     // encodes back to exactly that code; everything else is escaped byte by byte, which is
@@ -43,28 +68,7 @@ namespace {
             }
 
             int escapeCollisions = 0;
-            const auto validChar = [&](QByteArrayView code) -> char16_t {
-                QStringDecoder decoder("windows-31j", QStringConverter::Flag::Stateless);
-                if (!decoder.isValid())
-                    return NoChar;
-                const QString text = decoder.decode(code);
-                if (decoder.hasError() || text.size() != 1)
-                    return NoChar;
-                const char16_t c = text.front().unicode();
-                if (IsEscape(c)) {
-                    ++escapeCollisions;
-                    return NoChar;
-                }
-                // ASCII belongs to the single bytes above; a code that meant an ASCII
-                // character would make two codes share one character.
-                if (c < 0x80 || c == NoChar || QChar::isSurrogate(c))
-                    return NoChar;
-                QStringEncoder encoder("windows-31j", QStringConverter::Flag::Stateless);
-                const QByteArray back = encoder.encode(text);
-                if (encoder.hasError() || back != code)
-                    return NoChar;
-                return c;
-            };
+            const auto validChar = [&](QByteArrayView code) { return ValidChar(code, escapeCollisions); };
 
             for (int b = 0x80; b <= 0xFF; ++b) {
                 if (IsLead(uchar(b)))

@@ -21,6 +21,29 @@ namespace {
 
     constexpr bool IsEscape(char16_t c) { return c >= EscapeBase && c <= EscapeLast; }
 
+    // The one UTF-16 unit a code decodes to and encodes back from, or NoChar.
+    char16_t ValidChar(QByteArrayView code, int &escapeCollisions)
+    {
+        QStringDecoder decoder("EUC-JP", QStringConverter::Flag::Stateless);
+        if (!decoder.isValid())
+            return NoChar;
+        const QString text = decoder.decode(code);
+        if (decoder.hasError() || text.size() != 1)
+            return NoChar;
+        const char16_t c = text.front().unicode();
+        if (IsEscape(c)) {
+            ++escapeCollisions;
+            return NoChar;
+        }
+        if (c < 0x80 || c == NoChar || QChar::isSurrogate(c))
+            return NoChar;
+        QStringEncoder encoder("EUC-JP", QStringConverter::Flag::Stateless);
+        const QByteArray back = encoder.encode(text);
+        if (encoder.hasError() || back != code)
+            return NoChar;
+        return c;
+    }
+
     // Which codes are valid and what they mean, taken from the system's converter once, under
     // the same rule as the CP932 tables: one UTF-16 unit that encodes back to exactly the code.
     struct Tables
@@ -39,26 +62,7 @@ namespace {
                 bytesOf[b] = b;
 
             int escapeCollisions = 0;
-            const auto validChar = [&](QByteArrayView code) -> char16_t {
-                QStringDecoder decoder("EUC-JP", QStringConverter::Flag::Stateless);
-                if (!decoder.isValid())
-                    return NoChar;
-                const QString text = decoder.decode(code);
-                if (decoder.hasError() || text.size() != 1)
-                    return NoChar;
-                const char16_t c = text.front().unicode();
-                if (IsEscape(c)) {
-                    ++escapeCollisions;
-                    return NoChar;
-                }
-                if (c < 0x80 || c == NoChar || QChar::isSurrogate(c))
-                    return NoChar;
-                QStringEncoder encoder("EUC-JP", QStringConverter::Flag::Stateless);
-                const QByteArray back = encoder.encode(text);
-                if (encoder.hasError() || back != code)
-                    return NoChar;
-                return c;
-            };
+            const auto validChar = [&](QByteArrayView code) { return ValidChar(code, escapeCollisions); };
             const auto add
                 = [&](std::array<char16_t, 65536> &table, quint16 key, QByteArrayView code, quint32 bytes) {
                       const char16_t c = validChar(code);

@@ -218,9 +218,18 @@ void TestBindBoard::failures_data()
                u"　★「BBS の設定」ウィンドウで BBS タイプを正しく選択するか、"_s,
                u"　★「BBS タイプの設定」ウィンドウで、投稿日時の識別に関する設定を"_s,
                u"　★再確認してください。"_s };
-    QTest::newRow("title without its end tag") << u"unexpected"_s
-                                               << QStringList { u"　★出力ファイルを新規に作成しました。"_s,
-                                                      u"　★結合操作中に予期せぬエラーが発生しました。"_s };
+    QTest::newRow("title without its end tag")
+        << u"unexpected"_s
+        << QStringList {
+               u"　★出力ファイルを新規に作成しました。"_s, u"　★結合操作中に予期せぬエラーが発生しました。"_s,
+               u"　　　　詳細　　　　　　：<home>/in/q.htm の <title> に終わりのタグ </title> がありません。"_s
+           };
+    QTest::newRow("output file's title without its end tag")
+        << u"unexpectedOutput"_s
+        << QStringList {
+               u"　★結合操作中に予期せぬエラーが発生しました。"_s,
+               u"　　　　詳細　　　　　　：<home>/out/log.htm の <title> に終わりのタグ </title> がありません。"_s
+           };
     QTest::newRow("output directory cannot be made")
         << u"nodir"_s
         << QStringList { u"　★結合操作中に予期せぬエラーが発生しました。"_s,
@@ -256,6 +265,8 @@ void TestBindBoard::failures()
             Page(home.type(Aaa), u"T"_s, { u"<b>x</b><blockquote>no date</blockquote>"_s }));
     } else if (scenario == u"unexpected") {
         WriteCp932(home.path(u"in/q.htm"_s), u"<html><title>T"_s);
+    } else if (scenario == u"unexpectedOutput") {
+        WriteCp932(b.OutputFileName, u"<html><title>板"_s);
     } else if (scenario == u"nodir") {
         b.OutputFileName = home.path(u"a/b/log.htm"_s); // only one level is made
     }

@@ -62,6 +62,36 @@ QLineEdit *MakeValueBox(QWidget *parent, const char *name, const QString &text)
     return box;
 }
 
+// The icon, the program's name in dark blue and the version, laid out.
+QGridLayout *MakeHead(QWidget *box)
+{
+    auto *image = new QLabel(box);
+    image->setObjectName(u"Image1"_s);
+    image->setPixmap(ProgramIcon().pixmap(32, 32));
+    image->setFixedSize(32, 32);
+
+    const QColor darkBlue(0, 0, 128);
+    QLabel *title = MakeLabel(box, "lblTitle", u"Varnoke"_s, TitleFont(false));
+    QLabel *title2 = MakeLabel(box, "lblTitle_2", u"for Web BBS"_s, TitleFont(true));
+    for (QLabel *label : { title, title2 }) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, darkBlue);
+        label->setPalette(palette);
+    }
+    QLabel *version
+        = MakeLabel(box, "lblVersion", u"Version "_s + QLatin1String(VarnokeVersion), ArialFont(9.75));
+
+    auto *titles = new QHBoxLayout;
+    titles->addWidget(title);
+    titles->addWidget(title2);
+    titles->addStretch();
+    auto *head = new QGridLayout;
+    head->addWidget(image, 0, 0, 2, 1, Qt::AlignTop);
+    head->addLayout(titles, 0, 1);
+    head->addWidget(version, 1, 1, Qt::AlignRight);
+    return head;
+}
+
 } // namespace
 
 AboutBox::AboutBox(QWidget *opener)
@@ -70,21 +100,7 @@ AboutBox::AboutBox(QWidget *opener)
     setObjectName(u"frmAbout"_s);
     setWindowTitle(u"About"_s);
 
-    auto *image = new QLabel(this);
-    image->setObjectName(u"Image1"_s);
-    image->setPixmap(ProgramIcon().pixmap(32, 32));
-    image->setFixedSize(32, 32);
-
-    const QColor darkBlue(0, 0, 128);
-    QLabel *title = MakeLabel(this, "lblTitle", u"Varnoke"_s, TitleFont(false));
-    QLabel *title2 = MakeLabel(this, "lblTitle_2", u"for Web BBS"_s, TitleFont(true));
-    for (QLabel *label : { title, title2 }) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, darkBlue);
-        label->setPalette(palette);
-    }
-    QLabel *version
-        = MakeLabel(this, "lblVersion", u"Version "_s + QLatin1String(VarnokeVersion), ArialFont(9.75));
+    QGridLayout *head = MakeHead(this);
     QLabel *name = MakeLabel(this, "lblName", Copyright, ArialFont(9.75));
     QLabel *emailLabel = MakeLabel(this, "lblEmail", u"e-mail:"_s, ArialFont(9.75));
     QLineEdit *email = MakeValueBox(this, "txtEmailAddress", EmailAddress);
@@ -99,14 +115,6 @@ AboutBox::AboutBox(QWidget *opener)
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
-    auto *titles = new QHBoxLayout;
-    titles->addWidget(title);
-    titles->addWidget(title2);
-    titles->addStretch();
-    auto *head = new QGridLayout;
-    head->addWidget(image, 0, 0, 2, 1, Qt::AlignTop);
-    head->addLayout(titles, 0, 1);
-    head->addWidget(version, 1, 1, Qt::AlignRight);
     auto *contact = new QGridLayout;
     contact->addWidget(emailLabel, 0, 0);
     contact->addWidget(email, 0, 1);

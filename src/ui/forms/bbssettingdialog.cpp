@@ -71,6 +71,15 @@ BbsSettingDialog::BbsSettingDialog(AppContext context, QWidget *opener)
 
 void BbsSettingDialog::buildControls()
 {
+    const Buttons buttons = makeControls();
+    layOut(buttons);
+    connectControls(buttons);
+}
+
+// In the order Tab walks them.
+BbsSettingDialog::Buttons BbsSettingDialog::makeControls()
+{
+    Buttons b;
     m_name = MakeBox(this, "txtRegisteredName");
     m_title = MakeBox(this, "txtTitle");
     m_title->setReadOnly(true);
@@ -79,10 +88,10 @@ void BbsSettingDialog::buildControls()
     m_title->setPalette(face);
     m_type = new QComboBox(this);
     m_type->setObjectName(u"cboType"_s);
-    QPushButton *typeSetting = MakeButton(this, "cmdTypeSetting", u"設 定"_s);
-    QPushButton *typeDelete = MakeButton(this, "cmdTypeDelete", u"削 除"_s);
-    QPushButton *typeNew = MakeButton(this, "cmdTypeNew", u"新規登録"_s);
-    QPushButton *detectType = MakeButton(this, "cmdDetectType", u"ページから判定"_s);
+    b.typeSetting = MakeButton(this, "cmdTypeSetting", u"設 定"_s);
+    b.typeDelete = MakeButton(this, "cmdTypeDelete", u"削 除"_s);
+    b.typeNew = MakeButton(this, "cmdTypeNew", u"新規登録"_s);
+    b.detectType = MakeButton(this, "cmdDetectType", u"ページから判定"_s);
     m_typeDetection = new QLabel(this);
     m_typeDetection->setObjectName(u"lblTypeDetection"_s);
     m_typeDetection->setWordWrap(true);
@@ -94,9 +103,9 @@ void BbsSettingDialog::buildControls()
     for (const TextEncoding e : { TextEncoding::Cp932, TextEncoding::EucJp, TextEncoding::Utf8 })
         m_encoding->addItem(EncodingName(e), StoredPageEncoding(e));
     m_inputDir = MakeBox(this, "txtInputDirName");
-    QPushButton *browseDirectory = MakeButton(this, "cmdBrowseDirectory", u"参照"_s);
+    b.browseDirectory = MakeButton(this, "cmdBrowseDirectory", u"参照"_s);
     m_outputFile = MakeBox(this, "txtOutputFileName");
-    QPushButton *browseFile = MakeButton(this, "cmdBrowseFile", u"参照"_s);
+    b.browseFile = MakeButton(this, "cmdBrowseFile", u"参照"_s);
     m_serial = new QCheckBox(u"連番ファイルを作成する"_s, this);
     m_serial->setObjectName(u"chkSerial"_s);
     m_serialButton = MakeButton(this, "cmdSerial", u"設 定"_s);
@@ -104,16 +113,20 @@ void BbsSettingDialog::buildControls()
     m_comment->setObjectName(u"txtComment"_s);
     m_comment->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_comment->setTabChangesFocus(true);
-    QPushButton *ok = MakeButton(this, "cmdOK", u"O K"_s);
-    QPushButton *cancel = MakeButton(this, "cmdCancel", u"キャンセル"_s);
-    QPushButton *apply = MakeButton(this, "cmdApply", u"適 用"_s);
+    b.ok = MakeButton(this, "cmdOK", u"O K"_s);
+    b.cancel = MakeButton(this, "cmdCancel", u"キャンセル"_s);
+    b.apply = MakeButton(this, "cmdApply", u"適 用"_s);
     m_serialButton->setAccessibleName(u"連番ファイルの設定"_s);
-    typeSetting->setAccessibleName(u"BBS タイプの設定"_s);
-    typeDelete->setAccessibleName(u"BBS タイプの削除"_s);
-    typeNew->setAccessibleName(u"BBS タイプの新規登録"_s);
-    browseDirectory->setAccessibleName(u"入力元ディレクトリの参照"_s);
-    browseFile->setAccessibleName(u"出力ファイル名の参照"_s);
+    b.typeSetting->setAccessibleName(u"BBS タイプの設定"_s);
+    b.typeDelete->setAccessibleName(u"BBS タイプの削除"_s);
+    b.typeNew->setAccessibleName(u"BBS タイプの新規登録"_s);
+    b.browseDirectory->setAccessibleName(u"入力元ディレクトリの参照"_s);
+    b.browseFile->setAccessibleName(u"出力ファイル名の参照"_s);
+    return b;
+}
 
+void BbsSettingDialog::layOut(const Buttons &b)
+{
     auto *grid = new QGridLayout;
     grid->addWidget(MakeLabel(this, u"登録名"_s, m_name), 0, 0);
     grid->addWidget(m_name, 0, 1, 1, 2);
@@ -121,14 +134,8 @@ void BbsSettingDialog::buildControls()
     grid->addWidget(m_title, 1, 1, 1, 2);
     grid->addWidget(MakeLabel(this, u"BBS のタイプ"_s, m_type), 2, 0);
     grid->addWidget(m_type, 2, 1, 1, 2);
-    auto *typeButtons = new QHBoxLayout;
-    typeButtons->addStretch();
-    typeButtons->addWidget(typeSetting);
-    typeButtons->addWidget(typeDelete);
-    typeButtons->addWidget(typeNew);
-    typeButtons->addWidget(detectType);
     auto *typeRows = new QVBoxLayout;
-    typeRows->addLayout(typeButtons);
+    typeRows->addLayout(ButtonRow({ b.typeSetting, b.typeDelete, b.typeNew, b.detectType }));
     typeRows->addWidget(m_typeDetection);
     grid->addLayout(typeRows, 3, 1, 1, 2);
     grid->addWidget(MakeLabel(this, QString::fromUtf8(PageEncodingLabel), m_encoding), 4, 0);
@@ -137,10 +144,10 @@ void BbsSettingDialog::buildControls()
         MakeLabel(this, u"入力元 HTML ログファイルのあるディレクトリ （フルパス指定）"_s, m_inputDir), 5, 0,
         1, 3);
     grid->addWidget(m_inputDir, 6, 0, 1, 2);
-    grid->addWidget(browseDirectory, 6, 2);
+    grid->addWidget(b.browseDirectory, 6, 2);
     grid->addWidget(MakeLabel(this, u"出力ファイル名 （フルパス指定）"_s, m_outputFile), 7, 0, 1, 3);
     grid->addWidget(m_outputFile, 8, 0, 1, 2);
-    grid->addWidget(browseFile, 8, 2);
+    grid->addWidget(b.browseFile, 8, 2);
     auto *serialRow = new QHBoxLayout;
     serialRow->addWidget(m_serial);
     serialRow->addWidget(m_serialButton);
@@ -151,27 +158,25 @@ void BbsSettingDialog::buildControls()
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(11, 1);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addWidget(apply);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow({ b.ok, b.cancel, b.apply }));
+}
 
-    connect(typeSetting, &QPushButton::clicked, this, &BbsSettingDialog::typeSetting);
-    connect(typeDelete, &QPushButton::clicked, this, &BbsSettingDialog::typeDelete);
-    connect(typeNew, &QPushButton::clicked, this, &BbsSettingDialog::typeNew);
-    connect(detectType, &QPushButton::clicked, this, &BbsSettingDialog::detectType);
-    connect(browseDirectory, &QPushButton::clicked, this, &BbsSettingDialog::browseDirectory);
-    connect(browseFile, &QPushButton::clicked, this, &BbsSettingDialog::browseFile);
+void BbsSettingDialog::connectControls(const Buttons &b)
+{
+    connect(b.typeSetting, &QPushButton::clicked, this, &BbsSettingDialog::typeSetting);
+    connect(b.typeDelete, &QPushButton::clicked, this, &BbsSettingDialog::typeDelete);
+    connect(b.typeNew, &QPushButton::clicked, this, &BbsSettingDialog::typeNew);
+    connect(b.detectType, &QPushButton::clicked, this, &BbsSettingDialog::detectType);
+    connect(b.browseDirectory, &QPushButton::clicked, this, &BbsSettingDialog::browseDirectory);
+    connect(b.browseFile, &QPushButton::clicked, this, &BbsSettingDialog::browseFile);
     connect(m_encoding, &QComboBox::activated, this, &BbsSettingDialog::pageEncodingChosen);
     connect(m_serial, &QCheckBox::toggled, m_serialButton, &QWidget::setEnabled);
     connect(m_serialButton, &QPushButton::clicked, this, &BbsSettingDialog::openSerialDialog);
-    connect(ok, &QPushButton::clicked, this, &BbsSettingDialog::ok);
-    connect(cancel, &QPushButton::clicked, this, &BbsSettingDialog::reject);
-    connect(apply, &QPushButton::clicked, this, &BbsSettingDialog::apply);
+    connect(b.ok, &QPushButton::clicked, this, &BbsSettingDialog::ok);
+    connect(b.cancel, &QPushButton::clicked, this, &BbsSettingDialog::reject);
+    connect(b.apply, &QPushButton::clicked, this, &BbsSettingDialog::apply);
 }
 
 void BbsSettingDialog::fill()

@@ -30,7 +30,23 @@ public:
     void reject() override;
 
 private:
+    // The buttons only the building holds.
+    struct Buttons
+    {
+        QPushButton *typeSetting = nullptr;
+        QPushButton *typeDelete = nullptr;
+        QPushButton *typeNew = nullptr;
+        QPushButton *detectType = nullptr;
+        QPushButton *browseDirectory = nullptr;
+        QPushButton *browseFile = nullptr;
+        QPushButton *ok = nullptr;
+        QPushButton *cancel = nullptr;
+        QPushButton *apply = nullptr;
+    };
     void buildControls();
+    Buttons makeControls();
+    void layOut(const Buttons &b);
+    void connectControls(const Buttons &b);
     void fill();
     BbsSettingEntries entries() const;
     // Checks and stores; false when a check refused or bbs.lst could not be written.

@@ -85,7 +85,13 @@ void MainWindow::buildControls()
     auto *central = new QWidget(this);
     central->setObjectName(u"centralWidget"_s);
     setCentralWidget(central);
+    makeControls(central);
+    layOut(central);
+    connectControls();
+}
 
+void MainWindow::makeControls(QWidget *central)
+{
     m_listLabel = new QLabel(u"登録されている BBS (&L)"_s, central);
     m_listLabel->setObjectName(u"lblRegisteredBBS"_s);
     m_list = new QListWidget(central);
@@ -117,7 +123,10 @@ void MainWindow::buildControls()
     cancelPolicy.setRetainSizeWhenHidden(true);
     m_cancelBind->setSizePolicy(cancelPolicy);
     m_cancelBind->hide();
+}
 
+void MainWindow::layOut(QWidget *central)
+{
     auto *arrows = new QHBoxLayout;
     arrows->setSpacing(4);
     arrows->addWidget(m_up);
@@ -143,7 +152,10 @@ void MainWindow::buildControls()
     grid->addWidget(m_cancelBind, 3, 1);
     grid->setColumnStretch(0, 1);
     grid->setRowStretch(2, 1);
+}
 
+void MainWindow::connectControls()
+{
     connect(m_list, &QListWidget::itemSelectionChanged, this, &MainWindow::selectionChanged);
     connect(m_list, &QListWidget::currentRowChanged, this, &MainWindow::currentChanged);
     connect(m_list, &QListWidget::itemDoubleClicked, this, &MainWindow::changeSettings);

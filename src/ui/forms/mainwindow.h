@@ -68,6 +68,9 @@ protected:
 
 private:
     void buildControls();
+    void makeControls(QWidget *central);
+    void layOut(QWidget *central);
+    void connectControls();
     void buildMenus();
     void place();
     void fillList();
