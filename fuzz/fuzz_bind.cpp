@@ -458,25 +458,9 @@ const char *WhyRebindMayDiffer(const Cut &first, const QMap<QString, QByteArray>
     return nullptr;
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+// The board the first byte chose: its type, and bits 2-3 its serial rule.
+BbsRecord FuzzedBoard(uint8_t choice, const BbsTypeRecord &type, const QString &in, const QString &out)
 {
-    if (size < 1)
-        return 0;
-    static QTemporaryDir home;
-    const QString in = home.path() + u"/in"_s;
-    const QString out = home.path() + u"/out"_s;
-    QDir(in).removeRecursively();
-    QDir(out).removeRecursively();
-    FUZZ_CHECK(QDir().mkdir(in) && QDir().mkdir(out));
-
-    const uint8_t choice = data[0];
-    QList<QByteArray> parts = fuzz::SplitInput(fuzz::Bytes(data + 1, size - 1), 7);
-    const BbsTypeRecord &type = fuzz::BuiltInTypes().at((choice & 3) + 1);
-
-    Stores stores;
-    stores.bbsTypeList = fuzz::BuiltInTypes();
     BbsRecord b;
     b.RegisteredName = u"板"_s;
     b.BbsTitle = Title;
@@ -508,48 +492,88 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         b.OutputArticleSize = 2;
         break;
     }
-    stores.bbsList.append(b);
+    return b;
+}
 
+// The texts the first bind reads: the output file's (empty without one) and the pages' by name.
+struct Inputs
+{
     QString outputText;
+    QMap<QString, QString> pages;
+};
+
+// Writes the output file (bit 4: the first part) and the pages (bit 5: each behind a head).
+Inputs WriteInputs(QList<QByteArray> parts, uint8_t choice, const BbsRecord &b)
+{
+    Inputs inputs;
     if (choice & 0x10) {
         const QByteArray output = parts.takeFirst();
         Write(b.OutputFileName, output);
-        outputText = Cp932::Decode(output);
+        inputs.outputText = Cp932::Decode(output);
     }
     const QByteArray head = "<html><head><title>T</title></head>\n";
-    QMap<QString, QString> pages;
     for (qsizetype k = 0; k < parts.size(); ++k) {
         const QByteArray page = choice & 0x20 ? head + parts[k] : parts[k];
         const QString name = u"p%1.htm"_s.arg(k);
-        Write(in + u'/' + name, page);
-        pages.insert(name, Cp932::Decode(page));
+        Write(b.InputDirName + u'/' + name, page);
+        inputs.pages.insert(name, Cp932::Decode(page));
     }
+    return inputs;
+}
+
+// FUZZ_DUMP=DIR keeps the files of both binds for a look at one input (and prints what the
+// harness cuts, and why a second bind is not compared).
+void KeepForALook(const QString &dump, const QString &out, const char *which)
+{
+    if (dump.isEmpty())
+        return;
+    QDir().mkpath(dump + u'/' + QLatin1String(which));
+    for (const QString &name : QDir(out).entryList(QDir::Files))
+        QFile::copy(out + u'/' + name, dump + u'/' + QLatin1String(which) + u'/' + name);
+}
+
+QString DecodedText(const QMap<QString, QByteArray> &files)
+{
+    QString text;
+    for (const QByteArray &bytes : files)
+        text += Cp932::Decode(bytes);
+    return text;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    static QTemporaryDir home;
+    const QString in = home.path() + u"/in"_s;
+    const QString out = home.path() + u"/out"_s;
+    QDir(in).removeRecursively();
+    QDir(out).removeRecursively();
+    FUZZ_CHECK(QDir().mkdir(in) && QDir().mkdir(out));
+
+    const uint8_t choice = data[0];
+    const BbsTypeRecord &type = fuzz::BuiltInTypes().at((choice & 3) + 1);
+    Stores stores;
+    stores.bbsTypeList = fuzz::BuiltInTypes();
+    const BbsRecord b = FuzzedBoard(choice, type, in, out);
+    stores.bbsList.append(b);
+    const Inputs inputs = WriteInputs(fuzz::SplitInput(fuzz::Bytes(data + 1, size - 1), 7), choice, b);
 
     BindContext firstBind;
     if (!BindBoard(firstBind, stores, 1, 1))
         return 0;
     const QMap<QString, QByteArray> written = Snapshot(out);
-    // FUZZ_DUMP=DIR keeps the files of both binds for a look at one input (and prints what the
-    // harness cuts, and why a second bind is not compared).
     const QString dump = qEnvironmentVariable("FUZZ_DUMP");
-    const auto keep = [&dump, &out](const char *which) {
-        if (dump.isEmpty())
-            return;
-        QDir().mkpath(dump + u'/' + QLatin1String(which));
-        for (const QString &name : QDir(out).entryList(QDir::Files))
-            QFile::copy(out + u'/' + name, dump + u'/' + QLatin1String(which) + u'/' + name);
-    };
-    keep("first");
-    QString writtenText;
-    for (const QByteArray &bytes : written)
-        writtenText += Cp932::Decode(bytes);
-    const Cut first = CutAsTheBind(outputText, pages, type, b.MakeSerial);
-    CheckNothingLost(Recorded(first.state), writtenText, type);
+    KeepForALook(dump, out, "first");
+    const Cut first = CutAsTheBind(inputs.outputText, inputs.pages, type, b.MakeSerial);
+    CheckNothingLost(Recorded(first.state), DecodedText(written), type);
 
     BindContext second;
     const bool again = BindBoard(second, stores, 1, 1);
     const QMap<QString, QByteArray> rewritten = Snapshot(out);
-    keep("second");
+    KeepForALook(dump, out, "second");
     // A second bind may still refuse an output file the first one wrote, when cutting it back
     // fails where cutting the pages did not (the quotation scan sees other windows): it then
     // changes nothing, which is checked; that such a board cannot be bound again is a known gap.
@@ -558,7 +582,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     // Some inputs change at a second bind that succeeds by the very rules the bind follows:
     // those are told apart by why (printed with FUZZ_DUMP) and not compared.
-    if (const char *why = again ? WhyRebindMayDiffer(first, written, pages, type, b) : nullptr) {
+    if (const char *why = again ? WhyRebindMayDiffer(first, written, inputs.pages, type, b) : nullptr) {
         if (!dump.isEmpty())
             std::fprintf(stderr, "re-bind not compared: %s\n", why);
         return 0;

@@ -22,15 +22,20 @@ namespace {
 
 QString g_root;
 
+void WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(file.fileName()));
+}
+
 void Seed(const char *target, const QByteArray &bytes)
 {
     static QHash<QString, int> counts;
     const QString dir = g_root + u'/' + QLatin1String(target);
     QDir().mkpath(dir);
     const int n = ++counts[QLatin1String(target)];
-    QFile file(dir + u"/seed-%1"_s.arg(n, 3, 10, QLatin1Char('0')));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(file.fileName()));
+    WriteFile(dir + u"/seed-%1"_s.arg(n, 3, 10, QLatin1Char('0')), bytes);
 }
 
 QByteArray Joined(const QList<QByteArray> &parts) { return parts.join(QByteArray("\0\0", 2)); }
@@ -45,50 +50,42 @@ QStringList Articles(const QString &type, int newestDay, int count, const QStrin
     return articles;
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+// The seeds of one built-in type (typeBits: its number from 0): a page in each codec, an article
+// for the date reader, and pages to cut and bind under the targets' choices.
+void SeedType(const BbsTypeRecord &type, int typeBits)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: fuzz_seeds DIR\n");
-        return 2;
-    }
-    g_root = QString::fromLocal8Bit(argv[1]);
-    const BbsTypeList types = BuiltInTypes();
+    const QString name = type.TypeName;
+    const QByteArray page = Cp932::Encode(Page(type, u"T"_s, Articles(name, 9, 4, u"a"_s)));
+    const QByteArray older = Cp932::Encode(Page(type, u"T"_s, Articles(name, 6, 3, u"b"_s)));
+    const QByteArray article = Cp932::Encode(Article(name, 3, 4, u"本文"_s));
 
-    for (qsizetype t = 1; t <= types.count(); ++t) {
-        const BbsTypeRecord &type = types.at(t);
-        const QString name = type.TypeName;
-        const int typeBits = int(t - 1);
-        const QByteArray page = Cp932::Encode(Page(type, u"T"_s, Articles(name, 9, 4, u"a"_s)));
-        const QByteArray older = Cp932::Encode(Page(type, u"T"_s, Articles(name, 6, 3, u"b"_s)));
-        const QByteArray article = Cp932::Encode(Article(name, 3, 4, u"本文"_s));
+    Seed("fuzz_codec", page);
+    const QString pageText = Page(type, u"T"_s, Articles(name, 9, 4, u"a"_s));
+    Seed("fuzz_eucjp", CodecFor(TextEncoding::EucJp).encode(pageText));
+    Seed("fuzz_utf8", CodecFor(TextEncoding::Utf8).encode(pageText));
+    Seed("fuzz_postdate", Byte(typeBits | (type.TimePosition ? 0x80 : 0)) + article);
+    Seed("fuzz_postdate",
+        Byte(4 | (type.TimePosition ? 0x80 : 0)) + Joined({ Cp932::Encode(type.TimeKeyWord), article }));
 
-        Seed("fuzz_codec", page);
-        const QString pageText = Page(type, u"T"_s, Articles(name, 9, 4, u"a"_s));
-        Seed("fuzz_eucjp", CodecFor(TextEncoding::EucJp).encode(pageText));
-        Seed("fuzz_utf8", CodecFor(TextEncoding::Utf8).encode(pageText));
-        Seed("fuzz_postdate", Byte(typeBits | (type.TimePosition ? 0x80 : 0)) + article);
-        Seed("fuzz_postdate",
-            Byte(4 | (type.TimePosition ? 0x80 : 0)) + Joined({ Cp932::Encode(type.TimeKeyWord), article }));
+    Seed("fuzz_extract", Byte(typeBits) + page);
+    Seed("fuzz_extract", Byte(typeBits | 0x08 | 0x10) + page);
+    Seed("fuzz_extract", Byte(typeBits | 0x20) + page);
+    BbsTypeList one;
+    one.append(type);
+    Seed("fuzz_extract", Byte(4) + Joined({ TypeListFileBytes(one), page }));
 
-        Seed("fuzz_extract", Byte(typeBits) + page);
-        Seed("fuzz_extract", Byte(typeBits | 0x08 | 0x10) + page);
-        Seed("fuzz_extract", Byte(typeBits | 0x20) + page);
-        BbsTypeList one;
-        one.append(type);
-        Seed("fuzz_extract", Byte(4) + Joined({ TypeListFileBytes(one), page }));
+    // Pages without a head of their own get one from the harness (bit 5).
+    const QByteArray body = page.mid(page.indexOf("<h1>"));
+    Seed("fuzz_bind", Byte(typeBits) + Joined({ page, older }));
+    Seed("fuzz_bind", Byte(typeBits | 0x04) + Joined({ page, older }));
+    Seed("fuzz_bind", Byte(typeBits | 0x08) + Joined({ page, older }));
+    Seed("fuzz_bind", Byte(typeBits | 0x0c | 0x20) + Joined({ body, older.mid(older.indexOf("<h1>")) }));
+    Seed("fuzz_bind", Byte(typeBits | 0x10 | 0x04) + Joined({ older, page }));
+}
 
-        // Pages without a head of their own get one from the harness (bit 5).
-        const QByteArray body = page.mid(page.indexOf("<h1>"));
-        Seed("fuzz_bind", Byte(typeBits) + Joined({ page, older }));
-        Seed("fuzz_bind", Byte(typeBits | 0x04) + Joined({ page, older }));
-        Seed("fuzz_bind", Byte(typeBits | 0x08) + Joined({ page, older }));
-        Seed("fuzz_bind", Byte(typeBits | 0x0c | 0x20) + Joined({ body, older.mid(older.indexOf("<h1>")) }));
-        Seed("fuzz_bind", Byte(typeBits | 0x10 | 0x04) + Joined({ older, page }));
-    }
-
-    // Small boards of every generated markup, two or three pages each.
+// Small boards of every generated markup, two or three pages each.
+void SeedTypeGuess()
+{
     QList<boards::Markup> markups = boards::BuiltInMarkups();
     markups += boards::UnknownMarkups();
     for (const boards::Markup m : markups) {
@@ -97,7 +94,11 @@ int main(int argc, char *argv[])
             pages << Cp932::Encode(page);
         Seed("fuzz_typeguess", Joined(pages));
     }
+}
 
+// Every byte, and texts with the characters each codec treats apart.
+void SeedCodecs()
+{
     QByteArray allBytes;
     for (int c = 0; c < 256; ++c)
         allBytes += char(c);
@@ -110,7 +111,11 @@ int main(int argc, char *argv[])
     Seed("fuzz_utf8",
         QByteArray("\xef\xbb\xbf") + CodecFor(TextEncoding::Utf8).encode(u"表示 〜 😀 ©"_s)
             + "\xef\x9c\x80\xed\xa0\x80\xc0\xaf\xf4\x90\x80\x80\xe3\x81<");
+}
 
+// The three list files as the program writes them, then three with broken values and lines.
+void SeedListStores()
+{
     BbsList boards;
     boards.append(Board(u"甲"_s, u"T"_s, u"tcup"_s, u"/in"_s, u"/out/log.htm"_s));
     boards.append(Board(u"乙"_s, u"U"_s, u"わいどねっと"_s, u"/in2"_s, u"/out/log2.htm"_s));
@@ -123,8 +128,24 @@ int main(int argc, char *argv[])
         Joined({ QByteArray("[Settings]\r\nLogHistory=2.5\r\nSerialMode=\r\n"),
             QByteArray("[x]\r\nSerialArticleSize=150abc\r\n["),
             QByteArray("[t]\r\nArticleDivision=<hr>\b\b<hr>\bextra\r\nTimePosition= 3.5 \r") }));
+}
 
-    // Words of the pages for libFuzzer's dictionary, in their CP932 bytes.
+// One line of libFuzzer's dictionary: the word's CP932 bytes in quotes, escaped where needed.
+QByteArray DictionaryLine(const QString &word)
+{
+    QByteArray line = "\"";
+    for (const char c : Cp932::Encode(word)) {
+        const auto u = uchar(c);
+        line += u >= 0x20 && u < 0x7f && c != '"' && c != '\\'
+            ? QByteArray(1, c)
+            : QByteArray("\\x") + QByteArray::number(u, 16).rightJustified(2, '0');
+    }
+    return line + "\"\n";
+}
+
+// Words of the pages for libFuzzer's dictionary.
+void WriteDictionary(const BbsTypeList &types)
+{
     QStringList words = { u"<title>"_s, u"</title>"_s, u"<blockquote>"_s, u"</blockquote>"_s, u"<pre>"_s,
         u"</pre>"_s, u"<i>"_s, u"</i>"_s, u"<b>"_s, u"</b>"_s, u"<font size=-1>"_s, u"\r\n"_s,
         u"99/01/23(土)"_s, u"12時34分56秒"_s, u"1999年1月23日"_s, u"12:34:56"_s, u"(Sat)"_s };
@@ -135,18 +156,27 @@ int main(int argc, char *argv[])
     }
     words.removeDuplicates();
     QByteArray dictionary;
-    for (const QString &word : std::as_const(words)) {
-        dictionary += '"';
-        for (const char c : Cp932::Encode(word)) {
-            const auto u = uchar(c);
-            dictionary += u >= 0x20 && u < 0x7f && c != '"' && c != '\\'
-                ? QByteArray(1, c)
-                : QByteArray("\\x") + QByteArray::number(u, 16).rightJustified(2, '0');
-        }
-        dictionary += "\"\n";
+    for (const QString &word : std::as_const(words))
+        dictionary += DictionaryLine(word);
+    WriteFile(g_root + u"/pages.dict"_s, dictionary);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fuzz_seeds DIR\n");
+        return 2;
     }
-    QFile file(g_root + u"/pages.dict"_s);
-    if (!file.open(QIODevice::WriteOnly) || file.write(dictionary) != dictionary.size())
-        qFatal("cannot write %s", qPrintable(file.fileName()));
+    g_root = QString::fromLocal8Bit(argv[1]);
+    const BbsTypeList types = BuiltInTypes();
+    // Each target numbers its seeds in the order they are made here.
+    for (qsizetype t = 1; t <= types.count(); ++t)
+        SeedType(types.at(t), int(t - 1));
+    SeedTypeGuess();
+    SeedCodecs();
+    SeedListStores();
+    WriteDictionary(types);
     return 0;
 }

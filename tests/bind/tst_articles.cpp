@@ -144,28 +144,122 @@ namespace plain {
         return best;
     }
 
+    ExtractOutcome Fail(BindContext &ctx, const QStringList &lines, ExtractOutcome outcome)
+    {
+        for (const QString &line : lines)
+            ctx.appendLine(line);
+        return outcome;
+    }
+
+    // Moves the division found at e past the quotations that hold it, bringing more of the page
+    // into the window while a quotation stays open; Done once e is outside every quotation.
+    ExtractOutcome SkipQuotedDivisions(
+        BindContext &ctx, QString &window, QString &rest, qsizetype &e, qsizetype found, const QStringList &d)
+    {
+        const QString tag = u"blockquote>"_s;
+        qsizetype q = InStr(1, window, tag);
+        qsizetype depth = 0;
+        int passes = 0;
+        for (;;) {
+            if (passes > 100)
+                return Fail(ctx, OverflowLines(), ExtractOutcome::Overflow);
+            if (depth == 0 && !(q > 0 && e > 0 && q <= e))
+                return ExtractOutcome::Done;
+            if (depth != 0 && q == 0)
+                return Fail(ctx, ErrorLines(), ExtractOutcome::Error);
+            if (q - 1 >= 1 && window.mid(q - 2, 12).compare(u"<blockquote>"_s, Qt::CaseInsensitive) == 0)
+                ++depth;
+            else if (q - 2 >= 1
+                && window.mid(q - 3, 13).compare(u"</blockquote>"_s, Qt::CaseInsensitive) == 0)
+                --depth;
+            e = FindNextDivision(window, q, found, d);
+            qsizetype qNext = InStr(q + 1, window, tag);
+            if (depth >= 1 && (e == 0 || qNext == 0)) {
+                MoveLeading(window, rest, 1000);
+                if (qNext == 0) {
+                    qNext = InStr(q + 1, window, tag);
+                    while (qNext == 0 && !rest.isEmpty()) {
+                        MoveLeading(window, rest, 1000);
+                        qNext = InStr(q + 1, window, tag);
+                    }
+                }
+            }
+            q = qNext;
+            ++passes;
+        }
+    }
+
+    // Sets e to the end of the next part: the next division outside quotations, or just past the
+    // window once the page has no more of them.
+    ExtractOutcome FindPartEnd(BindContext &ctx, QString &window, QString &rest, qsizetype found,
+        const BbsTypeRecord &y, qsizetype &e)
+    {
+        for (;;) {
+            e = FindNextDivision(window, 1, found, y.ArticleDivision);
+            if (e > 0 && y.BqCheck == u"1"_s) {
+                const ExtractOutcome scan
+                    = SkipQuotedDivisions(ctx, window, rest, e, found, y.ArticleDivision);
+                if (scan != ExtractOutcome::Done)
+                    return scan;
+            }
+            if (e > 0)
+                return ExtractOutcome::Done;
+            if (rest.isEmpty()) {
+                e = window.size() + 1;
+                return ExtractOutcome::Done;
+            }
+            MoveLeading(window, rest, 1000);
+        }
+    }
+
+    bool IsArticle(const QString &part, const QStringList &keywords)
+    {
+        bool article = true;
+        for (const QString &k : keywords)
+            article = article && (k.isEmpty() || part.contains(k, Qt::CaseInsensitive));
+        return article;
+    }
+
+    // Whether the cut ends at the found-th article, whose key is given: an output file is read no
+    // further than serial files need, a page no further than the output file's newest articles.
+    bool StopsAt(const BoardBindState &state, ArticleSource source, const QString &makeSerial,
+        qsizetype found, const QString &key)
+    {
+        if (source == ArticleSource::OutputFile) {
+            const double v = ParseLeadingNumber(makeSerial);
+            return v != 1 && (v != 0 || found > 10);
+        }
+        if (state.OutputArticles.isEmpty())
+            return false;
+        const qsizetype n = state.OutputArticles.size();
+        const QString r = state.OutputArticles[(n <= 10 ? n : 10) - 1].DateKey;
+        return key.compare(r, Qt::CaseSensitive) < 0;
+    }
+
+    // Counts the part's bytes into the progress, never past the page's weight.
+    void AdvanceProgress(BindContext &ctx, qint64 &consumed, const QString &part, qint64 weightBytes,
+        int progressStart, int progressEnd)
+    {
+        consumed += Cp932::ByteLength(part);
+        if (consumed > weightBytes)
+            consumed = weightBytes;
+        ctx.setProgress(progressStart
+            + int(std::floor(double(consumed) * (progressEnd - progressStart) / double(weightBytes))));
+    }
+
     ExtractOutcome Extract(BindContext &ctx, BoardBindState &state, const QString &pageText,
         const BbsTypeRecord &y, const QString &makeSerial, ArticleSource source, qint64 weightBytes,
         int progressStart, int progressEnd)
     {
-        if (y.ArticleDivision.size() < 3) {
-            for (const QString &line : ErrorLines())
-                ctx.appendLine(line);
-            return ExtractOutcome::Error;
-        }
+        if (y.ArticleDivision.size() < 3)
+            return Fail(ctx, ErrorLines(), ExtractOutcome::Error);
         const QStringList &d = y.ArticleDivision;
-        const QString tag = u"blockquote>"_s;
         QList<ArticleRecord> &list
             = source == ArticleSource::OutputFile ? state.OutputArticles : state.NewArticles;
 
         ctx.setProgress(progressStart);
-        QString window, rest;
-        if (pageText.size() > 1000) {
-            window = pageText.left(1000);
-            rest = pageText.mid(1000);
-        } else {
-            window = pageText;
-        }
+        QString window = pageText.left(1000);
+        QString rest = pageText.size() > 1000 ? pageText.mid(1000) : QString();
         qsizetype found = 0;
         bool seen = false;
         QString lead, tail;
@@ -174,81 +268,23 @@ namespace plain {
         for (;;) {
             if (!rest.isEmpty() && window.size() <= 500)
                 MoveLeading(window, rest, 1000);
-            qsizetype e;
-            for (;;) {
-                e = FindNextDivision(window, 1, found, d);
-                if (e > 0 && y.BqCheck == u"1"_s) {
-                    qsizetype q = InStr(1, window, tag);
-                    qsizetype depth = 0;
-                    int passes = 0;
-                    for (;;) {
-                        if (passes > 100) {
-                            for (const QString &line : OverflowLines())
-                                ctx.appendLine(line);
-                            return ExtractOutcome::Overflow;
-                        }
-                        if (depth == 0 && !(q > 0 && e > 0 && q <= e))
-                            break;
-                        if (depth != 0 && q == 0) {
-                            for (const QString &line : ErrorLines())
-                                ctx.appendLine(line);
-                            return ExtractOutcome::Error;
-                        }
-                        if (q - 1 >= 1
-                            && window.mid(q - 2, 12).compare(u"<blockquote>"_s, Qt::CaseInsensitive) == 0)
-                            ++depth;
-                        else if (q - 2 >= 1
-                            && window.mid(q - 3, 13).compare(u"</blockquote>"_s, Qt::CaseInsensitive) == 0)
-                            --depth;
-                        e = FindNextDivision(window, q, found, d);
-                        qsizetype qNext = InStr(q + 1, window, tag);
-                        if (depth >= 1 && (e == 0 || qNext == 0)) {
-                            MoveLeading(window, rest, 1000);
-                            if (qNext == 0) {
-                                qNext = InStr(q + 1, window, tag);
-                                while (qNext == 0 && !rest.isEmpty()) {
-                                    MoveLeading(window, rest, 1000);
-                                    qNext = InStr(q + 1, window, tag);
-                                }
-                            }
-                        }
-                        q = qNext;
-                        ++passes;
-                    }
-                }
-                if (e > 0)
-                    break;
-                if (rest.isEmpty()) {
-                    e = window.size() + 1;
-                    break;
-                }
-                MoveLeading(window, rest, 1000);
-            }
+            qsizetype e = 0;
+            const ExtractOutcome cut = FindPartEnd(ctx, window, rest, found, y, e);
+            if (cut != ExtractOutcome::Done)
+                return cut;
 
             QString part = window.left(e - 1);
-            bool article = true;
-            for (const QString &k : y.ArticleKeyWord)
-                article = article && (k.isEmpty() || part.contains(k, Qt::CaseInsensitive));
-            if (article) {
+            if (IsArticle(part, y.ArticleKeyWord)) {
                 list.append(ArticleRecord());
                 ++found;
                 if (found == 1)
                     part = SwapPrefix(part, d[0], d[1]);
                 const QString key = ReadPostDateKey(part, y.TimeKeyWord, y.TimePosition);
-                bool stop = false;
-                if (source == ArticleSource::OutputFile) {
-                    const double v = ParseLeadingNumber(makeSerial);
-                    if (v != 1 && (v != 0 || found > 10)) {
+                if (StopsAt(state, source, makeSerial, found, key)) {
+                    if (source == ArticleSource::OutputFile)
                         tail = window;
-                        stop = true;
-                    }
-                } else if (!state.OutputArticles.isEmpty()) {
-                    const qsizetype n = state.OutputArticles.size();
-                    const QString r = state.OutputArticles[(n <= 10 ? n : 10) - 1].DateKey;
-                    stop = key.compare(r, Qt::CaseSensitive) < 0;
-                }
-                if (stop)
                     break;
+                }
                 list.last().DateKey = key;
                 list.last().Text = SharedText(part);
                 seen = true;
@@ -257,11 +293,7 @@ namespace plain {
             } else {
                 lead += part;
             }
-            consumed += Cp932::ByteLength(part);
-            if (consumed > weightBytes)
-                consumed = weightBytes;
-            ctx.setProgress(progressStart
-                + int(std::floor(double(consumed) * (progressEnd - progressStart) / double(weightBytes))));
+            AdvanceProgress(ctx, consumed, part, weightBytes, progressStart, progressEnd);
             if (e > window.size())
                 break;
             window = window.mid(e - 1);

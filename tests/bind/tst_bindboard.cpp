@@ -67,6 +67,76 @@ QStringList Bodies(const QString &output)
     }
 }
 
+// Articles from..to-1, newest first; article i, the larger the newer.
+QStringList NumberedArticles(int from, int to)
+{
+    QStringList list;
+    for (int i = to - 1; i >= from; --i)
+        list << Article(Aaa, 1 + i / 60, i % 60, u"本文%1"_s.arg(i));
+    return list;
+}
+
+// Articles 0 to 1199 in the output file (withOutputFile), 1200 to 1999 on 14 pages of the
+// board that overlap, a page of another board, and a page whose cut fails.
+void WriteManyPages(Home &home, const BbsRecord &b, bool withOutputFile)
+{
+    const BbsTypeRecord &type = home.type(Aaa);
+    if (withOutputFile)
+        WriteCp932(b.OutputFileName, Page(type, u"T"_s, NumberedArticles(0, 1200)) + u"\r\n"_s);
+    for (int k = 0; k < 14; ++k)
+        home.savePage(u"p%1.htm"_s.arg(k, 2, 10, QChar(u'0')), Aaa,
+            NumberedArticles(1200 + 40 * k, 1260 + 40 * k + (k % 4) * 100));
+    home.savePage(u"other.htm"_s, Aaa, NumberedArticles(1500, 1510), u"別の板"_s);
+    // An extra "</blockquote>" leaves the quotation scan nowhere to go: this page's cut fails.
+    WriteCp932(home.path(u"in/p07b.htm"_s),
+        Page(type, u"T"_s,
+            NumberedArticles(1300, 1340) << u"<u>y</u><font size=-1>　投稿日：99/01/01(金)12時00分00秒</font>"
+                                            u"<blockquote>y</blockquote></blockquote>"_s));
+}
+
+// The result log and progress of the plain loop.
+struct PlainLoop
+{
+    QString resultLog;
+    QList<int> progress;
+};
+
+// The plain loop: the output file, then the pages in the listing's order, last name first,
+// read and cut one by one.
+PlainLoop CutInThePlainLoop(const BbsRecord &b, const BbsTypeRecord &type, bool withOutputFile)
+{
+    BindContext plain;
+    RecordingProgress plainProgress;
+    plain.progress = &plainProgress;
+    BoardBindState state;
+    QString outputText = withOutputFile ? ReadFileText(b.OutputFileName).valueOr(QString()) : QString();
+    QStringList texts;
+    const QStringList names = ListLogFiles(b.InputDirName).valueOr(QStringList());
+    for (qsizetype k = names.size() - 1; k >= 0; --k) {
+        const QString text = ReadFileText(b.InputDirName + u'/' + names[k]).valueOr(QString());
+        if (ReadPageTitle(text) == b.BbsTitle)
+            texts << text;
+    }
+    const qint64 outWeight = Cp932::ByteLength(outputText);
+    qint64 total = outWeight;
+    for (const QString &text : std::as_const(texts))
+        total += Cp932::ByteLength(text);
+    const auto progressAt = [&](qint64 done) { return 5 + int(90 * done / total); };
+    if (!outputText.isEmpty()) {
+        outputText.chop(2); // the closing line end belongs to the footer
+        ExtractArticles(plain, state, outputText, type, b.MakeSerial, ArticleSource::OutputFile, outWeight, 5,
+            progressAt(outWeight));
+    }
+    qint64 done = outWeight;
+    for (const QString &text : std::as_const(texts)) {
+        const qint64 weight = Cp932::ByteLength(text);
+        ExtractArticles(plain, state, text, type, b.MakeSerial, ArticleSource::InputPage, weight,
+            progressAt(done), progressAt(done + weight));
+        done += weight;
+    }
+    return { plain.ResultLog, plainProgress.values };
+}
+
 } // namespace
 
 class TestBindBoard : public QObject
@@ -522,58 +592,11 @@ void TestBindBoard::parallelBindMatchesPlainLoop()
     b.MakeSerial = u"1"_s; // every article read back, and limits that make no serial file
     b.SerialArticleSize = 32767;
     b.OutputArticleSize = 32767;
-    const BbsTypeRecord &type = home.type(Aaa);
-    // Article i, the larger the newer.
-    const auto articles = [](int from, int to) {
-        QStringList list;
-        for (int i = to - 1; i >= from; --i)
-            list << Article(Aaa, 1 + i / 60, i % 60, u"本文%1"_s.arg(i));
-        return list;
-    };
-    if (withOutputFile)
-        WriteCp932(b.OutputFileName, Page(type, u"T"_s, articles(0, 1200)) + u"\r\n"_s);
-    for (int k = 0; k < 14; ++k)
-        home.savePage(u"p%1.htm"_s.arg(k, 2, 10, QChar(u'0')), Aaa,
-            articles(1200 + 40 * k, 1260 + 40 * k + (k % 4) * 100));
-    home.savePage(u"other.htm"_s, Aaa, articles(1500, 1510), u"別の板"_s);
-    // An extra "</blockquote>" leaves the quotation scan nowhere to go: this page's cut fails.
-    WriteCp932(home.path(u"in/p07b.htm"_s),
-        Page(type, u"T"_s,
-            articles(1300, 1340) << u"<u>y</u><font size=-1>　投稿日：99/01/01(金)12時00分00秒</font>"
-                                    u"<blockquote>y</blockquote></blockquote>"_s));
+    WriteManyPages(home, b, withOutputFile);
 
-    // The plain loop: the pages in the listing's order, last name first, cut one by one.
-    BindContext plain;
-    RecordingProgress plainProgress;
-    plain.progress = &plainProgress;
-    BoardBindState state;
-    QString outputText = withOutputFile ? ReadFileText(b.OutputFileName).valueOr(QString()) : QString();
-    QStringList texts;
-    const QStringList names = ListLogFiles(b.InputDirName).valueOr(QStringList());
-    for (qsizetype k = names.size() - 1; k >= 0; --k) {
-        const QString text = ReadFileText(b.InputDirName + u'/' + names[k]).valueOr(QString());
-        if (ReadPageTitle(text) == b.BbsTitle)
-            texts << text;
-    }
-    const qint64 outWeight = Cp932::ByteLength(outputText);
-    qint64 total = outWeight;
-    for (const QString &text : std::as_const(texts))
-        total += Cp932::ByteLength(text);
-    const auto progressAt = [&](qint64 done) { return 5 + int(90 * done / total); };
-    if (!outputText.isEmpty()) {
-        outputText.chop(2); // the closing line end belongs to the footer
-        ExtractArticles(plain, state, outputText, type, b.MakeSerial, ArticleSource::OutputFile, outWeight, 5,
-            progressAt(outWeight));
-    }
-    qint64 done = outWeight;
-    for (const QString &text : std::as_const(texts)) {
-        const qint64 weight = Cp932::ByteLength(text);
-        ExtractArticles(plain, state, text, type, b.MakeSerial, ArticleSource::InputPage, weight,
-            progressAt(done), progressAt(done + weight));
-        done += weight;
-    }
-    const QList<int> expectedProgress = QList<int> { 1, 5 } + plainProgress.values;
-    QVERIFY(plain.ResultLog.contains(u"　★入力ファイルからの記事の切り出し中に、エラーが発生しています。"_s));
+    const PlainLoop plain = CutInThePlainLoop(b, home.type(Aaa), withOutputFile);
+    const QList<int> expectedProgress = QList<int> { 1, 5 } + plain.progress;
+    QVERIFY(plain.resultLog.contains(u"　★入力ファイルからの記事の切り出し中に、エラーが発生しています。"_s));
 
     const QByteArray outputBefore = withOutputFile ? ReadBytes(b.OutputFileName) : QByteArray();
     QByteArray firstOutput;
@@ -595,7 +618,7 @@ void TestBindBoard::parallelBindMatchesPlainLoop()
         const QList<int> writing = progress.values.sliced(expectedProgress.size());
         QVERIFY(!writing.isEmpty() && writing.last() == 100);
         QVERIFY(std::is_sorted(writing.begin(), writing.end()) && writing.first() >= expectedProgress.last());
-        QVERIFY(ctx.ResultLog.contains(plain.ResultLog));
+        QVERIFY(ctx.ResultLog.contains(plain.resultLog));
         if (threads == 1) {
             firstOutput = ReadBytes(b.OutputFileName);
             firstLog = ctx.ResultLog;

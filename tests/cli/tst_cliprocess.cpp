@@ -152,6 +152,65 @@ QString LostOrDoubled(const QMap<QString, int> &counts, int count)
     return wrong.mid(0, 10).join(u", "_s);
 }
 
+// The board of the killed bind: that many articles, the oldest 100 already in the output file
+// and the rest on pages of 50; serial files of 50 articles, 25 left in the output file.
+void PrepareSerialBind(CliHome &home, int articles)
+{
+    home.board().MakeSerial = u"1"_s;
+    home.board().SerialArticleSize = 50;
+    home.board().OutputArticleSize = 25;
+    home.fill(articles, 50, 100);
+    home.save();
+    // Used pages are deleted, so kills between the deletions are tried as well.
+    QVERIFY(WriteProgramFile(home.tmp.path(), QString::fromLatin1(SettingsFileName),
+        "[Settings]\r\nAutoDelete=1\r\nLogHistory=3\r\n"));
+}
+
+// When a bind is killed: afterMs into its run, or (afterMs < 0) once serialFile appears.
+struct KillMoment
+{
+    qint64 afterMs = -1;
+    QString serialFile;
+};
+
+// Fractions of a whole run, and the appearance of serial files 1, 2, 10, 20.
+QList<KillMoment> KillMoments(qint64 fullRunMs)
+{
+    QList<KillMoment> moments;
+    for (int k = 1; k <= 14; ++k)
+        moments.append({ fullRunMs * k / 15, QString() });
+    for (const char *name : { "log_001.htm", "log_002.htm", "log_010.htm", "log_020.htm" })
+        moments.append({ -1, QString::fromLatin1(name) });
+    return moments;
+}
+
+QString KilledWhen(const KillMoment &moment)
+{
+    if (moment.afterMs >= 0)
+        return u"killed after %1 ms"_s.arg(moment.afterMs);
+    return u"killed after "_s + moment.serialFile;
+}
+
+// Starts a bind of home's board and kills it with SIGKILL at the moment; false when it did not
+// start.
+bool StartBindAndKill(CliHome &home, const KillMoment &moment)
+{
+    QProcess child;
+    child.start(QString::fromUtf8(VARNOKE_CLI), { u"bind"_s, u"--home"_s, home.tmp.path(), u"--all"_s });
+    if (!child.waitForStarted())
+        return false;
+    if (moment.afterMs >= 0) {
+        QTest::qSleep(int(moment.afterMs));
+    } else {
+        const QString watched = home.path(u"out/"_s + moment.serialFile);
+        while (!QFileInfo::exists(watched) && child.state() == QProcess::Running)
+            ;
+    }
+    child.kill();
+    child.waitForFinished();
+    return true;
+}
+
 bool IsFifo(const QString &path)
 {
     struct stat st;
@@ -289,21 +348,10 @@ void TestCliProcess::lockThatCannotBeMadeIsNamed()
 void TestCliProcess::killedBindLosesAndDoublesNothing()
 {
     constexpr int articles = 1100;
-    const auto prepare = [](CliHome &home) {
-        home.board().MakeSerial = u"1"_s;
-        home.board().SerialArticleSize = 50;
-        home.board().OutputArticleSize = 25;
-        home.fill(articles, 50, 100);
-        home.save();
-        // Used pages are deleted, so kills between the deletions are tried as well.
-        QVERIFY(WriteProgramFile(home.tmp.path(), QString::fromLatin1(SettingsFileName),
-            "[Settings]\r\nAutoDelete=1\r\nLogHistory=3\r\n"));
-    };
-
     qint64 fullRunMs = 0;
     {
         CliHome home;
-        prepare(home);
+        PrepareSerialBind(home, articles);
         QElapsedTimer timer;
         timer.start();
         const ChildRun run = home.bind();
@@ -313,37 +361,14 @@ void TestCliProcess::killedBindLosesAndDoublesNothing()
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
 
-    // Kill moments: fractions of a whole run, and the appearance of serial files 1, 2, 10, 20.
-    struct Moment
-    {
-        qint64 afterMs = -1;
-        QString serialFile;
-    };
-    QList<Moment> moments;
-    for (int k = 1; k <= 14; ++k)
-        moments.append({ fullRunMs * k / 15, QString() });
-    for (const char *name : { "log_001.htm", "log_002.htm", "log_010.htm", "log_020.htm" })
-        moments.append({ -1, QString::fromLatin1(name) });
-
-    for (const Moment &moment : std::as_const(moments)) {
+    const QList<KillMoment> moments = KillMoments(fullRunMs);
+    for (const KillMoment &moment : moments) {
         CliHome home;
-        prepare(home);
-        QProcess child;
-        child.start(QString::fromUtf8(VARNOKE_CLI), { u"bind"_s, u"--home"_s, home.tmp.path(), u"--all"_s });
-        QVERIFY(child.waitForStarted());
-        if (moment.afterMs >= 0) {
-            QTest::qSleep(int(moment.afterMs));
-        } else {
-            const QString watched = home.path(u"out/"_s + moment.serialFile);
-            while (!QFileInfo::exists(watched) && child.state() == QProcess::Running)
-                ;
-        }
-        child.kill();
-        child.waitForFinished();
+        PrepareSerialBind(home, articles);
+        QVERIFY(StartBindAndKill(home, moment));
 
         const ChildRun second = home.bind();
-        const QString where = moment.afterMs >= 0 ? u"killed after %1 ms"_s.arg(moment.afterMs)
-                                                  : u"killed after "_s + moment.serialFile;
+        const QString where = KilledWhen(moment);
         QVERIFY2(second.finished && !second.crashed, qPrintable(where + u'\n' + Describe(second)));
         const QString wrong = LostOrDoubled(home.articleCounts(), articles);
         QVERIFY2(wrong.isEmpty(), qPrintable(where + u": "_s + wrong + u"\n"_s + Describe(second)));

@@ -138,16 +138,12 @@ namespace detail {
 
     inline QString Body(const Post &p, const QString &lineBreak) { return p.lines.join(lineBreak); }
 
-} // namespace detail
+    // The page of each markup; Page below picks one.
 
-// One saved page of the board: its header, the posts in the markup's own form, its footer.
-inline QString Page(Markup markup, const QString &title, const QList<Post> &posts)
-{
-    using namespace detail;
-    QString page;
-    switch (markup) {
-    case Markup::Tcup: {
-        page = Head(title, Form(u"<hr>"_s)) + u"<hr><font size=\"2\">管理者：<b>たろう</b></font>\n"_s;
+    inline QString TcupPage(const QString &title, const QList<Post> &posts)
+    {
+        QString page
+            = Head(title, Form(u"<hr>"_s)) + u"<hr><font size=\"2\">管理者：<b>たろう</b></font>\n"_s;
         for (const Post &p : posts) {
             const QDate d = p.when.date();
             const QTime t = p.when.time();
@@ -161,10 +157,12 @@ inline QString Page(Markup markup, const QString &title, const QList<Post> &post
                         Two(t.minute()), Two(t.second()), body);
         }
         page += u"<hr>\n<center><a href=\"http://www.example.com/\">teacup</a></center>\n</body></html>\n"_s;
-        break;
+        return page;
     }
-    case Markup::MiniBbs: {
-        page = Head(title, Form(u"<hr>"_s)) + u"<hr size=5>\n"_s;
+
+    inline QString MiniBbsPage(const QString &title, const QList<Post> &posts)
+    {
+        QString page = Head(title, Form(u"<hr>"_s)) + u"<hr size=5>\n"_s;
         bool first = true;
         for (const Post &p : posts) {
             const QDate d = p.when.date();
@@ -179,10 +177,12 @@ inline QString Page(Markup markup, const QString &title, const QList<Post> &post
         }
         page += u"<hr>\n<div align=right><a href=\"http://www.example.com/\">MiniBBS v8</a></div>\n"
                 "</body></html>\n"_s;
-        break;
+        return page;
     }
-    case Markup::AaaTypeA: {
-        page = Head(title, Form(u"<hr>"_s))
+
+    inline QString AaaTypeAPage(const QString &title, const QList<Post> &posts)
+    {
+        QString page = Head(title, Form(u"<hr>"_s))
             + u"<font size=-1>過去ログは<a href=\"getlog.cgi\">ここ</a>。</font>\n"_s;
         for (const Post &p : posts) {
             const QDate d = p.when.date();
@@ -200,10 +200,12 @@ inline QString Page(Markup markup, const QString &title, const QList<Post> &post
         }
         page += u"</form><hr><p>\n<font size=-1><i>以上です。</i></font>\n"
                 "<h4 align=right><hr size=5>script is Free.</h4>\n</body></html>\n"_s;
-        break;
+        return page;
     }
-    case Markup::WideNet: {
-        page = Head(title, Form(u"<br>"_s)) + u"<hr size=\"4\">\n"_s;
+
+    inline QString WideNetPage(const QString &title, const QList<Post> &posts)
+    {
+        QString page = Head(title, Form(u"<br>"_s)) + u"<hr size=\"4\">\n"_s;
         bool first = true;
         for (const Post &p : posts) {
             const QDate d = p.when.date();
@@ -220,12 +222,15 @@ inline QString Page(Markup markup, const QString &title, const QList<Post> &post
                         Two(t.second()));
         }
         page += u"<hr>\n<p align=center>WideNet BBS</p>\n</body></html>\n"_s;
-        break;
+        return page;
     }
-    case Markup::TablePerPost: {
-        page = u"<HTML><HEAD><TITLE>%1</TITLE></HEAD>\n<BODY>\n<H1>%1</H1>\n<HR>\n"
-               "<TABLE BORDER=0><TR><TD>お名前</TD><TD><INPUT NAME=FROM></TD></TR></TABLE>\n<HR>\n"_s.arg(
-                   title);
+
+    inline QString TablePerPostPage(const QString &title, const QList<Post> &posts)
+    {
+        QString page
+            = u"<HTML><HEAD><TITLE>%1</TITLE></HEAD>\n<BODY>\n<H1>%1</H1>\n<HR>\n"
+              "<TABLE BORDER=0><TR><TD>お名前</TD><TD><INPUT NAME=FROM></TD></TR></TABLE>\n<HR>\n"_s.arg(
+                  title);
         for (const Post &p : posts) {
             const QDate d = p.when.date();
             const QTime t = p.when.time();
@@ -240,10 +245,12 @@ inline QString Page(Markup markup, const QString &title, const QList<Post> &post
                             Body(p, u"<BR>"_s));
         }
         page += u"<A HREF=\"../index.html\">戻る</A>\n</BODY>\n</HTML>\n"_s;
-        break;
+        return page;
     }
-    case Markup::DefinitionList: {
-        page = Head(title, Form(u"<br>"_s)) + u"<hr>\n<dl>\n"_s;
+
+    inline QString DefinitionListPage(const QString &title, const QList<Post> &posts)
+    {
+        QString page = Head(title, Form(u"<br>"_s)) + u"<hr>\n<dl>\n"_s;
         for (const Post &p : posts) {
             const QDate d = p.when.date();
             const QTime t = p.when.time();
@@ -253,10 +260,13 @@ inline QString Page(Markup markup, const QString &title, const QList<Post> &post
                             Body(p, u" <br> "_s));
         }
         page += u"</dl>\n<hr>\n<a href=\"./\">掲示板に戻る</a>\n</body></html>\n"_s;
-        break;
+        return page;
     }
-    case Markup::RulesAndQuotes: {
-        page = Head(title, Form(u"<hr>"_s)) + u"<hr>\n<p>お知らせ：<b>ルール</b>を守ってください。</p>\n"_s;
+
+    inline QString RulesAndQuotesPage(const QString &title, const QList<Post> &posts)
+    {
+        QString page
+            = Head(title, Form(u"<hr>"_s)) + u"<hr>\n<p>お知らせ：<b>ルール</b>を守ってください。</p>\n"_s;
         for (const Post &p : posts) {
             const QDate d = p.when.date();
             const QTime t = p.when.time();
@@ -269,10 +279,13 @@ inline QString Page(Markup markup, const QString &title, const QList<Post> &post
                            QString::number(d.day()), QString::number(t.hour()), Two(t.minute()), body);
         }
         page += u"<hr>\n<address>rules bbs</address>\n</body></html>\n"_s;
-        break;
+        return page;
     }
-    case Markup::CommentMarkers: {
-        page = Head(title, u"<div class=\"header\"><div class=\"menu\">メニュー</div></div>"_s) + Form(u""_s);
+
+    inline QString CommentMarkersPage(const QString &title, const QList<Post> &posts)
+    {
+        QString page
+            = Head(title, u"<div class=\"header\"><div class=\"menu\">メニュー</div></div>"_s) + Form(u""_s);
         for (const Post &p : posts) {
             const QDate d = p.when.date();
             const QTime t = p.when.time();
@@ -282,10 +295,12 @@ inline QString Page(Markup markup, const QString &title, const QList<Post> &post
                         Two(t.minute()), Two(t.second()), Body(p, u"<br>"_s));
         }
         page += u"<div class=\"footer\"><div class=\"menu\">おわり</div></div>\n</body></html>\n"_s;
-        break;
+        return page;
     }
-    case Markup::DateAfterBody: {
-        page = Head(title, Form(u"<br>"_s)) + u"<ul>\n"_s;
+
+    inline QString DateAfterBodyPage(const QString &title, const QList<Post> &posts)
+    {
+        QString page = Head(title, Form(u"<br>"_s)) + u"<ul>\n"_s;
         for (const Post &p : posts) {
             const QDate d = p.when.date();
             const QTime t = p.when.time();
@@ -294,10 +309,12 @@ inline QString Page(Markup markup, const QString &title, const QList<Post> &post
                 Two(t.hour()), Two(t.minute()), Two(t.second()));
         }
         page += u"</ul>\n<p><small>list bbs</small></p>\n</body></html>\n"_s;
-        break;
+        return page;
     }
-    case Markup::NumberedAnchors: {
-        page = Head(title, u"<a name=\"top\"></a>"_s) + Form(u"<br>"_s);
+
+    inline QString NumberedAnchorsPage(const QString &title, const QList<Post> &posts)
+    {
+        QString page = Head(title, u"<a name=\"top\"></a>"_s) + Form(u"<br>"_s);
         for (const Post &p : posts) {
             const QDate d = p.when.date();
             const QTime t = p.when.time();
@@ -307,10 +324,38 @@ inline QString Page(Markup markup, const QString &title, const QList<Post> &post
                            Two(d.month()), Two(d.day()), Two(t.hour()), Two(t.minute()), Body(p, u"<br>"_s));
         }
         page += u"<p><a href=\"#top\">上へ</a></p>\n</body></html>\n"_s;
-        break;
+        return page;
     }
+
+} // namespace detail
+
+// One saved page of the board: its header, the posts in the markup's own form, its footer.
+inline QString Page(Markup markup, const QString &title, const QList<Post> &posts)
+{
+    using namespace detail;
+    switch (markup) {
+    case Markup::Tcup:
+        return TcupPage(title, posts);
+    case Markup::MiniBbs:
+        return MiniBbsPage(title, posts);
+    case Markup::AaaTypeA:
+        return AaaTypeAPage(title, posts);
+    case Markup::WideNet:
+        return WideNetPage(title, posts);
+    case Markup::TablePerPost:
+        return TablePerPostPage(title, posts);
+    case Markup::DefinitionList:
+        return DefinitionListPage(title, posts);
+    case Markup::RulesAndQuotes:
+        return RulesAndQuotesPage(title, posts);
+    case Markup::CommentMarkers:
+        return CommentMarkersPage(title, posts);
+    case Markup::DateAfterBody:
+        return DateAfterBodyPage(title, posts);
+    case Markup::NumberedAnchors:
+        return NumberedAnchorsPage(title, posts);
     }
-    return page;
+    return QString();
 }
 
 // The key the date reader gives a post of a markup that writes the year; "" for markups whose

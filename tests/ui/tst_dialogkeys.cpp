@@ -62,6 +62,25 @@ bool TabTo(QWidget *dialog, const QString &name)
     return false;
 }
 
+// Presses Enter on the focused widget of dialog. A window that Enter should not have opened is
+// closed again; returns the names of those.
+QStringList PressEnterClosingStrays(QDialog *dialog)
+{
+    QStringList strays;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&strays, dialog] {
+        if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != dialog) {
+            strays << modal->objectName();
+            modal->close();
+        }
+    });
+    closer.start();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    closer.stop();
+    return strays;
+}
+
 } // namespace
 
 class TestDialogKeys : public QObject
@@ -213,20 +232,7 @@ void TestDialogKeys::enterPressesTheFocusedButton()
         QVERIFY(TabTo(d.get(), u"cmdCancel"_s));
         QVERIFY2(TabTo(d.get(), key), "Tab does not reach the control");
     }
-    // A window that Enter should not have opened is closed again and named.
-    QStringList strays;
-    QTimer closer;
-    closer.setInterval(10);
-    connect(&closer, &QTimer::timeout, [&] {
-        if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != d.get()) {
-            strays << modal->objectName();
-            modal->close();
-        }
-    });
-    closer.start();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    closer.stop();
-    QCOMPARE(strays, QStringList());
+    QCOMPARE(PressEnterClosingStrays(d.get()), QStringList());
 
     if (effect == u"rejected" || effect == u"accepted") {
         QVERIFY(!d->isVisible());

@@ -20,6 +20,61 @@ using namespace Qt::Literals::StringLiterals;
 
 using fixtures::WriteCp932;
 
+namespace {
+
+// What the registration road showed on its way, read while each dialog was open.
+struct RoadSeen
+{
+    QStringList titles;
+    bool okAtOpening = true;
+    bool okAfterKeys = false;
+    QString name, title, input, output;
+    int type = 0;
+    QStringList messagesBeforeType;
+    bool openAfterApply = false;
+    bool modeAfterApply = true;
+    QByteArray listAfterApply;
+};
+
+// In the BBS settings dialog: reads what it proposes, tries O K before a type is chosen, then
+// chooses one, applies it and cancels.
+void ApplyATypeThenCancel(QWidget *settings, UiHarness &h, RoadSeen &seen)
+{
+    seen.name = Child<QLineEdit>(settings, "txtRegisteredName")->text();
+    seen.title = Child<QLineEdit>(settings, "txtTitle")->text();
+    seen.input = Child<QLineEdit>(settings, "txtInputDirName")->text();
+    seen.output = Child<QLineEdit>(settings, "txtOutputFileName")->text();
+    auto *type = Child<QComboBox>(settings, "cboType");
+    seen.type = type->currentIndex();
+    ClickButton(settings, "cmdOK"); // no type yet: refused
+    seen.messagesBeforeType = h.prompts.texts();
+    type->setCurrentIndex(2);
+    ClickButton(settings, "cmdApply");
+    seen.openAfterApply = settings->isVisible();
+    seen.modeAfterApply = h.state.NewRegistrationMode;
+    seen.listAfterApply = fixtures::ReadBytes(h.path(BbsListFileName));
+    ClickButton(settings, "cmdCancel");
+}
+
+// In frmTitleList: reads the titles, chooses with the keyboard (the focus item, then the next
+// one) and opens the BBS settings dialog with Enter.
+void ChooseTheSecondTitleByKeys(QWidget *list, UiHarness &h, RoadSeen &seen)
+{
+    auto *titles = Child<QListWidget>(list, "lstBbsTitle");
+    for (int row = 0; row < titles->count(); ++row)
+        seen.titles << titles->item(row)->text();
+    seen.okAtOpening = Child<QPushButton>(list, "cmdOK")->isEnabled();
+    titles->setFocus();
+    QTest::keyClick(titles, Qt::Key_Space);
+    QTest::keyClick(titles, Qt::Key_Down);
+    seen.okAfterKeys = Child<QPushButton>(list, "cmdOK")->isEnabled();
+
+    OnModal(u"frmBbsSetting"_s, [&h, &seen](QWidget *settings) { ApplyATypeThenCancel(settings, h, seen); });
+    QTest::keyClick(titles, Qt::Key_Return);
+}
+
+} // namespace
+
 class TestNewRegistration : public QObject
 {
     Q_OBJECT
@@ -93,52 +148,13 @@ void TestNewRegistration::registerTitle(const QString &title, std::function<void
 
 void TestNewRegistration::registrationRoad()
 {
-    struct Seen
-    {
-        QStringList titles;
-        bool okAtOpening = true;
-        bool okAfterKeys = false;
-        QString name, title, input, output;
-        int type = 0;
-        QStringList messagesBeforeType;
-        bool openAfterApply = false;
-        bool modeAfterApply = true;
-        QByteArray listAfterApply;
-    } seen;
+    RoadSeen seen;
     const QString pages = m_pages->path();
     UiHarness &h = *m_h;
     h.stores.settings.ExtensionPreference = 0;
 
     OnModal(u"frmNew"_s, [&](QWidget *dialog) {
-        OnModal(u"frmTitleList"_s, [&](QWidget *list) {
-            auto *titles = Child<QListWidget>(list, "lstBbsTitle");
-            for (int row = 0; row < titles->count(); ++row)
-                seen.titles << titles->item(row)->text();
-            seen.okAtOpening = Child<QPushButton>(list, "cmdOK")->isEnabled();
-            // Chosen with the keyboard: the focus item, then the next one.
-            titles->setFocus();
-            QTest::keyClick(titles, Qt::Key_Space);
-            QTest::keyClick(titles, Qt::Key_Down);
-            seen.okAfterKeys = Child<QPushButton>(list, "cmdOK")->isEnabled();
-
-            OnModal(u"frmBbsSetting"_s, [&](QWidget *settings) {
-                seen.name = Child<QLineEdit>(settings, "txtRegisteredName")->text();
-                seen.title = Child<QLineEdit>(settings, "txtTitle")->text();
-                seen.input = Child<QLineEdit>(settings, "txtInputDirName")->text();
-                seen.output = Child<QLineEdit>(settings, "txtOutputFileName")->text();
-                auto *type = Child<QComboBox>(settings, "cboType");
-                seen.type = type->currentIndex();
-                ClickButton(settings, "cmdOK"); // no type yet: refused
-                seen.messagesBeforeType = h.prompts.texts();
-                type->setCurrentIndex(2);
-                ClickButton(settings, "cmdApply");
-                seen.openAfterApply = settings->isVisible();
-                seen.modeAfterApply = h.state.NewRegistrationMode;
-                seen.listAfterApply = fixtures::ReadBytes(h.path(BbsListFileName));
-                ClickButton(settings, "cmdCancel");
-            });
-            QTest::keyClick(titles, Qt::Key_Return);
-        });
+        OnModal(u"frmTitleList"_s, [&](QWidget *list) { ChooseTheSecondTitleByKeys(list, h, seen); });
         Child<QLineEdit>(dialog, "txtInputDirName")->setText(pages);
         ClickButton(dialog, "cmdOK");
     });

@@ -44,6 +44,60 @@ QString Page(std::initializer_list<Article> articles)
         + parts.join(u"\r\n<!--sep-->\r\n"_s) + u"\r\n<!--end-->\r\n</body></html>\r\n"_s;
 }
 
+// What the road showed in the BBS settings dialog and the serial files' dialog.
+struct RoadSeen
+{
+    QString typeShown;
+    int typeIndex = -1;
+    int typeCount = 0;
+    QString serialShown;
+    QStringList messages;
+};
+
+// In frmTypeSetting: a type cut by the board's comments, its keyword added, no quotation scan.
+void DefineTheType(QWidget *type)
+{
+    Child<QLineEdit>(type, "txtTypeName")->setText(TypeName);
+    Child<QPlainTextEdit>(type, "txtArticleDivision_0")->setPlainText(u"<!--top-->"_s);
+    Child<QPlainTextEdit>(type, "txtArticleDivision_1")->setPlainText(u"<!--sep-->"_s);
+    Child<QPlainTextEdit>(type, "txtArticleDivision_2")->setPlainText(u"<!--end-->"_s);
+    Child<QPlainTextEdit>(type, "txtArticleKeyWord")->setPlainText(u"<div class=\"msg\">"_s);
+    ClickButton(type, "cmdArticleKeyWordAdd");
+    Child<QCheckBox>(type, "chkArticleBlockquote")->setChecked(false);
+    Child<QPlainTextEdit>(type, "txtTimeKeyWord")->setPlainText(u"日時："_s);
+    ClickButton(type, "cmdOK");
+}
+
+// In frmSerialSetting: reads the proposed size, then sets serial files of 20 articles, 10 kept
+// in the output file, named as optSerialNameRule_2_1 gives.
+void SetTheSerials(QWidget *serial, RoadSeen &seen)
+{
+    seen.serialShown = Child<QLineEdit>(serial, "txtSerialArticleSize")->text();
+    Child<QLineEdit>(serial, "txtSerialArticleSize")->setText(u"20"_s);
+    Child<QLineEdit>(serial, "txtOutputArticleSize")->setText(u"10"_s);
+    Child<QRadioButton>(serial, "optSerialNameRule_2_1")->click();
+    ClickButton(serial, "cmdOK");
+}
+
+// In the BBS settings dialog of the new board: defines its type, reads what the type box then
+// shows, sets the output file and serial files, and stores the board with O K.
+void DefineTheTypeAndSerials(QWidget *settings, const QString &output, UiHarness &h, RoadSeen &seen)
+{
+    OnModal(u"frmTypeSetting"_s, DefineTheType);
+    ClickButton(settings, "cmdTypeNew");
+    auto *combo = Child<QComboBox>(settings, "cboType");
+    seen.typeShown = combo->currentText();
+    seen.typeIndex = combo->currentIndex();
+    seen.typeCount = combo->count();
+
+    Child<QLineEdit>(settings, "txtOutputFileName")->setText(output);
+    Child<QCheckBox>(settings, "chkSerial")->setChecked(true);
+    OnModal(u"frmSerialSetting"_s, [&seen](QWidget *serial) { SetTheSerials(serial, seen); });
+    ClickButton(settings, "cmdSerial");
+    ClickButton(settings, "cmdOK");
+    seen.messages = h.prompts.texts();
+}
+
 } // namespace
 
 class TestNewTypeRoad : public QObject
@@ -105,48 +159,10 @@ void TestNewTypeRoad::registerBoard(std::function<void(QWidget *)> onSettings)
 
 void TestNewTypeRoad::newTypeForANewBoardThenBind()
 {
-    struct Seen
-    {
-        QString typeShown;
-        int typeIndex = -1;
-        int typeCount = 0;
-        QString serialShown;
-        QStringList messages;
-    } seen;
+    RoadSeen seen;
     UiHarness &h = *m_h;
     const QString output = m_output;
-
-    registerBoard([&](QWidget *settings) {
-        OnModal(u"frmTypeSetting"_s, [&](QWidget *type) {
-            Child<QLineEdit>(type, "txtTypeName")->setText(TypeName);
-            Child<QPlainTextEdit>(type, "txtArticleDivision_0")->setPlainText(u"<!--top-->"_s);
-            Child<QPlainTextEdit>(type, "txtArticleDivision_1")->setPlainText(u"<!--sep-->"_s);
-            Child<QPlainTextEdit>(type, "txtArticleDivision_2")->setPlainText(u"<!--end-->"_s);
-            Child<QPlainTextEdit>(type, "txtArticleKeyWord")->setPlainText(u"<div class=\"msg\">"_s);
-            ClickButton(type, "cmdArticleKeyWordAdd");
-            Child<QCheckBox>(type, "chkArticleBlockquote")->setChecked(false);
-            Child<QPlainTextEdit>(type, "txtTimeKeyWord")->setPlainText(u"日時："_s);
-            ClickButton(type, "cmdOK");
-        });
-        ClickButton(settings, "cmdTypeNew");
-        auto *combo = Child<QComboBox>(settings, "cboType");
-        seen.typeShown = combo->currentText();
-        seen.typeIndex = combo->currentIndex();
-        seen.typeCount = combo->count();
-
-        Child<QLineEdit>(settings, "txtOutputFileName")->setText(output);
-        Child<QCheckBox>(settings, "chkSerial")->setChecked(true);
-        OnModal(u"frmSerialSetting"_s, [&](QWidget *serial) {
-            seen.serialShown = Child<QLineEdit>(serial, "txtSerialArticleSize")->text();
-            Child<QLineEdit>(serial, "txtSerialArticleSize")->setText(u"20"_s);
-            Child<QLineEdit>(serial, "txtOutputArticleSize")->setText(u"10"_s);
-            Child<QRadioButton>(serial, "optSerialNameRule_2_1")->click();
-            ClickButton(serial, "cmdOK");
-        });
-        ClickButton(settings, "cmdSerial");
-        ClickButton(settings, "cmdOK");
-        seen.messages = h.prompts.texts();
-    });
+    registerBoard([&](QWidget *settings) { DefineTheTypeAndSerials(settings, output, h, seen); });
 
     // Only the registration's own hint: no refusal anywhere on the road.
     QCOMPARE(seen.messages, QStringList { QString::fromUtf8(ContinueWithSettingsMessage) });

@@ -33,6 +33,27 @@ void WritePages(const QString &dir, const QStringList &pages)
         fixtures::WriteCp932(dir + u"/log%1.html"_s.arg(i), pages[i]);
 }
 
+// What the BBS type dialog showed when it opened with a worked-out type.
+struct OfferSeen
+{
+    QString name;
+    QString between;
+    bool newTypeMode = false;
+    QString report;
+};
+
+// In frmTypeSetting opened with the offer: reads how it is filled, checks it on the pages and
+// closes it with the button named.
+void CheckTheOfferThenClose(QWidget *typeDialog, UiHarness &h, const QString &closeWith, OfferSeen &seen)
+{
+    seen.name = Child<QLineEdit>(typeDialog, "txtTypeName")->text();
+    seen.between = Child<QPlainTextEdit>(typeDialog, "txtArticleDivision_1")->toPlainText();
+    seen.newTypeMode = h.state.NewTypeMode;
+    ClickButton(typeDialog, "cmdCheckWithPages");
+    seen.report = h.prompts.lastText();
+    ClickButton(typeDialog, closeWith.toLatin1().constData());
+}
+
 } // namespace
 
 class TestTypeDetectionDialogs : public QObject
@@ -165,22 +186,10 @@ void TestTypeDetectionDialogs::detectOffersAWorkedOutType()
     const auto dialog = openOnBoard(UnknownTitle, pages, u"tcup"_s);
     auto *type = Child<QComboBox>(dialog.get(), "cboType");
 
-    struct Seen
-    {
-        QString name;
-        QString between;
-        bool newTypeMode = false;
-        QString report;
-    } seen;
+    OfferSeen seen;
     m_h->prompts.answers = { accept };
-    OnModal(u"frmTypeSetting"_s, [&](QWidget *typeDialog) {
-        seen.name = Child<QLineEdit>(typeDialog, "txtTypeName")->text();
-        seen.between = Child<QPlainTextEdit>(typeDialog, "txtArticleDivision_1")->toPlainText();
-        seen.newTypeMode = m_h->state.NewTypeMode;
-        ClickButton(typeDialog, "cmdCheckWithPages");
-        seen.report = m_h->prompts.lastText();
-        ClickButton(typeDialog, closeWith.toLatin1().constData());
-    });
+    OnModal(u"frmTypeSetting"_s,
+        [&](QWidget *typeDialog) { CheckTheOfferThenClose(typeDialog, *m_h, closeWith, seen); });
     ClickButton(dialog.get(), "cmdDetectType");
     CancelModalSteps();
 
