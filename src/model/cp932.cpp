@@ -1,7 +1,7 @@
 #include "cp932.h"
 
-#include <QStringDecoder>
-#include <QStringEncoder>
+#include "codectables.h"
+
 #include <QtGlobal>
 
 #include <array>
@@ -9,7 +9,7 @@
 namespace Cp932 {
 namespace {
 
-    constexpr char16_t NoChar = 0xFFFF; // a noncharacter: no valid code decodes to it
+    constexpr char16_t NoChar = NoTableChar;
     constexpr quint16 NoBytes = 0xFFFF; // 0xFF is never a lead byte, so no code reads 0xFFFF
     constexpr char16_t EscapeLast = EscapeBase + 0xFF;
 
@@ -18,31 +18,6 @@ namespace {
     constexpr bool IsTrail(uchar b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
 
     constexpr bool IsEscape(char16_t c) { return c >= EscapeBase && c <= EscapeLast; }
-
-    // The one UTF-16 unit a code decodes to and encodes back from, or NoChar.
-    char16_t ValidChar(QByteArrayView code, int &escapeCollisions)
-    {
-        QStringDecoder decoder("windows-31j", QStringConverter::Flag::Stateless);
-        if (!decoder.isValid())
-            return NoChar;
-        const QString text = decoder.decode(code);
-        if (decoder.hasError() || text.size() != 1)
-            return NoChar;
-        const char16_t c = text.front().unicode();
-        if (IsEscape(c)) {
-            ++escapeCollisions;
-            return NoChar;
-        }
-        // ASCII is the single bytes' own; a code that meant an ASCII character would make two
-        // codes share one character.
-        if (c < 0x80 || c == NoChar || QChar::isSurrogate(c))
-            return NoChar;
-        QStringEncoder encoder("windows-31j", QStringConverter::Flag::Stateless);
-        const QByteArray back = encoder.encode(text);
-        if (encoder.hasError() || back != code)
-            return NoChar;
-        return c;
-    }
 
     // Which byte strings are valid CP932 and what they mean, taken from the system's converter
     // once. A code counts as valid only when it decodes without error to one UTF-16 unit that
@@ -68,7 +43,8 @@ namespace {
             }
 
             int escapeCollisions = 0;
-            const auto validChar = [&](QByteArrayView code) { return ValidChar(code, escapeCollisions); };
+            const auto validChar
+                = [&](QByteArrayView code) { return RoundTripChar("windows-31j", code, escapeCollisions); };
 
             for (int b = 0x80; b <= 0xFF; ++b) {
                 if (IsLead(uchar(b)))

@@ -1,7 +1,7 @@
 #include "eucjp.h"
 
-#include <QStringDecoder>
-#include <QStringEncoder>
+#include "codectables.h"
+
 #include <QtGlobal>
 
 #include <array>
@@ -9,7 +9,7 @@
 namespace EucJp {
 namespace {
 
-    constexpr char16_t NoChar = 0xFFFF; // a noncharacter: no valid code decodes to it
+    constexpr char16_t NoChar = NoTableChar;
     constexpr quint32 NoBytes = 0xFFFFFFFF;
     constexpr char16_t EscapeLast = EscapeBase + 0xFF;
     constexpr uchar SingleShift2 = 0x8E; // half-width kana follows
@@ -20,29 +20,6 @@ namespace {
     constexpr bool IsKana(uchar b) { return b >= 0xA1 && b <= 0xDF; }
 
     constexpr bool IsEscape(char16_t c) { return c >= EscapeBase && c <= EscapeLast; }
-
-    // The one UTF-16 unit a code decodes to and encodes back from, or NoChar.
-    char16_t ValidChar(QByteArrayView code, int &escapeCollisions)
-    {
-        QStringDecoder decoder("EUC-JP", QStringConverter::Flag::Stateless);
-        if (!decoder.isValid())
-            return NoChar;
-        const QString text = decoder.decode(code);
-        if (decoder.hasError() || text.size() != 1)
-            return NoChar;
-        const char16_t c = text.front().unicode();
-        if (IsEscape(c)) {
-            ++escapeCollisions;
-            return NoChar;
-        }
-        if (c < 0x80 || c == NoChar || QChar::isSurrogate(c))
-            return NoChar;
-        QStringEncoder encoder("EUC-JP", QStringConverter::Flag::Stateless);
-        const QByteArray back = encoder.encode(text);
-        if (encoder.hasError() || back != code)
-            return NoChar;
-        return c;
-    }
 
     // Which codes are valid and what they mean, taken from the system's converter once, under
     // the same rule as the CP932 tables: one UTF-16 unit that encodes back to exactly the code.
@@ -62,7 +39,8 @@ namespace {
                 bytesOf[b] = b;
 
             int escapeCollisions = 0;
-            const auto validChar = [&](QByteArrayView code) { return ValidChar(code, escapeCollisions); };
+            const auto validChar
+                = [&](QByteArrayView code) { return RoundTripChar("EUC-JP", code, escapeCollisions); };
             const auto add
                 = [&](std::array<char16_t, 65536> &table, quint16 key, QByteArrayView code, quint32 bytes) {
                       const char16_t c = validChar(code);
