@@ -105,18 +105,6 @@ void ReadFailureLines(BindContext &ctx)
     ctx.appendLine(u"　　　　失敗ファイル名　："_s + ctx.CurrentReadPath);
 }
 
-// The same file on disk, however the two paths are spelt ("dir//log.htm", "./log.htm", links).
-bool SameFile(const QString &a, const QString &b)
-{
-    const QFileInfo fa(a);
-    const QFileInfo fb(b);
-    const QString ca = fa.canonicalFilePath();
-    const QString cb = fb.canonicalFilePath();
-    if (!ca.isEmpty() && !cb.isEmpty())
-        return ca == cb;
-    return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
-}
-
 bool NotARegularOutputFile(BindContext &ctx, const QString &path)
 {
     ctx.appendLine(u"　★出力ファイルを読み書きできません（%1）。"_s.arg(NotRegularReason(path)));

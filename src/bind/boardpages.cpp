@@ -6,26 +6,7 @@
 
 #include <model/pathhelpers.h>
 
-#include <QDir>
 #include <QFileInfo>
-
-namespace {
-
-// The same file however the two paths are spelt, as the bind tells its output file apart.
-bool SameFile(const QString &a, const QString &b)
-{
-    if (b.isEmpty())
-        return false;
-    const QFileInfo fa(a);
-    const QFileInfo fb(b);
-    const QString ca = fa.canonicalFilePath();
-    const QString cb = fb.canonicalFilePath();
-    if (!ca.isEmpty() && !cb.isEmpty())
-        return ca == cb;
-    return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
-}
-
-} // namespace
 
 Result<BoardPages> ReadBoardPages(const QString &dir, const std::optional<QString> &title,
     const QString &outputFileName, TextEncoding encoding)

@@ -132,3 +132,16 @@ QStringList ListUndecodableLogFiles(const QString &dir)
 #endif
     return shown;
 }
+
+bool SameFile(const QString &a, const QString &b)
+{
+    if (b.isEmpty())
+        return false;
+    const QFileInfo fa(a);
+    const QFileInfo fb(b);
+    const QString ca = fa.canonicalFilePath();
+    const QString cb = fb.canonicalFilePath();
+    if (!ca.isEmpty() && !cb.isEmpty())
+        return ca == cb;
+    return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
+}

@@ -19,3 +19,7 @@ Result<QStringList> ListLogFiles(const QString &dir);
 // match the pattern, sorted, each shown with its undecodable bytes written as \xHH, so that the
 // bind can name what it could not read.
 QStringList ListUndecodableLogFiles(const QString &dir);
+
+// The same file on disk, however the two paths are spelt ("dir//log.htm", "./log.htm", links), so
+// that the output file lying among the saved pages is told apart. False when b is empty.
+bool SameFile(const QString &a, const QString &b);
