@@ -350,18 +350,25 @@ void MainWindow::removeLastRow()
         selectionChanged();
 }
 
-void MainWindow::changeSettings()
+bool MainWindow::oneBoardChosen()
 {
     switch (ChooseSettingsChange(int(m_list->selectedItems().size()))) {
     case SettingsChangeChoice::NoneSelected:
         m_context.prompts.showMessage(this, QString::fromUtf8(NoBoardSelectedMessage));
-        return;
+        return false;
     case SettingsChangeChoice::SeveralSelected:
         m_context.prompts.showMessage(this, QString::fromUtf8(SelectOneBoardMessage));
-        return;
+        return false;
     case SettingsChangeChoice::Open:
         break;
     }
+    return true;
+}
+
+void MainWindow::changeSettings()
+{
+    if (!oneBoardChosen())
+        return;
     m_context.state.NewRegistrationMode = false;
     BbsSettingDialog dialog(m_context, this);
     dialog.exec();
@@ -494,16 +501,8 @@ void MainWindow::openInputFolder() { openBoardFile(BoardFileKind::InputFolder); 
 void MainWindow::openBoardFile(BoardFileKind kind)
 {
     // One board, as for the settings change.
-    switch (ChooseSettingsChange(int(m_list->selectedItems().size()))) {
-    case SettingsChangeChoice::NoneSelected:
-        m_context.prompts.showMessage(this, QString::fromUtf8(NoBoardSelectedMessage));
+    if (!oneBoardChosen())
         return;
-    case SettingsChangeChoice::SeveralSelected:
-        m_context.prompts.showMessage(this, QString::fromUtf8(SelectOneBoardMessage));
-        return;
-    case SettingsChangeChoice::Open:
-        break;
-    }
     const qsizetype position = m_list->currentRow() + 1;
     if (position < 1 || position > m_context.stores.bbsList.count())
         return;

@@ -75,6 +75,8 @@ private:
     void place();
     void fillList();
     void selectOnly(int row);
+    // Exactly one board selected; else the user is told why nothing happens.
+    bool oneBoardChosen();
     void moveCurrent(int (*move)(BbsList &, int));
     void setEnabling(const ListCommandEnabling &enabling);
     void enterEmptyListState();
