@@ -47,6 +47,18 @@ QList<PageCutCheck> CutPagesWithType(const QStringList &pages, const BbsTypeReco
     return cuts;
 }
 
+FirstAndLast FirstAndLastArticle(const QList<PageCutCheck> &cuts)
+{
+    FirstAndLast ends;
+    for (const PageCutCheck &cut : cuts) {
+        if (cut.articles.isEmpty())
+            continue;
+        ends.first = ends.first ? ends.first : &cut.articles.front();
+        ends.last = &cut.articles.back();
+    }
+    return ends;
+}
+
 TypeFit FitOfCuts(const QList<PageCutCheck> &cuts)
 {
     const QString empty = QString::fromLatin1(EmptyDateKey);

@@ -24,6 +24,15 @@ struct PageCutCheck
 
 QList<PageCutCheck> CutPagesWithType(const QStringList &pages, const BbsTypeRecord &type);
 
+// The first and the last article of the cuts, in the order the bind reads the pages; null when
+// they hold none.
+struct FirstAndLast
+{
+    const ArticleRecord *first = nullptr;
+    const ArticleRecord *last = nullptr;
+};
+FirstAndLast FirstAndLastArticle(const QList<PageCutCheck> &cuts);
+
 // What cutting the pages with one type gave.
 struct TypeFit
 {

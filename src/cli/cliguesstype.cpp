@@ -59,14 +59,7 @@ QString FitLine(const QString &name, const TypeFit &fit)
 QString ArticlesLines(const QStringList &pages, const BbsTypeRecord &type)
 {
     const QList<PageCutCheck> cuts = CutPagesWithType(pages, type);
-    const ArticleRecord *first = nullptr;
-    const ArticleRecord *last = nullptr;
-    for (const PageCutCheck &cut : cuts) {
-        for (const ArticleRecord &a : cut.articles) {
-            first = first ? first : &a;
-            last = &a;
-        }
-    }
+    const auto [first, last] = FirstAndLastArticle(cuts);
     if (!first)
         return QString();
     return u"  first article: %1  %2\n  last article:  %3  %4\n"_s.arg(ShownDateKey(first->DateKey),

@@ -121,14 +121,7 @@ QString CheckWithPagesReport(const BoardPagesSource &source, const BbsTypeRecord
         report += CrLf
             + u"投稿日時を読み取れなかった記事が %1 件あります。"_s.arg(
                 Number(fit.articles - fit.datedArticles));
-    const ArticleRecord *first = nullptr;
-    const ArticleRecord *last = nullptr;
-    for (const PageCutCheck &cut : cuts) {
-        for (const ArticleRecord &a : cut.articles) {
-            first = first ? first : &a;
-            last = &a;
-        }
-    }
+    const auto [first, last] = FirstAndLastArticle(cuts);
     const auto shown = [](const ArticleRecord &a) -> QString {
         const QString date
             = a.DateKey == QLatin1String(EmptyDateKey) ? u"（読み取れません）"_s : ShownDateKey(a.DateKey);
