@@ -96,12 +96,14 @@ qint64 ArticleBytes(const ArticleRecord &article, const TextCodec &codec)
 // neither as text nor as bytes.
 constexpr qsizetype PieceChars = 256 * 1024;
 
+using FilePieceList = std::vector<std::vector<QStringView>>;
+
 // The texts of a file in order (header, entries first..last with the first as firstText,
 // footer, CR LF), grouped into pieces; a long text is cut into several pieces of its own.
-std::vector<std::vector<QStringView>> FilePieces(
+FilePieceList FilePieces(
     const BoardBindState &state, qsizetype first, qsizetype last, QStringView firstText, QStringView footer)
 {
-    std::vector<std::vector<QStringView>> pieces(1);
+    FilePieceList pieces(1);
     qsizetype chars = 0;
     const auto add = [&](QStringView text) {
         while (!text.isEmpty()) {
@@ -131,8 +133,6 @@ std::vector<std::vector<QStringView>> FilePieces(
 // Pieces ready but not yet written, at most; their buffers are made once, on this thread, and
 // used again for piece after piece, so that the pool's threads keep no memory of their own.
 constexpr qsizetype PiecesAhead = 4;
-
-using FilePieceList = std::vector<std::vector<QStringView>>;
 
 // Encodes the pieces on the pool and hands the bytes of each to take, on this thread and in
 // order; take returning false stops. False when it did.
