@@ -15,19 +15,7 @@ cd "$(dirname "$0")/.."
 check_only=0
 [ "${1:-}" = "--check" ] && check_only=1
 
-scripts/deps.sh
-tools=(dpkg-dev file lintian desktop-file-utils appstream systemd man-db)
-missing=()
-for p in "${tools[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  echo "Installing: ${missing[*]}"
-  $sudo apt-get update
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+scripts/deps.sh dpkg-dev file lintian desktop-file-utils appstream systemd man-db
 
 if [ "$check_only" -eq 0 ]; then
   # CMake reads CXXFLAGS and LDFLAGS from the environment; the preprocessor's flags go with them.

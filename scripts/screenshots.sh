@@ -24,18 +24,7 @@ while [ $# -gt 0 ]; do
   shift
 done
 
-tools=(xvfb openbox xdotool x11-utils imagemagick fonts-noto-cjk qt6-translations-l10n)
-missing=()
-for p in "${tools[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  echo "Installing: ${missing[*]}"
-  $sudo apt-get update
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+scripts/deps.sh xvfb openbox xdotool x11-utils imagemagick
 [ -x build/src/varnoke ] || scripts/build.sh
 
 # The sample program directory: the example boards registered, each board's pages in a folder of
