@@ -2,6 +2,7 @@
 
 #include <QDate>
 
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -73,28 +74,54 @@ std::optional<QString> ReadField(QStringView s, qsizetype a, qsizetype b)
     return field;
 }
 
+// 18 decimal digits always fit in a qint64 (10^18 < 2^63).
+constexpr qsizetype MaxYearDigits = 18;
+// Two-digit years from here on are of the 1900s, those below it of the 2000s.
+constexpr qint64 FirstTwoDigitYearOf1900s = 96;
+
 // The value of the leading digits (0 when there are none), a two-digit year widened.
 QString ReadYear(QStringView text)
 {
     qint64 value = 0;
     // The text is at most 10 characters long; the cap only keeps the arithmetic in range.
-    for (qsizetype i = 0; i < text.size() && i < 18 && IsAsciiDigit(text[i]); ++i)
+    for (qsizetype i = 0; i < text.size() && i < MaxYearDigits && IsAsciiDigit(text[i]); ++i)
         value = value * 10 + (text[i].unicode() - u'0');
     if (value < 100)
-        value += value >= 96 ? 1900 : 2000;
+        value += value >= FirstTwoDigitYearOf1900s ? 1900 : 2000;
     return QString::number(value);
 }
 
-// Weekday numbers counted from Sunday = 1, 0 for a text that is no weekday.
+// The weekdays in the order WeekdayOfText tests them, which is also QDate's numbering (Monday 1
+// to Sunday 7): a weekday's number is its index + 1.
+struct WeekdayName
+{
+    QString english;
+    QString kanji;
+};
+const WeekdayName Weekdays[] = {
+    { u"Mon"_s, u"月"_s },
+    { u"Tue"_s, u"火"_s },
+    { u"Wed"_s, u"水"_s },
+    { u"Thu"_s, u"木"_s },
+    { u"Fri"_s, u"金"_s },
+    { u"Sat"_s, u"土"_s },
+    { u"Sun"_s, u"日"_s },
+};
+
+// QDate's weekday number of a weekday kanji, 0 for a text that is no weekday.
 int WeekdayNumber(const QString &weekday)
 {
-    static const QString names[] = { u"日"_s, u"月"_s, u"火"_s, u"水"_s, u"木"_s, u"金"_s, u"土"_s };
-    for (int i = 0; i < 7; ++i) {
-        if (weekday == names[i])
+    for (int i = 0; i < int(std::size(Weekdays)); ++i) {
+        if (weekday == Weekdays[i].kanji)
             return i + 1;
     }
     return 0;
 }
+
+// Dates written without a year come from boards of 1996 to 2000: the first of those years that
+// puts the date on its weekday is taken, and the year after them when none does.
+constexpr int FirstYearByWeekday = 1996;
+constexpr int LastYearByWeekday = 2000;
 
 std::optional<int> DigitsValue(const QString &text)
 {
@@ -220,6 +247,11 @@ qsizetype FirstDigitFrom(QStringView d, qsizetype e)
     return d.size() + 1;
 }
 
+// How far behind the date's end its time may begin, and how many characters from the time's
+// first digit to the end of the text it needs.
+constexpr qsizetype MaxTimeGap = 11;
+constexpr qsizetype MinTimeText = 6;
+
 // The key of a text that holds no date.
 QString NoKey() { return QString::fromLatin1(EmptyDateKey); }
 
@@ -243,10 +275,11 @@ QString ReadKey(QStringView d)
     if (!month || !day)
         return NoKey();
 
-    // The time must begin within 11 characters of the date and leave at least six characters.
+    // The time must begin within MaxTimeGap characters of the date's end and leave at least
+    // MinTimeText characters, so that a time hh:mm that ends the text is refused.
     const qsizetype e = date->day;
     const qsizetype p = FirstDigitFrom(d, e);
-    if (p - e >= 12 || p >= d.size() - 4)
+    if (p - e > MaxTimeGap || d.size() - p + 1 < MinTimeText)
         return NoKey();
 
     const auto weekdayChars = CharsFromTo(d, e + 1, p);
@@ -456,20 +489,7 @@ bool NormalizeDateText(QString &text)
 
 QString WeekdayOfText(const QString &text)
 {
-    static const struct
-    {
-        QString english;
-        QString kanji;
-    } weekdays[] = {
-        { u"Mon"_s, u"月"_s },
-        { u"Tue"_s, u"火"_s },
-        { u"Wed"_s, u"水"_s },
-        { u"Thu"_s, u"木"_s },
-        { u"Fri"_s, u"金"_s },
-        { u"Sat"_s, u"土"_s },
-        { u"Sun"_s, u"日"_s },
-    };
-    for (const auto &w : weekdays) {
+    for (const WeekdayName &w : Weekdays) {
         if (text.contains(w.english, Qt::CaseInsensitive) || text.contains(w.kanji))
             return w.kanji;
     }
@@ -484,13 +504,12 @@ QString YearFromWeekday(const QString &month, const QString &day, const QString 
     // A text that is no weekday fits no year; rather no year than a guessed one.
     if (!m || !d || wanted == 0)
         return QString();
-    for (int year = 1996; year <= 2000; ++year) {
+    for (int year = FirstYearByWeekday; year <= LastYearByWeekday; ++year) {
         const QDate date(year, *m, *d);
         if (!date.isValid())
             return QString();
-        // QDate counts Monday = 1 .. Sunday = 7.
-        if (date.dayOfWeek() % 7 + 1 == wanted)
+        if (date.dayOfWeek() == wanted)
             return QString::number(year);
     }
-    return u"2001"_s;
+    return QString::number(LastYearByWeekday + 1);
 }
