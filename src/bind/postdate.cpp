@@ -1,6 +1,7 @@
 #include "postdate.h"
 
 #include <QDate>
+#include <QTime>
 
 #include <iterator>
 #include <limits>
@@ -417,6 +418,113 @@ std::optional<QString> ReadCandidate(QStringView candidate)
     return ReadKey(t.text().sliced(start));
 }
 
+// Dates as later boards print them: "2004-11-01 19:30:00", "2004-11-01 19:30",
+// "2004-11-01T19:30:00+09:00", "2004.11.01 19:30". They are read only where the forms above give
+// no key, so that every date those read keeps its key; the year stands whole, so no weekday is
+// needed, and the zone is left out as the other forms have none.
+
+// The length of the run of digits at index i of s when it is min to max digits long, else 0.
+qsizetype DigitRun(QStringView s, qsizetype i, qsizetype min, qsizetype max)
+{
+    qsizetype n = 0;
+    while (i + n < s.size() && n <= max && IsAsciiDigit(s[i + n]))
+        ++n;
+    return n >= min && n <= max ? n : 0;
+}
+
+int ValueOfDigits(QStringView digits)
+{
+    int value = 0;
+    for (const QChar c : digits)
+        value = value * 10 + (c.unicode() - u'0');
+    return value;
+}
+
+// The longest such date and time, "yyyy-mm-dd hh:mm:ss", and the character behind it.
+constexpr qsizetype DashedReach = 20;
+
+// The key of a date and time of those forms that begins at the front of s: four digits of year,
+// "-" or "." between year, month and day, " " or "T" before the time, two digits of minute and
+// of second (none, read as "00"), no further ":" behind, and a date and time that exist.
+std::optional<QString> DashedKeyAt(QStringView s)
+{
+    qsizetype i = 0;
+    bool ok = true;
+    const auto digits = [&](qsizetype min, qsizetype max) {
+        const qsizetype n = ok ? DigitRun(s, i, min, max) : 0;
+        ok = n > 0;
+        const QStringView run = s.sliced(i, n);
+        i += n;
+        return run;
+    };
+    const auto mark = [&](QStringView marks) {
+        ok = ok && i < s.size() && marks.contains(s[i]);
+        return ok ? s[i++] : QChar();
+    };
+    const QStringView year = digits(4, 4);
+    const QChar dateMark = mark(u"-.");
+    const QStringView month = digits(1, 2);
+    mark(QStringView(&dateMark, 1));
+    const QStringView day = digits(1, 2);
+    mark(u" T");
+    const QStringView hour = digits(1, 2);
+    mark(u":");
+    const QStringView minute = digits(2, 2);
+    QStringView second;
+    if (ok && i < s.size() && s[i] == u':') {
+        ++i;
+        second = digits(2, 2);
+    }
+    if (!ok || (i < s.size() && s[i] == u':'))
+        return std::nullopt;
+    const QDate date(ValueOfDigits(year), ValueOfDigits(month), ValueOfDigits(day));
+    const QTime time(ValueOfDigits(hour), ValueOfDigits(minute), ValueOfDigits(second));
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    QString key;
+    for (const QStringView field :
+        { year, month, day, hour, minute, second.isEmpty() ? QStringView(u"00") : second }) {
+        if (field.size() == 1)
+            key += u'0';
+        key += field;
+    }
+    return key;
+}
+
+// The key of the first such date in one candidate, nullopt when it holds none.
+std::optional<QString> ReadDashedCandidate(QStringView candidate)
+{
+    DateText t(candidate);
+    for (qsizetype at = 0; t.has(at); ++at) {
+        if (!IsAsciiDigit(t.text()[at]) || (at > 0 && IsAsciiDigit(t.text()[at - 1])))
+            continue;
+        t.reach(at + DashedReach);
+        if (auto key = DashedKeyAt(t.text().sliced(at)))
+            return key;
+    }
+    return std::nullopt;
+}
+
+// Index of the last digit in t that has a "-" or "." and then a ":" behind it, or -1: a candidate
+// that begins behind it can hold no such date (see LastPossibleDateStart).
+qsizetype LastPossibleDashedStart(QStringView t)
+{
+    bool colonBehind = false;
+    bool markBehind = false;
+    for (qsizetype i = t.size() - 1; i >= 0; --i) {
+        const QChar c = t[i];
+        if (IsAsciiDigit(c)) {
+            if (markBehind)
+                return i;
+        } else if (c == u':') {
+            colonBehind = true;
+        } else if (colonBehind && (c == u'-' || c == u'.')) {
+            markBehind = true;
+        }
+    }
+    return -1;
+}
+
 } // namespace
 
 QString ReadKeyOfDateText(QStringView d) { return ReadKey(d); }
@@ -434,6 +542,16 @@ QString PostDateReader::read(QStringView articleText) const
     // An empty keyword (possible only in a hand-edited type list) marks nothing: no date is guessed.
     if (m_keyWord.isEmpty() || articleText.isEmpty())
         return empty;
+    QString key = readCandidates(articleText, ReadCandidate, LastPossibleDateStart);
+    if (key == empty)
+        key = readCandidates(articleText, ReadDashedCandidate, LastPossibleDashedStart);
+    return key;
+}
+
+QString PostDateReader::readCandidates(
+    QStringView articleText, CandidateReader readCandidate, StartBound lastPossibleStart) const
+{
+    const QString empty = QString::fromLatin1(EmptyDateKey);
     const qsizetype keyLength = m_keyWord.size();
 
     if (m_timePosition == 0) {
@@ -447,11 +565,11 @@ QString PostDateReader::read(QStringView articleText) const
                 return empty;
             if (from > 0) {
                 if (!lastStart)
-                    lastStart = LastPossibleDateStart(articleText);
+                    lastStart = lastPossibleStart(articleText);
                 if (at + keyLength > *lastStart)
                     return empty;
             }
-            if (auto key = ReadCandidate(articleText.sliced(at + keyLength)))
+            if (auto key = readCandidate(articleText.sliced(at + keyLength)))
                 return *std::move(key);
             from = at + keyLength + 1;
         }
@@ -464,7 +582,7 @@ QString PostDateReader::read(QStringView articleText) const
         const qsizetype at = rest.lastIndexOf(m_keyWord, -1, Qt::CaseInsensitive);
         if (at <= 0)
             return empty;
-        if (auto key = ReadCandidate(rest.sliced(at + keyLength)))
+        if (auto key = readCandidate(rest.sliced(at + keyLength)))
             return *std::move(key);
         rest = rest.first(at);
     }
