@@ -161,6 +161,20 @@ void WriteDictionary(const BbsTypeList &types)
     WriteFile(g_root + u"/pages.dict"_s, dictionary);
 }
 
+// Articles with the dates of later boards, behind a keyword of their own, before and after the body.
+void SeedLaterDates()
+{
+    for (const QString &date : { u"2004-11-01 19:30:00"_s, u"2004-11-01 19:30"_s,
+             u"2004-11-01T19:30:00+09:00"_s, u"2004.11.01 19:30"_s }) {
+        const QByteArray keyword = Cp932::Encode(u"<span class=\"date\">"_s);
+        const QByteArray article
+            = Cp932::Encode(QString(u"<span class=\"date\">"_s + date + u"</span><p>本文</p>"_s));
+        Seed("fuzz_postdate", Byte(4) + Joined({ keyword, article }));
+        Seed(
+            "fuzz_postdate", Byte(4 | 0x80) + Joined({ keyword, Cp932::Encode(u"<p>本文</p>"_s) + article }));
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -174,6 +188,7 @@ int main(int argc, char *argv[])
     // Each target numbers its seeds in the order they are made here.
     for (qsizetype t = 1; t <= types.count(); ++t)
         SeedType(types.at(t), int(t - 1));
+    SeedLaterDates();
     SeedTypeGuess();
     SeedCodecs();
     SeedListStores();

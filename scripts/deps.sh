@@ -3,7 +3,7 @@
 # further packages a script names (scripts/deps.sh PACKAGE...).
 set -euo pipefail
 packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev fonts-noto-cjk qt6-translations-l10n
-          clang-14 libclang-rt-14-dev llvm-14 clang-format "$@")
+          clang-14 libclang-rt-14-dev llvm-14 clang-format clang-tidy-14 shellcheck "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

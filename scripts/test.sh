@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Builds everything (warnings as errors), checks the formatting, runs every test, then the
-# engine's tests under ThreadSanitizer and a short fixed run of each fuzz target. Says which
-# phase failed and that the later ones did not run.
+# Builds everything (warnings as errors), checks the formatting, lints (clang-tidy, shellcheck),
+# runs every test, then the engine's tests under ThreadSanitizer and a short fixed run of each
+# fuzz target. Says which phase failed and that the later ones did not run.
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 
-phases=("build" "check-format" "unit and window tests" "ThreadSanitizer run" "fuzz runs")
+phases=("build" "check-format" "lint" "unit and window tests" "ThreadSanitizer run" "fuzz runs")
 run_phase() {
   local index=$1
   shift
@@ -22,7 +22,8 @@ run_phase() {
 
 run_phase 0 scripts/build.sh -DVARNOKE_WERROR=ON
 run_phase 1 cmake --build build --target check-format
-run_phase 2 ctest --test-dir build --output-on-failure -j "$(nproc)"
-run_phase 3 scripts/tsan.sh
-run_phase 4 scripts/fuzz.sh --bounded
+run_phase 2 scripts/lint.sh
+run_phase 3 ctest --test-dir build --output-on-failure -j "$(nproc)"
+run_phase 4 scripts/tsan.sh
+run_phase 5 scripts/fuzz.sh --bounded
 echo "test.sh: every phase passed."

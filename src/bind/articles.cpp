@@ -146,7 +146,7 @@ private:
     bool restEmpty() const { return m_windowEnd >= m_page.size(); }
     void extendWindow();
     void searchUpTo(qsizetype to);
-    qsizetype FindNextDivision(qsizetype after) const;
+    qsizetype findNextDivision(qsizetype after) const;
     ScanEnd quotationScan(qsizetype &end);
     bool quoteTagAt(qsizetype position, const QString &tag) const;
     bool isArticle(qsizetype start, qsizetype end) const;
@@ -217,7 +217,7 @@ void ArticleCutter::searchUpTo(qsizetype to)
 // The first position after `after` where a division text of the current set begins inside
 // the window, -1 when there is none. The above-first division only counts until the first
 // article has been found.
-qsizetype ArticleCutter::FindNextDivision(qsizetype after) const
+qsizetype ArticleCutter::findNextDivision(qsizetype after) const
 {
     qsizetype best = -1;
     for (const std::size_t i : m_found == 0 ? m_setBeforeFirst : m_setAfterFirst) {
@@ -262,7 +262,7 @@ ArticleCutter::ScanEnd ArticleCutter::quotationScan(qsizetype &end)
         else if (quoteTagAt(quote, QuoteClose))
             --depth;
 
-        end = FindNextDivision(quote);
+        end = findNextDivision(quote);
         qsizetype next = quotes.firstFrom(quote + 1, m_windowEnd);
         // Only an open quotation grows the window; with a negative depth and no further tag
         // in the window the next pass reports the error.
@@ -422,7 +422,7 @@ void ArticleCutter::walk()
 
         qsizetype end;
         for (;;) {
-            end = FindNextDivision(m_windowStart);
+            end = findNextDivision(m_windowStart);
             if (end >= 0 && m_quoteTag) {
                 const ScanEnd scan = quotationScan(end);
                 if (scan == ScanEnd::Overflow) {

@@ -87,13 +87,13 @@ Result<QJsonObject> ParseJournal(const QByteArray &bytes)
         || !IsDigestText(object.value(u"outputAfter"_s), true) || !object.value(u"pages"_s).isArray()
         || !object.value(u"serials"_s).isArray())
         return damaged;
-    for (const QJsonValue &v : object.value(u"pages"_s).toArray()) {
+    for (const QJsonValue v : object.value(u"pages"_s).toArray()) {
         const QJsonObject p = v.toObject();
         if (!v.isObject() || !p.value(u"path"_s).isString() || !p.value(u"size"_s).isDouble()
             || !p.value(u"modified"_s).isDouble())
             return damaged;
     }
-    for (const QJsonValue &v : object.value(u"serials"_s).toArray()) {
+    for (const QJsonValue v : object.value(u"serials"_s).toArray()) {
         const QJsonObject s = v.toObject();
         if (!v.isObject() || !s.value(u"path"_s).isString() || s.value(u"path"_s).toString().isEmpty()
             || !IsDigestText(s.value(u"sha256"_s), false))
@@ -340,12 +340,12 @@ void RecoverInterruptedBind(BindContext &ctx, const QString &journalPath, const 
     journal.m_outputFile = object.value(u"output"_s).toString();
     journal.m_outputBefore = object.value(u"outputBefore"_s).toString().toLatin1();
     journal.m_outputAfter = object.value(u"outputAfter"_s).toString().toLatin1();
-    for (const QJsonValue &v : object.value(u"pages"_s).toArray()) {
+    for (const QJsonValue v : object.value(u"pages"_s).toArray()) {
         const QJsonObject p = v.toObject();
         journal.m_pages.append({ p.value(u"path"_s).toString(), qint64(p.value(u"size"_s).toDouble()),
             qint64(p.value(u"modified"_s).toDouble()) });
     }
-    for (const QJsonValue &v : object.value(u"serials"_s).toArray()) {
+    for (const QJsonValue v : object.value(u"serials"_s).toArray()) {
         const QJsonObject s = v.toObject();
         journal.m_serials.append(
             { s.value(u"path"_s).toString(), s.value(u"sha256"_s).toString().toLatin1() });

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -52,7 +54,7 @@ IoStatus AppendBindLog(const QString &programDir, const QString &entry, qint16 l
 
     if (!old.isEmpty()) {
         // A hand-edited LogHistory below 1 keeps only the new entry, as 1 does.
-        const qint16 history = qMax<qint16>(logHistory, 1);
+        const qint16 history = std::max<qint16>(logHistory, 1);
         const QLatin1String separator(BindLogSeparator);
         // Each separator found marks one more old entry kept; the one after them starts the cut.
         qsizetype pos = 0;

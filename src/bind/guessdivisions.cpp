@@ -36,6 +36,7 @@ namespace {
     Kinds CommonSuffix(const std::vector<Kinds> &seqs)
     {
         std::vector<Kinds> reversed;
+        reversed.reserve(seqs.size());
         for (const Kinds &s : seqs)
             reversed.push_back(Reversed(s));
         return Reversed(CommonPrefix(reversed));

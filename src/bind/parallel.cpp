@@ -86,7 +86,7 @@ public:
     {
         std::unique_lock lock(m_mutex);
         if (!m_error)
-            m_error = error;
+            m_error = std::move(error);
         m_stopped = true;
         m_changed.notify_all();
     }

@@ -1,7 +1,9 @@
 #include "postdate.h"
 
 #include <QDate>
+#include <QTime>
 
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -73,28 +75,54 @@ std::optional<QString> ReadField(QStringView s, qsizetype a, qsizetype b)
     return field;
 }
 
+// 18 decimal digits always fit in a qint64 (10^18 < 2^63).
+constexpr qsizetype MaxYearDigits = 18;
+// Two-digit years from here on are of the 1900s, those below it of the 2000s.
+constexpr qint64 FirstTwoDigitYearOf1900s = 96;
+
 // The value of the leading digits (0 when there are none), a two-digit year widened.
 QString ReadYear(QStringView text)
 {
     qint64 value = 0;
     // The text is at most 10 characters long; the cap only keeps the arithmetic in range.
-    for (qsizetype i = 0; i < text.size() && i < 18 && IsAsciiDigit(text[i]); ++i)
+    for (qsizetype i = 0; i < text.size() && i < MaxYearDigits && IsAsciiDigit(text[i]); ++i)
         value = value * 10 + (text[i].unicode() - u'0');
     if (value < 100)
-        value += value >= 96 ? 1900 : 2000;
+        value += value >= FirstTwoDigitYearOf1900s ? 1900 : 2000;
     return QString::number(value);
 }
 
-// Weekday numbers counted from Sunday = 1, 0 for a text that is no weekday.
+// The weekdays in the order WeekdayOfText tests them, which is also QDate's numbering (Monday 1
+// to Sunday 7): a weekday's number is its index + 1.
+struct WeekdayName
+{
+    QString english;
+    QString kanji;
+};
+const WeekdayName Weekdays[] = {
+    { u"Mon"_s, u"月"_s },
+    { u"Tue"_s, u"火"_s },
+    { u"Wed"_s, u"水"_s },
+    { u"Thu"_s, u"木"_s },
+    { u"Fri"_s, u"金"_s },
+    { u"Sat"_s, u"土"_s },
+    { u"Sun"_s, u"日"_s },
+};
+
+// QDate's weekday number of a weekday kanji, 0 for a text that is no weekday.
 int WeekdayNumber(const QString &weekday)
 {
-    static const QString names[] = { u"日"_s, u"月"_s, u"火"_s, u"水"_s, u"木"_s, u"金"_s, u"土"_s };
-    for (int i = 0; i < 7; ++i) {
-        if (weekday == names[i])
+    for (int i = 0; i < int(std::size(Weekdays)); ++i) {
+        if (weekday == Weekdays[i].kanji)
             return i + 1;
     }
     return 0;
 }
+
+// Dates written without a year come from boards of 1996 to 2000: the first of those years that
+// puts the date on its weekday is taken, and the year after them when none does.
+constexpr int FirstYearByWeekday = 1996;
+constexpr int LastYearByWeekday = 2000;
 
 std::optional<int> DigitsValue(const QString &text)
 {
@@ -220,6 +248,11 @@ qsizetype FirstDigitFrom(QStringView d, qsizetype e)
     return d.size() + 1;
 }
 
+// How far behind the date's end its time may begin, and how many characters from the time's
+// first digit to the end of the text it needs.
+constexpr qsizetype MaxTimeGap = 11;
+constexpr qsizetype MinTimeText = 6;
+
 // The key of a text that holds no date.
 QString NoKey() { return QString::fromLatin1(EmptyDateKey); }
 
@@ -243,10 +276,11 @@ QString ReadKey(QStringView d)
     if (!month || !day)
         return NoKey();
 
-    // The time must begin within 11 characters of the date and leave at least six characters.
+    // The time must begin within MaxTimeGap characters of the date's end and leave at least
+    // MinTimeText characters, so that a time hh:mm that ends the text is refused.
     const qsizetype e = date->day;
     const qsizetype p = FirstDigitFrom(d, e);
-    if (p - e >= 12 || p >= d.size() - 4)
+    if (p - e > MaxTimeGap || d.size() - p + 1 < MinTimeText)
         return NoKey();
 
     const auto weekdayChars = CharsFromTo(d, e + 1, p);
@@ -384,6 +418,113 @@ std::optional<QString> ReadCandidate(QStringView candidate)
     return ReadKey(t.text().sliced(start));
 }
 
+// Dates as later boards print them: "2004-11-01 19:30:00", "2004-11-01 19:30",
+// "2004-11-01T19:30:00+09:00", "2004.11.01 19:30". They are read only where the forms above give
+// no key, so that every date those read keeps its key; the year stands whole, so no weekday is
+// needed, and the zone is left out as the other forms have none.
+
+// The length of the run of digits at index i of s when it is min to max digits long, else 0.
+qsizetype DigitRun(QStringView s, qsizetype i, qsizetype min, qsizetype max)
+{
+    qsizetype n = 0;
+    while (i + n < s.size() && n <= max && IsAsciiDigit(s[i + n]))
+        ++n;
+    return n >= min && n <= max ? n : 0;
+}
+
+int ValueOfDigits(QStringView digits)
+{
+    int value = 0;
+    for (const QChar c : digits)
+        value = value * 10 + (c.unicode() - u'0');
+    return value;
+}
+
+// The longest such date and time, "yyyy-mm-dd hh:mm:ss", and the character behind it.
+constexpr qsizetype DashedReach = 20;
+
+// The key of a date and time of those forms that begins at the front of s: four digits of year,
+// "-" or "." between year, month and day, " " or "T" before the time, two digits of minute and
+// of second (none, read as "00"), no further ":" behind, and a date and time that exist.
+std::optional<QString> DashedKeyAt(QStringView s)
+{
+    qsizetype i = 0;
+    bool ok = true;
+    const auto digits = [&](qsizetype min, qsizetype max) {
+        const qsizetype n = ok ? DigitRun(s, i, min, max) : 0;
+        ok = n > 0;
+        const QStringView run = s.sliced(i, n);
+        i += n;
+        return run;
+    };
+    const auto mark = [&](QStringView marks) {
+        ok = ok && i < s.size() && marks.contains(s[i]);
+        return ok ? s[i++] : QChar();
+    };
+    const QStringView year = digits(4, 4);
+    const QChar dateMark = mark(u"-.");
+    const QStringView month = digits(1, 2);
+    mark(QStringView(&dateMark, 1));
+    const QStringView day = digits(1, 2);
+    mark(u" T");
+    const QStringView hour = digits(1, 2);
+    mark(u":");
+    const QStringView minute = digits(2, 2);
+    QStringView second;
+    if (ok && i < s.size() && s[i] == u':') {
+        ++i;
+        second = digits(2, 2);
+    }
+    if (!ok || (i < s.size() && s[i] == u':'))
+        return std::nullopt;
+    const QDate date(ValueOfDigits(year), ValueOfDigits(month), ValueOfDigits(day));
+    const QTime time(ValueOfDigits(hour), ValueOfDigits(minute), ValueOfDigits(second));
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    QString key;
+    for (const QStringView field :
+        { year, month, day, hour, minute, second.isEmpty() ? QStringView(u"00") : second }) {
+        if (field.size() == 1)
+            key += u'0';
+        key += field;
+    }
+    return key;
+}
+
+// The key of the first such date in one candidate, nullopt when it holds none.
+std::optional<QString> ReadDashedCandidate(QStringView candidate)
+{
+    DateText t(candidate);
+    for (qsizetype at = 0; t.has(at); ++at) {
+        if (!IsAsciiDigit(t.text()[at]) || (at > 0 && IsAsciiDigit(t.text()[at - 1])))
+            continue;
+        t.reach(at + DashedReach);
+        if (auto key = DashedKeyAt(t.text().sliced(at)))
+            return key;
+    }
+    return std::nullopt;
+}
+
+// Index of the last digit in t that has a "-" or "." and then a ":" behind it, or -1: a candidate
+// that begins behind it can hold no such date (see LastPossibleDateStart).
+qsizetype LastPossibleDashedStart(QStringView t)
+{
+    bool colonBehind = false;
+    bool markBehind = false;
+    for (qsizetype i = t.size() - 1; i >= 0; --i) {
+        const QChar c = t[i];
+        if (IsAsciiDigit(c)) {
+            if (markBehind)
+                return i;
+        } else if (c == u':') {
+            colonBehind = true;
+        } else if (colonBehind && (c == u'-' || c == u'.')) {
+            markBehind = true;
+        }
+    }
+    return -1;
+}
+
 } // namespace
 
 QString ReadKeyOfDateText(QStringView d) { return ReadKey(d); }
@@ -401,6 +542,16 @@ QString PostDateReader::read(QStringView articleText) const
     // An empty keyword (possible only in a hand-edited type list) marks nothing: no date is guessed.
     if (m_keyWord.isEmpty() || articleText.isEmpty())
         return empty;
+    QString key = readCandidates(articleText, ReadCandidate, LastPossibleDateStart);
+    if (key == empty)
+        key = readCandidates(articleText, ReadDashedCandidate, LastPossibleDashedStart);
+    return key;
+}
+
+QString PostDateReader::readCandidates(
+    QStringView articleText, CandidateReader readCandidate, StartBound lastPossibleStart) const
+{
+    const QString empty = QString::fromLatin1(EmptyDateKey);
     const qsizetype keyLength = m_keyWord.size();
 
     if (m_timePosition == 0) {
@@ -414,11 +565,11 @@ QString PostDateReader::read(QStringView articleText) const
                 return empty;
             if (from > 0) {
                 if (!lastStart)
-                    lastStart = LastPossibleDateStart(articleText);
+                    lastStart = lastPossibleStart(articleText);
                 if (at + keyLength > *lastStart)
                     return empty;
             }
-            if (auto key = ReadCandidate(articleText.sliced(at + keyLength)))
+            if (auto key = readCandidate(articleText.sliced(at + keyLength)))
                 return *std::move(key);
             from = at + keyLength + 1;
         }
@@ -431,7 +582,7 @@ QString PostDateReader::read(QStringView articleText) const
         const qsizetype at = rest.lastIndexOf(m_keyWord, -1, Qt::CaseInsensitive);
         if (at <= 0)
             return empty;
-        if (auto key = ReadCandidate(rest.sliced(at + keyLength)))
+        if (auto key = readCandidate(rest.sliced(at + keyLength)))
             return *std::move(key);
         rest = rest.first(at);
     }
@@ -456,20 +607,7 @@ bool NormalizeDateText(QString &text)
 
 QString WeekdayOfText(const QString &text)
 {
-    static const struct
-    {
-        QString english;
-        QString kanji;
-    } weekdays[] = {
-        { u"Mon"_s, u"月"_s },
-        { u"Tue"_s, u"火"_s },
-        { u"Wed"_s, u"水"_s },
-        { u"Thu"_s, u"木"_s },
-        { u"Fri"_s, u"金"_s },
-        { u"Sat"_s, u"土"_s },
-        { u"Sun"_s, u"日"_s },
-    };
-    for (const auto &w : weekdays) {
+    for (const WeekdayName &w : Weekdays) {
         if (text.contains(w.english, Qt::CaseInsensitive) || text.contains(w.kanji))
             return w.kanji;
     }
@@ -484,13 +622,12 @@ QString YearFromWeekday(const QString &month, const QString &day, const QString 
     // A text that is no weekday fits no year; rather no year than a guessed one.
     if (!m || !d || wanted == 0)
         return QString();
-    for (int year = 1996; year <= 2000; ++year) {
+    for (int year = FirstYearByWeekday; year <= LastYearByWeekday; ++year) {
         const QDate date(year, *m, *d);
         if (!date.isValid())
             return QString();
-        // QDate counts Monday = 1 .. Sunday = 7.
-        if (date.dayOfWeek() % 7 + 1 == wanted)
+        if (date.dayOfWeek() == wanted)
             return QString::number(year);
     }
-    return u"2001"_s;
+    return QString::number(LastYearByWeekday + 1);
 }

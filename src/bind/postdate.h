@@ -4,6 +4,8 @@
 #include <QStringMatcher>
 #include <QStringView>
 
+#include <optional>
+
 // Post date/time keys: 14 digits yyyymmddhhmmss as a rule, "empty" when unreadable.
 inline constexpr auto EmptyDateKey = "empty";
 
@@ -18,6 +20,13 @@ public:
     QString read(QStringView articleText) const;
 
 private:
+    // The key of one candidate text behind an occurrence, nullopt when it holds no date.
+    using CandidateReader = std::optional<QString> (*)(QStringView);
+    // The index behind which a candidate can begin and still hold a date, -1 when none can.
+    using StartBound = qsizetype (*)(QStringView);
+    QString readCandidates(
+        QStringView articleText, CandidateReader readCandidate, StartBound lastPossibleStart) const;
+
     QString m_keyWord;
     qint16 m_timePosition;
     QStringMatcher m_matcher;

@@ -439,6 +439,7 @@ IoStatus RecordSerials(SerialJournal &journal, const std::vector<PlannedSerial> 
     const std::vector<FileText> &serialTexts, const FileText &outputText, const TextCodec &codec)
 {
     std::vector<const FileText *> files;
+    files.reserve(serialTexts.size() + 1);
     for (const FileText &text : serialTexts)
         files.push_back(&text);
     files.push_back(&outputText);

@@ -13,6 +13,8 @@ CliArgs ParseCliArgs(const QStringList &args)
     bool optionsEnded = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &arg = args[i];
+        // Behind "--" every argument is a name, as one that is no option is: kept apart for clarity.
+        // NOLINTNEXTLINE(bugprone-branch-clone)
         if (optionsEnded) {
             parsed.names << arg;
         } else if (arg == u"--") {

@@ -189,8 +189,9 @@ qsizetype ByteLength(QStringView text)
     qsizetype total = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = in[i];
+        // A lone surrogate, written as one "?", is kept apart from the one-byte characters.
         if (c < 0x80 || IsEscape(c))
-            total += 1;
+            total += 1; // NOLINT(bugprone-branch-clone)
         else if (c < 0x800)
             total += 2;
         else if (!QChar::isSurrogate(c))

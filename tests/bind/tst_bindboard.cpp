@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -148,6 +149,8 @@ private slots:
     void realPages();
     void everyBuiltInType_data();
     void everyBuiltInType();
+    void laterBoardsDateForms_data();
+    void laterBoardsDateForms();
     void failures_data();
     void failures();
     void autoDelete();
@@ -239,6 +242,62 @@ void TestBindBoard::everyBuiltInType()
     QVERIFY(out.indexOf(t.ArticleDivision[0]) < out.indexOf(u"<u>e</u>"_s));
     QCOMPARE(out.count(u"footer"_s), 1);
     QVERIFY(out.endsWith(u"</body></html>\n\r\n"_s));
+}
+
+void TestBindBoard::laterBoardsDateForms_data()
+{
+    // How the saved dates ("2004-11-01 19:30:00") are rewritten before the bind.
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("replacement");
+    QTest::newRow("as saved") << QString() << QString();
+    QTest::newRow("no seconds") << u"(\\d\\d:\\d\\d):\\d\\d<"_s << u"\\1<"_s;
+    QTest::newRow("T and zone") << u"(\\d) (\\d\\d:\\d\\d:\\d\\d)<"_s << u"\\1T\\2+09:00<"_s;
+    QTest::newRow("dotted") << u"(\\d{4})-(\\d\\d)-(\\d\\d)"_s << u"\\1.\\2.\\3"_s;
+}
+
+// Two overlapping saves of a board that prints its dates as later boards do bind into every post
+// once, newest first; a second bind changes nothing.
+void TestBindBoard::laterBoardsDateForms()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QString, replacement);
+    Home home;
+    BbsTypeRecord type;
+    type.TypeName = u"夜更かし"_s;
+    type.ArticleDivision = { u"<div class=\"res\">"_s, u"<div class=\"res\">"_s, u"<div class=\"foot\">"_s };
+    type.ArticleKeyWord = { u"<span class=\"name\">"_s };
+    type.BqCheck = u"0"_s;
+    type.TimeKeyWord = u"<span class=\"date\">"_s;
+    home.stores.bbsTypeList.append(type);
+    const QString title = u"夜更かし掲示板"_s;
+    home.addBoard(type.TypeName, title);
+    const QDir pages(QString::fromUtf8(VARNOKE_TESTDATA "/data/dashed-dates"));
+    for (const QString &name : pages.entryList({ u"*.html"_s }, QDir::Files)) {
+        QString text = ReadCp932(pages.filePath(name));
+        QVERIFY(text.contains(u"2004-11-0"_s));
+        if (!pattern.isEmpty())
+            text.replace(QRegularExpression(pattern), replacement);
+        WriteCp932(home.path(u"in/"_s + name), text);
+    }
+    QCOMPARE(pages.entryList({ u"*.html"_s }, QDir::Files).size(), 2);
+
+    bool ok = false;
+    QCOMPARE(home.bind(&ok), u"板 :\r\n　★出力ファイルを新規に作成しました。\r\n"_s + SuccessLines(home));
+    QVERIFY(ok);
+    const QString out = home.output();
+    qsizetype last = 0;
+    for (int n = 5; n >= 1; --n) {
+        const QString body = u"本文%1"_s.arg(n);
+        QCOMPARE(out.count(body), 1);
+        QVERIFY2(out.indexOf(body) > last, qPrintable(body));
+        last = out.indexOf(body);
+    }
+    QCOMPARE(out.count(u"<div class=\"foot\">"_s), 1);
+    QVERIFY(out.indexOf(u"<div class=\"foot\">"_s) > last);
+
+    const QByteArray before = ReadBytes(home.path(u"out/log.htm"_s));
+    QCOMPARE(home.bind(&ok), u"板 :\r\n"_s + SuccessLines(home));
+    QCOMPARE(ReadBytes(home.path(u"out/log.htm"_s)), before);
 }
 
 void TestBindBoard::failures_data()

@@ -64,6 +64,28 @@ QString DateText(QRandomGenerator &rng)
     return s;
 }
 
+// A date and time as later boards print them, or one of its near misses (a field a digit short
+// or long, marks mixed, no time, a date that does not exist), pieces glued at random, perhaps
+// beside a date of the older forms.
+QString DashedDateText(QRandomGenerator &rng)
+{
+    const auto digits = [&](int usual) {
+        return Digits(rng, rng.bounded(8) == 0 ? usual + 1 - 2 * int(rng.bounded(2)) : usual);
+    };
+    const QString mark = Pick(rng, { u"-"_s, u"-"_s, u"."_s, u"/"_s });
+    QString s = digits(4) + Glue(rng) + mark + Glue(rng) + digits(2) + Glue(rng)
+        + (rng.bounded(8) == 0 ? Pick(rng, { u"-"_s, u"."_s }) : mark) + Glue(rng) + digits(2);
+    if (rng.bounded(8) != 0) {
+        s += Pick(rng, { u" "_s, u"T"_s, u"  "_s, u"\r\n"_s, u""_s, u", "_s }) + digits(2) + Glue(rng)
+            + u":"_s + Glue(rng) + digits(2);
+        if (rng.bounded(2) == 0)
+            s += u":"_s + digits(2) + Pick(rng, { u""_s, u"+09:00"_s, u"Z"_s, u":1"_s });
+    }
+    if (rng.bounded(4) == 0)
+        s = rng.bounded(2) == 0 ? DateText(rng) + u" "_s + s : s + u" "_s + DateText(rng);
+    return s;
+}
+
 // A date whose marks stand at the far ends of what the reading accepts: the day's end as late as
 // the first 11 characters allow, the time as far behind it as it may begin, and the text ending
 // right where the time is refused or accepted.
@@ -190,6 +212,54 @@ void TestPostDate::readPostDateKey_data()
         << u"投稿日：99/01/23 12時34秒56分 x"_s << k << 0 << empty;
     QTest::newRow("full-width date digits") << u"投稿日：９９/１/２ 12:34 本文"_s << k << 0 << empty;
     QTest::newRow("full-width hour digits") << u"投稿日：99/1/2 １２:34 x"_s << k << 0 << empty;
+
+    // Dates as later boards print them, the year as written.
+    QTest::newRow("dashed, seconds") << u"投稿日：2004-11-01 19:30:00 本文"_s << k << 0
+                                     << u"20041101193000"_s;
+    QTest::newRow("dashed, no seconds")
+        << u"投稿日：2004-11-01 19:30 本文"_s << k << 0 << u"20041101193000"_s;
+    QTest::newRow("dashed, T and zone")
+        << u"投稿日：2004-11-01T19:30:05+09:00 本文"_s << k << 0 << u"20041101193005"_s;
+    QTest::newRow("dotted") << u"投稿日：2004.11.01 19:30 本文"_s << k << 0 << u"20041101193000"_s;
+    QTest::newRow("dashed, one-digit fields")
+        << u"投稿日：2004-1-2 3:04 本文"_s << k << 0 << u"20040102030400"_s;
+    QTest::newRow("dashed, spaces and tags")
+        << u"投稿日： <b>2004-11-01</b>\r\n  19 : 30 本文"_s << k << 0 << u"20041101193000"_s;
+    QTest::newRow("dashed, behind a name")
+        << u"投稿日：太郎 2004-12-31 23:59 本文"_s << k << 0 << u"20041231235900"_s;
+    QTest::newRow("dashed, time ends the text") << u"<span class=\"date\">2004-11-01 19:30</span>"_s
+                                                << u"<span class=\"date\">"_s << 0 << u"20041101193000"_s;
+    QTest::newRow("dashed, after the body")
+        << u"題名 本文 <i>2004-11-01 19:30:05</i>\r\n"_s << i << 1 << u"20041101193005"_s;
+    QTest::newRow("dashed, in a tag for the first occurrence, not the next")
+        << u"投稿日：<a title=\"投稿日：2004-11-01 19:30\">本文</a>"_s << k << 0 << u"20041101193000"_s;
+    QTest::newRow("dashed, 29 February of a leap year")
+        << u"投稿日：2004-02-29 00:00 x"_s << k << 0 << u"20040229000000"_s;
+
+    // Near misses: what the reader read before stays as it was, whatever stands beside it.
+    QTest::newRow("slash date before a dashed one")
+        << u"投稿日：3/4 12:34 本文 2004-11-01 19:30 x"_s << k << 0 << u"0304123400"_s;
+    QTest::newRow("slash date in the body behind a dashed one")
+        << u"投稿日：2004-11-01 19:30 本文 3/4 12:34 x"_s << k << 0 << u"0304123400"_s;
+    QTest::newRow("slash date, time ends the text") << u"投稿日：2004/11/01 19:30"_s << k << 0 << empty;
+    QTest::newRow("dashed, no time") << u"投稿日：2004-11-01 本文"_s << k << 0 << empty;
+    QTest::newRow("dashed, two-digit year") << u"投稿日：04-11-01 19:30 本文"_s << k << 0 << empty;
+    QTest::newRow("dashed, five-digit year") << u"投稿日：20041-11-01 19:30 本文"_s << k << 0 << empty;
+    QTest::newRow("dashed, marks mixed") << u"投稿日：2004-11.01 19:30 本文"_s << k << 0 << empty;
+    QTest::newRow("dashed, three-digit day") << u"投稿日：2004-11-011 19:30 本文"_s << k << 0 << empty;
+    QTest::newRow("dashed, month 13") << u"投稿日：2004-13-01 19:30 本文"_s << k << 0 << empty;
+    QTest::newRow("dashed, 29 February of 2003") << u"投稿日：2003-02-29 19:30 本文"_s << k << 0 << empty;
+    QTest::newRow("dashed, hour 24") << u"投稿日：2004-11-01 24:00 本文"_s << k << 0 << empty;
+    QTest::newRow("dashed, one-digit minute") << u"投稿日：2004-11-01 19:3 本文"_s << k << 0 << empty;
+    QTest::newRow("dashed, one-digit second") << u"投稿日：2004-11-01 19:30:5 本文"_s << k << 0 << empty;
+    QTest::newRow("dashed, third colon") << u"投稿日：2004-11-01 19:30:00:12 本文"_s << k << 0 << empty;
+    QTest::newRow("dashed, tag joins day and time")
+        << u"投稿日：2004-11-01<br>19:30 本文"_s << k << 0 << empty;
+    QTest::newRow("dashed, comma before the time") << u"投稿日：2004-11-01, 19:30 本文"_s << k << 0 << empty;
+    QTest::newRow("dashed, weekday before the time")
+        << u"投稿日：2004-11-01 (月) 19:30 本文"_s << k << 0 << empty;
+    QTest::newRow("dashed, full-width year") << u"投稿日：２００４-11-01 19:30 本文"_s << k << 0 << empty;
+    QTest::newRow("dashed, before the keyword") << u"2004-11-01 19:30 投稿日：なし"_s << k << 0 << empty;
 }
 
 void TestPostDate::readPostDateKey()
@@ -300,6 +370,7 @@ void TestPostDate::readerMatchesWholeText_data()
     QTest::newRow("dates cut by tags and blanks") << u"date"_s << 20000;
     QTest::newRow("dates after long blank and tag runs") << u"padded"_s << 3000;
     QTest::newRow("dates at the limits of the reading") << u"edges"_s << 20000;
+    QTest::newRow("dashed dates and their near misses") << u"dashed"_s << 20000;
     QTest::newRow("very long articles") << u"long"_s << 40;
 }
 
@@ -324,6 +395,9 @@ void TestPostDate::readerMatchesWholeText()
                 + NoiseText(rng, int(rng.bounded(6)));
         } else if (shape == u"edges") {
             text = keyword + EdgeDateText(rng);
+        } else if (shape == u"dashed") {
+            text = NoiseText(rng, int(rng.bounded(3))) + keyword + Glue(rng) + DashedDateText(rng)
+                + NoiseText(rng, int(rng.bounded(6)));
         } else if (shape == u"padded") {
             QString pad;
             for (int i = int(rng.bounded(200)); i > 0; --i)

@@ -6,6 +6,12 @@
 #include <bind/postdate.h>
 #include <bind/stringhelpers.h>
 
+#include <QDate>
+#include <QRegularExpression>
+#include <QTime>
+
+#include <optional>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -60,33 +66,67 @@ bool Normalize(QString &text)
     }
 }
 
+// The texts behind the keyword's occurrences, in the order they are tried: from the front, the
+// character right behind an occurrence never starting the next one; from the back, each cut at
+// the one behind it, one at the very start never tried.
+QStringList Candidates(const QString &text, const QString &keyWord, qint16 timePosition)
+{
+    QStringList candidates;
+    if (keyWord.isEmpty())
+        return candidates;
+    if (timePosition == 0) {
+        for (qsizetype start = 1;;) {
+            const qsizetype at = text.indexOf(keyWord, start - 1, Qt::CaseInsensitive);
+            if (at < 0)
+                return candidates;
+            candidates << text.mid(at + keyWord.size());
+            start = at + 1 + keyWord.size() + 1;
+        }
+    }
+    for (QString s = text;;) {
+        const qsizetype at = s.lastIndexOf(keyWord, -1, Qt::CaseInsensitive);
+        if (at <= 0)
+            return candidates;
+        candidates << s.mid(at + keyWord.size());
+        s = s.left(at);
+    }
+}
+
+// The first "yyyy-mm-dd hh:mm[:ss]" (or with "." in the date, or "T" before the time) of a
+// normalised text that names a real date and time.
+std::optional<QString> DashedKey(const QString &text)
+{
+    static const QRegularExpression form(
+        u"(?<![0-9])([0-9]{4})([-.])([0-9]{1,2})\\2([0-9]{1,2})[ T]([0-9]{1,2}):([0-9]{2})(?::([0-9]{2}))?(?![0-9:])"_s);
+    for (qsizetype from = 0;;) {
+        const QRegularExpressionMatch m = form.match(text, from);
+        if (!m.hasMatch())
+            return std::nullopt;
+        const auto number = [&](int field) { return m.captured(field).toInt(); };
+        if (QDate(number(1), number(3), number(4)).isValid()
+            && QTime(number(5), number(6), number(7)).isValid()) {
+            const auto two = [&](int field) { return m.captured(field).rightJustified(2, u'0'); };
+            return m.captured(1) + two(3) + two(4) + two(5) + m.captured(6)
+                + (m.captured(7).isEmpty() ? u"00"_s : m.captured(7));
+        }
+        from = m.capturedStart() + 1;
+    }
+}
+
 } // namespace
 
 QString WholeTextPostDateKey(const QString &text, const QString &keyWord, qint16 timePosition)
 {
     const QString empty = QString::fromLatin1(EmptyDateKey);
-    if (keyWord.isEmpty() || !text.contains(keyWord, Qt::CaseInsensitive))
-        return empty;
-    if (timePosition == 0) {
-        qsizetype start = 1;
-        while (true) {
-            const qsizetype at = text.indexOf(keyWord, start - 1, Qt::CaseInsensitive);
-            if (at < 0)
-                return empty;
-            QString candidate = text.mid(at + keyWord.size());
-            if (Normalize(candidate))
-                return ReadKeyOfDateText(candidate);
-            start = at + 1 + keyWord.size() + 1;
-        }
-    }
-    QString s = text;
-    while (true) {
-        const qsizetype at = s.lastIndexOf(keyWord, -1, Qt::CaseInsensitive);
-        if (at <= 0)
-            return empty;
-        QString candidate = s.mid(at + keyWord.size());
+    const QStringList candidates = Candidates(text, keyWord, timePosition);
+    for (QString candidate : candidates) {
         if (Normalize(candidate))
             return ReadKeyOfDateText(candidate);
-        s = s.left(at);
     }
+    for (QString candidate : candidates) {
+        Normalize(candidate);
+        if (const std::optional<QString> key = DashedKey(candidate))
+            return *key;
+    }
+    return empty;
 }
