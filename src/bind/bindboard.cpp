@@ -10,6 +10,7 @@
 #include "postdate.h"
 #include "writer.h"
 
+#include <model/fileidentity.h>
 #include <model/pathcheck.h>
 #include <model/pathhelpers.h>
 #include <model/readfile.h>
@@ -30,6 +31,8 @@ namespace {
 
 const QString NotUpdated = u"　★出力ファイルは更新されませんでした。"_s;
 const QString StoppedLine = u"　★中止しました。出力ファイルは更新されていません。"_s;
+const QString UsedPageChangedLine
+    = u"　★次の使用済み入力ファイルは、読み込んだあとで保存し直されたため、削除しませんでした。"_s;
 
 // Each selected board moves the progress bar by BoardSteps; within a board's share the bar stands
 // at StartedStep once its name is in the log, at PagesReadStep once the output file and the pages
@@ -167,6 +170,7 @@ struct InputPage
     IoStatus status;
     std::optional<QString> title;
     bool used = false; // its title is the board's
+    std::optional<FileIdentity> identity; // as it stood before it was read
     qint64 bytes = 0;
     SharedText text; // while it is not cut
     std::optional<PageCut> cut;
@@ -188,6 +192,8 @@ void ReadInputPage(InputPage &page, const BbsRecord &b, const CutSettings &cut)
         page.skipped = true;
         return;
     }
+    // Taken before the read: a page saved again at any moment after this differs from it.
+    page.identity = IdentityOfFile(page.path);
     Result<PageFile> read = ReadPageFile(page.path, PageCodecOf(b));
     page.status = read.status();
     if (!read)
@@ -438,14 +444,26 @@ bool ListInputNames(BindContext &ctx, const BbsRecord &b, QStringList &names)
 }
 
 // A page left behind is read again by the next bind: its name is told in the board's block.
+// A page saved again since it was read (in place, or renamed into place) holds articles that
+// are in no file yet: it stays. What is at the path is compared just before it goes.
 void RemoveUsedPages(BindContext &ctx, const QList<InputPage> &inputs)
 {
+    QStringList changed;
     QList<IoStatus> notRemoved;
     for (const InputPage &page : inputs) {
         if (!page.cutWhole) // the output file was never taken as a page
             continue;
+        if (KindOfPath(page.path) == PathKind::RegularFile && IdentityOfFile(page.path) != page.identity) {
+            changed << page.path;
+            continue;
+        }
         if (const IoStatus removed = RemoveFile(page.path); !removed)
             notRemoved << removed;
+    }
+    if (!changed.isEmpty()) {
+        ctx.appendToClosedBlock(UsedPageChangedLine);
+        for (const QString &path : std::as_const(changed))
+            ctx.appendToClosedBlock(u"　　　　ファイル名　　　："_s + path);
     }
     if (!notRemoved.isEmpty()) {
         ctx.appendToClosedBlock(u"　★次の使用済み入力ファイルは、削除できませんでした。"_s);

@@ -12,6 +12,7 @@
 #include <model/readfile.h>
 #include <model/savefile.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
@@ -19,6 +20,10 @@
 #include <QTest>
 #include <QThread>
 #include <QThreadPool>
+
+#include <cstdio>
+#include <functional>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -36,6 +41,27 @@ public:
     void setValue(int value) override { values << value; }
     QPair<int, int> range;
     QList<int> values;
+};
+
+// Runs a step once every page has been read, before anything is written or deleted: the bar
+// stands at 5 then.
+class OnceAllPagesRead final : public BindProgress
+{
+public:
+    explicit OnceAllPagesRead(std::function<void()> step)
+        : m_step(std::move(step))
+    {
+    }
+    void setRange(int, int) override { }
+    void setValue(int value) override
+    {
+        if (value < 5 || !m_step)
+            return;
+        std::exchange(m_step, nullptr)();
+    }
+
+private:
+    std::function<void()> m_step;
 };
 
 struct Home : BindHome
@@ -152,6 +178,8 @@ private slots:
     void failures();
     void autoDelete();
     void pageThatCannotGoIsNamed();
+    void pageSavedAgainIsKept_data();
+    void pageSavedAgainIsKept();
     void failedWriteDeletesNoPage_data();
     void failedWriteDeletesNoPage();
     void createsOutputDirectory();
@@ -391,28 +419,10 @@ void TestBindBoard::pageThatCannotGoIsNamed()
     home.savePage(u"p2.htm"_s, Aaa, { Article(Aaa, 1, 10, u"a"_s) });
     const QString stays = home.path(u"in/p2.htm"_s);
 
-    // The bar stands at 5 once every page is read.
-    class ReplaceOnceRead final : public BindProgress
-    {
-    public:
-        explicit ReplaceOnceRead(const QString &page)
-            : m_page(page)
-        {
-        }
-        void setRange(int, int) override { }
-        void setValue(int value) override
-        {
-            if (value < 5 || m_done)
-                return;
-            m_done = true;
-            if (!QFile::remove(m_page) || !QDir().mkdir(m_page) || !WriteBytes(m_page + u"/keep.txt"_s, "x"))
-                qFatal("cannot replace the page");
-        }
-
-    private:
-        QString m_page;
-        bool m_done = false;
-    } progress(stays);
+    OnceAllPagesRead progress([&stays] {
+        if (!QFile::remove(stays) || !QDir().mkdir(stays) || !WriteBytes(stays + u"/keep.txt"_s, "x"))
+            qFatal("cannot replace the page");
+    });
     BindContext ctx;
     ctx.progress = &progress;
     QVERIFY(BindBoard(ctx, home.stores, 1, 1));
@@ -424,6 +434,73 @@ void TestBindBoard::pageThatCannotGoIsNamed()
     QCOMPARE(Bodies(home.output()), (QStringList { u"b"_s, u"a"_s }));
     QVERIFY(!QFileInfo::exists(home.path(u"in/p1.htm"_s)));
     QCOMPARE(ReadBytes(stays + u"/keep.txt"_s), QByteArray("x"));
+}
+
+// A page saved again while the bind runs (a browser's auto-save, say) holds articles that were
+// never read: it is kept and named, and the next bind takes them in. Each row leaves only one
+// of the marks to tell the pages apart by.
+void TestBindBoard::pageSavedAgainIsKept_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("renamed into place, same size and time") << u"rename"_s;
+    QTest::newRow("rewritten in place, longer") << u"longer"_s;
+    QTest::newRow("rewritten in place, same size, later") << u"later"_s;
+}
+
+void TestBindBoard::pageSavedAgainIsKept()
+{
+    QFETCH(QString, how);
+    Home home;
+    home.stores.settings.AutoDelete = 1;
+    home.addBoard(Aaa);
+    home.savePage(u"p1.htm"_s, Aaa, { Article(Aaa, 2, 20, u"b"_s) });
+    home.savePage(u"p2.htm"_s, Aaa, { Article(Aaa, 1, 10, u"a"_s) });
+    const QString page = home.path(u"in/p2.htm"_s);
+    const QDateTime savedAt = QFileInfo(page).lastModified();
+    // The page saved again: one article more, or one of the same length in place of the first.
+    const QString again = Page(home.type(Aaa), u"T"_s,
+        how == u"longer"_s ? QStringList { Article(Aaa, 3, 30, u"c"_s), Article(Aaa, 1, 10, u"a"_s) }
+                           : QStringList { Article(Aaa, 3, 30, u"c"_s) });
+
+    OnceAllPagesRead progress([&] {
+        if (how == u"rename"_s) {
+            const QString fresh = home.path(u"p2.htm.part"_s);
+            WriteCp932(fresh, again);
+            QFile file(fresh);
+            if (!file.open(QIODevice::ReadWrite)
+                || !file.setFileTime(savedAt, QFileDevice::FileModificationTime))
+                qFatal("cannot date the page");
+            file.close();
+            if (::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(page).constData()) != 0)
+                qFatal("cannot rename the page into place");
+            return;
+        }
+        QFile file(page);
+        if (!file.open(QIODevice::ReadWrite) || file.write(Cp932::Encode(again)) != Cp932::ByteLength(again)
+            || !file.flush() || !file.setFileTime(savedAt.addSecs(1), QFileDevice::FileModificationTime))
+            qFatal("cannot save the page again");
+    });
+    if (how != u"longer"_s)
+        QCOMPARE(qint64(Cp932::ByteLength(again)), QFileInfo(page).size());
+    BindContext ctx;
+    ctx.progress = &progress;
+    QVERIFY(BindBoard(ctx, home.stores, 1, 1));
+
+    QCOMPARE(ctx.ResultLog,
+        u"板 :\r\n　★出力ファイルを新規に作成しました。\r\n"_s + SuccessLines(home).chopped(2)
+            + u"　★次の使用済み入力ファイルは、読み込んだあとで保存し直されたため、削除しませんでした。\r\n"
+              u"　　　　ファイル名　　　："_s
+            + page + u"\r\n\r\n"_s);
+    QCOMPARE(Bodies(home.output()), (QStringList { u"b"_s, u"a"_s }));
+    QVERIFY(!QFileInfo::exists(home.path(u"in/p1.htm"_s)));
+    QCOMPARE(ReadCp932(page), again);
+
+    // The next bind takes its new article in, and the page goes.
+    bool ok = false;
+    home.bind(&ok);
+    QVERIFY(ok);
+    QCOMPARE(Bodies(home.output()), (QStringList { u"c"_s, u"b"_s, u"a"_s }));
+    QVERIFY(!QFileInfo::exists(page));
 }
 
 // A page is deleted only once its articles are in a file: a write that fails, even after the
