@@ -195,13 +195,14 @@ struct FileText
     qsizetype chars = 0;
 };
 
-// The footer as files are written with it: the footer read back from a file ends with the CR LF
-// this writer added, and taking it off keeps line breaks from building up at the end from bind
-// to bind.
-QStringView FooterToWrite(const BoardBindState &state)
+// The footer as a file is written with it, after `before` files of this bind: each file written
+// takes one trailing CR LF off the footer, and a later file sees it shortened. The footer read
+// back from a file ends with the CR LF this writer added, and taking it off keeps line breaks from
+// building up at the end from bind to bind.
+QStringView FooterToWrite(const BoardBindState &state, qsizetype before = 0)
 {
     QStringView footer = state.PageFooter;
-    if (footer.endsWith(CrLf))
+    for (qsizetype i = 0; i <= before && footer.endsWith(CrLf); ++i)
         footer.chop(2);
     return footer;
 }
@@ -491,12 +492,11 @@ bool WriteOutputAndSerials(BindContext &ctx, BoardBindState &state, const BbsRec
         return ArticleRange { 1, written == 0 ? n : plan[std::size_t(written - 1)].range.first - 1 };
     };
 
-    const QStringView footer = FooterToWrite(state);
     std::vector<FileText> serialTexts;
     serialTexts.reserve(std::size_t(planned));
     for (qsizetype i = 0; i < planned; ++i)
-        serialTexts.push_back(MakeFileText(state, type, plan[std::size_t(i)].range, footer));
-    FileText outputText = MakeFileText(state, type, outputRange(planned), footer);
+        serialTexts.push_back(MakeFileText(state, type, plan[std::size_t(i)].range, FooterToWrite(state, i)));
+    FileText outputText = MakeFileText(state, type, outputRange(planned), FooterToWrite(state, planned));
     WriteProgress bar(ctx, progress, TotalChars(serialTexts, outputText));
 
     SerialJournal inMemory(QString(), board.OutputFileName, {});
@@ -513,7 +513,7 @@ bool WriteOutputAndSerials(BindContext &ctx, BoardBindState &state, const BbsRec
 
     const qsizetype written = WriteSerials(ctx, board, plan, serialTexts, bar);
     if (written < planned) {
-        outputText = MakeFileText(state, type, outputRange(written), footer);
+        outputText = MakeFileText(state, type, outputRange(written), FooterToWrite(state, written));
         // A journal that cannot be shortened still names the output file as it would have been:
         // after a crash the serial files would then be kept with a warning, never removed wrongly.
         // The journal in memory is shortened either way, and that is what undo() goes by.
@@ -525,13 +525,13 @@ bool WriteOutputAndSerials(BindContext &ctx, BoardBindState &state, const BbsRec
         AppendWriteFailure(ctx, status);
         journal->undo(ctx);
         if (written > 0)
-            state.PageFooter.truncate(footer.size());
+            state.PageFooter.truncate(FooterToWrite(state, written - 1).size());
         return false;
     }
     AppendWrittenLines(ctx, board, board.OutputFileName, ArticleFileKind::Output);
     journal->finish(ctx);
     // Later writes of this board see the shortened footer.
-    state.PageFooter.truncate(footer.size());
+    state.PageFooter.truncate(FooterToWrite(state, written).size());
     // Every planned serial file was written (a doomed one never is).
     return written == qsizetype(plan.size());
 }

@@ -186,6 +186,8 @@ private slots:
     void outputFileCutFailureWritesNothing();
     void pageCutFailureIsNotDeleted();
     void serialRollOver();
+    void footerLineEndsPerFile_data();
+    void footerLineEndsPerFile();
     void progressMovesWhileFilesAreWritten();
     void parallelBindMatchesPlainLoop_data();
     void parallelBindMatchesPlainLoop();
@@ -621,6 +623,44 @@ void TestBindBoard::serialRollOver()
         + home.path(u"out/log_001.htm"_s)));
     QCOMPARE(Bodies(ReadCp932(home.path(u"out/log_001.htm"_s))), (QStringList { u"b"_s, u"a"_s }));
     QCOMPARE(Bodies(home.output()), (QStringList { u"e"_s, u"d"_s, u"c"_s }));
+}
+
+// Each file written takes one trailing CR LF off the footer, and the next file sees it
+// shortened: with three serial files and the output file, a page ending in k CR LFs gives files
+// ending in k, k - 1, ... CR LFs, never fewer than the one the writer adds.
+void TestBindBoard::footerLineEndsPerFile_data()
+{
+    QTest::addColumn<int>("lineEnds");
+    QTest::newRow("one CR LF") << 1;
+    QTest::newRow("two CR LFs") << 2;
+    QTest::newRow("three CR LFs") << 3;
+}
+
+void TestBindBoard::footerLineEndsPerFile()
+{
+    QFETCH(int, lineEnds);
+    Home home;
+    BbsRecord &b = home.addBoard(Aaa);
+    b.MakeSerial = u"1"_s;
+    b.SerialArticleSize = 2;
+    b.OutputArticleSize = 2;
+    // The page's text with its last line end replaced by the given number of CR LFs.
+    const auto endingIn = [&](const QStringList &articles, int count) -> QString {
+        return Page(home.type(Aaa), u"T"_s, articles).chopped(1) + u"\r\n"_s.repeated(count);
+    };
+    WriteCp932(home.path(u"in/p.htm"_s), endingIn(NumberedArticles(0, 8), lineEnds));
+    bool ok = false;
+    const QString log = home.bind(&ok);
+    QVERIFY2(ok, qPrintable(log));
+
+    // Written oldest first: log_001.htm, log_002.htm, log_003.htm, then the output file.
+    const QStringList files { u"out/log_001.htm"_s, u"out/log_002.htm"_s, u"out/log_003.htm"_s,
+        u"out/log.htm"_s };
+    for (int i = 0; i < files.size(); ++i) {
+        const QByteArray expected
+            = Cp932::Encode(endingIn(NumberedArticles(2 * i, 2 * i + 2), qMax(lineEnds - i, 1)));
+        QCOMPARE(ReadBytes(home.path(files[i])), expected);
+    }
 }
 
 // Writing many serial files takes a while: the bar moves on from where cutting left it, file by
