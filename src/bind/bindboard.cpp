@@ -219,6 +219,11 @@ bool ReadOrCreateOutputFile(BindContext &ctx, const BbsRecord &b, SharedText &te
     const PathKind outputKind = KindOfPath(b.OutputFileName);
     if (outputKind != PathKind::RegularFile && outputKind != PathKind::Absent)
         return NotARegularOutputFile(ctx, b.OutputFileName);
+    // A name the writer cannot write under (it needs room beside it) is refused before anything
+    // is made, as the settings dialog refuses it.
+    if (const std::optional<PathLengthProblem> tooLong
+        = CheckPathLength(b.OutputFileName, OutputNameRoom(MakesSerials(b))))
+        return OutputPathTooLong(ctx, b.OutputFileName, *tooLong);
     if (outputKind == PathKind::RegularFile) {
         ctx.CurrentReadPath = b.OutputFileName;
         Result<PageFile> read = ReadPageFile(b.OutputFileName, PageCodecOf(b));
@@ -242,8 +247,6 @@ bool ReadOrCreateOutputFile(BindContext &ctx, const BbsRecord &b, SharedText &te
         }
         return true;
     }
-    if (const std::optional<PathLengthProblem> tooLong = CheckPathLength(b.OutputFileName))
-        return OutputPathTooLong(ctx, b.OutputFileName, *tooLong);
     const QString dir = ParentDirectoryOrRoot(b.OutputFileName);
     if (!QFileInfo::exists(dir)) {
         if (dir.isEmpty() || !QDir().mkdir(dir))

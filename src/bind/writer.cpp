@@ -479,6 +479,15 @@ qsizetype WriteSerials(BindContext &ctx, const BbsRecord &board, const std::vect
     return written;
 }
 
+// An empty output file is the one a bind made before its first write: when that write fails,
+// nothing was ever written into it and it goes again.
+void RemoveEmptyOutputFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isFile() && !info.isSymLink() && info.size() == 0)
+        static_cast<void>(RemoveFile(path)); // one that stays is harmless: it reads as no articles
+}
+
 } // namespace
 
 bool WriteOutputAndSerials(BindContext &ctx, BoardBindState &state, const BbsRecord &board,
@@ -524,6 +533,7 @@ bool WriteOutputAndSerials(BindContext &ctx, BoardBindState &state, const BbsRec
         !status) {
         AppendWriteFailure(ctx, status);
         journal->undo(ctx);
+        RemoveEmptyOutputFile(board.OutputFileName);
         if (written > 0)
             state.PageFooter.truncate(FooterToWrite(state, written - 1).size());
         return false;
@@ -618,6 +628,11 @@ bool IsSerialFileName(const QString &path, const QString &outputFileName, const 
     const QString digits = name.sliced(head.size(), name.size() - head.size() - ext.size());
     const std::optional<QString> value = SerialNumberValue(digits);
     return value && *value != u"0"_s && SerialNumberText(*value, RuleDigit(serialNameRule, 0)) == digits;
+}
+
+qsizetype OutputNameRoom(bool makesSerial)
+{
+    return AtomicWriteNameRoom + (makesSerial ? SerialNameRoom : 0);
 }
 
 QString NextSerialFileName(BindContext &ctx, const QString &outputFileName, const QString &serialNameRule)

@@ -58,3 +58,13 @@ QString NextSerialFileName(BindContext &ctx, const QString &outputFileName, cons
 // beside the output file, its stem, the rule's separator, a number from 1 written with the rule's
 // digits, its extension; or the fallback name.
 bool IsSerialFileName(const QString &path, const QString &outputFileName, const QString &serialNameRule);
+
+// The most a serial file's name adds to its output file's: the longest separator and a number of
+// up to five digits (99,999 serial files; beyond, a serial file that cannot be named so keeps its
+// articles in the output file).
+inline constexpr qsizetype SerialNameRoom = 1 + 5;
+
+// The room an output file's name must leave below the file system's limit: the writer's
+// temporary name beside it, and with serial files that of the longest serial file's name. The
+// settings dialog, the name proposed for a new board and the bind all measure by it.
+qsizetype OutputNameRoom(bool makesSerial);

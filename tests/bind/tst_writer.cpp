@@ -3,10 +3,12 @@
 
 #include <bind/writer.h>
 #include <model/cp932.h>
+#include <model/pathcheck.h>
 #include <model/savefile.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -493,6 +495,30 @@ private slots:
         QCOMPARE(m_ctx.ResultLog, WriteFailureSaying(why.message));
         QCOMPARE(m_state.PageFooter, footer);
         QCOMPARE(FileNames(m_dir.path()), (QStringList { u"log.htm"_s, u"taken.htm"_s }));
+    }
+
+    // The empty output file a bind made before its first write goes again when that write
+    // fails (here its name leaves the writer no room for its temporary file); one that holds
+    // something stays as it was.
+    void emptyOutputGoesWhenItsWriteFails_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::newRow("made empty by the bind") << QByteArray();
+        QTest::newRow("holding bytes") << QByteArray("old");
+    }
+
+    void emptyOutputGoesWhenItsWriteFails()
+    {
+        QFETCH(QByteArray, before);
+        m_board.OutputFileName = path(QString(PathLimitsFor(m_dir.path()).nameMax - 2, u'a'));
+        QVERIFY(WriteBytes(m_board.OutputFileName, before));
+        m_board.MakeSerial = u"0"_s;
+        m_state.MergedArticles = Articles(3);
+
+        QVERIFY(!WriteOutputAndSerials(m_ctx, m_state, m_board, TestType()));
+        QVERIFY(m_ctx.ResultLog.startsWith(u"　★ファイルの書き出し中に予期せぬエラーが発生しました。"_s));
+        QCOMPARE(QFileInfo::exists(m_board.OutputFileName), !before.isEmpty());
+        QCOMPARE(fixtures::ReadBytes(m_board.OutputFileName), before);
     }
 
     // A board whose serial files are written while its output file cannot be: the serial files
