@@ -424,6 +424,48 @@ PageCut CutOutputFile(const SharedText &readBack, bool hasText, const BbsTypeRec
     return cut;
 }
 
+// A bind killed between writing a file's temporary copy and renaming it onto the file leaves the
+// copy beside it, a whole output or serial file that nothing else would remove (and, in the input
+// directory, that would be read as a page). Only copies of this board's own files go: the writer's
+// temporary names for its output file's name and for names of its serial-file rule.
+void RemoveWriterLeftovers(BindContext &ctx, const BbsRecord &b)
+{
+    const qsizetype separatorAt = b.OutputFileName.lastIndexOf(u'/');
+    if (separatorAt < 0)
+        return;
+    const QString dirPrefix = b.OutputFileName.left(separatorAt + 1);
+    const QString outputName = b.OutputFileName.mid(separatorAt + 1);
+    QStringList removed;
+    QList<IoStatus> notRemoved;
+    const QFileInfoList entries
+        = QDir(dirPrefix).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &entry : entries) {
+        const QString name = entry.fileName();
+        if (entry.isSymLink() || name.size() <= AtomicWriteNameRoom)
+            continue;
+        const QString finalName = name.chopped(AtomicWriteNameRoom);
+        if (!IsAtomicWriteTemporaryName(name, finalName)
+            || (finalName != outputName
+                && !IsSerialFileName(dirPrefix + finalName, b.OutputFileName, b.SerialNameRule)))
+            continue;
+        if (const IoStatus status = RemoveFile(dirPrefix + name); !status)
+            notRemoved << status;
+        else
+            removed << dirPrefix + name;
+    }
+    if (!removed.isEmpty()) {
+        ctx.appendLine(u"　★書き出しの途中で止まった結合が残した一時ファイルを削除しました。"_s);
+        for (const QString &path : std::as_const(removed))
+            ctx.appendLine(u"　　　　ファイル名　　　："_s + path);
+    }
+    if (!notRemoved.isEmpty()) {
+        ctx.appendLine(
+            u"　★書き出しの途中で止まった結合が残した次の一時ファイルは、削除できませんでした。"_s);
+        for (const IoStatus &status : std::as_const(notRemoved))
+            ctx.appendLine(u"　　　　"_s + status.message);
+    }
+}
+
 // The names of the board's saved pages; false when the board's bind ends here.
 bool ListInputNames(BindContext &ctx, const BbsRecord &b, QStringList &names)
 {
@@ -504,6 +546,7 @@ bool BindBoardSteps(BindContext &ctx, const Stores &stores, qsizetype boardPosit
     qint64 outputBytes = 0;
     if (!ReadOrCreateOutputFile(ctx, b, outputText, outputBytes) || StopHere(ctx))
         return false;
+    RemoveWriterLeftovers(ctx, b);
 
     QStringList names;
     if (!ListInputNames(ctx, b, names))

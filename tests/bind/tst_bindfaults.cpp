@@ -86,6 +86,7 @@ private slots:
     void fileThatCannotBeOpenedIsNamed();
     void lockFileInTheWay_data();
     void lockFileInTheWay();
+    void writerLeftoversAreRemoved();
     void halfMadeLocks_data();
     void halfMadeLocks();
 };
@@ -428,6 +429,41 @@ void TestBindFaults::lockFileInTheWay()
     QVERIFY2(result.lockMessage.startsWith(u"ロックファイル "_s + lock + u" を作成できないため、"_s),
         qPrintable(result.lockMessage));
     QVERIFY(!QFileInfo::exists(home.board().OutputFileName));
+}
+
+// A bind killed between a file's temporary copy and its rename leaves the copy beside the file:
+// the board's next bind removes the copies of its own output and serial files, and names them,
+// and nothing that only looks like one.
+void TestBindFaults::writerLeftoversAreRemoved()
+{
+    Home home;
+    WriteCp932(home.path(u"in/p.htm"_s), home.page(5, 2));
+    const QStringList leftovers { u"log.htm.AbCdEf"_s, u"log_001.htm.XyZabc"_s, u"log~.htm.QwErTy"_s };
+    const QStringList others {
+        u"log.htm.AbCdE1"_s, // a digit: no name of the writer's
+        u"log.htm.AbCdEfg"_s, // seven letters
+        u"other.htm.AbCdEf"_s, // another file's
+        u"log_1.htm.AbCdEf"_s, // a serial name of another rule
+        u"log_000.htm.AbCdEf"_s, // numbers start at 1
+    };
+    for (const QString &name : leftovers + others)
+        QVERIFY(WriteBytes(home.path(u"out/"_s + name), "copy"));
+    QVERIFY(WriteBytes(home.path(u"kept.htm"_s), "x"));
+    QVERIFY(QFile::link(home.path(u"kept.htm"_s), home.path(u"out/log.htm.LiNkEd"_s)));
+
+    bool ok = false;
+    const QString log = home.bind(&ok);
+    QVERIFY2(ok, qPrintable(log));
+    QString lines = u"板 :\r\n　★出力ファイルを新規に作成しました。\r\n"
+                    u"　★書き出しの途中で止まった結合が残した一時ファイルを削除しました。\r\n"_s;
+    for (const QString &name : leftovers)
+        lines += u"　　　　ファイル名　　　："_s + home.path(u"out/"_s + name) + u"\r\n"_s;
+    QVERIFY2(log.startsWith(lines), qPrintable(log));
+    for (const QString &name : leftovers)
+        QVERIFY2(!QFileInfo::exists(home.path(u"out/"_s + name)), qPrintable(name));
+    for (const QString &name : others + QStringList { u"log.htm.LiNkEd"_s })
+        QVERIFY2(QFileInfo::exists(home.path(u"out/"_s + name)), qPrintable(name));
+    QCOMPARE(ReadBytes(home.path(u"kept.htm"_s)), QByteArray("x"));
 }
 
 // The lock file of a bind that died: QLockFile's own form, naming a process that does not run.
