@@ -215,6 +215,10 @@ void ReadInputPage(InputPage &page, const BbsRecord &b, const CutSettings &cut)
 // one level) empty. False when the board's bind ends here.
 bool ReadOrCreateOutputFile(BindContext &ctx, const BbsRecord &b, SharedText &text, qint64 &bytes)
 {
+    if (b.OutputFileName.isEmpty()) // a bbs.lst edited by hand: the dialog refuses it
+        return Fail(ctx,
+            { u"　★出力ファイル名が設定されていません。",
+                u"　★[ BBS の設定 ] 画面で、出力ファイル名をフルパスで指定してください。" });
     // Anything but a regular file there is neither read (a FIFO would block) nor replaced.
     const PathKind outputKind = KindOfPath(b.OutputFileName);
     if (outputKind != PathKind::RegularFile && outputKind != PathKind::Absent)
@@ -248,8 +252,12 @@ bool ReadOrCreateOutputFile(BindContext &ctx, const BbsRecord &b, SharedText &te
         return true;
     }
     const QString dir = ParentDirectoryOrRoot(b.OutputFileName);
+    if (dir.isEmpty())
+        return UnexpectedError(ctx,
+            u"出力ファイル %1 のディレクトリを作成できませんでした（パスにディレクトリ名がありません）。"_s
+                .arg(b.OutputFileName));
     if (!QFileInfo::exists(dir)) {
-        if (dir.isEmpty() || !QDir().mkdir(dir))
+        if (!QDir().mkdir(dir))
             return UnexpectedError(ctx, u"ディレクトリ %1 を作成できませんでした。"_s.arg(dir));
         ctx.appendLine(u"　★出力ファイル用に、ディレクトリを新規に作成しました。"_s);
         ctx.appendLine(u"　      ディレクトリ名  ："_s + dir);

@@ -334,6 +334,15 @@ void TestBindBoard::failures_data()
         << u"nodir"_s
         << QStringList { u"　★結合操作中に予期せぬエラーが発生しました。"_s,
                u"　　　　詳細　　　　　　：ディレクトリ <home>/a/b を作成できませんでした。"_s };
+    QTest::newRow("output file name empty")
+        << u"emptyOutput"_s
+        << QStringList { u"　★出力ファイル名が設定されていません。"_s,
+               u"　★[ BBS の設定 ] 画面で、出力ファイル名をフルパスで指定してください。"_s };
+    QTest::newRow("output file name without a directory")
+        << u"bareOutput"_s
+        << QStringList { u"　★結合操作中に予期せぬエラーが発生しました。"_s,
+               u"　　　　詳細　　　　　　：出力ファイル log-bare.htm のディレクトリを作成できませんでした"
+               u"（パスにディレクトリ名がありません）。"_s };
 }
 
 void TestBindBoard::failures()
@@ -369,6 +378,10 @@ void TestBindBoard::failures()
         WriteCp932(b.OutputFileName, u"<html><title>板"_s);
     } else if (scenario == u"nodir") {
         b.OutputFileName = home.path(u"a/b/log.htm"_s); // only one level is made
+    } else if (scenario == u"emptyOutput") {
+        b.OutputFileName.clear();
+    } else if (scenario == u"bareOutput") {
+        b.OutputFileName = u"log-bare.htm"_s; // typed into bbs.lst by hand
     }
     outputBefore = ReadBytes(b.OutputFileName);
 
