@@ -8,6 +8,7 @@
 #include "pagefile.h"
 #include "parallel.h"
 #include "postdate.h"
+#include "serialnames.h"
 #include "writer.h"
 
 #include <model/fileidentity.h>

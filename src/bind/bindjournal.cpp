@@ -1,6 +1,6 @@
 #include "bindjournal.h"
 
-#include "writer.h"
+#include "serialnames.h"
 
 #include <model/pathcheck.h>
 #include <model/readfile.h>

@@ -1,6 +1,7 @@
 #include "../support/defaultboard.h"
 #include "../support/testfiles.h"
 
+#include <bind/serialnames.h>
 #include <bind/writer.h>
 #include <model/cp932.h>
 #include <model/pathcheck.h>

@@ -5,7 +5,7 @@
 #include "../support/bindfixtures.h"
 
 #include <bind/bindboard.h>
-#include <bind/writer.h>
+#include <bind/serialnames.h>
 #include <model/pathcheck.h>
 #include <model/savefile.h>
 #include <ui/logic/bbssettingchecks.h>

@@ -4,7 +4,7 @@
 #include "titlescan.h"
 
 #include <bind/htmlhelpers.h>
-#include <bind/writer.h>
+#include <bind/serialnames.h>
 
 #include <QDir>
 #include <QFileInfo>

@@ -6,8 +6,8 @@
 
 #include <bind/dirlisting.h>
 #include <bind/htmlhelpers.h>
+#include <bind/serialnames.h>
 #include <bind/stringhelpers.h>
-#include <bind/writer.h>
 #include <model/pathcheck.h>
 #include <model/pathhelpers.h>
 
