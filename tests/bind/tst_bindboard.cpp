@@ -25,6 +25,9 @@
 #include <functional>
 #include <utility>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 using namespace Qt::Literals::StringLiterals;
 
 using namespace fixtures;
@@ -479,13 +482,15 @@ void TestBindBoard::pageSavedAgainIsKept()
 
     OnceAllPagesRead progress([&] {
         if (how == u"rename"_s) {
+            // Its times to the nanosecond those of the page it replaces.
             const QString fresh = home.path(u"p2.htm.part"_s);
             WriteCp932(fresh, again);
-            QFile file(fresh);
-            if (!file.open(QIODevice::ReadWrite)
-                || !file.setFileTime(savedAt, QFileDevice::FileModificationTime))
+            struct stat read;
+            if (::stat(QFile::encodeName(page).constData(), &read) != 0)
+                qFatal("cannot look at the page");
+            const timespec times[2] = { read.st_atim, read.st_mtim };
+            if (::utimensat(AT_FDCWD, QFile::encodeName(fresh).constData(), times, 0) != 0)
                 qFatal("cannot date the page");
-            file.close();
             if (::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(page).constData()) != 0)
                 qFatal("cannot rename the page into place");
             return;
