@@ -8,8 +8,10 @@
 #include "pagefile.h"
 #include "parallel.h"
 #include "postdate.h"
+#include "serialnames.h"
 #include "writer.h"
 
+#include <model/fileidentity.h>
 #include <model/pathcheck.h>
 #include <model/pathhelpers.h>
 #include <model/readfile.h>
@@ -30,6 +32,8 @@ namespace {
 
 const QString NotUpdated = u"　★出力ファイルは更新されませんでした。"_s;
 const QString StoppedLine = u"　★中止しました。出力ファイルは更新されていません。"_s;
+const QString UsedPageChangedLine
+    = u"　★次の使用済み入力ファイルは、読み込んだあとで保存し直されたため、削除しませんでした。"_s;
 
 // Each selected board moves the progress bar by BoardSteps; within a board's share the bar stands
 // at StartedStep once its name is in the log, at PagesReadStep once the output file and the pages
@@ -167,6 +171,7 @@ struct InputPage
     IoStatus status;
     std::optional<QString> title;
     bool used = false; // its title is the board's
+    std::optional<FileIdentity> identity; // as it stood before it was read
     qint64 bytes = 0;
     SharedText text; // while it is not cut
     std::optional<PageCut> cut;
@@ -188,6 +193,8 @@ void ReadInputPage(InputPage &page, const BbsRecord &b, const CutSettings &cut)
         page.skipped = true;
         return;
     }
+    // Taken before the read: a page saved again at any moment after this differs from it.
+    page.identity = IdentityOfFile(page.path);
     Result<PageFile> read = ReadPageFile(page.path, PageCodecOf(b));
     page.status = read.status();
     if (!read)
@@ -209,10 +216,19 @@ void ReadInputPage(InputPage &page, const BbsRecord &b, const CutSettings &cut)
 // one level) empty. False when the board's bind ends here.
 bool ReadOrCreateOutputFile(BindContext &ctx, const BbsRecord &b, SharedText &text, qint64 &bytes)
 {
+    if (b.OutputFileName.isEmpty()) // a bbs.lst edited by hand: the dialog refuses it
+        return Fail(ctx,
+            { u"　★出力ファイル名が設定されていません。",
+                u"　★[ BBS の設定 ] 画面で、出力ファイル名をフルパスで指定してください。" });
     // Anything but a regular file there is neither read (a FIFO would block) nor replaced.
     const PathKind outputKind = KindOfPath(b.OutputFileName);
     if (outputKind != PathKind::RegularFile && outputKind != PathKind::Absent)
         return NotARegularOutputFile(ctx, b.OutputFileName);
+    // A name the writer cannot write under (it needs room beside it) is refused before anything
+    // is made, as the settings dialog refuses it.
+    if (const std::optional<PathLengthProblem> tooLong
+        = CheckPathLength(b.OutputFileName, OutputNameRoom(MakesSerials(b))))
+        return OutputPathTooLong(ctx, b.OutputFileName, *tooLong);
     if (outputKind == PathKind::RegularFile) {
         ctx.CurrentReadPath = b.OutputFileName;
         Result<PageFile> read = ReadPageFile(b.OutputFileName, PageCodecOf(b));
@@ -236,11 +252,13 @@ bool ReadOrCreateOutputFile(BindContext &ctx, const BbsRecord &b, SharedText &te
         }
         return true;
     }
-    if (const std::optional<PathLengthProblem> tooLong = CheckPathLength(b.OutputFileName))
-        return OutputPathTooLong(ctx, b.OutputFileName, *tooLong);
     const QString dir = ParentDirectoryOrRoot(b.OutputFileName);
+    if (dir.isEmpty())
+        return UnexpectedError(ctx,
+            u"出力ファイル %1 のディレクトリを作成できませんでした（パスにディレクトリ名がありません）。"_s
+                .arg(b.OutputFileName));
     if (!QFileInfo::exists(dir)) {
-        if (dir.isEmpty() || !QDir().mkdir(dir))
+        if (!QDir().mkdir(dir))
             return UnexpectedError(ctx, u"ディレクトリ %1 を作成できませんでした。"_s.arg(dir));
         ctx.appendLine(u"　★出力ファイル用に、ディレクトリを新規に作成しました。"_s);
         ctx.appendLine(u"　      ディレクトリ名  ："_s + dir);
@@ -415,6 +433,48 @@ PageCut CutOutputFile(const SharedText &readBack, bool hasText, const BbsTypeRec
     return cut;
 }
 
+// A bind killed between writing a file's temporary copy and renaming it onto the file leaves the
+// copy beside it, a whole output or serial file that nothing else would remove (and, in the input
+// directory, that would be read as a page). Only copies of this board's own files go: the writer's
+// temporary names for its output file's name and for names of its serial-file rule.
+void RemoveWriterLeftovers(BindContext &ctx, const BbsRecord &b)
+{
+    const qsizetype separatorAt = b.OutputFileName.lastIndexOf(u'/');
+    if (separatorAt < 0)
+        return;
+    const QString dirPrefix = b.OutputFileName.left(separatorAt + 1);
+    const QString outputName = b.OutputFileName.mid(separatorAt + 1);
+    QStringList removed;
+    QList<IoStatus> notRemoved;
+    const QFileInfoList entries
+        = QDir(dirPrefix).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &entry : entries) {
+        const QString name = entry.fileName();
+        if (entry.isSymLink() || name.size() <= AtomicWriteNameRoom)
+            continue;
+        const QString finalName = name.chopped(AtomicWriteNameRoom);
+        if (!IsAtomicWriteTemporaryName(name, finalName)
+            || (finalName != outputName
+                && !IsSerialFileName(dirPrefix + finalName, b.OutputFileName, b.SerialNameRule)))
+            continue;
+        if (const IoStatus status = RemoveFile(dirPrefix + name); !status)
+            notRemoved << status;
+        else
+            removed << dirPrefix + name;
+    }
+    if (!removed.isEmpty()) {
+        ctx.appendLine(u"　★書き出しの途中で止まった結合が残した一時ファイルを削除しました。"_s);
+        for (const QString &path : std::as_const(removed))
+            ctx.appendLine(u"　　　　ファイル名　　　："_s + path);
+    }
+    if (!notRemoved.isEmpty()) {
+        ctx.appendLine(
+            u"　★書き出しの途中で止まった結合が残した次の一時ファイルは、削除できませんでした。"_s);
+        for (const IoStatus &status : std::as_const(notRemoved))
+            ctx.appendLine(u"　　　　"_s + status.message);
+    }
+}
+
 // The names of the board's saved pages; false when the board's bind ends here.
 bool ListInputNames(BindContext &ctx, const BbsRecord &b, QStringList &names)
 {
@@ -438,14 +498,26 @@ bool ListInputNames(BindContext &ctx, const BbsRecord &b, QStringList &names)
 }
 
 // A page left behind is read again by the next bind: its name is told in the board's block.
+// A page saved again since it was read (in place, or renamed into place) holds articles that
+// are in no file yet: it stays. What is at the path is compared just before it goes.
 void RemoveUsedPages(BindContext &ctx, const QList<InputPage> &inputs)
 {
+    QStringList changed;
     QList<IoStatus> notRemoved;
     for (const InputPage &page : inputs) {
         if (!page.cutWhole) // the output file was never taken as a page
             continue;
+        if (KindOfPath(page.path) == PathKind::RegularFile && IdentityOfFile(page.path) != page.identity) {
+            changed << page.path;
+            continue;
+        }
         if (const IoStatus removed = RemoveFile(page.path); !removed)
             notRemoved << removed;
+    }
+    if (!changed.isEmpty()) {
+        ctx.appendToClosedBlock(UsedPageChangedLine);
+        for (const QString &path : std::as_const(changed))
+            ctx.appendToClosedBlock(u"　　　　ファイル名　　　："_s + path);
     }
     if (!notRemoved.isEmpty()) {
         ctx.appendToClosedBlock(u"　★次の使用済み入力ファイルは、削除できませんでした。"_s);
@@ -483,6 +555,7 @@ bool BindBoardSteps(BindContext &ctx, const Stores &stores, qsizetype boardPosit
     qint64 outputBytes = 0;
     if (!ReadOrCreateOutputFile(ctx, b, outputText, outputBytes) || StopHere(ctx))
         return false;
+    RemoveWriterLeftovers(ctx, b);
 
     QStringList names;
     if (!ListInputNames(ctx, b, names))

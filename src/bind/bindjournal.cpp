@@ -1,6 +1,6 @@
 #include "bindjournal.h"
 
-#include "writer.h"
+#include "serialnames.h"
 
 #include <model/pathcheck.h>
 #include <model/readfile.h>
@@ -22,16 +22,34 @@ namespace {
 
 constexpr qint64 DigestBatchBytes = 1024 * 1024;
 
-// The digest of a regular file's bytes, read a batch at a time; empty when it cannot be read (or
-// is not a regular file).
-QByteArray DigestOfFile(const QString &path)
+// The journal's keys, as it is written and read back.
+const QString OutputKey = u"output"_s;
+const QString OutputBeforeKey = u"outputBefore"_s;
+const QString OutputAfterKey = u"outputAfter"_s;
+const QString PagesKey = u"pages"_s;
+const QString SerialsKey = u"serials"_s;
+const QString PathKey = u"path"_s; // of a page and of a serial file
+const QString SizeKey = u"size"_s;
+const QString ModifiedKey = u"modified"_s;
+const QString DigestKey = u"sha256"_s;
+
+// The digest of a regular file's bytes, read a batch at a time, or why it cannot be read.
+Result<QByteArray> DigestOfFile(const QString &path)
 {
     if (KindOfPath(path) != PathKind::RegularFile)
-        return QByteArray();
+        return ReadFailure(IoStatus::Code::CannotOpen, path, NotRegularReason(path));
     QCryptographicHash hash(SerialJournal::DigestAlgorithm);
     const IoStatus read = ReadFileInBatches(
         path, DigestBatchBytes, [](qint64) {}, [&hash](QByteArrayView batch) { hash.addData(batch); });
-    return read ? hash.result().toHex() : QByteArray();
+    if (!read)
+        return read;
+    return hash.result().toHex();
+}
+
+// Whether the file can be read and has that digest.
+bool HasDigest(const Result<QByteArray> &digest, const QByteArray &expected)
+{
+    return digest && !expected.isEmpty() && *digest == expected;
 }
 
 SerialJournal::Page PageNow(const QString &path)
@@ -82,21 +100,21 @@ Result<QJsonObject> ParseJournal(const QByteArray &bytes)
     if (error.error != QJsonParseError::NoError || !doc.isObject())
         return damaged;
     const QJsonObject object = doc.object();
-    if (!object.value(u"output"_s).isString() || object.value(u"output"_s).toString().isEmpty()
-        || !IsDigestText(object.value(u"outputBefore"_s), true)
-        || !IsDigestText(object.value(u"outputAfter"_s), true) || !object.value(u"pages"_s).isArray()
-        || !object.value(u"serials"_s).isArray())
+    if (!object.value(OutputKey).isString() || object.value(OutputKey).toString().isEmpty()
+        || !IsDigestText(object.value(OutputBeforeKey), true)
+        || !IsDigestText(object.value(OutputAfterKey), true) || !object.value(PagesKey).isArray()
+        || !object.value(SerialsKey).isArray())
         return damaged;
-    for (const QJsonValue v : object.value(u"pages"_s).toArray()) {
+    for (const QJsonValue v : object.value(PagesKey).toArray()) {
         const QJsonObject p = v.toObject();
-        if (!v.isObject() || !p.value(u"path"_s).isString() || !p.value(u"size"_s).isDouble()
-            || !p.value(u"modified"_s).isDouble())
+        if (!v.isObject() || !p.value(PathKey).isString() || !p.value(SizeKey).isDouble()
+            || !p.value(ModifiedKey).isDouble())
             return damaged;
     }
-    for (const QJsonValue v : object.value(u"serials"_s).toArray()) {
+    for (const QJsonValue v : object.value(SerialsKey).toArray()) {
         const QJsonObject s = v.toObject();
-        if (!v.isObject() || !s.value(u"path"_s).isString() || s.value(u"path"_s).toString().isEmpty()
-            || !IsDigestText(s.value(u"sha256"_s), false))
+        if (!v.isObject() || !s.value(PathKey).isString() || s.value(PathKey).toString().isEmpty()
+            || !IsDigestText(s.value(DigestKey), false))
             return damaged;
     }
     return object;
@@ -173,7 +191,9 @@ QByteArray SerialJournal::digestOf(QByteArrayView bytes)
 
 IoStatus SerialJournal::record(const QList<Serial> &serials, const QByteArray &outputAfter)
 {
-    m_outputBefore = DigestOfFile(m_outputFile);
+    // An output file that cannot be read is recorded without a digest: after a crash nothing is
+    // then removed on the journal's word.
+    m_outputBefore = DigestOfFile(m_outputFile).valueOr(QByteArray());
     m_pages.clear();
     m_pages.reserve(m_pagePaths.size());
     for (const QString &page : std::as_const(m_pagePaths))
@@ -223,15 +243,14 @@ IoStatus SerialJournal::save()
     }
     QJsonArray serials;
     for (const Serial &s : std::as_const(m_serials))
-        serials.append(QJsonObject { { u"path"_s, s.path }, { u"sha256"_s, QString::fromLatin1(s.digest) } });
+        serials.append(QJsonObject { { PathKey, s.path }, { DigestKey, QString::fromLatin1(s.digest) } });
     QJsonArray pages;
     for (const Page &p : std::as_const(m_pages))
-        pages.append(
-            QJsonObject { { u"path"_s, p.path }, { u"size"_s, p.size }, { u"modified"_s, p.modifiedMs } });
-    const QJsonObject journal { { u"output"_s, m_outputFile },
-        { u"outputBefore"_s, QString::fromLatin1(m_outputBefore) },
-        { u"outputAfter"_s, QString::fromLatin1(m_outputAfter) }, { u"pages"_s, pages },
-        { u"serials"_s, serials } };
+        pages.append(QJsonObject { { PathKey, p.path }, { SizeKey, p.size }, { ModifiedKey, p.modifiedMs } });
+    const QJsonObject journal { { OutputKey, m_outputFile },
+        { OutputBeforeKey, QString::fromLatin1(m_outputBefore) },
+        { OutputAfterKey, QString::fromLatin1(m_outputAfter) }, { PagesKey, pages },
+        { SerialsKey, serials } };
     const IoStatus status
         = WriteFileAtomically(m_journalPath, QJsonDocument(journal).toJson(QJsonDocument::Compact));
     if (status)
@@ -280,9 +299,9 @@ void TellRemoval(BindContext &ctx, const QString &heading, const SerialRemoval &
 
 void SerialJournal::removeSerials(BindContext &ctx, const BbsList *afterCrash, const QString &heading) const
 {
-    const QByteArray outputNow = DigestOfFile(m_outputFile);
+    const Result<QByteArray> outputNow = DigestOfFile(m_outputFile);
     // The output file was written after all: the serial files hold the articles it gave up.
-    if (!m_outputAfter.isEmpty() && outputNow == m_outputAfter)
+    if (HasDigest(outputNow, m_outputAfter))
         return;
 
     QList<const Serial *> candidates;
@@ -302,7 +321,7 @@ void SerialJournal::removeSerials(BindContext &ctx, const BbsList *afterCrash, c
 
     // Right after a failed write the old output file and the pages are known to stand; after a
     // crash, they must be seen to.
-    bool sourcesStand = !afterCrash || (!m_outputBefore.isEmpty() && outputNow == m_outputBefore);
+    bool sourcesStand = !afterCrash || HasDigest(outputNow, m_outputBefore);
     if (afterCrash) {
         for (const Page &p : m_pages) {
             const Page now = PageNow(p.path);
@@ -313,7 +332,7 @@ void SerialJournal::removeSerials(BindContext &ctx, const BbsList *afterCrash, c
     QStringList kept;
     QList<IoStatus> notRemoved;
     for (const Serial *s : std::as_const(candidates)) {
-        if (!sourcesStand || DigestOfFile(s->path) != s->digest)
+        if (!sourcesStand || !HasDigest(DigestOfFile(s->path), s->digest))
             kept << s->path;
         else if (const IoStatus status = RemoveFile(s->path); !status)
             notRemoved << status;
@@ -337,18 +356,17 @@ void RecoverInterruptedBind(BindContext &ctx, const QString &journalPath, const 
     }
     const QJsonObject &object = *parsed;
     SerialJournal journal;
-    journal.m_outputFile = object.value(u"output"_s).toString();
-    journal.m_outputBefore = object.value(u"outputBefore"_s).toString().toLatin1();
-    journal.m_outputAfter = object.value(u"outputAfter"_s).toString().toLatin1();
-    for (const QJsonValue v : object.value(u"pages"_s).toArray()) {
+    journal.m_outputFile = object.value(OutputKey).toString();
+    journal.m_outputBefore = object.value(OutputBeforeKey).toString().toLatin1();
+    journal.m_outputAfter = object.value(OutputAfterKey).toString().toLatin1();
+    for (const QJsonValue v : object.value(PagesKey).toArray()) {
         const QJsonObject p = v.toObject();
-        journal.m_pages.append({ p.value(u"path"_s).toString(), qint64(p.value(u"size"_s).toDouble()),
-            qint64(p.value(u"modified"_s).toDouble()) });
+        journal.m_pages.append({ p.value(PathKey).toString(), qint64(p.value(SizeKey).toDouble()),
+            qint64(p.value(ModifiedKey).toDouble()) });
     }
-    for (const QJsonValue v : object.value(u"serials"_s).toArray()) {
+    for (const QJsonValue v : object.value(SerialsKey).toArray()) {
         const QJsonObject s = v.toObject();
-        journal.m_serials.append(
-            { s.value(u"path"_s).toString(), s.value(u"sha256"_s).toString().toLatin1() });
+        journal.m_serials.append({ s.value(PathKey).toString(), s.value(DigestKey).toString().toLatin1() });
     }
     journal.removeSerials(ctx, &boards,
         u"　★中断された結合が作成した連番ファイルを削除しました（記事は出力ファイルと入力ファイルに残っています）。"_s);

@@ -3,6 +3,7 @@
 #include <model/pathcheck.h>
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 
@@ -47,6 +48,19 @@ bool HalfMade(QLockFile &lock, const QString &path)
     return info.exists() && info.lastModified().msecsTo(QDateTime::currentDateTime()) >= HalfMadeLockAgeMs;
 }
 
+// QLockFile takes a dead process's lock over under a removal lock of its own, the lock file's
+// name with ".rmlock". A bind killed right after creating that one leaves it empty, and QLockFile
+// counts such a file stale only after 30 s: every bind in between would fail. One left half-made
+// is removed as a half-made lock is; true when there was one.
+bool RemoveHalfMadeRemovalLock(const QString &path)
+{
+    const QString removalPath = path + u".rmlock"_s;
+    if (KindOfPath(removalPath) != PathKind::RegularFile)
+        return false;
+    QLockFile removal(removalPath);
+    return HalfMade(removal, removalPath) && QFile::remove(removalPath);
+}
+
 } // namespace
 
 BindLock TakeBindLock(const QString &programDir, int waitMs)
@@ -60,6 +74,10 @@ BindLock TakeBindLock(const QString &programDir, int waitMs)
     // A bind may run for minutes: only a lock whose process has gone counts as stale.
     lock->setStaleLockTime(0);
     const auto takeOverHalfMade = [&lock, &path] {
+        if (lock->error() != QLockFile::LockFailedError)
+            return false;
+        if (RemoveHalfMadeRemovalLock(path) && lock->tryLock(0))
+            return true;
         if (lock->error() != QLockFile::LockFailedError || !HalfMade(*lock, path))
             return false;
         lock->removeStaleLockFile();

@@ -6,8 +6,6 @@
 
 #include <model/records.h>
 
-#include <optional>
-
 // Where the progress bar moves while the files are written: from start towards end, in
 // proportion to what has been written. end <= start leaves it alone.
 struct ProgressSpan
@@ -31,30 +29,5 @@ enum class ArticleFileKind { Output, Serial };
 bool WriteArticleFile(BindContext &ctx, BoardBindState &state, const BbsRecord &board, qsizetype first,
     qsizetype last, const BbsTypeRecord &type, ArticleFileKind kind);
 
-// Names the serial files of one output file, listing its directory once: each name has one
-// more than the largest number in use, those it gave before included, written as serialNameRule
-// says (its first character the digits, its second the separator).
-class SerialNamer
-{
-public:
-    SerialNamer(const QString &outputFileName, const QString &serialNameRule);
-    // The full path of the next serial file. fallback: no listed name begins with the stem, and
-    // the name is the fallback one, the same every time.
-    QString next(bool &fallback);
-
-private:
-    QString m_dirPrefix;
-    QString m_stem;
-    QString m_ext;
-    QString m_separator;
-    int m_digitRule = 0;
-    std::optional<QString> m_largest; // none: nothing listed to number from
-};
-
 // The full path for the next serial file of outputFileName, with the line of a fallback name.
 QString NextSerialFileName(BindContext &ctx, const QString &outputFileName, const QString &serialNameRule);
-
-// Whether path is a name the namer gives serial files of outputFileName under serialNameRule:
-// beside the output file, its stem, the rule's separator, a number from 1 written with the rule's
-// digits, its extension; or the fallback name.
-bool IsSerialFileName(const QString &path, const QString &outputFileName, const QString &serialNameRule);

@@ -1,5 +1,7 @@
 #include "pathcheck.h"
 
+#include "pathhelpers.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -140,19 +142,22 @@ QString NativeLengthUnit()
 #endif
 }
 
-std::optional<PathLengthProblem> CheckPathLength(const QString &path)
+std::optional<PathLengthProblem> CheckPathLength(const QString &path, qsizetype nameRoom)
 {
     const QString separated = QDir::fromNativeSeparators(path);
     const QStringList names = separated.split(u'/');
     const auto problem = [&](qsizetype index, qsizetype limit) {
-        const auto part = index + 1 == names.size() ? PathLengthProblem::Part::FileName
-                                                    : PathLengthProblem::Part::DirectoryName;
-        return PathLengthProblem { part, names.at(index), NativeLength(names.at(index)), limit };
+        const bool fileName = index + 1 == names.size();
+        const auto part
+            = fileName ? PathLengthProblem::Part::FileName : PathLengthProblem::Part::DirectoryName;
+        return PathLengthProblem { part, names.at(index), NativeLength(names.at(index)),
+            fileName ? limit - nameRoom : limit };
     };
     QString existing = separated.startsWith(u'/') ? u"/"_s : QString();
     const PathLimits limits = PathLimitsFor(existing.isEmpty() ? u"."_s : existing);
-    if (const qsizetype length = NativeLength(path); length > limits.pathMax)
-        return PathLengthProblem { PathLengthProblem::Part::WholePath, QString(), length, limits.pathMax };
+    if (const qsizetype length = NativeLength(path); length + nameRoom > limits.pathMax)
+        return PathLengthProblem { PathLengthProblem::Part::WholePath, QString(), length,
+            limits.pathMax - nameRoom };
 #ifdef Q_OS_UNIX
     // The system's own answer where it can give one: looking up a name too long for the file
     // system that would hold it fails so, whatever the file system counts. Names below a
@@ -185,9 +190,16 @@ std::optional<PathLengthProblem> CheckPathLength(const QString &path)
         if (NativeLength(names.at(i)) > below->nameMax)
             return problem(i, below->nameMax);
     }
+    // The file's name fits as it is; the room beside it is measured against the limit of the
+    // directory that holds it (or would).
+    if (nameRoom > 0) {
+        const qsizetype nameMax = PathLimitsFor(ParentDirectoryOrRoot(separated)).nameMax;
+        if (NativeLength(names.last()) + nameRoom > nameMax)
+            return problem(names.size() - 1, nameMax);
+    }
 #else
     for (qsizetype i = 0; i < names.size(); ++i) {
-        if (NativeLength(names.at(i)) > limits.nameMax)
+        if (NativeLength(names.at(i)) + (i + 1 == names.size() ? nameRoom : 0) > limits.nameMax)
             return problem(i, limits.nameMax);
     }
 #endif

@@ -51,5 +51,7 @@ struct PathLengthProblem
     qsizetype limit = 0;
 };
 
-// nullopt when every name in path and path itself fit the file system's limits.
-std::optional<PathLengthProblem> CheckPathLength(const QString &path);
+// nullopt when every name in path and path itself fit the file system's limits, with nameRoom
+// more on the file's name and on the whole path (a file written under a longer name first needs
+// them); a problem's limit is then what is left for the name or the path as it is.
+std::optional<PathLengthProblem> CheckPathLength(const QString &path, qsizetype nameRoom = 0);

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -35,6 +37,18 @@ IoStatus WriteFileAtomically(const QString &path, const std::function<bool(QIODe
     if (!file.commit())
         return WriteFailure(path, file.errorString());
     return IoStatus::success();
+}
+
+bool IsAtomicWriteTemporaryName(const QString &name, const QString &finalName)
+{
+    // QSaveFile's template is the name and ".XXXXXX", its six letters drawn from A-Z and a-z; a
+    // name that already holds six X in a row is a template of its own, and gives other names.
+    if (finalName.isEmpty() || finalName.contains(u"XXXXXX"_s)
+        || name.size() != finalName.size() + AtomicWriteNameRoom || !name.startsWith(finalName)
+        || name.at(finalName.size()) != u'.')
+        return false;
+    return std::all_of(name.cbegin() + finalName.size() + 1, name.cend(),
+        [](QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); });
 }
 
 IoStatus RemoveFile(const QString &path)

@@ -8,6 +8,16 @@
 
 #include <functional>
 
+// Replacing a file, or making one where the system cannot make a file without a name, the
+// writer first writes under the name followed by "." and six letters, then renames: a name must
+// leave this much room below the file system's limit.
+inline constexpr qsizetype AtomicWriteNameRoom = 7;
+
+// Whether name is one the writer gives the temporary copy of a file named finalName (a name alone,
+// no directory): finalName, ".", and six ASCII letters. A writer killed before its rename leaves
+// such a copy.
+bool IsAtomicWriteTemporaryName(const QString &name, const QString &finalName);
+
 // Replaces the file at path with bytes through QSaveFile: on any failure the previous file stays
 // whole, the code is CannotWrite and the message names the file and says why. Only a regular file
 // (or a link to one) is replaced; anything else at path is refused untouched.

@@ -12,6 +12,7 @@
 #include <model/readfile.h>
 #include <model/savefile.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
@@ -20,6 +21,13 @@
 #include <QTest>
 #include <QThread>
 #include <QThreadPool>
+
+#include <cstdio>
+#include <functional>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -37,6 +45,27 @@ public:
     void setValue(int value) override { values << value; }
     QPair<int, int> range;
     QList<int> values;
+};
+
+// Runs a step once every page has been read, before anything is written or deleted: the bar
+// stands at 5 then.
+class OnceAllPagesRead final : public BindProgress
+{
+public:
+    explicit OnceAllPagesRead(std::function<void()> step)
+        : m_step(std::move(step))
+    {
+    }
+    void setRange(int, int) override { }
+    void setValue(int value) override
+    {
+        if (value < 5 || !m_step)
+            return;
+        std::exchange(m_step, nullptr)();
+    }
+
+private:
+    std::function<void()> m_step;
 };
 
 struct Home : BindHome
@@ -155,12 +184,16 @@ private slots:
     void failures();
     void autoDelete();
     void pageThatCannotGoIsNamed();
+    void pageSavedAgainIsKept_data();
+    void pageSavedAgainIsKept();
     void failedWriteDeletesNoPage_data();
     void failedWriteDeletesNoPage();
     void createsOutputDirectory();
     void outputFileCutFailureWritesNothing();
     void pageCutFailureIsNotDeleted();
     void serialRollOver();
+    void footerLineEndsPerFile_data();
+    void footerLineEndsPerFile();
     void progressMovesWhileFilesAreWritten();
     void parallelBindMatchesPlainLoop_data();
     void parallelBindMatchesPlainLoop();
@@ -363,6 +396,15 @@ void TestBindBoard::failures_data()
         << u"nodir"_s
         << QStringList { u"　★結合操作中に予期せぬエラーが発生しました。"_s,
                u"　　　　詳細　　　　　　：ディレクトリ <home>/a/b を作成できませんでした。"_s };
+    QTest::newRow("output file name empty")
+        << u"emptyOutput"_s
+        << QStringList { u"　★出力ファイル名が設定されていません。"_s,
+               u"　★[ BBS の設定 ] 画面で、出力ファイル名をフルパスで指定してください。"_s };
+    QTest::newRow("output file name without a directory")
+        << u"bareOutput"_s
+        << QStringList { u"　★結合操作中に予期せぬエラーが発生しました。"_s,
+               u"　　　　詳細　　　　　　：出力ファイル log-bare.htm のディレクトリを作成できませんでした"
+               u"（パスにディレクトリ名がありません）。"_s };
 }
 
 void TestBindBoard::failures()
@@ -398,6 +440,10 @@ void TestBindBoard::failures()
         WriteCp932(b.OutputFileName, u"<html><title>板"_s);
     } else if (scenario == u"nodir") {
         b.OutputFileName = home.path(u"a/b/log.htm"_s); // only one level is made
+    } else if (scenario == u"emptyOutput") {
+        b.OutputFileName.clear();
+    } else if (scenario == u"bareOutput") {
+        b.OutputFileName = u"log-bare.htm"_s; // typed into bbs.lst by hand
     }
     outputBefore = ReadBytes(b.OutputFileName);
 
@@ -450,28 +496,10 @@ void TestBindBoard::pageThatCannotGoIsNamed()
     home.savePage(u"p2.htm"_s, Aaa, { Article(Aaa, 1, 10, u"a"_s) });
     const QString stays = home.path(u"in/p2.htm"_s);
 
-    // The bar stands at 5 once every page is read.
-    class ReplaceOnceRead final : public BindProgress
-    {
-    public:
-        explicit ReplaceOnceRead(const QString &page)
-            : m_page(page)
-        {
-        }
-        void setRange(int, int) override { }
-        void setValue(int value) override
-        {
-            if (value < 5 || m_done)
-                return;
-            m_done = true;
-            if (!QFile::remove(m_page) || !QDir().mkdir(m_page) || !WriteBytes(m_page + u"/keep.txt"_s, "x"))
-                qFatal("cannot replace the page");
-        }
-
-    private:
-        QString m_page;
-        bool m_done = false;
-    } progress(stays);
+    OnceAllPagesRead progress([&stays] {
+        if (!QFile::remove(stays) || !QDir().mkdir(stays) || !WriteBytes(stays + u"/keep.txt"_s, "x"))
+            qFatal("cannot replace the page");
+    });
     BindContext ctx;
     ctx.progress = &progress;
     QVERIFY(BindBoard(ctx, home.stores, 1, 1));
@@ -483,6 +511,75 @@ void TestBindBoard::pageThatCannotGoIsNamed()
     QCOMPARE(Bodies(home.output()), (QStringList { u"b"_s, u"a"_s }));
     QVERIFY(!QFileInfo::exists(home.path(u"in/p1.htm"_s)));
     QCOMPARE(ReadBytes(stays + u"/keep.txt"_s), QByteArray("x"));
+}
+
+// A page saved again while the bind runs (a browser's auto-save, say) holds articles that were
+// never read: it is kept and named, and the next bind takes them in. Each row leaves only one
+// of the marks to tell the pages apart by.
+void TestBindBoard::pageSavedAgainIsKept_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("renamed into place, same size and time") << u"rename"_s;
+    QTest::newRow("rewritten in place, longer") << u"longer"_s;
+    QTest::newRow("rewritten in place, same size, later") << u"later"_s;
+}
+
+void TestBindBoard::pageSavedAgainIsKept()
+{
+    QFETCH(QString, how);
+    Home home;
+    home.stores.settings.AutoDelete = 1;
+    home.addBoard(Aaa);
+    home.savePage(u"p1.htm"_s, Aaa, { Article(Aaa, 2, 20, u"b"_s) });
+    home.savePage(u"p2.htm"_s, Aaa, { Article(Aaa, 1, 10, u"a"_s) });
+    const QString page = home.path(u"in/p2.htm"_s);
+    const QDateTime savedAt = QFileInfo(page).lastModified();
+    // The page saved again: one article more, or one of the same length in place of the first.
+    const QString again = Page(home.type(Aaa), u"T"_s,
+        how == u"longer"_s ? QStringList { Article(Aaa, 3, 30, u"c"_s), Article(Aaa, 1, 10, u"a"_s) }
+                           : QStringList { Article(Aaa, 3, 30, u"c"_s) });
+
+    OnceAllPagesRead progress([&] {
+        if (how == u"rename"_s) {
+            // Its times to the nanosecond those of the page it replaces.
+            const QString fresh = home.path(u"p2.htm.part"_s);
+            WriteCp932(fresh, again);
+            struct stat read;
+            if (::stat(QFile::encodeName(page).constData(), &read) != 0)
+                qFatal("cannot look at the page");
+            const timespec times[2] = { read.st_atim, read.st_mtim };
+            if (::utimensat(AT_FDCWD, QFile::encodeName(fresh).constData(), times, 0) != 0)
+                qFatal("cannot date the page");
+            if (::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(page).constData()) != 0)
+                qFatal("cannot rename the page into place");
+            return;
+        }
+        QFile file(page);
+        if (!file.open(QIODevice::ReadWrite) || file.write(Cp932::Encode(again)) != Cp932::ByteLength(again)
+            || !file.flush() || !file.setFileTime(savedAt.addSecs(1), QFileDevice::FileModificationTime))
+            qFatal("cannot save the page again");
+    });
+    if (how != u"longer"_s)
+        QCOMPARE(qint64(Cp932::ByteLength(again)), QFileInfo(page).size());
+    BindContext ctx;
+    ctx.progress = &progress;
+    QVERIFY(BindBoard(ctx, home.stores, 1, 1));
+
+    QCOMPARE(ctx.ResultLog,
+        u"板 :\r\n　★出力ファイルを新規に作成しました。\r\n"_s + SuccessLines(home).chopped(2)
+            + u"　★次の使用済み入力ファイルは、読み込んだあとで保存し直されたため、削除しませんでした。\r\n"
+              u"　　　　ファイル名　　　："_s
+            + page + u"\r\n\r\n"_s);
+    QCOMPARE(Bodies(home.output()), (QStringList { u"b"_s, u"a"_s }));
+    QVERIFY(!QFileInfo::exists(home.path(u"in/p1.htm"_s)));
+    QCOMPARE(ReadCp932(page), again);
+
+    // The next bind takes its new article in, and the page goes.
+    bool ok = false;
+    home.bind(&ok);
+    QVERIFY(ok);
+    QCOMPARE(Bodies(home.output()), (QStringList { u"c"_s, u"b"_s, u"a"_s }));
+    QVERIFY(!QFileInfo::exists(page));
 }
 
 // A page is deleted only once its articles are in a file: a write that fails, even after the
@@ -603,6 +700,44 @@ void TestBindBoard::serialRollOver()
         + home.path(u"out/log_001.htm"_s)));
     QCOMPARE(Bodies(ReadCp932(home.path(u"out/log_001.htm"_s))), (QStringList { u"b"_s, u"a"_s }));
     QCOMPARE(Bodies(home.output()), (QStringList { u"e"_s, u"d"_s, u"c"_s }));
+}
+
+// Each file written takes one trailing CR LF off the footer, and the next file sees it
+// shortened: with three serial files and the output file, a page ending in k CR LFs gives files
+// ending in k, k - 1, ... CR LFs, never fewer than the one the writer adds.
+void TestBindBoard::footerLineEndsPerFile_data()
+{
+    QTest::addColumn<int>("lineEnds");
+    QTest::newRow("one CR LF") << 1;
+    QTest::newRow("two CR LFs") << 2;
+    QTest::newRow("three CR LFs") << 3;
+}
+
+void TestBindBoard::footerLineEndsPerFile()
+{
+    QFETCH(int, lineEnds);
+    Home home;
+    BbsRecord &b = home.addBoard(Aaa);
+    b.MakeSerial = u"1"_s;
+    b.SerialArticleSize = 2;
+    b.OutputArticleSize = 2;
+    // The page's text with its last line end replaced by the given number of CR LFs.
+    const auto endingIn = [&](const QStringList &articles, int count) -> QString {
+        return Page(home.type(Aaa), u"T"_s, articles).chopped(1) + u"\r\n"_s.repeated(count);
+    };
+    WriteCp932(home.path(u"in/p.htm"_s), endingIn(NumberedArticles(0, 8), lineEnds));
+    bool ok = false;
+    const QString log = home.bind(&ok);
+    QVERIFY2(ok, qPrintable(log));
+
+    // Written oldest first: log_001.htm, log_002.htm, log_003.htm, then the output file.
+    const QStringList files { u"out/log_001.htm"_s, u"out/log_002.htm"_s, u"out/log_003.htm"_s,
+        u"out/log.htm"_s };
+    for (int i = 0; i < files.size(); ++i) {
+        const QByteArray expected
+            = Cp932::Encode(endingIn(NumberedArticles(2 * i, 2 * i + 2), qMax(lineEnds - i, 1)));
+        QCOMPARE(ReadBytes(home.path(files[i])), expected);
+    }
 }
 
 // Writing many serial files takes a while: the bar moves on from where cutting left it, file by

@@ -13,12 +13,16 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 #include <new>
 #include <stdexcept>
+
+#include <cerrno>
+#include <csignal>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -82,7 +86,9 @@ private slots:
     void fileThatCannotBeOpenedIsNamed();
     void lockFileInTheWay_data();
     void lockFileInTheWay();
-    void halfMadeLockIsTakenOver();
+    void writerLeftoversAreRemoved();
+    void halfMadeLocks_data();
+    void halfMadeLocks();
 };
 
 // A link to a device is neither read nor replaced; the pages stay.
@@ -425,21 +431,110 @@ void TestBindFaults::lockFileInTheWay()
     QVERIFY(!QFileInfo::exists(home.board().OutputFileName));
 }
 
-// A bind killed between creating the lock file and writing its process id into it leaves an empty
-// file that names no process; once it is older than a bind takes to fill it, it is stale.
-void TestBindFaults::halfMadeLockIsTakenOver()
+// A bind killed between a file's temporary copy and its rename leaves the copy beside the file:
+// the board's next bind removes the copies of its own output and serial files, and names them,
+// and nothing that only looks like one.
+void TestBindFaults::writerLeftoversAreRemoved()
 {
     Home home;
     WriteCp932(home.path(u"in/p.htm"_s), home.page(5, 2));
+    const QStringList leftovers { u"log.htm.AbCdEf"_s, u"log_001.htm.XyZabc"_s, u"log~.htm.QwErTy"_s };
+    const QStringList others {
+        u"log.htm.AbCdE1"_s, // a digit: no name of the writer's
+        u"log.htm.AbCdEfg"_s, // seven letters
+        u"other.htm.AbCdEf"_s, // another file's
+        u"log_1.htm.AbCdEf"_s, // a serial name of another rule
+        u"log_000.htm.AbCdEf"_s, // numbers start at 1
+    };
+    for (const QString &name : leftovers + others)
+        QVERIFY(WriteBytes(home.path(u"out/"_s + name), "copy"));
+    QVERIFY(WriteBytes(home.path(u"kept.htm"_s), "x"));
+    QVERIFY(QFile::link(home.path(u"kept.htm"_s), home.path(u"out/log.htm.LiNkEd"_s)));
+
+    bool ok = false;
+    const QString log = home.bind(&ok);
+    QVERIFY2(ok, qPrintable(log));
+    QString lines = u"板 :\r\n　★出力ファイルを新規に作成しました。\r\n"
+                    u"　★書き出しの途中で止まった結合が残した一時ファイルを削除しました。\r\n"_s;
+    for (const QString &name : leftovers)
+        lines += u"　　　　ファイル名　　　："_s + home.path(u"out/"_s + name) + u"\r\n"_s;
+    QVERIFY2(log.startsWith(lines), qPrintable(log));
+    for (const QString &name : leftovers)
+        QVERIFY2(!QFileInfo::exists(home.path(u"out/"_s + name)), qPrintable(name));
+    for (const QString &name : others + QStringList { u"log.htm.LiNkEd"_s })
+        QVERIFY2(QFileInfo::exists(home.path(u"out/"_s + name)), qPrintable(name));
+    QCOMPARE(ReadBytes(home.path(u"kept.htm"_s)), QByteArray("x"));
+}
+
+// The lock file of a bind that died: QLockFile's own form, naming a process that does not run.
+QByteArray DeadBindsLock()
+{
+    QTemporaryDir scratch;
+    QLockFile live(scratch.filePath(u"x"_s));
+    if (!live.lock())
+        qFatal("cannot make a lock file");
+    QByteArray bytes = ReadBytes(scratch.filePath(u"x"_s));
+    live.unlock();
+    bool read = false;
+    qint64 pid = ReadBytes(u"/proc/sys/kernel/pid_max"_s).trimmed().toLongLong(&read);
+    if (!read)
+        pid = 32768;
+    while (--pid > 1 && !(::kill(pid_t(pid), 0) == -1 && errno == ESRCH)) { }
+    return QByteArray::number(pid) + bytes.mid(bytes.indexOf('\n'));
+}
+
+// Writes a file at path whose last change was ageSeconds ago.
+void WriteAged(const QString &path, const QByteArray &bytes, int ageSeconds)
+{
+    if (!WriteBytes(path, bytes))
+        qFatal("cannot write %s", qPrintable(path));
+    const utimbuf then { ::time(nullptr) - ageSeconds, ::time(nullptr) - ageSeconds };
+    if (::utime(QFile::encodeName(path).constData(), &then) != 0)
+        qFatal("cannot date %s", qPrintable(path));
+}
+
+// A bind killed between creating a lock file and writing its process id into it leaves an empty
+// file that names no process: the lock itself, or the removal lock QLockFile takes while it
+// removes a dead bind's lock. Once older than a bind takes to fill it, it is taken over; a fresh
+// one may be a live bind's about to be filled, and is waited for.
+void TestBindFaults::halfMadeLocks_data()
+{
+    QTest::addColumn<bool>("deadBind"); // the lock names a dead bind; otherwise it is empty
+    QTest::addColumn<int>("lockAge");
+    QTest::addColumn<int>("removalAge"); // the empty removal lock's age; -1: there is none
+    QTest::addColumn<bool>("held");
+    QTest::newRow("half-made lock, a minute old") << false << 60 << -1 << true;
+    QTest::newRow("half-made lock, just made") << false << 0 << -1 << false;
+    QTest::newRow("dead bind's lock") << true << 60 << -1 << true;
+    QTest::newRow("dead bind's lock, half-made removal lock 10 s old") << true << 60 << 10 << true;
+    QTest::newRow("dead bind's lock, half-made removal lock just made") << true << 60 << 0 << false;
+}
+
+void TestBindFaults::halfMadeLocks()
+{
+    QFETCH(bool, deadBind);
+    QFETCH(int, lockAge);
+    QFETCH(int, removalAge);
+    QFETCH(bool, held);
+    Home home;
+    WriteCp932(home.path(u"in/p.htm"_s), home.page(5, 2));
     const QString lock = home.path(QString::fromLatin1(BindLockFileName));
-    QVERIFY(WriteBytes(lock, QByteArray()));
-    const utimbuf old { ::time(nullptr) - 60, ::time(nullptr) - 60 };
-    QCOMPARE(::utime(QFile::encodeName(lock).constData(), &old), 0);
+    const QString removal = lock + u".rmlock"_s;
+    WriteAged(lock, deadBind ? DeadBindsLock() : QByteArray(), lockAge);
+    if (removalAge >= 0)
+        WriteAged(removal, QByteArray(), removalAge);
 
     const BindCommandResult result = home.command();
-    QCOMPARE(result.lock, BindLockStatus::Held);
-    QCOMPARE(result.failedBoards, 0);
-    QVERIFY(!QFileInfo::exists(lock));
+    QCOMPARE(result.lock, held ? BindLockStatus::Held : BindLockStatus::Busy);
+    QCOMPARE(QFileInfo::exists(home.board().OutputFileName), held);
+    if (held) {
+        QCOMPARE(result.failedBoards, 0);
+        QVERIFY(!QFileInfo::exists(lock));
+        QVERIFY(!QFileInfo::exists(removal));
+    } else {
+        QCOMPARE(result.lockMessage, QString::fromUtf8(BindLockedMessage));
+        QVERIFY(QFileInfo::exists(lock));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestBindFaults)

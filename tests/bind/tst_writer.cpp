@@ -1,12 +1,15 @@
 #include "../support/defaultboard.h"
 #include "../support/testfiles.h"
 
+#include <bind/serialnames.h>
 #include <bind/writer.h>
 #include <model/cp932.h>
+#include <model/pathcheck.h>
 #include <model/savefile.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -237,16 +240,24 @@ private slots:
         QCOMPARE(ArticleNumbers(m_board.OutputFileName), outputArticles);
     }
 
-    // Limits a hand-edited list file may hold: the roll-over ends and loses nothing.
+    // Limits a hand-edited list file may hold: the roll-over ends and loses nothing. They read as
+    // the least the settings dialog allows (one article, 1 KB), and an output size of 0 KB keeps
+    // only what the loop keeps: the articles that would not fill another serial file.
     void limitsBelowOne_data()
     {
         QTest::addColumn<QString>("mode");
         QTest::addColumn<int>("serial");
         QTest::addColumn<int>("output");
-        QTest::newRow("articles 0/0") << "00" << 0 << 0;
-        QTest::newRow("articles -3/-1") << "00" << -3 << -1;
-        QTest::newRow("KB 0/0") << "10" << 0 << 0;
-        QTest::newRow("KB -2/-5") << "10" << -2 << -5;
+        QTest::addColumn<int>("bytes"); // of each of the six articles
+        QTest::addColumn<QList<QList<int>>>("serialFiles"); // log_001.htm first
+        QTest::addColumn<QList<int>>("outputArticles");
+        const QList<QList<int>> oneEach { { 6 }, { 5 }, { 4 }, { 3 }, { 2 } };
+        QTest::newRow("articles 0/0") << "00" << 0 << 0 << 700 << oneEach << QList<int> { 1 };
+        QTest::newRow("articles -3/-1") << "00" << -3 << -1 << 700 << oneEach << QList<int> { 1 };
+        QTest::newRow("KB 0/0") << "10" << 0 << 0 << 700 << oneEach.first(4) << QList<int> { 1, 2 };
+        QTest::newRow("KB -2/-5") << "10" << -2 << -5 << 700 << oneEach.first(4) << QList<int> { 1, 2 };
+        QTest::newRow("KB 1/0, small articles")
+            << "10" << 1 << 0 << 300 << QList<QList<int>> { { 4, 5, 6 } } << QList<int> { 1, 2, 3 };
     }
 
     void limitsBelowOne()
@@ -254,18 +265,63 @@ private slots:
         QFETCH(QString, mode);
         QFETCH(int, serial);
         QFETCH(int, output);
+        QFETCH(int, bytes);
+        QFETCH(QList<QList<int>>, serialFiles);
+        QFETCH(QList<int>, outputArticles);
         m_board.SerialMode = mode;
         m_board.SerialArticleSize = qint16(serial);
         m_board.OutputArticleSize = qint16(output);
         m_board.SerialByteSize = serial;
         m_board.OutputByteSize = output;
         for (int i = 1; i <= 6; ++i)
-            m_state.MergedArticles.append(Article(i, 700));
+            m_state.MergedArticles.append(Article(i, bytes));
 
         QVERIFY(WriteOutputAndSerials(m_ctx, m_state, m_board, TestType()));
         verifyEachArticleOnce(6);
-        QVERIFY(!ArticleNumbers(m_board.OutputFileName).isEmpty());
-        QVERIFY(QFile::exists(path(u"log_001.htm"_s)));
+        QCOMPARE(ArticleNumbers(m_board.OutputFileName), outputArticles);
+        for (qsizetype k = 0; k < serialFiles.size(); ++k)
+            QCOMPARE(
+                ArticleNumbers(path(u"log_%1.htm"_s.arg(k + 1, 3, 10, QLatin1Char('0')))), serialFiles[k]);
+    }
+
+    // The names the writer gives serial files, as the bind and the journal's recovery tell them:
+    // the rule's separator and digits, numbers from 1, or the fallback name.
+    void serialFileNamesTold_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<bool>("serial");
+        QTest::newRow("first, rule 20") << "log_001.htm"
+                                        << "20" << true;
+        QTest::newRow("beyond the digits") << "log_1000.htm"
+                                           << "20" << true;
+        QTest::newRow("number 0") << "log_000.htm"
+                                  << "20" << false;
+        QTest::newRow("fewer digits than the rule") << "log_1.htm"
+                                                    << "20" << false;
+        QTest::newRow("more zeros than the rule") << "log_0001.htm"
+                                                  << "20" << false;
+        QTest::newRow("another separator") << "log-001.htm"
+                                           << "20" << false;
+        QTest::newRow("no separator, rule 03") << "log10.htm"
+                                               << "03" << true;
+        QTest::newRow("the fallback name") << "log~.htm"
+                                           << "20" << true;
+        QTest::newRow("the output file") << "log.htm"
+                                         << "20" << false;
+        QTest::newRow("another extension") << "log_001.html"
+                                           << "20" << false;
+        QTest::newRow("not digits") << "log_00a.htm"
+                                    << "20" << false;
+    }
+
+    void serialFileNamesTold()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, rule);
+        QFETCH(bool, serial);
+        QCOMPARE(IsSerialFileName(path(name), m_board.OutputFileName, rule), serial);
+        QVERIFY(!IsSerialFileName(u"/elsewhere/"_s + name, m_board.OutputFileName, rule));
     }
 
     void serialNames_data()
@@ -493,6 +549,30 @@ private slots:
         QCOMPARE(m_ctx.ResultLog, WriteFailureSaying(why.message));
         QCOMPARE(m_state.PageFooter, footer);
         QCOMPARE(FileNames(m_dir.path()), (QStringList { u"log.htm"_s, u"taken.htm"_s }));
+    }
+
+    // The empty output file a bind made before its first write goes again when that write
+    // fails (here its name leaves the writer no room for its temporary file); one that holds
+    // something stays as it was.
+    void emptyOutputGoesWhenItsWriteFails_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::newRow("made empty by the bind") << QByteArray();
+        QTest::newRow("holding bytes") << QByteArray("old");
+    }
+
+    void emptyOutputGoesWhenItsWriteFails()
+    {
+        QFETCH(QByteArray, before);
+        m_board.OutputFileName = path(QString(PathLimitsFor(m_dir.path()).nameMax - 2, u'a'));
+        QVERIFY(WriteBytes(m_board.OutputFileName, before));
+        m_board.MakeSerial = u"0"_s;
+        m_state.MergedArticles = Articles(3);
+
+        QVERIFY(!WriteOutputAndSerials(m_ctx, m_state, m_board, TestType()));
+        QVERIFY(m_ctx.ResultLog.startsWith(u"　★ファイルの書き出し中に予期せぬエラーが発生しました。"_s));
+        QCOMPARE(QFileInfo::exists(m_board.OutputFileName), !before.isEmpty());
+        QCOMPARE(fixtures::ReadBytes(m_board.OutputFileName), before);
     }
 
     // A board whose serial files are written while its output file cannot be: the serial files

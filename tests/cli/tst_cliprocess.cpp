@@ -265,7 +265,8 @@ void TestCliProcess::fileSizeLimitIsAWriteError()
         run.out.contains(u"　★ファイルの書き出し中に予期せぬエラーが発生しました。"_s), qPrintable(run.out));
     QVERIFY(!QFileInfo::exists(home.path(QString::fromLatin1(BindLockFileName))));
     QVERIFY(ReadCp932(home.path(u"bindlog.txt"_s)).contains(u"板 :"_s));
-    QCOMPARE(ReadBytes(home.board().OutputFileName, "missing"), QByteArray()); // created empty, never written
+    // Created empty, then removed when its write failed: no empty output file stays.
+    QVERIFY(!QFileInfo::exists(home.board().OutputFileName));
     QVERIFY(QFileInfo::exists(home.path(u"in/p000.htm"_s)));
 }
 

@@ -5,12 +5,14 @@
 #include "../support/bindfixtures.h"
 
 #include <bind/bindboard.h>
+#include <bind/serialnames.h>
 #include <model/pathcheck.h>
 #include <model/savefile.h>
 #include <ui/logic/bbssettingchecks.h>
 #include <ui/logic/newregistration.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -42,6 +44,8 @@ private slots:
     void proposedNameFits_data();
     void proposedNameFits();
     void settingsDialogRefusesByName();
+    void namesAtTheWritersLimit_data();
+    void namesAtTheWritersLimit();
     void bindSaysTheNameIsTooLong();
 };
 
@@ -92,12 +96,12 @@ void TestLongNames::proposedNameFits_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("stem");
     const qsizetype max = NameMax();
-    // ".html" and the room for a serial number or the writer's temporary name.
-    const qsizetype room = 5 + OutputNameRoom;
+    // ".html" and the room for the longest serial name and the writer's temporary name.
+    const qsizetype room = 5 + OutputNameRoom(true);
     const QString wide = Repeat(u"あ"_s, 100);
     QTest::newRow("a long Japanese title, cut at a whole character")
         << wide << wide.left((max - room) / WideBytes);
-    QTest::newRow("a Japanese title that fits, whole") << wide.left(80) << wide.left(80);
+    QTest::newRow("a Japanese title that fits, whole") << wide.left(75) << wide.left(75);
     QTest::newRow("130 ASCII characters: the first 124") << Repeat(u"a"_s, 130) << Repeat(u"a"_s, 124);
     // 𠮷 (U+20BB7) takes two UTF-16 units and four bytes. Three bytes are left where it
     // stands, as many as half of it would take written alone: it is left out whole.
@@ -118,10 +122,13 @@ void TestLongNames::proposedNameFits()
     const BbsRecord board = NewBoardRecord(title, dir.path(), settings);
     QCOMPARE(board.OutputFileName, dir.filePath(stem + u".html"_s));
     QVERIFY(!CheckPathLength(board.OutputFileName));
-    // The output file and its first serial files can be made.
-    QVERIFY(WriteFileAtomically(board.OutputFileName, "x"));
-    QVERIFY(WriteFileAtomically(dir.filePath(stem + u"_001.html"_s), "x"));
-    QVERIFY(WriteFileAtomically(dir.filePath(stem + u"_10000.html"_s), "x"));
+    // The output file and its serial files up to the longest can be made and replaced (a file
+    // replaced is written under a longer name first).
+    for (const QString &name :
+        QStringList { stem + u".html"_s, stem + u"_001.html"_s, stem + u"_99999.html"_s }) {
+        QVERIFY(WriteFileAtomically(dir.filePath(name), "x"));
+        QVERIFY(WriteFileAtomically(dir.filePath(name), "y"));
+    }
 }
 
 void TestLongNames::settingsDialogRefusesByName()
@@ -140,7 +147,7 @@ void TestLongNames::settingsDialogRefusesByName()
     QVERIFY(refusal);
     QCOMPARE(refusal->control, u"txtOutputFileName"_s);
     const PathLengthProblem problem { PathLengthProblem::Part::FileName, longName, NativeLength(longName),
-        max };
+        max - OutputNameRoom(false) };
     QCOMPARE(refusal->message, OutputPathTooLongMessage(problem));
     QVERIFY(refusal->message.startsWith(u"「出力ファイル名」のファイル名が長すぎるため"_s));
 
@@ -151,8 +158,90 @@ void TestLongNames::settingsDialogRefusesByName()
     QVERIFY(folderRefusal->message.contains(folder));
 
     // At the limit it is accepted.
-    e.outputFileName = dir.filePath(Repeat(u"あ"_s, (max - 4) / WideBytes) + u".htm"_s);
+    e.outputFileName
+        = dir.filePath(Repeat(u"あ"_s, (max - OutputNameRoom(false) - 4) / WideBytes) + u".htm"_s);
     QVERIFY(!CheckBbsSetting(e, title));
+}
+
+// A name the file system holds but the writer cannot write under (it needs room beside the name
+// for its temporary file, and with serial files for the longest serial name): the settings
+// dialog refuses it, and the bind fails on it before it makes anything, saying how long a name
+// may be; one at the limit binds, and binds again over the file it wrote.
+void TestLongNames::namesAtTheWritersLimit_data()
+{
+    QTest::addColumn<bool>("serial");
+    QTest::addColumn<qsizetype>("length"); // bytes of the file name, ".htm" included
+    QTest::addColumn<bool>("fits");
+    const qsizetype max = NameMax();
+    const qsizetype room = OutputNameRoom(false);
+    const qsizetype serialRoom = OutputNameRoom(true);
+    QTest::newRow("at the limit") << false << max - room << true;
+    QTest::newRow("one over the limit") << false << max - room + 1 << false;
+    QTest::newRow("as long as the system holds") << false << max << false;
+    QTest::newRow("serial files, at their limit") << true << max - serialRoom << true;
+    QTest::newRow("serial files, one over") << true << max - serialRoom + 1 << false;
+}
+
+void TestLongNames::namesAtTheWritersLimit()
+{
+    QFETCH(bool, serial);
+    QFETCH(qsizetype, length);
+    QFETCH(bool, fits);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(u"in"_s));
+    const QString name = Repeat(u"a"_s, length - 4) + u".htm"_s;
+    const QString output = dir.filePath(name);
+    const qsizetype limit = NameMax() - OutputNameRoom(serial);
+
+    BbsSettingEntries e;
+    e.registeredName = u"板"_s;
+    e.typeIndex = 0;
+    e.inputDirName = dir.filePath(u"in"_s);
+    e.outputFileName = output;
+    e.makeSerial = serial;
+    const std::optional<Refusal> refusal = CheckBbsSetting(e, u"T"_s);
+    QCOMPARE(!refusal, fits);
+    if (refusal)
+        QCOMPARE(refusal->message,
+            OutputPathTooLongMessage({ PathLengthProblem::Part::FileName, name, length, limit }));
+
+    Stores stores;
+    stores.bbsTypeList = BuiltInTypes();
+    const QString aaa = u"AAA! BBS タイプ A"_s;
+    BbsRecord board = Board(u"板"_s, u"T"_s, aaa, dir.filePath(u"in"_s), output);
+    board.MakeSerial = serial ? u"1"_s : u"0"_s;
+    board.SerialMode = u"00"_s;
+    board.SerialArticleSize = 1;
+    board.OutputArticleSize = 1;
+    stores.bbsList.append(board);
+    const BbsTypeRecord &type = stores.bbsTypeList.at(*FindBbsType(stores.bbsTypeList, aaa));
+    // Serial files numbered from 99,999 on: the next takes the longest name counted for.
+    if (serial)
+        QVERIFY(WriteBytes(dir.filePath(Repeat(u"a"_s, length - 4) + u"_99998.htm"_s), "x"));
+    const auto bindPage = [&](const QStringList &articles) {
+        WriteCp932(dir.filePath(u"in/p.htm"_s), Page(type, u"T"_s, articles));
+        BindContext ctx;
+        const bool ok = BindBoard(ctx, stores, 1, 1);
+        return std::pair(ok, ctx.ResultLog);
+    };
+    const QString newer = Article(aaa, 2, 2, u"新"_s);
+    const auto [ok, log] = bindPage({ newer, Article(aaa, 1, 2, u"旧"_s) });
+    if (!fits) {
+        QVERIFY(!ok);
+        QVERIFY2(
+            log.startsWith(
+                u"板 :\r\n"
+                u"　★出力ファイル名が長すぎるため、出力ファイルを作成できません（%1 バイトまで）。\r\n"_s.arg(
+                    limit)),
+            qPrintable(log));
+        QVERIFY(!QFileInfo::exists(output));
+        return;
+    }
+    QVERIFY2(ok, qPrintable(log));
+    if (serial)
+        QVERIFY(QFileInfo::exists(dir.filePath(Repeat(u"a"_s, length - 4) + u"_99999.htm"_s)));
+    const auto [again, againLog] = bindPage({ newer });
+    QVERIFY2(again, qPrintable(againLog));
 }
 
 // A bbs.lst edited by hand names an output file the system cannot create: the bind says so,
@@ -174,7 +263,7 @@ void TestLongNames::bindSaysTheNameIsTooLong()
     QCOMPARE(ctx.ResultLog,
         u"板 :\r\n"
         u"　★出力ファイル名が長すぎるため、出力ファイルを作成できません（%1 バイトまで）。\r\n"
-        u"　　　　出力ファイル名　："_s.arg(NameMax())
+        u"　　　　出力ファイル名　："_s.arg(NameMax() - OutputNameRoom(false))
             + output
             + u"\r\n"
               u"　★[ BBS の設定 ] 画面で、短い出力ファイル名を指定してください。\r\n"

@@ -4,6 +4,7 @@
 #include "titlescan.h"
 
 #include <bind/htmlhelpers.h>
+#include <bind/serialnames.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -97,8 +98,9 @@ std::optional<Refusal> CheckBbsSetting(const BbsSettingEntries &e, const QString
         return Refuse(*refusal, "txtOutputFileName");
     if (HasInvalidOutputCharacters(e.outputFileName))
         return Refuse(InvalidOutputCharactersMessage, "txtOutputFileName");
-    // A name too long to be created would be accepted here and fail every bind.
-    if (const std::optional<PathLengthProblem> problem = CheckPathLength(e.outputFileName))
+    // A name too long to be written would be accepted here and fail every bind.
+    if (const std::optional<PathLengthProblem> problem
+        = CheckPathLength(e.outputFileName, OutputNameRoom(e.makeSerial)))
         return Refuse(OutputPathTooLongMessage(*problem), "txtOutputFileName");
     if (auto refusal = RefuseUnstorable(e.comment, CommentLabel))
         return Refuse(*refusal, "txtComment");

@@ -6,6 +6,7 @@
 
 #include <bind/dirlisting.h>
 #include <bind/htmlhelpers.h>
+#include <bind/serialnames.h>
 #include <bind/stringhelpers.h>
 #include <model/pathcheck.h>
 #include <model/pathhelpers.h>
@@ -164,7 +165,7 @@ QString ProposeOutputFileName(const QString &title)
 QString FitOutputStem(const QString &stem, const QString &extension, const QString &directory,
     qsizetype nameMax, qsizetype pathMax)
 {
-    const qsizetype fixed = NativeLength(extension) + OutputNameRoom;
+    const qsizetype fixed = NativeLength(extension) + OutputNameRoom(true);
     const qsizetype budget
         = qMin(nameMax - fixed, pathMax - NativeLength(JoinPath(directory, QString())) - fixed);
     if (NativeLength(stem) <= budget)

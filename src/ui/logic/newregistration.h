@@ -38,12 +38,8 @@ TitleScan ScanTitles(const QString &boxText);
 // The stem of the output file proposed for a board of this page title.
 QString ProposeOutputFileName(const QString &title);
 
-// Room a proposed output file name leaves below the file system's limit: the serial files
-// put a separator and their number after its stem, and where the system cannot make a file
-// without a name the atomic writer first writes under the name and seven characters more.
-inline constexpr qsizetype OutputNameRoom = 7;
-
-// stem cut, at a character's end, so that stem and extension, OutputNameRoom more, fit a name
+// stem cut, at a character's end, so that stem and extension, with the room OutputNameRoom leaves
+// for a board with serial files (one may turn them on later), fit a name
 // of nameMax and a path of pathMax in directory (lengths as the file system counts them). A
 // stem that cannot be cut to fit stays as it is, for the settings dialog to refuse by name.
 QString FitOutputStem(const QString &stem, const QString &extension, const QString &directory,
