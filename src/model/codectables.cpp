@@ -1,6 +1,6 @@
 #include "codectables.h"
 
-#include "cp932.h"
+#include "codecescape.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -14,7 +14,7 @@ char16_t RoundTripChar(const char *converterName, QByteArrayView code, int &esca
     if (decoder.hasError() || text.size() != 1)
         return NoTableChar;
     const char16_t c = text.front().unicode();
-    if (c >= Cp932::EscapeBase && c <= Cp932::EscapeBase + 0xFF) {
+    if (CodecEscape::IsEscape(c)) {
         ++escapeCollisions;
         return NoTableChar;
     }

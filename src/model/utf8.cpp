@@ -1,13 +1,13 @@
 #include "utf8.h"
 
+#include "asciirun.h"
+
 #include <QtGlobal>
 
 namespace Utf8 {
 namespace {
 
-    constexpr char16_t EscapeLast = EscapeBase + 0xFF;
-
-    constexpr bool IsEscape(char32_t c) { return c >= EscapeBase && c <= EscapeLast; }
+    using CodecEscape::IsEscape;
 
     constexpr bool IsContinuation(uchar b) { return (b & 0xC0) == 0x80; }
 
@@ -59,14 +59,13 @@ qsizetype DecodeInto(QByteArrayView bytes, char16_t *const start)
     const uchar *const end = p + bytes.size();
 
     while (p < end) {
-        while (p < end && *p < 0x80) // pages are mostly ASCII markup
-            *out++ = *p++;
+        AsciiRun::Widen(p, end, out); // pages are mostly ASCII markup
         if (p == end)
             break;
         char32_t c = 0;
         const int length = SequenceAt(p, end, c);
         if (length == 0) {
-            *out++ = char16_t(EscapeBase + *p);
+            *out++ = CodecEscape::Of(*p);
             ++p;
         } else if (length == 4) {
             *out++ = QChar::highSurrogate(c);
@@ -108,8 +107,9 @@ qsizetype DecodedLength(QByteArrayView bytes)
     const uchar *const end = p + bytes.size();
     while (p < end) {
         if (*p < 0x80) {
-            ++n;
-            ++p;
+            const qsizetype ascii = AsciiRun::Bytes(p, end);
+            n += ascii;
+            p += ascii;
             continue;
         }
         char32_t c = 0;
@@ -138,7 +138,9 @@ namespace {
         for (qsizetype i = 0; i < n; ++i) {
             const char16_t c = in[i];
             if (c < 0x80) {
-                *out++ = char(c);
+                const char16_t *run = in + i;
+                AsciiRun::Narrow(run, in + n, out);
+                i = run - in - 1;
             } else if (IsEscape(c)) {
                 *out++ = char(c - EscapeBase);
             } else if (c < 0x800) {
@@ -189,7 +191,11 @@ qsizetype ByteLength(QStringView text)
     qsizetype total = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = in[i];
-        if (c < 0x80 || IsEscape(c))
+        if (c < 0x80) {
+            const qsizetype ascii = AsciiRun::Units(in + i, in + n);
+            total += ascii;
+            i += ascii - 1;
+        } else if (IsEscape(c))
             total += 1;
         else if (c < 0x800)
             total += 2;

@@ -1,5 +1,6 @@
 #include "../support/testfiles.h"
 #include "model/cp932.h"
+#include "model/textcodec.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -320,7 +321,7 @@ void TestCp932::decodesInPiecesFromFreshStarts()
             }
         }
         const qsizetype from = rng.bounded(int(bytes.size()) + 1);
-        const qsizetype cut = Cp932::NextFreshStart(bytes, from);
+        const qsizetype cut = TextCodec::nextFreshStart(bytes, from);
         QVERIFY(cut >= from && cut <= bytes.size());
         for (qsizetype i = from; i < cut; ++i)
             QVERIFY(uchar(bytes[i]) >= 0x40); // nothing nearer was passed over

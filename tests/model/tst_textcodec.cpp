@@ -117,6 +117,8 @@ private slots:
     void decodesInPiecesFromFreshStarts();
     void decodesOnFromCompleteLength_data() { AddEncodingRows(); }
     void decodesOnFromCompleteLength();
+    void asciiRunsAroundOtherCodes_data() { AddEncodingRows(); }
+    void asciiRunsAroundOtherCodes();
     void validity_data();
     void validity();
     void names();
@@ -426,6 +428,42 @@ void TestTextCodec::decodesOnFromCompleteLength()
         const QByteArray longer = bytes + RandomBytes(rng, encoding, 4);
         QVERIFY(codec.decode(longer).startsWith(codec.decode(QByteArrayView(bytes).first(cut))));
     }
+}
+
+// Markup is converted many ASCII units at a time: a code of any length (a valid one, an escaped
+// byte, a character the encoding lacks) at every place in runs of ASCII around the width of such
+// a step must read, count and write back as it does alone.
+void TestTextCodec::asciiRunsAroundOtherCodes()
+{
+    QFETCH(TextEncoding, encoding);
+    const TextCodec &codec = CodecFor(encoding);
+    const QString others[] = { u"あ"_s, u"ｱ"_s, u"é"_s, u"\U0001F600"_s, u"丂"_s, QString(QChar(0x7F)) };
+    QList<QByteArray> codes;
+    for (const QString &other : others)
+        codes << codec.encode(other);
+    codes << QByteArray("\x80") << QByteArray("\xff") << QByteArray("\xa4");
+    for (const QByteArray &code : std::as_const(codes)) {
+        for (int length = 0; length <= 70; length += length < 40 ? 1 : 15) {
+            for (int at = 0; at <= length; ++at) {
+                QByteArray ascii;
+                for (int k = 0; k < length; ++k)
+                    ascii += char(0x20 + (k * 7) % 0x5F);
+                const QByteArray bytes = ascii.first(at) + code + ascii.sliced(at);
+                const QString expected = QString::fromLatin1(ascii.first(at)) + codec.decode(code)
+                    + QString::fromLatin1(ascii.sliced(at));
+                const QString text = codec.decode(bytes);
+                QCOMPARE(text, expected);
+                QCOMPARE(codec.decodedLength(bytes), text.size());
+                QCOMPARE(codec.encode(text), bytes);
+                QCOMPARE(codec.byteLength(text), bytes.size());
+            }
+        }
+    }
+    // A character the encoding cannot write, between ASCII runs, is one "?".
+    const QString lacking = encoding == TextEncoding::Utf8 ? QString(QChar(0xD800)) : u"\U0001F600"_s;
+    const QString around = u"x"_s.repeated(33) + lacking + u"y"_s.repeated(17);
+    QCOMPARE(codec.encode(around), QByteArray(33, 'x') + '?' + QByteArray(17, 'y'));
+    QCOMPARE(codec.byteLength(around), 51);
 }
 
 void TestTextCodec::validity_data()
