@@ -1,12 +1,11 @@
 #include "articles.h"
 
+#include "foldedsearch.h"
 #include "parallel.h"
 #include "postdate.h"
 #include "stringhelpers.h"
 
 #include <model/numbers.h>
-
-#include <QStringMatcher>
 
 #include <algorithm>
 #include <array>
@@ -69,7 +68,7 @@ class Occurrences
 public:
     Occurrences(QStringView page, const QString &needle)
         : m_page(page)
-        , m_matcher(needle, Qt::CaseInsensitive)
+        , m_matcher(needle)
         , m_length(needle.size())
     {
     }
@@ -105,7 +104,7 @@ public:
 
 private:
     QStringView m_page;
-    QStringMatcher m_matcher;
+    FoldedMatcher m_matcher;
     qsizetype m_length;
     std::deque<qsizetype> m_starts;
 };
