@@ -8,7 +8,8 @@
 #   W2  make_board.py --pages 1000 --articles 50 --overlap 10
 #
 # Each run is a pair, the bind and the floor back to back; medians of N pairs (5 unless given)
-# are printed, with the bind's peak memory (maximum resident set) against the bytes bound.
+# are printed, with the bind's CPU time (user and system) and peak memory (maximum resident set)
+# against the bytes bound.
 # --one-core runs every process under taskset -c 0. With CLI2, a second binary is timed in the
 # same pairs (old against new) and the output files of both are compared byte for byte.
 # MAKE_BOARD names the generator (by default the one beside the team's shared files).
@@ -50,12 +51,12 @@ reset() { # HOME
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-# Seconds and peak KiB of one command, as "S K".
+# Seconds, peak KiB and CPU seconds (user, system) of one command, as "S K U Y".
 timed() {
     local log start end
     log=$(mktemp)
     start=$EPOCHREALTIME
-    /usr/bin/time -o "$log" -f '%M' "${pin[@]}" "$@" >/dev/null 2>&1 || true
+    /usr/bin/time -o "$log" -f '%M %U %S' "${pin[@]}" "$@" >/dev/null 2>&1 || true
     end=$EPOCHREALTIME
     echo "$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", b - a }') $(tail -1 "$log")"
     rm -f "$log"
@@ -79,14 +80,15 @@ measure() { # NAME
     local name="$1" home="$work/$1"
     local bytes
     bytes=$(bytes_of "$home")
-    declare -A times peaks
+    declare -A times peaks cpus
     local floors=()
     for ((r = 0; r < runs; ++r)); do
         for ((c = 0; c < ${#clis[@]}; ++c)); do
             reset "$home"
-            read -r s k < <(timed "${clis[c]}" bind --home "$home" --all)
+            read -r s k u y < <(timed "${clis[c]}" bind --home "$home" --all)
             times[$c]+="$s "
             peaks[$c]+="$k "
+            cpus[$c]+="$(awk -v u="$u" -v y="$y" 'BEGIN { print u + y }') "
             if [[ $r -eq 0 ]]; then
                 mkdir -p "$work/result-$c-$name"
                 cp "$home"/*.htm "$work/result-$c-$name/"
@@ -98,12 +100,13 @@ measure() { # NAME
     local f
     f=$(printf '%s\n' "${floors[@]}" | median)
     for ((c = 0; c < ${#clis[@]}; ++c)); do
-        local t p
+        local t p u
         t=$(printf '%s\n' ${times[$c]} | median)
+        u=$(printf '%s\n' ${cpus[$c]} | median)
         p=$(printf '%s\n' ${peaks[$c]} | sort -g | tail -1)
-        awk -v n="$name" -v c="${clis[c]}" -v t="$t" -v f="$f" -v p="$p" -v b="$bytes" 'BEGIN {
-            printf "%s  %-40s bind %6.3f s  floor %6.3f s  ratio %4.2f  peak %6.1f MiB = %4.2f x %.1f MB\n",
-                n, c, t, f, t / f, p / 1024, p * 1024 / b, b / 1e6 }'
+        awk -v n="$name" -v c="${clis[c]}" -v t="$t" -v f="$f" -v p="$p" -v b="$bytes" -v u="$u" 'BEGIN {
+            printf "%s  %-28s bind %6.3f s  floor %6.3f s  ratio %4.2f  cpu %5.2f s  peak %5.1f MiB = %4.2f x %.1f MB\n",
+                n, c, t, f, t / f, u, p / 1024, p * 1024 / b, b / 1e6 }'
     done
     if [[ ${#clis[@]} -eq 2 ]]; then
         if diff -r "$work/result-0-$name" "$work/result-1-$name" >/dev/null; then
