@@ -130,30 +130,6 @@ qsizetype DecodeInto(QByteArrayView bytes, char16_t *const start)
     return out - start;
 }
 
-qsizetype DecodedLength(QByteArrayView bytes)
-{
-    const Tables &t = TheTables();
-    qsizetype n = 0;
-    const auto *p = reinterpret_cast<const uchar *>(bytes.data());
-    const uchar *const end = p + bytes.size();
-    while (p < end) {
-        const qsizetype ascii = AsciiRun::Bytes(p, end);
-        n += ascii;
-        p += ascii;
-        if (p == end)
-            break;
-        const uchar b = *p;
-        if (IsLead(b) && p + 1 < end && IsTrail(p[1])) {
-            n += t.pair[b << 8 | p[1]] != NoChar ? 1 : 2;
-            p += 2;
-        } else {
-            ++n;
-            ++p;
-        }
-    }
-    return n;
-}
-
 QString Decode(QByteArrayView bytes)
 {
     // Every byte yields at most one UTF-16 unit.

@@ -158,31 +158,6 @@ qsizetype CompleteLength(QByteArrayView bytes)
     return at - p;
 }
 
-qsizetype DecodedLength(QByteArrayView bytes)
-{
-    const Tables &t = TheTables();
-    qsizetype n = 0;
-    const auto *p = reinterpret_cast<const uchar *>(bytes.data());
-    const uchar *const end = p + bytes.size();
-    while (p < end) {
-        if (*p < 0x80) {
-            const qsizetype ascii = AsciiRun::Bytes(p, end);
-            n += ascii;
-            p += ascii;
-            continue;
-        }
-        const int length = CodeLength(p, end);
-        bool known = false;
-        if (length == 2)
-            known = t.pair[p[0] << 8 | p[1]] != NoChar;
-        else if (length == 3)
-            known = t.triple[p[1] << 8 | p[2]] != NoChar;
-        n += known ? 1 : length;
-        p += length;
-    }
-    return n;
-}
-
 QString Decode(QByteArrayView bytes)
 {
     // Every byte yields at most one UTF-16 unit.

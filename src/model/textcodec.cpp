@@ -20,10 +20,6 @@ namespace {
         {                                                                                                    \
             return Namespace::DecodeInto(bytes, out);                                                        \
         }                                                                                                    \
-        qsizetype decodedLength(QByteArrayView bytes) const override                                         \
-        {                                                                                                    \
-            return Namespace::DecodedLength(bytes);                                                          \
-        }                                                                                                    \
         qsizetype completeLength(QByteArrayView bytes) const override                                        \
         {                                                                                                    \
             return Namespace::CompleteLength(bytes);                                                         \

@@ -25,7 +25,6 @@ public:
     virtual QString decode(QByteArrayView bytes) const = 0;
     // Writes decode(bytes) at out, which has room for bytes.size() units; returns the units written.
     virtual qsizetype decodeInto(QByteArrayView bytes, char16_t *out) const = 0;
-    virtual qsizetype decodedLength(QByteArrayView bytes) const = 0;
     // The length of the longest start of bytes (which begins between two characters) that ends
     // between two characters as decode reads them: all of it, less a last code that more bytes
     // may yet complete. Decoding that start and then the rest gives decode(bytes).

@@ -100,26 +100,6 @@ qsizetype CompleteLength(QByteArrayView bytes)
     return at - p;
 }
 
-qsizetype DecodedLength(QByteArrayView bytes)
-{
-    qsizetype n = 0;
-    const auto *p = reinterpret_cast<const uchar *>(bytes.data());
-    const uchar *const end = p + bytes.size();
-    while (p < end) {
-        if (*p < 0x80) {
-            const qsizetype ascii = AsciiRun::Bytes(p, end);
-            n += ascii;
-            p += ascii;
-            continue;
-        }
-        char32_t c = 0;
-        const int length = SequenceAt(p, end, c);
-        n += length == 4 ? 2 : 1;
-        p += length == 0 ? 1 : length;
-    }
-    return n;
-}
-
 QString Decode(QByteArrayView bytes)
 {
     // Every byte yields at most one UTF-16 unit.

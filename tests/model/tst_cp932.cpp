@@ -135,7 +135,6 @@ void TestCp932::roundTripAdversarial()
     const QString text = Cp932::Decode(bytes);
     QCOMPARE(Cp932::Encode(text), bytes);
     QCOMPARE(Cp932::ByteLength(text), bytes.size());
-    QCOMPARE(Cp932::DecodedLength(bytes), text.size());
 }
 
 void TestCp932::knownCodes_data()
@@ -331,7 +330,6 @@ void TestCp932::decodesInPiecesFromFreshStarts()
         const qsizetype back = Cp932::DecodeInto(QByteArrayView(bytes).sliced(cut), out + front);
         pieces.truncate(front + back);
         QCOMPARE(pieces, Cp932::Decode(bytes));
-        QCOMPARE(Cp932::DecodedLength(bytes), pieces.size());
     }
 }
 

@@ -137,7 +137,6 @@ void TestTextCodec::roundTripRandom()
         const QString text = codec.decode(bytes);
         QCOMPARE(codec.encode(text).toHex(' '), bytes.toHex(' '));
         QCOMPARE(codec.byteLength(text), bytes.size());
-        QCOMPARE(codec.decodedLength(bytes), text.size());
     }
 }
 
@@ -186,7 +185,6 @@ void TestTextCodec::roundTripAdversarial()
     const QString text = codec.decode(bytes);
     QCOMPARE(codec.encode(text).toHex(' '), bytes.toHex(' '));
     QCOMPARE(codec.byteLength(text), bytes.size());
-    QCOMPARE(codec.decodedLength(bytes), text.size());
 }
 
 void TestTextCodec::knownCodes_data()
@@ -303,7 +301,6 @@ void TestTextCodec::everyUnicodeCharRoundTripsInUtf8()
     const QByteArray bytes = Utf8::Encode(all);
     QCOMPARE(bytes, all.toUtf8());
     QCOMPARE(Utf8::Decode(bytes), all);
-    QCOMPARE(Utf8::DecodedLength(bytes), all.size());
 }
 
 // The real saved page, converted: every character comes through, and nothing is escaped.
@@ -453,7 +450,6 @@ void TestTextCodec::asciiRunsAroundOtherCodes()
                     + QString::fromLatin1(ascii.sliced(at));
                 const QString text = codec.decode(bytes);
                 QCOMPARE(text, expected);
-                QCOMPARE(codec.decodedLength(bytes), text.size());
                 QCOMPARE(codec.encode(text), bytes);
                 QCOMPARE(codec.byteLength(text), bytes.size());
             }
