@@ -23,13 +23,9 @@ struct ProgressSpan
 bool WriteOutputAndSerials(BindContext &ctx, BoardBindState &state, const BbsRecord &board,
     const BbsTypeRecord &type, SerialJournal *journal = nullptr, ProgressSpan progress = {});
 
-// The file WriteArticleFile writes: the board's output file (replaced), or its next serial file
-// (always a new file).
+// The file a write makes: the board's output file (replaced), or its next serial file (always a
+// new file).
 enum class ArticleFileKind { Output, Serial };
-
-// Writes entries first..last (1-based) of state.MergedArticles into a file of that kind.
-bool WriteArticleFile(BindContext &ctx, BoardBindState &state, const BbsRecord &board, qsizetype first,
-    qsizetype last, const BbsTypeRecord &type, ArticleFileKind kind);
 
 // Names the serial files of one output file, listing its directory once: each name has one
 // more than the largest number in use, those it gave before included, written as serialNameRule
@@ -50,9 +46,6 @@ private:
     int m_digitRule = 0;
     std::optional<QString> m_largest; // none: nothing listed to number from
 };
-
-// The full path for the next serial file of outputFileName, with the line of a fallback name.
-QString NextSerialFileName(BindContext &ctx, const QString &outputFileName, const QString &serialNameRule);
 
 // Whether path is a name the namer gives serial files of outputFileName under serialNameRule:
 // beside the output file, its stem, the rule's separator, a number from 1 written with the rule's
