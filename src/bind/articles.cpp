@@ -210,12 +210,20 @@ void ArticleCutter::searchUpTo(qsizetype to)
     const qsizetype pieces = (until - from + m_piece - 1) / m_piece;
     const qsizetype jobs = pieces * qsizetype(m_needles.size());
     std::vector<std::vector<qsizetype>> found(static_cast<std::size_t>(jobs));
-    RunParallel(jobs, [&](qsizetype job) {
+    const auto search = [&](qsizetype job) {
         const qsizetype piece = job % pieces;
         const qsizetype a = from + piece * m_piece;
         found[std::size_t(job)]
             = m_needles[std::size_t(job / pieces)].search(a, std::min(until, a + m_piece));
-    });
+    };
+    // A stretch of one piece (a page of a few pages' worth, which the bind cuts beside other
+    // pages anyway) is searched on this thread: handing its few jobs to the pool costs more.
+    if (pieces == 1) {
+        for (qsizetype job = 0; job < jobs; ++job)
+            search(job);
+    } else {
+        RunParallel(jobs, search);
+    }
     for (qsizetype job = 0; job < jobs; ++job)
         m_needles[std::size_t(job / pieces)].append(found[std::size_t(job)]);
     m_searchedTo = until;
