@@ -344,18 +344,33 @@ void SortArticlesNewestFirst(QList<ArticleRecord> &articles)
     }
 
     CountTree greater(n);
-    QList<ArticleRecord> sorted;
-    sorted.reserve(n);
+    std::vector<qsizetype> order; // order[k]: the entry that goes to place k
+    order.reserve(std::size_t(n));
     std::vector<qsizetype> positions;
     ForEachGroup(articles, keyed, positions, [&] {
         if (positions.size() == 1) {
-            sorted.append(std::move(articles[positions.front()]));
+            order.push_back(positions.front());
         } else {
             for (const qsizetype pos : GroupOrder(positions, greater, n))
-                sorted.append(std::move(articles[pos]));
+                order.push_back(pos);
         }
         for (const qsizetype pos : positions)
             greater.add(pos, 1);
     });
-    articles = std::move(sorted);
+    // The entries are moved into their places along the cycles of the order, in the list itself:
+    // a second list of every entry would be the largest block the merge allocates.
+    std::vector<bool> placed(std::size_t(n), false);
+    for (qsizetype start = 0; start < n; ++start) {
+        if (placed[std::size_t(start)])
+            continue;
+        ArticleRecord first = std::move(articles[start]);
+        qsizetype k = start;
+        for (qsizetype from = order[std::size_t(k)]; from != start; from = order[std::size_t(k)]) {
+            articles[k] = std::move(articles[from]);
+            placed[std::size_t(k)] = true;
+            k = from;
+        }
+        articles[k] = std::move(first);
+        placed[std::size_t(k)] = true;
+    }
 }
