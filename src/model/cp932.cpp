@@ -42,8 +42,9 @@ namespace {
             }
 
             int escapeCollisions = 0;
+            RoundTripConverter converter("windows-31j");
             const auto validChar
-                = [&](QByteArrayView code) { return RoundTripChar("windows-31j", code, escapeCollisions); };
+                = [&](QByteArrayView code) { return converter.charOf(code, escapeCollisions); };
 
             for (int b = 0x80; b <= 0xFF; ++b) {
                 if (IsLead(uchar(b)))

@@ -39,8 +39,9 @@ namespace {
                 bytesOf[b] = b;
 
             int escapeCollisions = 0;
+            RoundTripConverter converter("EUC-JP");
             const auto validChar
-                = [&](QByteArrayView code) { return RoundTripChar("EUC-JP", code, escapeCollisions); };
+                = [&](QByteArrayView code) { return converter.charOf(code, escapeCollisions); };
             const auto add
                 = [&](std::array<char16_t, 65536> &table, quint16 key, QByteArrayView code, quint32 bytes) {
                       const char16_t c = validChar(code);

@@ -239,6 +239,10 @@ void TestTextCodec::invalidBytesBecomeEscapes_data()
     QTest::newRow("EUC-JP: 0x8F cut short") << euc << QByteArray("\x8f\xb0<") << Escapes("\x8f\xb0") + u"<"_s;
     QTest::newRow("EUC-JP: stray single bytes")
         << euc << QByteArray("\x80\xa0\xff") << Escapes("\x80\xa0\xff");
+    // Codes the converter reads as its replacement character, not always with an error.
+    QTest::newRow("EUC-JP: a pair read as U+FFFD") << euc << QByteArray("\xf4\xfe") << Escapes("\xf4\xfe");
+    QTest::newRow("CP932: a pair read as U+FFFD")
+        << TextEncoding::Cp932 << QByteArray("\xfc\xfc") << Escapes("\xfc\xfc");
     const TextEncoding utf8 = TextEncoding::Utf8;
     QTest::newRow("UTF-8: lone lead at end")
         << utf8 << QByteArray("a\xe3\x81") << u"a"_s + Escapes("\xe3\x81");
@@ -325,6 +329,10 @@ void TestTextCodec::unrepresentable_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("EUC-JP: emoji is one code point") << TextEncoding::EucJp << u"a😀b"_s << QByteArray("a?b");
     QTest::newRow("EUC-JP: hangul") << TextEncoding::EucJp << u"한"_s << QByteArray("?");
+    QTest::newRow("EUC-JP: the replacement character")
+        << TextEncoding::EucJp << u"\uFFFD"_s << QByteArray("?");
+    QTest::newRow("CP932: the replacement character")
+        << TextEncoding::Cp932 << u"\uFFFD"_s << QByteArray("?");
     QTest::newRow("EUC-JP: escape written as its byte")
         << TextEncoding::EucJp << Escapes("\xa4") + u"あ"_s << QByteArray("\xa4\xa4\xa2");
     QTest::newRow("UTF-8: lone surrogates")
