@@ -261,12 +261,12 @@ KeyedPosition Keyed(const QList<ArticleRecord> &articles, qsizetype position)
     return k;
 }
 
-// Whether a's key is less than b's, as texts compare.
-bool KeyLess(const QList<ArticleRecord> &articles, const KeyedPosition &a, const KeyedPosition &b)
+// Below, at or above 0 as a's key stands before, with or after b's, as texts compare.
+int KeyOrder(const QList<ArticleRecord> &articles, const KeyedPosition &a, const KeyedPosition &b)
 {
     if (a.digits >= 0 && a.digits == b.digits)
-        return a.number < b.number;
-    return articles[a.position].DateKey < articles[b.position].DateKey;
+        return a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
+    return QString::compare(articles[a.position].DateKey, articles[b.position].DateKey, Qt::CaseSensitive);
 }
 
 bool SameKey(const QList<ArticleRecord> &articles, const KeyedPosition &a, const KeyedPosition &b)
@@ -287,11 +287,8 @@ std::vector<KeyedPosition> ByKey(const QList<ArticleRecord> &articles, bool with
             keyed.push_back(Keyed(articles, i));
     }
     std::sort(keyed.begin(), keyed.end(), [&](const KeyedPosition &a, const KeyedPosition &b) {
-        if (KeyLess(articles, a, b))
-            return true;
-        if (KeyLess(articles, b, a))
-            return false;
-        return a.position < b.position;
+        const int order = KeyOrder(articles, a, b);
+        return order != 0 ? order < 0 : a.position < b.position;
     });
     return keyed;
 }
