@@ -2,7 +2,7 @@
 # Whole varnoke-cli bind processes against the floor, the same bytes decoded from CP932 and
 # encoded back once by an iconv pipeline, for the two speed workloads:
 #
-#   bench/bind_floor.sh [--runs N] [--one-core] [--keep DIR] CLI [CLI2]
+#   bench/bind_floor.sh [--runs N] [--one-core] [--keep DIR] CLI [CLI...]
 #
 #   W1  make_board.py --pages 20 --articles 50 --overlap 10 --serial --output-articles 30000
 #   W2  make_board.py --pages 1000 --articles 50 --overlap 10
@@ -10,9 +10,10 @@
 # Each run is a pair, the bind and the floor back to back; medians of N pairs (5 unless given)
 # are printed, with the bind's CPU time (user and system) and peak memory (maximum resident set)
 # against the bytes bound.
-# --one-core runs every process under taskset -c 0. With CLI2, a second binary is timed in the
-# same pairs (old against new) and the output files of both are compared byte for byte.
-# MAKE_BOARD names the generator (by default the one beside the team's shared files).
+# --one-core runs every process under taskset -c 0. With more binaries, each is timed in the same
+# rounds, one after another (old against new), and its output files are compared byte for byte
+# with those of the first.
+# The workloads are made by bench/make_board.py, in a temporary directory unless --keep names one.
 set -euo pipefail
 
 runs=5
@@ -26,9 +27,9 @@ while [[ $# -gt 0 ]]; do
     *) break ;;
     esac
 done
-[[ $# -ge 1 ]] || { echo "usage: $0 [--runs N] [--one-core] [--keep DIR] CLI [CLI2]" >&2; exit 2; }
+[[ $# -ge 1 ]] || { echo "usage: $0 [--runs N] [--one-core] [--keep DIR] CLI [CLI...]" >&2; exit 2; }
 clis=("$@")
-make_board="${MAKE_BOARD:-/work/shared/perf/make_board.py}"
+make_board="$(dirname "$0")/make_board.py"
 
 work="${keep:-$(mktemp -d)}"
 [[ -n "$keep" ]] || trap 'rm -rf "$work"' EXIT
@@ -101,20 +102,20 @@ measure() { # NAME
     f=$(printf '%s\n' "${floors[@]}" | median)
     for ((c = 0; c < ${#clis[@]}; ++c)); do
         local t p u
-        t=$(printf '%s\n' ${times[$c]} | median)
-        u=$(printf '%s\n' ${cpus[$c]} | median)
-        p=$(printf '%s\n' ${peaks[$c]} | sort -g | tail -1)
+        t=$(tr " " "\n" <<<"${times[$c]}" | median)
+        u=$(tr " " "\n" <<<"${cpus[$c]}" | median)
+        p=$(tr " " "\n" <<<"${peaks[$c]}" | sort -g | tail -1)
         awk -v n="$name" -v c="${clis[c]}" -v t="$t" -v f="$f" -v p="$p" -v b="$bytes" -v u="$u" 'BEGIN {
             printf "%s  %-28s bind %6.3f s  floor %6.3f s  ratio %4.2f  cpu %5.2f s  peak %5.1f MiB = %4.2f x %.1f MB\n",
                 n, c, t, f, t / f, u, p / 1024, p * 1024 / b, b / 1e6 }'
     done
-    if [[ ${#clis[@]} -eq 2 ]]; then
-        if diff -r "$work/result-0-$name" "$work/result-1-$name" >/dev/null; then
-            echo "$name  output files identical"
+    for ((c = 1; c < ${#clis[@]}; ++c)); do
+        if diff -r "$work/result-0-$name" "$work/result-$c-$name" >/dev/null; then
+            echo "$name  ${clis[c]}: output files identical to ${clis[0]}'s"
         else
-            echo "$name  OUTPUT FILES DIFFER"
+            echo "$name  ${clis[c]}: OUTPUT FILES DIFFER from ${clis[0]}'s"
         fi
-    fi
+    done
 }
 
 make_workload W1 --pages 20 --articles 50 --overlap 10 --serial --output-articles 30000
