@@ -12,6 +12,7 @@ namespace {
 
     constexpr char16_t NoChar = NoTableChar;
     constexpr quint16 NoBytes = 0xFFFF; // 0xFF is never a lead byte, so no code reads 0xFFFF
+
     constexpr bool IsLead(uchar b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
     constexpr bool IsTrail(uchar b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
