@@ -3,7 +3,8 @@
 // anything else a fuzzed type whose type.lst section is the first part of the input), bit 3
 // cuts as the output file of a board with or without serial files (bit 4), bit 5
 // cuts the page twice, as the output file and then as an input page, so the read-back stop is tried.
-// Properties: no crash or sanitizer report, and the records are whole (CheckRecords).
+// Properties: no crash or sanitizer report, the records are whole (CheckRecords), and cutting with
+// the page searched in pieces of one to four characters (bits 6-7) gives the same cut.
 
 #include "fuzzsupport.h"
 
@@ -67,18 +68,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString makeSerial = choice & 0x10 ? u"1"_s : u"0"_s;
     const qint64 weight = Cp932::ByteLength(page);
 
-    BindContext ctx;
-    BoardBindState state;
+    // The same cuts with the page searched in pieces of a few characters, which end inside
+    // division texts and quotation marks, must give the same records, lead, tail and lines.
+    const qsizetype tinyPieces = 1 + ((choice >> 6) & 3);
+    BindContext ctx, tinyCtx;
+    BoardBindState state, tiny;
+    const auto extract = [&](ArticleSource source, int start, int end) {
+        const ExtractOutcome outcome
+            = ExtractArticles(ctx, state, page, type, makeSerial, source, weight, start, end);
+        const ExtractOutcome tinyOutcome = ExtractArticles(tinyCtx, tiny, page, type, makeSerial, source,
+            weight, start, end, CodecFor(TextEncoding::Cp932), tinyPieces);
+        FUZZ_CHECK(outcome == tinyOutcome);
+    };
     if (choice & 0x20) {
-        ExtractArticles(ctx, state, page, type, makeSerial, ArticleSource::OutputFile, weight, 5, 50);
+        extract(ArticleSource::OutputFile, 5, 50);
         CheckRecords(state.OutputArticles);
-        ExtractArticles(ctx, state, page, type, makeSerial, ArticleSource::InputPage, weight, 50, 95);
+        extract(ArticleSource::InputPage, 50, 95);
         CheckRecords(state.NewArticles);
     } else {
         const bool output = choice & 0x08;
-        ExtractArticles(ctx, state, page, type, makeSerial,
-            output ? ArticleSource::OutputFile : ArticleSource::InputPage, weight, 5, 95);
+        extract(output ? ArticleSource::OutputFile : ArticleSource::InputPage, 5, 95);
         CheckRecords(output ? state.OutputArticles : state.NewArticles);
     }
+    FUZZ_CHECK(state.OutputArticles == tiny.OutputArticles);
+    FUZZ_CHECK(state.NewArticles == tiny.NewArticles);
+    FUZZ_CHECK(state.PageHeader == tiny.PageHeader);
+    FUZZ_CHECK(state.PageFooter == tiny.PageFooter);
+    FUZZ_CHECK(ctx.ResultLog == tinyCtx.ResultLog);
     return 0;
 }

@@ -69,7 +69,6 @@ inline void CheckLosslessCodec(const TextCodec &codec, const uint8_t *data, size
     const QByteArray back = codec.encode(text);
     FUZZ_CHECK(back == bytes);
     FUZZ_CHECK(codec.byteLength(text) == qsizetype(size));
-    FUZZ_CHECK(codec.decodedLength(bytes) == text.size());
     FUZZ_CHECK(codec.decode(back) == text);
 
     // Decoding from the first fresh start after the middle on gives the same text.

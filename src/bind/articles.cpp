@@ -1,12 +1,11 @@
 #include "articles.h"
 
+#include "foldedsearch.h"
 #include "parallel.h"
 #include "postdate.h"
 #include "stringhelpers.h"
 
 #include <model/numbers.h>
-
-#include <QStringMatcher>
 
 #include <algorithm>
 #include <array>
@@ -52,12 +51,12 @@ void AppendErrorLines(BindContext &ctx)
     ctx.appendLine(u"　★[ BBS タイプの設定 ] ウィンドウで、BBS タイプの設定を正しく行なってください。"_s);
 }
 
-// Texts are searched ahead of the window in stretches: the first small, since reading back an
-// output file without serial files stops after a few articles, later ones longer, each cut into
-// pieces that are searched in parallel.
+// Texts are searched ahead of the window in stretches, each cut into pieces that are searched
+// in parallel. A cut that may stop early (reading back an output file without serial files
+// stops after a few articles) begins with a small stretch and doubles it; one that reads every
+// article searches the whole page in one go, on every core.
 constexpr qsizetype FirstStretch = 64 * 1024;
 constexpr qsizetype LongestStretch = 4 * 1024 * 1024;
-constexpr qsizetype SearchPiece = 64 * 1024;
 // Articles made on the pool in batches of this many.
 constexpr qsizetype ArticleBatch = 256;
 
@@ -69,7 +68,7 @@ class Occurrences
 public:
     Occurrences(QStringView page, const QString &needle)
         : m_page(page)
-        , m_matcher(needle, Qt::CaseInsensitive)
+        , m_matcher(needle)
         , m_length(needle.size())
     {
     }
@@ -105,7 +104,7 @@ public:
 
 private:
     QStringView m_page;
-    QStringMatcher m_matcher;
+    FoldedMatcher m_matcher;
     qsizetype m_length;
     std::deque<qsizetype> m_starts;
 };
@@ -124,7 +123,8 @@ class ArticleCutter
 {
 public:
     ArticleCutter(const SharedText &page, const BbsTypeRecord &type, const QString &makeSerial,
-        ArticleSource source, const std::optional<QString> &reference, const TextCodec &codec)
+        ArticleSource source, const std::optional<QString> &reference, const TextCodec &codec,
+        qsizetype pieceChars)
         : m_pageText(page)
         , m_page(m_pageText.view())
         , m_type(type)
@@ -133,7 +133,13 @@ public:
         , m_reference(reference)
         , m_dateReader(type.TimeKeyWord, type.TimePosition)
         , m_codec(codec)
+        , m_piece(std::max<qsizetype>(pieceChars, 1))
     {
+        const bool readsAll = source == ArticleSource::InputPage
+            ? !reference
+            : OutputReadBackOf(makeSerial) == OutputReadBack::All;
+        if (readsAll)
+            m_stretch = std::max(m_page.size(), FirstStretch);
     }
 
     PageCut run();
@@ -173,6 +179,7 @@ private:
     // Every needle searched: the distinct non-empty division texts, then "blockquote>" when
     // quotations are checked, then the non-empty keywords.
     std::vector<Occurrences> m_needles;
+    qsizetype m_piece; // characters searched by one job
     qsizetype m_searchedTo = 0; // every start in front of it is listed
     qsizetype m_stretch = FirstStretch;
     std::vector<std::size_t> m_setBeforeFirst; // D1, D2, D3
@@ -199,16 +206,24 @@ void ArticleCutter::searchUpTo(qsizetype to)
         return;
     const qsizetype from = m_searchedTo;
     const qsizetype until = std::min(m_page.size(), std::max(to, from + m_stretch));
-    m_stretch = std::min(2 * m_stretch, LongestStretch);
-    const qsizetype pieces = (until - from + SearchPiece - 1) / SearchPiece;
+    m_stretch = std::max(m_stretch, std::min(2 * m_stretch, LongestStretch));
+    const qsizetype pieces = (until - from + m_piece - 1) / m_piece;
     const qsizetype jobs = pieces * qsizetype(m_needles.size());
     std::vector<std::vector<qsizetype>> found(static_cast<std::size_t>(jobs));
-    RunParallel(jobs, [&](qsizetype job) {
+    const auto search = [&](qsizetype job) {
         const qsizetype piece = job % pieces;
-        const qsizetype a = from + piece * SearchPiece;
+        const qsizetype a = from + piece * m_piece;
         found[std::size_t(job)]
-            = m_needles[std::size_t(job / pieces)].search(a, std::min(until, a + SearchPiece));
-    });
+            = m_needles[std::size_t(job / pieces)].search(a, std::min(until, a + m_piece));
+    };
+    // A stretch of one piece (a page of a few pages' worth, which the bind cuts beside other
+    // pages anyway) is searched on this thread: handing its few jobs to the pool costs more.
+    if (pieces == 1) {
+        for (qsizetype job = 0; job < jobs; ++job)
+            search(job);
+    } else {
+        RunParallel(jobs, search);
+    }
     for (qsizetype job = 0; job < jobs; ++job)
         m_needles[std::size_t(job / pieces)].append(found[std::size_t(job)]);
     m_searchedTo = until;
@@ -514,8 +529,15 @@ std::optional<QString> ReadBackReference(const QList<ArticleRecord> &outputArtic
 PageCut CutPage(const SharedText &page, const BbsTypeRecord &type, const QString &makeSerial,
     ArticleSource source, const std::optional<QString> &reference, const TextCodec &codec)
 {
-    return ArticleCutter(
-        page, type, makeSerial, source, source == ArticleSource::InputPage ? reference : std::nullopt, codec)
+    return CutPageInPieces(page, type, makeSerial, source, reference, codec, SearchPieceChars);
+}
+
+PageCut CutPageInPieces(const SharedText &page, const BbsTypeRecord &type, const QString &makeSerial,
+    ArticleSource source, const std::optional<QString> &reference, const TextCodec &codec,
+    qsizetype pieceChars)
+{
+    return ArticleCutter(page, type, makeSerial, source,
+        source == ArticleSource::InputPage ? reference : std::nullopt, codec, pieceChars)
         .run();
 }
 

@@ -68,5 +68,14 @@ std::optional<QString> ReadBackReference(const QList<ArticleRecord> &outputArtic
 PageCut CutPage(const SharedText &page, const BbsTypeRecord &type, const QString &makeSerial,
     ArticleSource source, const std::optional<QString> &reference,
     const TextCodec &codec = CodecFor(TextEncoding::Cp932));
+// The characters one search job reads: the page is searched in pieces of this size on the
+// pool, and a text that straddles two pieces is found by the piece it begins in.
+inline constexpr qsizetype SearchPieceChars = 64 * 1024;
+
+// CutPage with the pieces of another size: whatever their size, the cut is the same.
+PageCut CutPageInPieces(const SharedText &page, const BbsTypeRecord &type, const QString &makeSerial,
+    ArticleSource source, const std::optional<QString> &reference, const TextCodec &codec,
+    qsizetype pieceChars);
+
 void ApplyPageCut(BindContext &ctx, BoardBindState &state, PageCut &&cut, ArticleSource source,
     qint64 weightBytes, int progressStart, int progressEnd);

@@ -3,7 +3,6 @@
 #include <QHash>
 
 #include <algorithm>
-#include <map>
 #include <vector>
 
 namespace {
@@ -238,47 +237,137 @@ std::vector<qsizetype> GroupOrder(
     return order;
 }
 
+// An entry's place and its key, in a form that orders most keys without comparing texts: a key
+// of up to 18 ASCII digits (a post date) is also held as its number, and two such keys of one
+// length stand in the order of their numbers, as their texts do.
+struct KeyedPosition
+{
+    qsizetype position;
+    quint64 number;
+    int digits; // the key's length when it is all digits, else -1
+};
+
+KeyedPosition Keyed(const QList<ArticleRecord> &articles, qsizetype position)
+{
+    const QString &key = articles[position].DateKey;
+    KeyedPosition k { position, 0, key.size() <= 18 ? int(key.size()) : -1 };
+    for (const QChar c : key) {
+        if (c < u'0' || c > u'9') {
+            k.digits = -1;
+            break;
+        }
+        k.number = k.number * 10 + (c.unicode() - u'0');
+    }
+    return k;
+}
+
+// Below, at or above 0 as a's key stands before, with or after b's, as texts compare.
+int KeyOrder(const QList<ArticleRecord> &articles, const KeyedPosition &a, const KeyedPosition &b)
+{
+    if (a.digits >= 0 && a.digits == b.digits)
+        return a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
+    return QString::compare(articles[a.position].DateKey, articles[b.position].DateKey, Qt::CaseSensitive);
+}
+
+bool SameKey(const QList<ArticleRecord> &articles, const KeyedPosition &a, const KeyedPosition &b)
+{
+    if (a.digits >= 0 && a.digits == b.digits)
+        return a.number == b.number;
+    return articles[a.position].DateKey == articles[b.position].DateKey;
+}
+
+// The entries (those with text only, when withTextOnly) by rising key, of one key by rising
+// position.
+std::vector<KeyedPosition> ByKey(const QList<ArticleRecord> &articles, bool withTextOnly)
+{
+    std::vector<KeyedPosition> keyed;
+    keyed.reserve(std::size_t(articles.size()));
+    for (qsizetype i = 0; i < articles.size(); ++i) {
+        if (!withTextOnly || !articles[i].Text.isEmpty())
+            keyed.push_back(Keyed(articles, i));
+    }
+    std::sort(keyed.begin(), keyed.end(), [&](const KeyedPosition &a, const KeyedPosition &b) {
+        const int order = KeyOrder(articles, a, b);
+        return order != 0 ? order < 0 : a.position < b.position;
+    });
+    return keyed;
+}
+
+// Calls take once for every run of one key in keyed, with the run's positions in group.
+template <typename Take>
+void ForEachGroup(const QList<ArticleRecord> &articles, const std::vector<KeyedPosition> &keyed,
+    std::vector<qsizetype> &group, Take take)
+{
+    for (std::size_t i = 0; i < keyed.size();) {
+        group.clear();
+        std::size_t j = i;
+        for (; j < keyed.size() && SameKey(articles, keyed[j], keyed[i]); ++j)
+            group.push_back(keyed[j].position);
+        take();
+        i = j;
+    }
+}
+
 } // namespace
 
 void RemoveDuplicateArticles(QList<ArticleRecord> &articles)
 {
     // Only entries with equal DateKey are ever compared, and the decisions within one key depend
     // only on the entries with that key, in index order.
-    QHash<QString, std::vector<qsizetype>> groups;
-    for (qsizetype i = 0; i < articles.size(); ++i) {
-        if (!articles[i].Text.isEmpty())
-            groups[articles[i].DateKey].push_back(i);
-    }
+    const std::vector<KeyedPosition> keyed = ByKey(articles, true);
     constexpr size_t indexedFrom = 64;
-    for (const auto &group : std::as_const(groups)) {
+    std::vector<qsizetype> group;
+    ForEachGroup(articles, keyed, group, [&] {
         if (group.size() < 2)
-            continue;
+            return;
         if (group.size() < indexedFrom)
             RemoveDuplicatesInGroupPlain(articles, group);
         else
             RemoveDuplicatesInGroupIndexed(articles, group);
-    }
+    });
 }
 
 void SortArticlesNewestFirst(QList<ArticleRecord> &articles)
 {
     const qsizetype n = articles.size();
-    std::map<QString, std::vector<qsizetype>, std::greater<QString>> groups;
-    for (qsizetype i = 0; i < n; ++i)
-        groups[articles[i].DateKey].push_back(i);
+    std::vector<KeyedPosition> keyed = ByKey(articles, false);
+    std::reverse(keyed.begin(), keyed.end()); // greatest key first
+    // Within one key the positions must rise again.
+    for (auto first = keyed.begin(); first != keyed.end();) {
+        auto last = std::find_if(
+            first, keyed.end(), [&](const KeyedPosition &k) { return !SameKey(articles, k, *first); });
+        std::reverse(first, last);
+        first = last;
+    }
 
     CountTree greater(n);
-    QList<ArticleRecord> sorted;
-    sorted.reserve(n);
-    for (const auto &[key, positions] : groups) {
+    std::vector<qsizetype> order; // order[k]: the entry that goes to place k
+    order.reserve(std::size_t(n));
+    std::vector<qsizetype> positions;
+    ForEachGroup(articles, keyed, positions, [&] {
         if (positions.size() == 1) {
-            sorted.append(std::move(articles[positions.front()]));
+            order.push_back(positions.front());
         } else {
             for (const qsizetype pos : GroupOrder(positions, greater, n))
-                sorted.append(std::move(articles[pos]));
+                order.push_back(pos);
         }
         for (const qsizetype pos : positions)
             greater.add(pos, 1);
+    });
+    // The entries are moved into their places along the cycles of the order, in the list itself:
+    // a second list of every entry would be the largest block the merge allocates.
+    std::vector<bool> placed(std::size_t(n), false);
+    for (qsizetype start = 0; start < n; ++start) {
+        if (placed[std::size_t(start)])
+            continue;
+        ArticleRecord first = std::move(articles[start]);
+        qsizetype k = start;
+        for (qsizetype from = order[std::size_t(k)]; from != start; from = order[std::size_t(k)]) {
+            articles[k] = std::move(articles[from]);
+            placed[std::size_t(k)] = true;
+            k = from;
+        }
+        articles[k] = std::move(first);
+        placed[std::size_t(k)] = true;
     }
-    articles = std::move(sorted);
 }

@@ -6,12 +6,12 @@
 
 #include <QThreadPool>
 
+#include <cstring>
 #include <vector>
 
 // A long file is read in batches, and each batch decoded in pieces on the pool straight into
-// the place its characters take in the text: the pieces are counted first, then written (on one
-// thread they are simply written one after another). So the file's bytes are never held whole
-// next to its text, and no second copy of the text is made.
+// the text (on one thread they are simply written one after another). So the file's bytes are
+// never held whole next to its text, and no second copy of the text is made.
 
 namespace {
 
@@ -88,14 +88,21 @@ private:
             return bytes.sliced(starts[std::size_t(i)], starts[std::size_t(i) + 1] - starts[std::size_t(i)]);
         };
 
-        std::vector<qsizetype> offsets(pieces + 1, 0);
-        RunParallel(qsizetype(pieces),
-            [&](qsizetype i) { offsets[std::size_t(i) + 1] = m_codec.decodedLength(piece(i)); });
-        for (std::size_t i = 0; i < pieces; ++i)
-            offsets[i + 1] += offsets[i];
-        RunParallel(qsizetype(pieces),
-            [&](qsizetype i) { m_codec.decodeInto(piece(i), out + offsets[std::size_t(i)]); });
-        m_written += offsets[pieces];
+        // No byte yields more than one unit, so each piece decodes into the room its own bytes
+        // would take, clear of the others; the pieces are then moved up behind one another, in
+        // order, each to a place at or in front of its own. That costs a copy, where counting
+        // every piece first cost a second decode.
+        std::vector<qsizetype> lengths(pieces, 0);
+        RunParallel(qsizetype(pieces), [&](qsizetype i) {
+            lengths[std::size_t(i)] = m_codec.decodeInto(piece(i), out + starts[std::size_t(i)]);
+        });
+        qsizetype written = 0;
+        for (std::size_t i = 0; i < pieces; ++i) {
+            if (written != starts[i])
+                std::memmove(out + written, out + starts[i], std::size_t(lengths[i]) * sizeof(char16_t));
+            written += lengths[i];
+        }
+        m_written += written;
     }
 
     const TextCodec &m_codec;

@@ -3,7 +3,9 @@
 #include "handover.h"
 
 #include <QRunnable>
+
 #include <QThreadPool>
+#include <algorithm>
 
 #include <condition_variable>
 #include <exception>
@@ -186,7 +188,10 @@ void RunOrdered(qsizetype count, qsizetype maxAhead, const std::function<void(qs
     // The pool owns each task and deletes it once it has returned; the call never waits for a
     // task to begin, so one that a busy pool holds back only makes the run slower.
     QThreadPool *pool = QThreadPool::globalInstance();
-    const qsizetype helperCount = std::min<qsizetype>(count, pool->maxThreadCount()) - 1;
+    // No more helpers than jobs may be under way at once: the rest would only wait, and be woken
+    // at every consume.
+    const qsizetype helperCount
+        = std::min({ count, std::max<qsizetype>(maxAhead, 1), qsizetype(pool->maxThreadCount()) }) - 1;
     for (qsizetype h = 0; h < helperCount; ++h)
         pool->start(new HelperTask(run));
 

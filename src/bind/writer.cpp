@@ -477,36 +477,3 @@ bool WriteOutputAndSerials(BindContext &ctx, BoardBindState &state, const BbsRec
     // Every planned serial file was written (a doomed one never is).
     return written == qsizetype(plan.size());
 }
-
-bool WriteArticleFile(BindContext &ctx, BoardBindState &state, const BbsRecord &board, qsizetype first,
-    qsizetype last, const BbsTypeRecord &type, ArticleFileKind kind)
-{
-    const bool output = kind == ArticleFileKind::Output;
-    const QString path
-        = output ? board.OutputFileName : NextSerialFileName(ctx, board.OutputFileName, board.SerialNameRule);
-    if (!output && KindOfPath(path) != PathKind::Absent) {
-        AppendWriteFailure(ctx);
-        return false;
-    }
-    const QStringView footer = FooterToWrite(state);
-    const FileText text = MakeFileText(state, type, { first, last }, footer);
-    if (const IoStatus status = WriteFileText(path, text, PageCodecOf(board), nullptr); !status) {
-        AppendWriteFailure(ctx, status);
-        return false;
-    }
-    // Later files of this board see the shortened footer; a write that failed left no file
-    // and so takes nothing off it.
-    state.PageFooter.truncate(footer.size());
-    AppendWrittenLines(ctx, board, path, kind);
-    return true;
-}
-
-QString NextSerialFileName(BindContext &ctx, const QString &outputFileName, const QString &serialNameRule)
-{
-    SerialNamer namer(outputFileName, serialNameRule);
-    bool fallback = false;
-    const QString name = namer.next(fallback);
-    if (fallback)
-        ctx.appendLine(NameFailureLine);
-    return name;
-}

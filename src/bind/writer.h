@@ -21,13 +21,7 @@ struct ProgressSpan
 bool WriteOutputAndSerials(BindContext &ctx, BoardBindState &state, const BbsRecord &board,
     const BbsTypeRecord &type, SerialJournal *journal = nullptr, ProgressSpan progress = {});
 
-// The file WriteArticleFile writes: the board's output file (replaced), or its next serial file
-// (always a new file).
+// The file a write makes: the board's output file (replaced), or its next serial file (always a
+// new file).
 enum class ArticleFileKind { Output, Serial };
 
-// Writes entries first..last (1-based) of state.MergedArticles into a file of that kind.
-bool WriteArticleFile(BindContext &ctx, BoardBindState &state, const BbsRecord &board, qsizetype first,
-    qsizetype last, const BbsTypeRecord &type, ArticleFileKind kind);
-
-// The full path for the next serial file of outputFileName, with the line of a fallback name.
-QString NextSerialFileName(BindContext &ctx, const QString &outputFileName, const QString &serialNameRule);

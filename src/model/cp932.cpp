@@ -1,5 +1,6 @@
 #include "cp932.h"
 
+#include "asciirun.h"
 #include "codectables.h"
 
 #include <QtGlobal>
@@ -11,13 +12,12 @@ namespace {
 
     constexpr char16_t NoChar = NoTableChar;
     constexpr quint16 NoBytes = 0xFFFF; // 0xFF is never a lead byte, so no code reads 0xFFFF
-    constexpr char16_t EscapeLast = EscapeBase + 0xFF;
 
     constexpr bool IsLead(uchar b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
     constexpr bool IsTrail(uchar b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
 
-    constexpr bool IsEscape(char16_t c) { return c >= EscapeBase && c <= EscapeLast; }
+    using CodecEscape::IsEscape;
 
     // Which byte strings are valid CP932 and what they mean, taken from the system's converter
     // once. A code counts as valid only when it decodes without error to one UTF-16 unit that
@@ -43,8 +43,9 @@ namespace {
             }
 
             int escapeCollisions = 0;
+            RoundTripConverter converter("windows-31j");
             const auto validChar
-                = [&](QByteArrayView code) { return RoundTripChar("windows-31j", code, escapeCollisions); };
+                = [&](QByteArrayView code) { return converter.charOf(code, escapeCollisions); };
 
             for (int b = 0x80; b <= 0xFF; ++b) {
                 if (IsLead(uchar(b)))
@@ -102,8 +103,7 @@ qsizetype DecodeInto(QByteArrayView bytes, char16_t *const start)
     const uchar *const end = p + bytes.size();
 
     while (p < end) {
-        while (p < end && *p < 0x80) // pages are mostly ASCII markup
-            *out++ = *p++;
+        AsciiRun::Widen(p, end, out); // pages are mostly ASCII markup
         if (p == end)
             break;
         const uchar b = *p;
@@ -113,42 +113,23 @@ qsizetype DecodeInto(QByteArrayView bytes, char16_t *const start)
                 if (c != NoChar) {
                     *out++ = c;
                 } else {
-                    *out++ = char16_t(EscapeBase + b);
-                    *out++ = char16_t(EscapeBase + p[1]);
+                    *out++ = CodecEscape::Of(b);
+                    *out++ = CodecEscape::Of(p[1]);
                 }
                 p += 2;
             } else {
                 // A cut-off or stray lead byte: the byte after it is read afresh, so
                 // markup such as "<" right behind it survives.
-                *out++ = char16_t(EscapeBase + b);
+                *out++ = CodecEscape::Of(b);
                 ++p;
             }
         } else {
             const char16_t c = t.single[b];
-            *out++ = c != NoChar ? c : char16_t(EscapeBase + b);
+            *out++ = c != NoChar ? c : CodecEscape::Of(b);
             ++p;
         }
     }
     return out - start;
-}
-
-qsizetype DecodedLength(QByteArrayView bytes)
-{
-    const Tables &t = TheTables();
-    qsizetype n = 0;
-    const auto *p = reinterpret_cast<const uchar *>(bytes.data());
-    const uchar *const end = p + bytes.size();
-    while (p < end) {
-        const uchar b = *p;
-        if (IsLead(b) && p + 1 < end && IsTrail(p[1])) {
-            n += t.pair[b << 8 | p[1]] != NoChar ? 1 : 2;
-            p += 2;
-        } else {
-            ++n;
-            ++p;
-        }
-    }
-    return n;
 }
 
 QString Decode(QByteArrayView bytes)
@@ -175,14 +156,6 @@ qsizetype CompleteLength(QByteArrayView bytes)
     return n;
 }
 
-qsizetype NextFreshStart(QByteArrayView bytes, qsizetype from)
-{
-    // No trail byte is below 0x40, so such a byte is read afresh whatever stands before it.
-    while (from < bytes.size() && uchar(bytes[from]) >= 0x40)
-        ++from;
-    return from;
-}
-
 namespace {
 
     // Writes the bytes of text at out, which has room for them, and returns their end.
@@ -194,7 +167,9 @@ namespace {
         for (qsizetype i = 0; i < n; ++i) {
             const char16_t c = in[i];
             if (c < 0x80) { // markup and line breaks, most of a page
-                *out++ = char(c);
+                const char16_t *run = in + i;
+                AsciiRun::Narrow(run, in + n, out);
+                i = run - in - 1;
                 continue;
             }
             if (IsEscape(c)) {
@@ -247,6 +222,12 @@ qsizetype ByteLength(QStringView text)
     qsizetype n = 0;
     for (qsizetype i = 0; i < size; ++i) {
         const char16_t c = in[i];
+        if (c < 0x80) {
+            const qsizetype ascii = AsciiRun::Units(in + i, in + size);
+            n += ascii;
+            i += ascii - 1;
+            continue;
+        }
         n += t.width[c];
         if (Q_UNLIKELY(QChar::isHighSurrogate(c)) && IsHighThenLow(text, i))
             ++i; // the pair is one "?"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "codecescape.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -13,20 +15,13 @@
 // escape back into its byte, so Encode(Decode(b)) == b for every byte string b.
 namespace Cp932 {
 
-inline constexpr char16_t EscapeBase = 0xF700;
+inline constexpr char16_t EscapeBase = CodecEscape::Base;
 
 QString Decode(QByteArrayView bytes);
 
 // Writes Decode(bytes) at out, which has room for bytes.size() units (no byte yields more than
 // one), and returns the number of units written.
 qsizetype DecodeInto(QByteArrayView bytes, char16_t *out);
-
-// The number of UTF-16 units Decode(bytes) gives, without building it.
-qsizetype DecodedLength(QByteArrayView bytes);
-
-// The first position at or after from (or the end) where decoding may begin afresh: decoding the
-// bytes in front of it and those from it on, one after the other, gives Decode(bytes).
-qsizetype NextFreshStart(QByteArrayView bytes, qsizetype from);
 
 // The length of the longest start of bytes (which begins between two characters) that ends
 // between two characters, as Decode reads them: all of it, less a last lead byte, which may yet

@@ -1,5 +1,6 @@
 #include "eucjp.h"
 
+#include "asciirun.h"
 #include "codectables.h"
 
 #include <QtGlobal>
@@ -11,7 +12,6 @@ namespace {
 
     constexpr char16_t NoChar = NoTableChar;
     constexpr quint32 NoBytes = 0xFFFFFFFF;
-    constexpr char16_t EscapeLast = EscapeBase + 0xFF;
     constexpr uchar SingleShift2 = 0x8E; // half-width kana follows
     constexpr uchar SingleShift3 = 0x8F; // a JIS X 0212 pair follows
 
@@ -19,7 +19,7 @@ namespace {
 
     constexpr bool IsKana(uchar b) { return b >= 0xA1 && b <= 0xDF; }
 
-    constexpr bool IsEscape(char16_t c) { return c >= EscapeBase && c <= EscapeLast; }
+    using CodecEscape::IsEscape;
 
     // Which codes are valid and what they mean, taken from the system's converter once, under
     // the same rule as the CP932 tables: one UTF-16 unit that encodes back to exactly the code.
@@ -39,8 +39,9 @@ namespace {
                 bytesOf[b] = b;
 
             int escapeCollisions = 0;
+            RoundTripConverter converter("EUC-JP");
             const auto validChar
-                = [&](QByteArrayView code) { return RoundTripChar("EUC-JP", code, escapeCollisions); };
+                = [&](QByteArrayView code) { return converter.charOf(code, escapeCollisions); };
             const auto add
                 = [&](std::array<char16_t, 65536> &table, quint16 key, QByteArrayView code, quint32 bytes) {
                       const char16_t c = validChar(code);
@@ -105,7 +106,7 @@ namespace {
         return 1;
     }
 
-    char16_t Escape(uchar b) { return char16_t(EscapeBase + b); }
+    constexpr char16_t Escape(uchar b) { return CodecEscape::Of(b); }
 
 } // namespace
 
@@ -117,8 +118,7 @@ qsizetype DecodeInto(QByteArrayView bytes, char16_t *const start)
     const uchar *const end = p + bytes.size();
 
     while (p < end) {
-        while (p < end && *p < 0x80) // pages are mostly ASCII markup
-            *out++ = *p++;
+        AsciiRun::Widen(p, end, out); // pages are mostly ASCII markup
         if (p == end)
             break;
         const int length = CodeLength(p, end);
@@ -159,30 +159,6 @@ qsizetype CompleteLength(QByteArrayView bytes)
     return at - p;
 }
 
-qsizetype DecodedLength(QByteArrayView bytes)
-{
-    const Tables &t = TheTables();
-    qsizetype n = 0;
-    const auto *p = reinterpret_cast<const uchar *>(bytes.data());
-    const uchar *const end = p + bytes.size();
-    while (p < end) {
-        if (*p < 0x80) {
-            ++n;
-            ++p;
-            continue;
-        }
-        const int length = CodeLength(p, end);
-        bool known = false;
-        if (length == 2)
-            known = t.pair[p[0] << 8 | p[1]] != NoChar;
-        else if (length == 3)
-            known = t.triple[p[1] << 8 | p[2]] != NoChar;
-        n += known ? 1 : length;
-        p += length;
-    }
-    return n;
-}
-
 QString Decode(QByteArrayView bytes)
 {
     // Every byte yields at most one UTF-16 unit.
@@ -202,7 +178,9 @@ namespace {
         for (qsizetype i = 0; i < n; ++i) {
             const char16_t c = in[i];
             if (c < 0x80) {
-                *out++ = char(c);
+                const char16_t *run = in + i;
+                AsciiRun::Narrow(run, in + n, out);
+                i = run - in - 1;
                 continue;
             }
             if (IsEscape(c)) {
@@ -254,6 +232,12 @@ qsizetype ByteLength(QStringView text)
     qsizetype n = 0;
     for (qsizetype i = 0; i < size; ++i) {
         const char16_t c = in[i];
+        if (c < 0x80) {
+            const qsizetype ascii = AsciiRun::Units(in + i, in + size);
+            n += ascii;
+            i += ascii - 1;
+            continue;
+        }
         n += t.width[c];
         if (Q_UNLIKELY(QChar::isHighSurrogate(c)) && IsHighThenLow(text, i))
             ++i; // the pair is one "?"

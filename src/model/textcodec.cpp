@@ -1,5 +1,6 @@
 #include "textcodec.h"
 
+#include "codecescape.h"
 #include "cp932.h"
 #include "eucjp.h"
 #include "utf8.h"
@@ -18,10 +19,6 @@ namespace {
         qsizetype decodeInto(QByteArrayView bytes, char16_t *out) const override                             \
         {                                                                                                    \
             return Namespace::DecodeInto(bytes, out);                                                        \
-        }                                                                                                    \
-        qsizetype decodedLength(QByteArrayView bytes) const override                                         \
-        {                                                                                                    \
-            return Namespace::DecodedLength(bytes);                                                          \
         }                                                                                                    \
         qsizetype completeLength(QByteArrayView bytes) const override                                        \
         {                                                                                                    \
@@ -44,13 +41,6 @@ VARNOKE_CODEC(Utf8Codec, Utf8, TextEncoding::Utf8, 3)
 
 } // namespace
 
-qsizetype TextCodec::nextFreshStart(QByteArrayView bytes, qsizetype from)
-{
-    while (from < bytes.size() && uchar(bytes[from]) >= StandsAloneBelow)
-        ++from;
-    return from;
-}
-
 bool TextCodec::isValid(QByteArrayView bytes, bool mayBeCut) const
 {
     if (mayBeCut) {
@@ -63,7 +53,7 @@ bool TextCodec::isValid(QByteArrayView bytes, bool mayBeCut) const
     }
     const QString text = decode(bytes);
     for (const QChar c : text) {
-        if (c.unicode() >= Cp932::EscapeBase && c.unicode() <= Cp932::EscapeBase + 0xFF)
+        if (CodecEscape::IsEscape(c.unicode()))
             return false;
     }
     return true;

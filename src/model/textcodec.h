@@ -1,5 +1,7 @@
 #pragma once
 
+#include "codecescape.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -23,7 +25,6 @@ public:
     virtual QString decode(QByteArrayView bytes) const = 0;
     // Writes decode(bytes) at out, which has room for bytes.size() units; returns the units written.
     virtual qsizetype decodeInto(QByteArrayView bytes, char16_t *out) const = 0;
-    virtual qsizetype decodedLength(QByteArrayView bytes) const = 0;
     // The length of the longest start of bytes (which begins between two characters) that ends
     // between two characters as decode reads them: all of it, less a last code that more bytes
     // may yet complete. Decoding that start and then the rest gives decode(bytes).
@@ -39,10 +40,13 @@ public:
     // In every encoding here a byte below StandsAloneBelow is a character of its own (no code
     // holds one as a later byte): decoding may begin afresh at it, and the bytes before it
     // decode alone.
-    static constexpr uchar StandsAloneBelow = 0x40;
+    static constexpr uchar StandsAloneBelow = CodecEscape::StandsAloneBelow;
 
     // The first position at or after from (or the end) where decoding may begin afresh.
-    static qsizetype nextFreshStart(QByteArrayView bytes, qsizetype from);
+    static qsizetype nextFreshStart(QByteArrayView bytes, qsizetype from)
+    {
+        return CodecEscape::NextFreshStart(bytes, from);
+    }
 
     // True when bytes decode without a single escape. A code cut off by the end of bytes counts
     // as valid when mayBeCut (bytes are the start of a longer file).

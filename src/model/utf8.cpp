@@ -1,13 +1,13 @@
 #include "utf8.h"
 
+#include "asciirun.h"
+
 #include <QtGlobal>
 
 namespace Utf8 {
 namespace {
 
-    constexpr char16_t EscapeLast = EscapeBase + 0xFF;
-
-    constexpr bool IsEscape(char32_t c) { return c >= EscapeBase && c <= EscapeLast; }
+    using CodecEscape::IsEscape;
 
     constexpr bool IsContinuation(uchar b) { return (b & 0xC0) == 0x80; }
 
@@ -59,14 +59,13 @@ qsizetype DecodeInto(QByteArrayView bytes, char16_t *const start)
     const uchar *const end = p + bytes.size();
 
     while (p < end) {
-        while (p < end && *p < 0x80) // pages are mostly ASCII markup
-            *out++ = *p++;
+        AsciiRun::Widen(p, end, out); // pages are mostly ASCII markup
         if (p == end)
             break;
         char32_t c = 0;
         const int length = SequenceAt(p, end, c);
         if (length == 0) {
-            *out++ = char16_t(EscapeBase + *p);
+            *out++ = CodecEscape::Of(*p);
             ++p;
         } else if (length == 4) {
             *out++ = QChar::highSurrogate(c);
@@ -101,25 +100,6 @@ qsizetype CompleteLength(QByteArrayView bytes)
     return at - p;
 }
 
-qsizetype DecodedLength(QByteArrayView bytes)
-{
-    qsizetype n = 0;
-    const auto *p = reinterpret_cast<const uchar *>(bytes.data());
-    const uchar *const end = p + bytes.size();
-    while (p < end) {
-        if (*p < 0x80) {
-            ++n;
-            ++p;
-            continue;
-        }
-        char32_t c = 0;
-        const int length = SequenceAt(p, end, c);
-        n += length == 4 ? 2 : 1;
-        p += length == 0 ? 1 : length;
-    }
-    return n;
-}
-
 QString Decode(QByteArrayView bytes)
 {
     // Every byte yields at most one UTF-16 unit.
@@ -138,7 +118,9 @@ namespace {
         for (qsizetype i = 0; i < n; ++i) {
             const char16_t c = in[i];
             if (c < 0x80) {
-                *out++ = char(c);
+                const char16_t *run = in + i;
+                AsciiRun::Narrow(run, in + n, out);
+                i = run - in - 1;
             } else if (IsEscape(c)) {
                 *out++ = char(c - EscapeBase);
             } else if (c < 0x800) {
@@ -189,9 +171,12 @@ qsizetype ByteLength(QStringView text)
     qsizetype total = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = in[i];
-        // A lone surrogate, written as one "?", is kept apart from the one-byte characters.
-        if (c < 0x80 || IsEscape(c))
-            total += 1; // NOLINT(bugprone-branch-clone)
+        if (c < 0x80) {
+            const qsizetype ascii = AsciiRun::Units(in + i, in + n);
+            total += ascii;
+            i += ascii - 1;
+        } else if (IsEscape(c))
+            total += 1;
         else if (c < 0x800)
             total += 2;
         else if (!QChar::isSurrogate(c))

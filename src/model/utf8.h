@@ -23,9 +23,6 @@ QString Decode(QByteArrayView bytes);
 // of units written.
 qsizetype DecodeInto(QByteArrayView bytes, char16_t *out);
 
-// The number of UTF-16 units Decode(bytes) gives, without building it.
-qsizetype DecodedLength(QByteArrayView bytes);
-
 // The length of the longest start of bytes (which begins between two characters) that ends
 // between two characters, as Decode reads them: all of it, less a last code that more bytes may
 // yet complete. Decoding that start and the rest after it gives Decode(bytes).

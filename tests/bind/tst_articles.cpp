@@ -520,6 +520,11 @@ void RunRandomBind(quint32 seed, qsizetype sizeLimit)
             slow.state.OutputArticles.append(r);
         }
     }
+    // Mostly pieces small enough to cut inside every division text, apart from the page's own
+    // random numbers, so that the pages stay those of earlier runs.
+    QRandomGenerator pieceRng(seed ^ 0x27u);
+    const qsizetype pieceChars
+        = pieceRng.bounded(4) == 0 ? SearchPieceChars : 1 + pieceRng.bounded(sizeLimit > 10000 ? 97 : 7);
     const int calls = 1 + rng.bounded(3);
     for (int c = 0; c < calls; ++c) {
         const ArticleSource source
@@ -530,13 +535,14 @@ void RunRandomBind(quint32 seed, qsizetype sizeLimit)
             weight = 1 + rng.bounded(int(weight)); // a capped weight, as for a long output file
         const int start = rng.bounded(500);
         const int end = rng.bounded(8) == 0 ? start - rng.bounded(50) : start + rng.bounded(120);
-        fast.outcomes.append(
-            ExtractArticles(fast.ctx, fast.state, page, type, makeSerial, source, weight, start, end));
+        fast.outcomes.append(ExtractArticles(fast.ctx, fast.state, page, type, makeSerial, source, weight,
+            start, end, CodecFor(TextEncoding::Cp932), pieceChars));
         slow.outcomes.append(
             plain::Extract(slow.ctx, slow.state, page, type, makeSerial, source, weight, start, end));
         const QString difference = Difference(fast, slow);
         if (!difference.isEmpty())
-            QFAIL(qPrintable(u"seed %1, call %2: %3"_s.arg(seed).arg(c).arg(difference)));
+            QFAIL(qPrintable(
+                u"seed %1, call %2, pieces of %3: %4"_s.arg(seed).arg(c).arg(pieceChars).arg(difference)));
     }
 }
 

@@ -41,7 +41,7 @@ void PlainSort(QList<ArticleRecord> &a)
 }
 
 // Random lists with few distinct keys and texts that often share their first characters.
-QList<ArticleRecord> RandomArticles(QRandomGenerator &rng, int n, int keys)
+QList<ArticleRecord> RandomArticles(QRandomGenerator &rng, int n, int keys, bool mixedKeys = false)
 {
     static const QStringList pieces = { u"<hr>"_s, u"a"_s, u"b"_s, u" "_s, u"\r\n"_s, u"<b>"_s, u"\t"_s,
         u"　"_s, u"c"_s, u"<"_s, u">"_s, u"abcdefghij"_s };
@@ -54,6 +54,13 @@ QList<ArticleRecord> RandomArticles(QRandomGenerator &rng, int n, int keys)
             continue;
         }
         r.DateKey = u"1999010112%1"_s.arg(rng.bounded(keys), 4, 10, QLatin1Char('0'));
+        if (mixedKeys && rng.bounded(3) == 0) {
+            // Keys that are not dates of one length: text order is not the order of numbers.
+            static const QStringList odd = { u"9"_s, u"10"_s, u"010"_s, QString(), u"empty"_s,
+                u"19990101120001x"_s, u"199901011200010"_s, u"1999010112000"_s, u"12345678901234567890"_s,
+                u"12345678901234567891"_s, u"１９９９"_s };
+            r.DateKey = odd.at(rng.bounded(int(odd.size())));
+        }
         const int parts = rng.bounded(12);
         QString text;
         for (int p = 0; p < parts; ++p)
@@ -145,19 +152,22 @@ void TestDedupSort::matchesPlainLoops_data()
 {
     QTest::addColumn<int>("length");
     QTest::addColumn<int>("keys");
-    QTest::newRow("short lists, two keys") << 6 << 2;
-    QTest::newRow("short lists, many keys") << 9 << 6;
-    QTest::newRow("medium lists, few keys") << 40 << 3;
-    QTest::newRow("longer lists") << 120 << 12;
+    QTest::addColumn<bool>("mixedKeys");
+    QTest::newRow("short lists, two keys") << 6 << 2 << false;
+    QTest::newRow("short lists, many keys") << 9 << 6 << false;
+    QTest::newRow("medium lists, few keys") << 40 << 3 << false;
+    QTest::newRow("longer lists") << 120 << 12 << false;
+    QTest::newRow("keys of other lengths and forms") << 60 << 4 << true;
 }
 
 void TestDedupSort::matchesPlainLoops()
 {
     QFETCH(int, length);
     QFETCH(int, keys);
+    QFETCH(bool, mixedKeys);
     QRandomGenerator rng(quint32(length * 131 + keys));
     for (int round = 0; round < 400 && !QTest::currentTestFailed(); ++round)
-        CompareWithPlain(RandomArticles(rng, rng.bounded(length + 1), keys));
+        CompareWithPlain(RandomArticles(rng, rng.bounded(length + 1), keys, mixedKeys));
 }
 
 // Groups large enough for the indexed duplicate search, and a sort dominated by equal keys.

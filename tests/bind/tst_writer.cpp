@@ -397,8 +397,9 @@ private slots:
         QVERIFY(WriteBytes(path(output), "x"));
         for (const QString &name : existing)
             QVERIFY(WriteBytes(path(name), "x"));
-        QCOMPARE(NextSerialFileName(m_ctx, path(output), rule), path(expected));
-        QCOMPARE(m_ctx.ResultLog, nameFailure ? NameFailure : QString());
+        bool fallback = false;
+        QCOMPARE(SerialNamer(path(output), rule).next(fallback), path(expected));
+        QCOMPARE(fallback, nameFailure);
     }
 
     void serialNameWithoutListing_data()
@@ -415,16 +416,18 @@ private slots:
     {
         QFETCH(QString, output);
         QFETCH(QString, expected);
-        QCOMPARE(NextSerialFileName(m_ctx, output, u"20"_s), expected);
-        QCOMPARE(m_ctx.ResultLog, NameFailure);
+        bool fallback = false;
+        QCOMPARE(SerialNamer(output, u"20"_s).next(fallback), expected);
+        QVERIFY(fallback);
     }
 
     // The footer read back from a written file ends with the CR LF the writer added; writing it
     // again must give the same bytes, not one more line break.
     void footerLineBreakDoesNotBuildUp()
     {
+        m_board.MakeSerial = u"0"_s; // the output file alone
         m_state.MergedArticles = Articles(3);
-        QVERIFY(WriteArticleFile(m_ctx, m_state, m_board, 1, 3, TestType(), ArticleFileKind::Output));
+        QVERIFY(WriteOutputAndSerials(m_ctx, m_state, m_board, TestType()));
         QFile file(m_board.OutputFileName);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray written = file.readAll();
@@ -437,7 +440,7 @@ private slots:
         const QString text = Cp932::Decode(written);
         m_state.PageFooter = text.mid(text.indexOf(u"<!--end-->"_s));
         QVERIFY(m_state.PageFooter.endsWith(u"\r\n"_s));
-        QVERIFY(WriteArticleFile(m_ctx, m_state, m_board, 1, 3, TestType(), ArticleFileKind::Output));
+        QVERIFY(WriteOutputAndSerials(m_ctx, m_state, m_board, TestType()));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), written);
     }
@@ -460,8 +463,9 @@ private slots:
     {
         QFETCH(QString, firstText);
         QFETCH(QString, written);
+        m_board.MakeSerial = u"0"_s; // the output file alone
         m_state.MergedArticles = { { u"20240102030405"_s, SharedText(firstText) }, Article(2) };
-        QVERIFY(WriteArticleFile(m_ctx, m_state, m_board, 1, 2, TestType(), ArticleFileKind::Output));
+        QVERIFY(WriteOutputAndSerials(m_ctx, m_state, m_board, TestType()));
         QCOMPARE(ReadCp932(m_board.OutputFileName),
             m_state.PageHeader.toString() + written + Article(2).Text.toString() + m_state.PageFooter
                 + u"\r\n"_s);

@@ -1,5 +1,6 @@
 #include "../support/testfiles.h"
 #include "model/cp932.h"
+#include "model/textcodec.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -134,7 +135,6 @@ void TestCp932::roundTripAdversarial()
     const QString text = Cp932::Decode(bytes);
     QCOMPARE(Cp932::Encode(text), bytes);
     QCOMPARE(Cp932::ByteLength(text), bytes.size());
-    QCOMPARE(Cp932::DecodedLength(bytes), text.size());
 }
 
 void TestCp932::knownCodes_data()
@@ -320,7 +320,7 @@ void TestCp932::decodesInPiecesFromFreshStarts()
             }
         }
         const qsizetype from = rng.bounded(int(bytes.size()) + 1);
-        const qsizetype cut = Cp932::NextFreshStart(bytes, from);
+        const qsizetype cut = TextCodec::nextFreshStart(bytes, from);
         QVERIFY(cut >= from && cut <= bytes.size());
         for (qsizetype i = from; i < cut; ++i)
             QVERIFY(uchar(bytes[i]) >= 0x40); // nothing nearer was passed over
@@ -330,7 +330,6 @@ void TestCp932::decodesInPiecesFromFreshStarts()
         const qsizetype back = Cp932::DecodeInto(QByteArrayView(bytes).sliced(cut), out + front);
         pieces.truncate(front + back);
         QCOMPARE(pieces, Cp932::Decode(bytes));
-        QCOMPARE(Cp932::DecodedLength(bytes), pieces.size());
     }
 }
 

@@ -117,6 +117,8 @@ private slots:
     void decodesInPiecesFromFreshStarts();
     void decodesOnFromCompleteLength_data() { AddEncodingRows(); }
     void decodesOnFromCompleteLength();
+    void asciiRunsAroundOtherCodes_data() { AddEncodingRows(); }
+    void asciiRunsAroundOtherCodes();
     void validity_data();
     void validity();
     void names();
@@ -135,7 +137,6 @@ void TestTextCodec::roundTripRandom()
         const QString text = codec.decode(bytes);
         QCOMPARE(codec.encode(text).toHex(' '), bytes.toHex(' '));
         QCOMPARE(codec.byteLength(text), bytes.size());
-        QCOMPARE(codec.decodedLength(bytes), text.size());
     }
 }
 
@@ -184,7 +185,6 @@ void TestTextCodec::roundTripAdversarial()
     const QString text = codec.decode(bytes);
     QCOMPARE(codec.encode(text).toHex(' '), bytes.toHex(' '));
     QCOMPARE(codec.byteLength(text), bytes.size());
-    QCOMPARE(codec.decodedLength(bytes), text.size());
 }
 
 void TestTextCodec::knownCodes_data()
@@ -239,6 +239,10 @@ void TestTextCodec::invalidBytesBecomeEscapes_data()
     QTest::newRow("EUC-JP: 0x8F cut short") << euc << QByteArray("\x8f\xb0<") << Escapes("\x8f\xb0") + u"<"_s;
     QTest::newRow("EUC-JP: stray single bytes")
         << euc << QByteArray("\x80\xa0\xff") << Escapes("\x80\xa0\xff");
+    // Codes the converter reads as its replacement character, not always with an error.
+    QTest::newRow("EUC-JP: a pair read as U+FFFD") << euc << QByteArray("\xf4\xfe") << Escapes("\xf4\xfe");
+    QTest::newRow("CP932: a pair read as U+FFFD")
+        << TextEncoding::Cp932 << QByteArray("\xfc\xfc") << Escapes("\xfc\xfc");
     const TextEncoding utf8 = TextEncoding::Utf8;
     QTest::newRow("UTF-8: lone lead at end")
         << utf8 << QByteArray("a\xe3\x81") << u"a"_s + Escapes("\xe3\x81");
@@ -301,7 +305,6 @@ void TestTextCodec::everyUnicodeCharRoundTripsInUtf8()
     const QByteArray bytes = Utf8::Encode(all);
     QCOMPARE(bytes, all.toUtf8());
     QCOMPARE(Utf8::Decode(bytes), all);
-    QCOMPARE(Utf8::DecodedLength(bytes), all.size());
 }
 
 // The real saved page, converted: every character comes through, and nothing is escaped.
@@ -326,6 +329,10 @@ void TestTextCodec::unrepresentable_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("EUC-JP: emoji is one code point") << TextEncoding::EucJp << u"a😀b"_s << QByteArray("a?b");
     QTest::newRow("EUC-JP: hangul") << TextEncoding::EucJp << u"한"_s << QByteArray("?");
+    QTest::newRow("EUC-JP: the replacement character")
+        << TextEncoding::EucJp << u"\uFFFD"_s << QByteArray("?");
+    QTest::newRow("CP932: the replacement character")
+        << TextEncoding::Cp932 << u"\uFFFD"_s << QByteArray("?");
     QTest::newRow("EUC-JP: escape written as its byte")
         << TextEncoding::EucJp << Escapes("\xa4") + u"あ"_s << QByteArray("\xa4\xa4\xa2");
     QTest::newRow("UTF-8: lone surrogates")
@@ -426,6 +433,41 @@ void TestTextCodec::decodesOnFromCompleteLength()
         const QByteArray longer = bytes + RandomBytes(rng, encoding, 4);
         QVERIFY(codec.decode(longer).startsWith(codec.decode(QByteArrayView(bytes).first(cut))));
     }
+}
+
+// Markup is converted many ASCII units at a time: a code of any length (a valid one, an escaped
+// byte, a character the encoding lacks) at every place in runs of ASCII around the width of such
+// a step must read, count and write back as it does alone.
+void TestTextCodec::asciiRunsAroundOtherCodes()
+{
+    QFETCH(TextEncoding, encoding);
+    const TextCodec &codec = CodecFor(encoding);
+    const QString others[] = { u"あ"_s, u"ｱ"_s, u"é"_s, u"\U0001F600"_s, u"丂"_s, QString(QChar(0x7F)) };
+    QList<QByteArray> codes;
+    for (const QString &other : others)
+        codes << codec.encode(other);
+    codes << QByteArray("\x80") << QByteArray("\xff") << QByteArray("\xa4");
+    for (const QByteArray &code : std::as_const(codes)) {
+        for (int length = 0; length <= 70; length += length < 40 ? 1 : 15) {
+            for (int at = 0; at <= length; ++at) {
+                QByteArray ascii;
+                for (int k = 0; k < length; ++k)
+                    ascii += char(0x20 + (k * 7) % 0x5F);
+                const QByteArray bytes = ascii.first(at) + code + ascii.sliced(at);
+                const QString expected = QString::fromLatin1(ascii.first(at)) + codec.decode(code)
+                    + QString::fromLatin1(ascii.sliced(at));
+                const QString text = codec.decode(bytes);
+                QCOMPARE(text, expected);
+                QCOMPARE(codec.encode(text), bytes);
+                QCOMPARE(codec.byteLength(text), bytes.size());
+            }
+        }
+    }
+    // A character the encoding cannot write, between ASCII runs, is one "?".
+    const QString lacking = encoding == TextEncoding::Utf8 ? QString(QChar(0xD800)) : u"\U0001F600"_s;
+    const QString around = u"x"_s.repeated(33) + lacking + u"y"_s.repeated(17);
+    QCOMPARE(codec.encode(around), QByteArray(33, 'x') + '?' + QByteArray(17, 'y'));
+    QCOMPARE(codec.byteLength(around), 51);
 }
 
 void TestTextCodec::validity_data()

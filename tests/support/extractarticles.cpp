@@ -2,10 +2,10 @@
 
 ExtractOutcome ExtractArticles(BindContext &ctx, BoardBindState &state, const QString &pageText,
     const BbsTypeRecord &type, const QString &makeSerial, ArticleSource source, qint64 weightBytes,
-    int progressStart, int progressEnd, const TextCodec &codec)
+    int progressStart, int progressEnd, const TextCodec &codec, qsizetype pieceChars)
 {
-    PageCut cut = CutPage(
-        SharedText(pageText), type, makeSerial, source, ReadBackReference(state.OutputArticles), codec);
+    PageCut cut = CutPageInPieces(SharedText(pageText), type, makeSerial, source,
+        ReadBackReference(state.OutputArticles), codec, pieceChars);
     const ExtractOutcome outcome = cut.outcome;
     ApplyPageCut(ctx, state, std::move(cut), source, weightBytes, progressStart, progressEnd);
     return outcome;

@@ -5,7 +5,8 @@
 // Cuts pageText into articles by the type's divisions and keywords and applies the cut to the
 // board's state in one call, as the bind does with CutPage and ApplyPageCut. Overflow and error
 // lines go to ctx.ResultLog. Sizes count bytes in codec, the board's encoding. The articles hold
-// a share of pageText.
+// a share of pageText. The page is searched in pieces of pieceChars characters.
 ExtractOutcome ExtractArticles(BindContext &ctx, BoardBindState &state, const QString &pageText,
     const BbsTypeRecord &type, const QString &makeSerial, ArticleSource source, qint64 weightBytes,
-    int progressStart, int progressEnd, const TextCodec &codec = CodecFor(TextEncoding::Cp932));
+    int progressStart, int progressEnd, const TextCodec &codec = CodecFor(TextEncoding::Cp932),
+    qsizetype pieceChars = SearchPieceChars);

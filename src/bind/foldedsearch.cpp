@@ -1,0 +1,124 @@
+#include "foldedsearch.h"
+
+#include <QChar>
+
+#include <QtAlgorithms>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#include <emmintrin.h>
+#define VARNOKE_FOLD_SSE2 1
+#endif
+
+namespace {
+
+// Qt's simple case folding of every UTF-16 unit, built once.
+const std::array<char16_t, 65536> &FoldTable()
+{
+    static const std::unique_ptr<std::array<char16_t, 65536>> table = [] {
+        auto t = std::make_unique<std::array<char16_t, 65536>>();
+        for (std::size_t c = 0; c < t->size(); ++c)
+            (*t)[c] = QChar::toCaseFolded(char16_t(c));
+        return t;
+    }();
+    return *table;
+}
+
+// The unit at i folded as Qt folds it in a search: a low surrogate behind a high one stands for
+// the pair's code point.
+char32_t FoldedAt(const std::array<char16_t, 65536> &fold, const char16_t *text, qsizetype i)
+{
+    const char16_t c = text[i];
+    if (Q_UNLIKELY(QChar::isLowSurrogate(c)) && i > 0 && QChar::isHighSurrogate(text[i - 1]))
+        return QChar::toCaseFolded(QChar::surrogateToUcs4(text[i - 1], c));
+    return fold[c];
+}
+
+} // namespace
+
+FoldedMatcher::FoldedMatcher(QStringView needle)
+{
+    const std::array<char16_t, 65536> &fold = FoldTable();
+    const char16_t *units = needle.utf16();
+    for (qsizetype i = 0; i < needle.size(); ++i) {
+        m_folded.push_back(FoldedAt(fold, units, i));
+        m_ascii = m_ascii && units[i] < 0x80;
+    }
+    if (m_ascii && !m_folded.empty()) {
+        m_firstLower = char16_t(m_folded.front());
+        m_firstOther = char16_t(QChar::toUpper(m_firstLower));
+        // Only two units above ASCII fold into it; no unit outside the BMP does.
+        for (const char16_t wide : { u'\u017F', u'\u212A' }) {
+            if (fold[wide] == m_firstLower)
+                m_firstWide = wide;
+        }
+    }
+}
+
+bool FoldedMatcher::matchesAt(const char16_t *text, qsizetype size, qsizetype at) const
+{
+    const qsizetype n = this->size();
+    if (size - at < n)
+        return false;
+    const std::array<char16_t, 65536> &fold = FoldTable();
+    for (qsizetype k = 0; k < n; ++k) {
+        if (FoldedAt(fold, text, at + k) != m_folded[std::size_t(k)])
+            return false;
+    }
+    return true;
+}
+
+qsizetype FoldedMatcher::asciiIndexIn(const char16_t *text, qsizetype size, qsizetype from) const
+{
+    const qsizetype last = size - this->size(); // the last start the needle fits at
+    qsizetype i = from;
+    const auto isFirst = [&](char16_t c) {
+        return c == m_firstLower || c == m_firstOther || (m_firstWide != 0 && c == m_firstWide);
+    };
+#ifdef VARNOKE_FOLD_SSE2
+    const __m128i lower = _mm_set1_epi16(short(m_firstLower));
+    const __m128i other = _mm_set1_epi16(short(m_firstOther));
+    const __m128i wide = _mm_set1_epi16(short(m_firstWide != 0 ? m_firstWide : m_firstLower));
+    while (i + 8 <= last + 1) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i));
+        const __m128i hits
+            = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(units, lower), _mm_cmpeq_epi16(units, other)),
+                _mm_cmpeq_epi16(units, wide));
+        int mask = _mm_movemask_epi8(hits);
+        while (mask != 0) {
+            const qsizetype at = i + qsizetype(qCountTrailingZeroBits(quint32(mask))) / 2;
+            if (matchesAt(text, size, at))
+                return at;
+            mask &= ~(3 << (2 * (at - i)));
+        }
+        i += 8;
+    }
+#endif
+    for (; i <= last; ++i) {
+        if (isFirst(text[i]) && matchesAt(text, size, i))
+            return i;
+    }
+    return -1;
+}
+
+qsizetype FoldedMatcher::indexIn(QStringView text, qsizetype from) const
+{
+    from = std::max<qsizetype>(from, 0);
+    if (from > text.size())
+        return -1;
+    if (m_folded.empty())
+        return from;
+    const char16_t *units = text.utf16();
+    if (m_ascii)
+        return asciiIndexIn(units, text.size(), from);
+    const std::array<char16_t, 65536> &fold = FoldTable();
+    const char32_t first = m_folded.front();
+    for (qsizetype i = from, last = text.size() - size(); i <= last; ++i) {
+        if (FoldedAt(fold, units, i) == first && matchesAt(units, text.size(), i))
+            return i;
+    }
+    return -1;
+}
