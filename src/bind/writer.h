@@ -24,4 +24,3 @@ bool WriteOutputAndSerials(BindContext &ctx, BoardBindState &state, const BbsRec
 // The file a write makes: the board's output file (replaced), or its next serial file (always a
 // new file).
 enum class ArticleFileKind { Output, Serial };
-
