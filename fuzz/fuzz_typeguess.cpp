@@ -5,8 +5,8 @@
 
 #include "fuzzsupport.h"
 
-#include <bind/typedetect.h>
-#include <bind/typeguess.h>
+#include <guess/typedetect.h>
+#include <guess/typeguess.h>
 
 #include <model/listfiles.h>
 

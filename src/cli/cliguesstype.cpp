@@ -4,8 +4,8 @@
 
 #include <bind/boardpages.h>
 #include <bind/htmlhelpers.h>
-#include <bind/typedetect.h>
-#include <bind/typeguess.h>
+#include <guess/typedetect.h>
+#include <guess/typeguess.h>
 #include <model/cp932.h>
 #include <model/listfiles.h>
 #include <model/programfiles.h>

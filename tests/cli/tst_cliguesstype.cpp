@@ -3,9 +3,9 @@
 #include "../support/boardmarkup.h"
 #include "../support/testfiles.h"
 
-#include <bind/typedetect.h>
-#include <bind/typeguess.h>
 #include <cli/clicommands.h>
+#include <guess/typedetect.h>
+#include <guess/typeguess.h>
 #include <model/listfiles.h>
 
 #include <QBuffer>

@@ -2,8 +2,8 @@
 
 #include "typesettinglogic.h"
 
-#include <bind/typedetect.h>
-#include <bind/typeguess.h>
+#include <guess/typedetect.h>
+#include <guess/typeguess.h>
 #include <model/records.h>
 
 #include <QString>

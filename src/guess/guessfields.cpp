@@ -1,7 +1,7 @@
 #include "guessfields.h"
 
-#include "postdate.h"
-#include "stringhelpers.h"
+#include <bind/postdate.h>
+#include <bind/stringhelpers.h>
 
 #include <QSet>
 

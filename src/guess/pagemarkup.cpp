@@ -1,6 +1,6 @@
 #include "pagemarkup.h"
 
-#include "postdate.h"
+#include <bind/postdate.h>
 
 #include <algorithm>
 

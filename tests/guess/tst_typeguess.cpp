@@ -5,9 +5,9 @@
 #include "../support/plaintext.h"
 
 #include <bind/boardpages.h>
-#include <bind/guessfields.h>
 #include <bind/postdate.h>
-#include <bind/typeguess.h>
+#include <guess/guessfields.h>
+#include <guess/typeguess.h>
 #include <model/listfiles.h>
 
 #include <QRegularExpression>
