@@ -133,7 +133,7 @@ namespace {
                 continue;
             // Held to what every division is: a whole tag that type.lst keeps as it is.
             const MarkupTag &above = tags[std::size_t(s - 1)];
-            if (!MayDivide(above.lower)
+            if (!MayDivide(above.lower) || above.varies
                 || !IsBlank(
                     QStringView(page.text()).sliced(above.end, tags[std::size_t(s)].start - above.end)))
                 return std::nullopt;
@@ -276,7 +276,10 @@ std::vector<Division> Divisions(const std::vector<PageMarkup> &pages)
             const QString &lower = tags[std::size_t(k)].lower;
             if (!MayDivide(lower))
                 continue;
-            add(lower, false, p, k);
+            // A tag that names one post, or holds a value posters choose, parts no other posts;
+            // its text up to the number may.
+            if (!tags[std::size_t(k)].varies)
+                add(lower, false, p, k);
             const auto digit = std::find_if(lower.begin(), lower.end(), [](QChar c) { return c.isDigit(); });
             const qsizetype cut = digit - lower.begin();
             if (digit != lower.end() && cut >= 3 && Storable(lower.first(cut)))
@@ -286,14 +289,19 @@ std::vector<Division> Divisions(const std::vector<PageMarkup> &pages)
     return divisions;
 }
 
+qsizetype GapsOf(const Board &b)
+{
+    qsizetype gaps = 0;
+    for (const auto &dates : b.dates)
+        gaps += std::max<qsizetype>(0, qsizetype(dates.size()) - 1);
+    return gaps;
+}
+
 std::vector<Plan> Plans(const std::vector<Division> &divisions, const Board &b)
 {
-    qsizetype needed = 0;
-    for (const auto &dates : b.dates)
-        needed += std::max<qsizetype>(0, qsizetype(dates.size()) - 1);
+    const qsizetype needed = GapsOf(b);
     std::vector<Plan> plans;
-    // Without two posts on one page nothing tells the markup between posts from the rest.
-    if (needed == 0)
+    if (needed < MinGaps)
         return plans;
     for (const Division &d : divisions) {
         qsizetype count = 0;

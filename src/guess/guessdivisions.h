@@ -61,7 +61,13 @@ struct Plan
     double gapPosition = 0; // where in the gaps between dates the division stands, 0 to 1
 };
 
-// The ways to part the posts, best first; none unless some page holds two post dates.
+// Markup that stands between two posts only once may be one post's own (its colour, its reply
+// link): only a second gap between post dates tells what the posts share.
+inline constexpr qsizetype MinGaps = 2;
+// The gaps between two post dates of one page, over all pages.
+qsizetype GapsOf(const Board &b);
+
+// The ways to part the posts, best first; none unless the pages hold MinGaps gaps.
 std::vector<Plan> Plans(const std::vector<Division> &divisions, const Board &b);
 
 } // namespace typeguess

@@ -73,7 +73,7 @@ namespace {
             for (qsizetype k = lastEnds[p];
                  k < qsizetype(tags.size()) && qsizetype(behind[p].size()) < FooterTagsLooked; ++k) {
                 const MarkupTag &tag = tags[std::size_t(k)];
-                if (tag.quoteDepth == 0 && !held.contains(tag.lower) && MayDivide(tag.lower)
+                if (tag.quoteDepth == 0 && !tag.varies && !held.contains(tag.lower) && MayDivide(tag.lower)
                     && std::find(behind[p].begin(), behind[p].end(), tag.lower) == behind[p].end())
                     behind[p].push_back(tag.lower);
             }

@@ -5,6 +5,7 @@
 #include "pagemarkup.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -34,6 +35,7 @@ using namespace typeguess;
 
 constexpr qsizetype FrontChars = 200;
 constexpr std::size_t MaxDateGroups = 4;
+constexpr std::size_t MaxJoinedGroups = 3;
 constexpr std::size_t MaxPlansTried = 3;
 // Text in front of a date this long marks it well; longer counts no more.
 constexpr int WellMarked = 24;
@@ -43,6 +45,7 @@ struct PostDates
 {
     std::vector<std::vector<qsizetype>> hits;
     qsizetype size = 0;
+    bool joined = false; // two groups of other markup in front
 };
 
 // One readable date with the text in front of it, nearest character first, letter case folded
@@ -81,18 +84,9 @@ struct Run
 
 // For each length of text in front, the largest run of dates that share that much; each run
 // once, with the most it shares.
-std::vector<Run> LargestRuns(const std::vector<DateFront> &sorted)
+std::vector<Run> LargestRuns(const std::vector<DateFront> &sorted, const std::vector<int> &withPrevious)
 {
     const std::size_t n = sorted.size();
-    std::vector<int> withPrevious(n, 0);
-    for (std::size_t k = 1; k < n; ++k) {
-        const QString &a = sorted[k - 1].front;
-        const QString &b = sorted[k].front;
-        int m = 0;
-        while (m < a.size() && m < b.size() && a[m] == b[m])
-            ++m;
-        withPrevious[k] = m;
-    }
     std::vector<Run> runs;
     for (int length = 1; length <= FrontChars; ++length) {
         Run best { 0, 0, 0 };
@@ -119,17 +113,90 @@ std::vector<Run> LargestRuns(const std::vector<DateFront> &sorted)
     return runs;
 }
 
-// The groups of dates that may be the posts' own, best first.
-std::vector<PostDates> DateGroups(const std::vector<PageMarkup> &pages)
+// Dates the script printed in one place of its posts: they share a long run of markup in front,
+// stand outside quoted bodies, and are not all one date (a date quoted again and again is no
+// post's). Per page and date, its cluster.
+struct ScriptDates
+{
+    std::vector<std::vector<qsizetype>> cluster; // per page and date: its cluster, -1 for none
+    qsizetype clusters = 0;
+};
+
+ScriptDates ClustersOf(const std::vector<PageMarkup> &pages, const std::vector<DateFront> &sorted,
+    const std::vector<int> &withPrevious)
+{
+    ScriptDates s;
+    for (const PageMarkup &page : pages)
+        s.cluster.emplace_back(page.dates().size(), -1);
+    for (std::size_t from = 0; from < sorted.size();) {
+        std::size_t to = from + 1;
+        while (to < sorted.size() && withPrevious[to] >= WellMarked)
+            ++to;
+        std::vector<std::size_t> members;
+        QSet<QString> keys;
+        for (std::size_t k = from; k < to; ++k) {
+            const DateHit &hit = pages[sorted[k].page].dates()[std::size_t(sorted[k].hit)];
+            if (hit.quoted)
+                continue;
+            keys.insert(hit.key);
+            members.push_back(k);
+        }
+        if (members.size() >= 2 && keys.size() >= 2) {
+            for (const std::size_t k : members)
+                s.cluster[sorted[k].page][std::size_t(sorted[k].hit)] = s.clusters;
+            ++s.clusters;
+        }
+        from = to;
+    }
+    return s;
+}
+
+// The dates sorted by the text in front, and how much each shares with the one before.
+struct SortedFronts
 {
     std::vector<DateFront> fronts;
+    std::vector<int> withPrevious;
+};
+
+SortedFronts SortFronts(const std::vector<PageMarkup> &pages)
+{
+    SortedFronts s;
     for (std::size_t p = 0; p < pages.size(); ++p) {
         for (qsizetype h = 0; h < qsizetype(pages[p].dates().size()); ++h)
-            fronts.push_back({ p, h, TextInFront(pages[p], pages[p].dates()[std::size_t(h)].start) });
+            s.fronts.push_back({ p, h, TextInFront(pages[p], pages[p].dates()[std::size_t(h)].start) });
     }
-    std::sort(fronts.begin(), fronts.end(),
+    std::sort(s.fronts.begin(), s.fronts.end(),
         [](const DateFront &a, const DateFront &b) { return a.front < b.front; });
-    std::vector<Run> runs = LargestRuns(fronts);
+    s.withPrevious.assign(s.fronts.size(), 0);
+    for (std::size_t k = 1; k < s.fronts.size(); ++k) {
+        const QString &a = s.fronts[k - 1].front;
+        const QString &b = s.fronts[k].front;
+        int m = 0;
+        while (m < a.size() && m < b.size() && a[m] == b[m])
+            ++m;
+        s.withPrevious[k] = m;
+    }
+    return s;
+}
+
+PostDates Joined(const PostDates &a, const PostDates &b)
+{
+    PostDates j = a;
+    for (std::size_t p = 0; p < j.hits.size(); ++p) {
+        j.hits[p].insert(j.hits[p].end(), b.hits[p].begin(), b.hits[p].end());
+        std::sort(j.hits[p].begin(), j.hits[p].end());
+    }
+    j.size = a.size + b.size;
+    j.joined = true;
+    return j;
+}
+
+// The groups of dates that may be the posts' own, best first; then pairs of them, for posts of
+// two kinds (a thread's parent and its replies) that print their dates in other markup.
+std::vector<PostDates> DateGroups(const std::vector<PageMarkup> &pages, const SortedFronts &sorted)
+{
+    const std::vector<DateFront> &fronts = sorted.fronts;
+    std::vector<Run> runs = LargestRuns(fronts, sorted.withPrevious);
     const auto merit
         = [](const Run &r) { return (r.to - r.from) * std::size_t(std::min(r.shared, WellMarked)); };
     std::stable_sort(
@@ -145,6 +212,13 @@ std::vector<PostDates> DateGroups(const std::vector<PageMarkup> &pages)
             std::sort(hits.begin(), hits.end());
         g.size = qsizetype(runs[r].to - runs[r].from);
         groups.push_back(std::move(g));
+    }
+    const std::size_t single = groups.size();
+    for (std::size_t i = 0; i < single && i < MaxJoinedGroups; ++i) {
+        for (std::size_t j = i + 1; j < single && j < MaxJoinedGroups; ++j) {
+            if (runs[i].to <= runs[j].from || runs[j].to <= runs[i].from)
+                groups.push_back(Joined(groups[i], groups[j]));
+        }
     }
     return groups;
 }
@@ -163,12 +237,44 @@ Board BoardOf(const std::vector<PageMarkup> &pages, const PostDates &group)
     return b;
 }
 
+// Every date the script printed where posts print theirs is one of the group's: a cluster of such
+// dates that reaches into the articles has no date outside the group (a parent's date glued to the
+// reply above it, or left in the page header).
+bool GroupHoldsEveryPostDate(const PlannedArticles &articles, const std::vector<PageMarkup> &pages,
+    const PostDates &group, const ScriptDates &script)
+{
+    std::vector<char> touches(std::size_t(script.clusters), 0);
+    std::vector<char> strays(std::size_t(script.clusters), 0);
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        const qsizetype first = articles.starts[p].front();
+        const qsizetype last = articles.ends[p].back();
+        const auto &hits = group.hits[p];
+        for (std::size_t h = 0; h < pages[p].dates().size(); ++h) {
+            const qsizetype c = script.cluster[p][h];
+            if (c < 0)
+                continue;
+            const qsizetype start = pages[p].dates()[h].start;
+            if (start >= first && start < last)
+                touches[std::size_t(c)] = 1;
+            if (!std::binary_search(hits.begin(), hits.end(), qsizetype(h)))
+                strays[std::size_t(c)] = 1;
+        }
+    }
+    for (qsizetype c = 0; c < script.clusters; ++c) {
+        if (touches[std::size_t(c)] && strays[std::size_t(c)])
+            return false;
+    }
+    return true;
+}
+
 // The type a plan gives, when the engine's cut gives every post date its own article.
-std::optional<std::pair<BbsTypeRecord, TypeFit>> TypeFromPlan(
-    const Plan &plan, const Board &b, const QStringList &pageTexts)
+std::optional<std::pair<BbsTypeRecord, TypeFit>> TypeFromPlan(const Plan &plan, const Board &b,
+    const QStringList &pageTexts, const PostDates &group, const ScriptDates &script)
 {
     TypeDraft draft;
     const PlannedArticles articles = PlanArticles(plan, b, draft);
+    if (!GroupHoldsEveryPostDate(articles, b.pages, group, script))
+        return std::nullopt;
     const auto dateKeyWord = DateKeyWord(articles, b, draft);
     if (!dateKeyWord)
         return std::nullopt;
@@ -210,18 +316,29 @@ BbsTypeGuess GuessBbsType(const QStringList &pageTexts)
         pages.emplace_back(text, kinds);
         guess.dates += qsizetype(pages.back().dates().size());
     }
-    const std::vector<PostDates> groups = DateGroups(pages);
-    if (groups.empty())
+    if (guess.dates == 0) {
+        guess.shortfall = GuessShortfall::NoDates;
         return guess;
+    }
+    const SortedFronts sorted = SortFronts(pages);
+    const std::vector<PostDates> groups = DateGroups(pages, sorted);
+    if (groups.empty()) {
+        guess.shortfall = guess.dates <= MinGaps ? GuessShortfall::TooFewPosts : GuessShortfall::NoPostDates;
+        return guess;
+    }
     guess.postDates = groups.front().size;
+    const ScriptDates script = ClustersOf(pages, sorted.fronts, sorted.withPrevious);
 
     const std::vector<Division> divisions = Divisions(pages);
+    // Posts of one kind tell it: two kinds joined may be a header's date and one gap of posts.
+    bool enoughPosts = false;
     for (const PostDates &group : groups) {
         const Board board = BoardOf(pages, group);
+        enoughPosts = enoughPosts || (!group.joined && GapsOf(board) >= MinGaps);
         const std::vector<Plan> plans = Plans(divisions, board);
         guess.divisionFound = guess.divisionFound || !plans.empty();
         for (std::size_t i = 0; i < plans.size() && i < MaxPlansTried; ++i) {
-            auto found = TypeFromPlan(plans[i], board, pageTexts);
+            auto found = TypeFromPlan(plans[i], board, pageTexts, group, script);
             if (!found)
                 continue;
             // A date in every page's header alone makes no board.
@@ -234,5 +351,13 @@ BbsTypeGuess GuessBbsType(const QStringList &pageTexts)
             break;
         }
     }
+    if (guess.type)
+        guess.shortfall = GuessShortfall::None;
+    else if (!enoughPosts)
+        guess.shortfall = GuessShortfall::TooFewPosts;
+    else if (!guess.divisionFound)
+        guess.shortfall = GuessShortfall::NoDivision;
+    else
+        guess.shortfall = GuessShortfall::NoCleanCut;
     return guess;
 }
