@@ -39,6 +39,8 @@ constexpr std::size_t MaxJoinedGroups = 3;
 constexpr std::size_t MaxPlansTried = 3;
 // Text in front of a date this long marks it well; longer counts no more.
 constexpr int WellMarked = 24;
+// Dates counted as posts' share at least this much: a label or a tag and its neighbours.
+constexpr int CountedShare = 8;
 
 // For each page, the indices of its post dates in PageMarkup::dates(), in page order.
 struct PostDates
@@ -123,14 +125,14 @@ struct ScriptDates
 };
 
 ScriptDates ClustersOf(const std::vector<PageMarkup> &pages, const std::vector<DateFront> &sorted,
-    const std::vector<int> &withPrevious)
+    const std::vector<int> &withPrevious, int share = WellMarked)
 {
     ScriptDates s;
     for (const PageMarkup &page : pages)
         s.cluster.emplace_back(page.dates().size(), -1);
     for (std::size_t from = 0; from < sorted.size();) {
         std::size_t to = from + 1;
-        while (to < sorted.size() && withPrevious[to] >= WellMarked)
+        while (to < sorted.size() && withPrevious[to] >= share)
             ++to;
         std::vector<std::size_t> members;
         QSet<QString> keys;
@@ -360,4 +362,38 @@ BbsTypeGuess GuessBbsType(const QStringList &pageTexts)
     else
         guess.shortfall = GuessShortfall::NoCleanCut;
     return guess;
+}
+
+qsizetype CountPostDates(const QStringList &pageTexts)
+{
+    QHash<QString, int> kinds;
+    std::vector<PageMarkup> pages;
+    pages.reserve(std::size_t(pageTexts.size()));
+    for (const QString &text : pageTexts)
+        pages.emplace_back(text, kinds);
+    const SortedFronts sorted = SortFronts(pages);
+    // Counted as the dates are grouped, not as strictly as a proposal is held to.
+    const ScriptDates script = ClustersOf(pages, sorted.fronts, sorted.withPrevious, CountedShare);
+    // A cluster that no page holds twice is a header's or a footer's date, unless it is all there
+    // is (pages of one post each).
+    std::vector<std::vector<qsizetype>> perPage(
+        std::size_t(script.clusters), std::vector<qsizetype>(pages.size()));
+    std::vector<qsizetype> sizes(std::size_t(script.clusters), 0);
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        for (const qsizetype c : script.cluster[p]) {
+            if (c >= 0) {
+                ++perPage[std::size_t(c)][p];
+                ++sizes[std::size_t(c)];
+            }
+        }
+    }
+    qsizetype counted = 0;
+    qsizetype largest = 0;
+    for (qsizetype c = 0; c < script.clusters; ++c) {
+        const auto &counts = perPage[std::size_t(c)];
+        if (std::any_of(counts.begin(), counts.end(), [](qsizetype n) { return n >= 2; }))
+            counted += sizes[std::size_t(c)];
+        largest = std::max(largest, sizes[std::size_t(c)]);
+    }
+    return counted > 0 ? counted : largest;
 }

@@ -34,3 +34,8 @@ struct BbsTypeGuess
 };
 
 BbsTypeGuess GuessBbsType(const QStringList &pages);
+
+// The post dates the pages hold: every readable date printed where posts print theirs (dates
+// that share a long run of markup in front, outside quoted bodies), parents' and replies' alike.
+// What a type's articles should number.
+qsizetype CountPostDates(const QStringList &pages);

@@ -52,5 +52,8 @@ QString ProposeGuessedTypeName(const QString &title, const BbsTypeList &types);
 // The type as the type dialog's boxes hold it, nothing stored.
 BbsTypeRecord TypeFromEntries(const TypeEntries &entries);
 
+// The post dates the pages hold against the articles a type cuts, and the difference named.
+QString PostsAgainstArticles(qsizetype posts, qsizetype articles);
+
 // "ページで確認": what cutting the board's pages with the type gives, as a message.
 QString CheckWithPagesReport(const BoardPagesSource &source, const BbsTypeRecord &type);
