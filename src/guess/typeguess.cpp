@@ -293,19 +293,31 @@ std::optional<std::pair<BbsTypeRecord, TypeFit>> TypeFromPlan(const Plan &plan, 
     type.Comment = u"ページから割り出した BBS タイプ"_s;
 
     const QList<PageCutCheck> cuts = CutPagesWithType(pageTexts, type);
-    for (std::size_t p = 0; p < b.pages.size(); ++p) {
-        const PageCutCheck &cut = cuts.at(qsizetype(p));
-        if (!cut.cutWhole || cut.articles.size() != qsizetype(b.keys[p].size()))
-            return std::nullopt;
-        for (std::size_t i = 0; i < b.keys[p].size(); ++i) {
-            if (cut.articles.at(qsizetype(i)).DateKey != b.keys[p][i])
-                return std::nullopt;
-        }
-    }
+    if (!CutsEachPostDate(cuts, b.keys))
+        return std::nullopt;
     return std::make_pair(type, FitOfCuts(cuts));
 }
 
 } // namespace
+
+bool typeguess::CutsEachPostDate(
+    const QList<PageCutCheck> &cuts, const std::vector<std::vector<QString>> &keys)
+{
+    if (cuts.size() != qsizetype(keys.size()))
+        return false;
+    for (std::size_t p = 0; p < keys.size(); ++p) {
+        const PageCutCheck &cut = cuts.at(qsizetype(p));
+        // As many articles as post dates: one more is a post split or a part taken for one, one
+        // fewer two posts merged.
+        if (!cut.cutWhole || cut.articles.size() != qsizetype(keys[p].size()))
+            return false;
+        for (std::size_t i = 0; i < keys[p].size(); ++i) {
+            if (cut.articles.at(qsizetype(i)).DateKey != keys[p][i])
+                return false;
+        }
+    }
+    return true;
+}
 
 BbsTypeGuess GuessBbsType(const QStringList &pageTexts)
 {
