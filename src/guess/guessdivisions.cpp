@@ -12,6 +12,7 @@ namespace {
 
     // A division above the first article of another tag than the one between articles.
     constexpr int OtherTagPenalty = 1000;
+    constexpr std::size_t MaxShapedDivisions = 256;
 
     template <typename Seq> Seq CommonPrefix(const std::vector<Seq> &seqs)
     {
@@ -202,13 +203,17 @@ namespace {
         plan.penalty += 2 * misplaced + (d.prefix ? 1 : 0);
     }
 
-    std::optional<Plan> PlanFor(const Division &d, const Board &b)
+    // A division's gaps, found in time in proportion to the dates and its tags.
+    struct Gapped
     {
         Plan plan;
-        plan.division = &d;
         std::vector<std::optional<qsizetype>> firstDivision;
-        if (!FindGaps(d, b, plan, firstDivision))
-            return std::nullopt;
+    };
+
+    std::optional<Plan> PlanFor(const Division &d, const Board &b, Gapped &&gapped)
+    {
+        Plan plan = std::move(gapped.plan);
+        const std::vector<std::optional<qsizetype>> firstDivision = std::move(gapped.firstDivision);
         const bool postsHaveStarts = LearnPostShape(plan, b);
         if (!PlaceFirstArticles(plan, d, b, firstDivision, postsHaveStarts))
             return std::nullopt;
@@ -303,13 +308,23 @@ std::vector<Plan> Plans(const std::vector<Division> &divisions, const Board &b)
     std::vector<Plan> plans;
     if (needed < MinGaps)
         return plans;
+    // Learning a division's post shape reads the tags of every post: done for the first few that
+    // stand once in every gap, so that a page of many distinct tags between its posts (each one
+    // such a division) takes time in proportion to its tags. Pages have a few dozen.
+    std::size_t shaped = 0;
     for (const Division &d : divisions) {
         qsizetype count = 0;
         for (const auto &tags : d.tags)
             count += qsizetype(tags.size());
         if (count < needed)
             continue;
-        if (std::optional<Plan> plan = PlanFor(d, b))
+        Gapped gapped;
+        gapped.plan.division = &d;
+        if (!FindGaps(d, b, gapped.plan, gapped.firstDivision))
+            continue;
+        if (++shaped > MaxShapedDivisions)
+            break;
+        if (std::optional<Plan> plan = PlanFor(d, b, std::move(gapped)))
             plans.push_back(std::move(*plan));
     }
     std::sort(plans.begin(), plans.end(), [](const Plan &x, const Plan &y) {

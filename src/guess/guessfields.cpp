@@ -14,6 +14,7 @@ namespace typeguess {
 namespace {
 
     constexpr qsizetype FooterTagsLooked = 40;
+    constexpr qsizetype MaxKeyWordTagsTried = 64;
 
     QStringView TrimLeadingAsciiBlanks(QStringView text)
     {
@@ -290,17 +291,23 @@ namespace {
         return parts;
     }
 
-    // The tags of the first article, in order, that every article holds.
+    // The tags of the first article, in order, that every article holds. Each one looked for
+    // reads every article: only the first few are tried, so that a post of many distinct tags
+    // takes time in proportion to the pages.
     QStringList TagsEveryArticleHolds(const PlannedArticles &articles, const Board &b)
     {
         const PageMarkup &first = b.pages.front();
         QStringList tags;
+        QSet<QString> tried;
         for (const MarkupTag &tag : first.tags()) {
+            if (tried.size() >= MaxKeyWordTagsTried)
+                break;
             if (tag.start < articles.starts.front().front() || tag.end > articles.ends.front().front())
                 continue;
             const QString raw = first.text().sliced(tag.start, tag.end - tag.start);
-            if (!MayDivide(tag.lower) || tags.contains(raw, Qt::CaseInsensitive))
+            if (!MayDivide(tag.lower) || tag.varies || tried.contains(tag.lower))
                 continue;
+            tried.insert(tag.lower);
             bool everywhere = true;
             for (std::size_t p = 0; p < b.pages.size() && everywhere; ++p) {
                 for (const QString &text : articles.texts[p])
