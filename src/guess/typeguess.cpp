@@ -39,7 +39,7 @@ constexpr std::size_t MaxJoinedGroups = 3;
 constexpr std::size_t MaxPlansTried = 3;
 // Text in front of a date this long marks it well; longer counts no more.
 constexpr int WellMarked = 24;
-// Dates counted as posts' share at least this much: a label or a tag and its neighbours.
+// Dates counted as posts where no type is worked out share at least this much in front.
 constexpr int CountedShare = 8;
 
 // For each page, the indices of its post dates in PageMarkup::dates(), in page order.
@@ -47,7 +47,6 @@ struct PostDates
 {
     std::vector<std::vector<qsizetype>> hits;
     qsizetype size = 0;
-    bool joined = false; // two groups of other markup in front
 };
 
 // One readable date with the text in front of it, nearest character first, letter case folded
@@ -90,25 +89,39 @@ std::vector<Run> LargestRuns(const std::vector<DateFront> &sorted, const std::ve
 {
     const std::size_t n = sorted.size();
     std::vector<Run> runs;
+    const auto add = [&](Run run) {
+        if (std::any_of(
+                runs.begin(), runs.end(), [&](const Run &r) { return r.from == run.from && r.to == run.to; }))
+            return;
+        run.shared = FrontChars;
+        for (std::size_t k = run.from + 1; k < run.to; ++k)
+            run.shared = std::min(run.shared, withPrevious[k]);
+        runs.push_back(run);
+    };
     for (int length = 1; length <= FrontChars; ++length) {
+        // The largest run and the next largest: posts of two kinds (a thread's parents and its
+        // replies) print their dates behind other markup, and the smaller kind is never the
+        // largest run.
         Run best { 0, 0, 0 };
+        Run next { 0, 0, 0 };
         std::size_t from = 0;
         for (std::size_t k = 1; k <= n; ++k) {
             if (k < n && withPrevious[k] >= length)
                 continue;
-            if (k - from > best.to - best.from)
-                best = { from, k, 0 };
+            const Run run { from, k, 0 };
+            if (k - from > best.to - best.from) {
+                next = best;
+                best = run;
+            } else if (k - from > next.to - next.from) {
+                next = run;
+            }
             from = k;
         }
         if (best.to - best.from < 2)
             break; // no two dates share this much, nor more
-        if (std::none_of(runs.begin(), runs.end(),
-                [&](const Run &r) { return r.from == best.from && r.to == best.to; })) {
-            best.shared = FrontChars;
-            for (std::size_t k = best.from + 1; k < best.to; ++k)
-                best.shared = std::min(best.shared, withPrevious[k]);
-            runs.push_back(best);
-        }
+        add(best);
+        if (next.to - next.from >= 2)
+            add(next);
     }
     if (runs.empty() && n == 1)
         runs.push_back({ 0, 1, FrontChars });
@@ -189,7 +202,6 @@ PostDates Joined(const PostDates &a, const PostDates &b)
         std::sort(j.hits[p].begin(), j.hits[p].end());
     }
     j.size = a.size + b.size;
-    j.joined = true;
     return j;
 }
 
@@ -344,11 +356,13 @@ BbsTypeGuess GuessBbsType(const QStringList &pageTexts)
     const ScriptDates script = ClustersOf(pages, sorted.fronts, sorted.withPrevious);
 
     const std::vector<Division> divisions = Divisions(pages);
-    // Posts of one kind tell it: two kinds joined may be a header's date and one gap of posts.
-    bool enoughPosts = false;
+    // Fewer gaps between readable dates than a division needs: the pages are too few to tell.
+    qsizetype gaps = 0;
+    for (const PageMarkup &page : pages)
+        gaps += std::max<qsizetype>(0, qsizetype(page.dates().size()) - 1);
+    const bool enoughPosts = gaps >= MinGaps;
     for (const PostDates &group : groups) {
         const Board board = BoardOf(pages, group);
-        enoughPosts = enoughPosts || (!group.joined && GapsOf(board) >= MinGaps);
         const std::vector<Plan> plans = Plans(divisions, board);
         guess.divisionFound = guess.divisionFound || !plans.empty();
         for (std::size_t i = 0; i < plans.size() && i < MaxPlansTried; ++i) {
@@ -378,16 +392,20 @@ BbsTypeGuess GuessBbsType(const QStringList &pageTexts)
 
 qsizetype CountPostDates(const QStringList &pageTexts)
 {
+    // A type the guess works out has one article for each date printed where posts print theirs,
+    // and no such date left out: its dates are the posts'.
+    const BbsTypeGuess guess = GuessBbsType(pageTexts);
+    if (guess.type)
+        return guess.fit.articles;
     QHash<QString, int> kinds;
     std::vector<PageMarkup> pages;
     pages.reserve(std::size_t(pageTexts.size()));
     for (const QString &text : pageTexts)
         pages.emplace_back(text, kinds);
     const SortedFronts sorted = SortFronts(pages);
-    // Counted as the dates are grouped, not as strictly as a proposal is held to.
+    // Else the dates that share some markup in front, outside quoted bodies, in clusters some page
+    // holds twice (a header's date stands once a page), or the largest cluster when none is.
     const ScriptDates script = ClustersOf(pages, sorted.fronts, sorted.withPrevious, CountedShare);
-    // A cluster that no page holds twice is a header's or a footer's date, unless it is all there
-    // is (pages of one post each).
     std::vector<std::vector<qsizetype>> perPage(
         std::size_t(script.clusters), std::vector<qsizetype>(pages.size()));
     std::vector<qsizetype> sizes(std::size_t(script.clusters), 0);

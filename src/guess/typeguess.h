@@ -35,7 +35,6 @@ struct BbsTypeGuess
 
 BbsTypeGuess GuessBbsType(const QStringList &pages);
 
-// The post dates the pages hold: every readable date printed where posts print theirs (dates
-// that share a long run of markup in front, outside quoted bodies), parents' and replies' alike.
-// What a type's articles should number.
+// The post dates the pages hold, parents' and replies' alike: those of the type the guess works
+// out, else the dates that share markup in front. What a type's articles should number.
 qsizetype CountPostDates(const QStringList &pages);

@@ -54,6 +54,7 @@ struct Case
 {
     const char *name;
     threads::Variation v;
+    int threadsPerPage = 5;
 };
 
 const QList<Case> &Variations()
@@ -65,6 +66,7 @@ const QList<Case> &Variations()
         { "a date in the header", { .headerDate = true } },
         { "first thread without a reply", { .firstThreadAlone = true } },
         { "replies quoting rules and tables", { .quoteMarkup = true } },
+        { "ten threads a page", {}, 10 },
     };
     return list;
 }
@@ -94,9 +96,11 @@ void TestThreadGuess::guessCutsAsTheHandMadeType_data()
 {
     QTest::addColumn<int>("layout");
     QTest::addColumn<threads::Variation>("variation");
+    QTest::addColumn<int>("threadsPerPage");
     for (const threads::Layout l : threads::Layouts()) {
         for (const Case &c : Variations())
-            QTest::addRow("%s, %s", qPrintable(threads::LayoutName(l)), c.name) << int(l) << c.v;
+            QTest::addRow("%s, %s", qPrintable(threads::LayoutName(l)), c.name)
+                << int(l) << c.v << c.threadsPerPage;
     }
 }
 
@@ -105,8 +109,9 @@ void TestThreadGuess::guessCutsAsTheHandMadeType()
 {
     QFETCH(int, layout);
     QFETCH(threads::Variation, variation);
+    QFETCH(int, threadsPerPage);
     const auto l = threads::Layout(layout);
-    const QList<threads::SavedPage> pages = threads::Pages(l, 4, 5, variation);
+    const QList<threads::SavedPage> pages = threads::Pages(l, 4, threadsPerPage, variation);
     BbsTypeRecord handMade = threads::HandMadeType(l);
     if (variation.capitals) {
         for (QString &d : handMade.ArticleDivision)
@@ -127,9 +132,11 @@ void TestThreadGuess::onePageNeverGivesAWrongType_data()
 {
     QTest::addColumn<int>("layout");
     QTest::addColumn<threads::Variation>("variation");
+    QTest::addColumn<int>("threadsPerPage");
     for (const threads::Layout l : threads::Layouts()) {
         for (const Case &c : Variations())
-            QTest::addRow("%s, %s", qPrintable(threads::LayoutName(l)), c.name) << int(l) << c.v;
+            QTest::addRow("%s, %s", qPrintable(threads::LayoutName(l)), c.name)
+                << int(l) << c.v << c.threadsPerPage;
     }
 }
 
@@ -139,8 +146,9 @@ void TestThreadGuess::onePageNeverGivesAWrongType()
 {
     QFETCH(int, layout);
     QFETCH(threads::Variation, variation);
+    QFETCH(int, threadsPerPage);
     const auto l = threads::Layout(layout);
-    const QList<threads::SavedPage> pages = threads::Pages(l, 4, 5, variation);
+    const QList<threads::SavedPage> pages = threads::Pages(l, 4, threadsPerPage, variation);
     QList<threads::SavedPage> small { threads::Page(l, threads::Threads(1, 7).mid(0, 1), variation) };
     small.first().posts = small.first().posts.mid(0, 2);
     small.first().text = threads::Page(l, { threads::Thread { small.first().posts } }, variation).text;
