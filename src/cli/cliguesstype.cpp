@@ -55,14 +55,14 @@ QString FitLine(const QString &name, const TypeFit &fit)
         fit.fits() ? u" (fits)"_s : QString());
 }
 
-// The first and the last article the type cuts, in the order the bind reads the pages.
-QString ArticlesLines(const QStringList &pages, const BbsTypeRecord &type)
+// The post dates the pages hold against the articles the type cuts, and the first and the last
+// article, in the order the bind reads the pages.
+QString ArticlesLines(const QStringList &pages, const BbsTypeRecord &type, qsizetype posts)
 {
     const QList<PageCutCheck> cuts = CutPagesWithType(pages, type);
     const auto [first, last] = FirstAndLastArticle(cuts);
     if (!first)
         return QString();
-    const qsizetype posts = CountPostDates(pages);
     const qsizetype articles = FitOfCuts(cuts).articles;
     QString against = u"  post dates on the pages: %1, articles cut: %2"_s.arg(
         QString::number(posts), QString::number(articles));
@@ -180,7 +180,7 @@ int ReportTypes(const BoardPages &board, const BbsTypeList &types, const GuessOp
         text += FitLine(types.at(position).TypeName, detection.fits.at(position - 1));
     if (detection.best) {
         const BbsTypeRecord &best = types.at(*detection.best);
-        text += u"best fit: %1\n"_s.arg(best.TypeName) + ArticlesLines(pages, best);
+        text += u"best fit: %1\n"_s.arg(best.TypeName) + ArticlesLines(pages, best, CountPostDates(pages));
         WriteUtf8(out, text);
         return 0;
     }
@@ -193,7 +193,7 @@ int ReportTypes(const BoardPages &board, const BbsTypeList &types, const GuessOp
     guess.type->TypeName = GuessedTypeName(board, options.title, dir);
     text += u"worked out a type that cuts %1 pages whole into %2 articles, every date read\n"_s.arg(
                 QString::number(guess.fit.pages), QString::number(guess.fit.articles))
-        + ArticlesLines(pages, *guess.type) + u"type.lst section:\n"_s;
+        + ArticlesLines(pages, *guess.type, guess.fit.articles) + u"type.lst section:\n"_s;
     BbsTypeList section;
     section.append(*guess.type);
     WriteUtf8(out, text + Cp932::Decode(TypeListFileBytes(section)));

@@ -68,7 +68,7 @@ namespace {
                 return false;
             const auto startOf = [&](qsizetype k) { return tags[std::size_t(k)].start; };
             std::vector<qsizetype> outside;
-            for (const qsizetype k : d.tags[p]) {
+            for (const auto &[page, k] : d.on(p)) {
                 if (tags[std::size_t(k)].quoteDepth == 0)
                     outside.push_back(k);
             }
@@ -269,11 +269,11 @@ std::vector<Division> Divisions(const std::vector<PageMarkup> &pages)
         auto it = index.constFind(text);
         if (it == index.constEnd()) {
             it = index.insert(text, divisions.size());
-            divisions.push_back({ text, prefix, std::vector<std::vector<qsizetype>>(pages.size()) });
+            divisions.push_back({ text, prefix, {} });
         }
-        auto &list = divisions[*it].tags[page];
-        if (list.empty() || list.back() != tag)
-            list.push_back(tag);
+        auto &list = divisions[*it].at;
+        if (list.empty() || list.back() != std::make_pair(page, tag))
+            list.emplace_back(page, tag);
     };
     for (std::size_t p = 0; p < pages.size(); ++p) {
         const auto &tags = pages[p].tags();
@@ -313,10 +313,7 @@ std::vector<Plan> Plans(const std::vector<Division> &divisions, const Board &b)
     // such a division) takes time in proportion to its tags. Pages have a few dozen.
     std::size_t shaped = 0;
     for (const Division &d : divisions) {
-        qsizetype count = 0;
-        for (const auto &tags : d.tags)
-            count += qsizetype(tags.size());
-        if (count < needed)
+        if (qsizetype(d.at.size()) < needed)
             continue;
         Gapped gapped;
         gapped.plan.division = &d;

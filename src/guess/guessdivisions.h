@@ -5,7 +5,10 @@
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
 #include <optional>
+#include <span>
+#include <utility>
 #include <vector>
 
 // The type guess's division between articles: which tag parts the posts, and where each
@@ -29,7 +32,18 @@ struct Division
 {
     QString lower;
     bool prefix = false;
-    std::vector<std::vector<qsizetype>> tags; // per page, the tags it matches, in page order
+    // The pages and tags it matches, in page order: few pages hold most divisions (a post's own
+    // comment), so no list is kept per page.
+    std::vector<std::pair<std::size_t, qsizetype>> at;
+
+    // The tags it matches on one page, in order.
+    std::span<const std::pair<std::size_t, qsizetype>> on(std::size_t page) const
+    {
+        const auto [from, to]
+            = std::equal_range(at.begin(), at.end(), std::pair<std::size_t, qsizetype>(page, 0),
+                [](const auto &x, const auto &y) { return x.first < y.first; });
+        return { from, to };
+    }
 
     bool matches(const MarkupTag &tag) const
     {
