@@ -5,8 +5,8 @@
 
 #include "fuzzsupport.h"
 
-#include <bind/typedetect.h>
-#include <bind/typeguess.h>
+#include <guess/typedetect.h>
+#include <guess/typeguess.h>
 
 #include <model/listfiles.h>
 
@@ -21,6 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(detection.fits.size() == fuzz::BuiltInTypes().count());
 
     BbsTypeGuess guess = GuessBbsType(pages);
+    // Nothing proposed says why; a proposal has nothing in its way.
+    FUZZ_CHECK((guess.shortfall == GuessShortfall::None) == guess.type.has_value());
     if (!guess.type)
         return 0;
     BbsTypeRecord &type = *guess.type;

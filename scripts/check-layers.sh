@@ -20,6 +20,7 @@ layer_of() {
   case "$1" in
     model/*) layer=model ;;
     bind/*) layer=bind ;;
+    guess/*) layer=guess ;;
     ui/logic/*) layer=ui/logic ;;
     ui/widgets/*) layer=ui/widgets ;;
     ui/forms/*) layer=ui/forms ;;
@@ -35,18 +36,19 @@ layer_of() {
 declare -A allowed=(
   [model]="model"
   [bind]="model bind"
-  [ui/logic]="model bind ui/logic"
-  [ui/widgets]="model bind ui/logic ui/widgets"
-  [ui/forms]="model bind ui/logic ui/widgets ui/forms ui"
-  [ui]="model bind ui/logic ui/widgets ui/forms ui"
-  [cli]="model bind cli"
-  [app]="model bind ui/logic ui/widgets ui/forms ui app"
+  [guess]="model bind guess"
+  [ui/logic]="model bind guess ui/logic"
+  [ui/widgets]="model bind guess ui/logic ui/widgets"
+  [ui/forms]="model bind guess ui/logic ui/widgets ui/forms ui"
+  [ui]="model bind guess ui/logic ui/widgets ui/forms ui"
+  [cli]="model bind guess cli"
+  [app]="model bind guess ui/logic ui/widgets ui/forms ui app"
   [tools]="model tools"
 )
 
 # The layers that build on QtCore alone. Their libraries link no other Qt module, so <QWidget>
 # does not compile there, but <QtWidgets/QWidget> would, through Qt's shared include folder.
-core_only=" model bind ui/logic cli tools "
+core_only=" model bind guess ui/logic cli tools "
 
 # normalize PATH sets `normal` to PATH without its "." and ".." steps (the file need not exist).
 normalize() {

@@ -4,8 +4,8 @@
 
 #include <bind/boardpages.h>
 #include <bind/htmlhelpers.h>
-#include <bind/typedetect.h>
-#include <bind/typeguess.h>
+#include <guess/typedetect.h>
+#include <guess/typeguess.h>
 #include <model/cp932.h>
 #include <model/listfiles.h>
 #include <model/programfiles.h>
@@ -55,16 +55,25 @@ QString FitLine(const QString &name, const TypeFit &fit)
         fit.fits() ? u" (fits)"_s : QString());
 }
 
-// The first and the last article the type cuts, in the order the bind reads the pages.
-QString ArticlesLines(const QStringList &pages, const BbsTypeRecord &type)
+// The post dates the pages hold against the articles the type cuts, and the first and the last
+// article, in the order the bind reads the pages.
+QString ArticlesLines(const QStringList &pages, const BbsTypeRecord &type, qsizetype posts)
 {
     const QList<PageCutCheck> cuts = CutPagesWithType(pages, type);
     const auto [first, last] = FirstAndLastArticle(cuts);
     if (!first)
         return QString();
-    return u"  first article: %1  %2\n  last article:  %3  %4\n"_s.arg(ShownDateKey(first->DateKey),
-        ArticleFirstLine(first->Text.view()), ShownDateKey(last->DateKey),
-        ArticleFirstLine(last->Text.view()));
+    const qsizetype articles = FitOfCuts(cuts).articles;
+    QString against = u"  post dates on the pages: %1, articles cut: %2"_s.arg(
+        QString::number(posts), QString::number(articles));
+    if (articles < posts)
+        against += u" (%1 fewer: posts merged or dropped)"_s.arg(posts - articles);
+    else if (articles > posts)
+        against += u" (%1 more: posts split, or other parts taken for posts)"_s.arg(articles - posts);
+    return against
+        + u"\n  first article: %1  %2\n  last article:  %3  %4\n"_s.arg(ShownDateKey(first->DateKey),
+            ArticleFirstLine(first->Text.view()), ShownDateKey(last->DateKey),
+            ArticleFirstLine(last->Text.view()));
 }
 
 // The name of the guessed type: the title asked for, the pages' own when they share one, else
@@ -86,14 +95,29 @@ QString GuessedTypeName(const BoardPages &board, const std::optional<QString> &t
 QString GuessFailure(const BbsTypeGuess &guess)
 {
     QString reason;
-    if (guess.dates == 0)
+    switch (guess.shortfall) {
+    case GuessShortfall::NoDates:
         reason = u"no post date that the date reader reads was found"_s;
-    else if (!guess.divisionFound)
+        break;
+    case GuessShortfall::TooFewPosts:
+        reason = u"too few posts to tell the markup that parts posts from one post's own"_s;
+        break;
+    case GuessShortfall::NoPostDates:
+    case GuessShortfall::NoDivision:
         reason = u"no markup stands once between every two post dates"_s;
-    else
-        reason = u"no type worked out cuts every post into an article of its own"_s;
-    return u"no type could be worked out: %1\n(found %2 readable dates, %3 of them in the same place in every post)\n"_s
-        .arg(reason, QString::number(guess.dates), QString::number(guess.postDates));
+        break;
+    default:
+        reason = u"every type worked out merges, splits or drops a post"_s;
+        break;
+    }
+    QString text
+        = u"no type could be worked out: %1\n(found %2 readable dates, %3 of them in the same place in every post)\n"_s
+              .arg(reason, QString::number(guess.dates), QString::number(guess.postDates));
+    // One or two pages may show one post's own markup as if every post had it.
+    if (guess.pages <= 2)
+        text += u"%1 page(s) are too few to tell; save one more page of the board and try again\n"_s.arg(
+            guess.pages);
+    return text;
 }
 
 struct GuessOptions
@@ -156,7 +180,7 @@ int ReportTypes(const BoardPages &board, const BbsTypeList &types, const GuessOp
         text += FitLine(types.at(position).TypeName, detection.fits.at(position - 1));
     if (detection.best) {
         const BbsTypeRecord &best = types.at(*detection.best);
-        text += u"best fit: %1\n"_s.arg(best.TypeName) + ArticlesLines(pages, best);
+        text += u"best fit: %1\n"_s.arg(best.TypeName) + ArticlesLines(pages, best, CountPostDates(pages));
         WriteUtf8(out, text);
         return 0;
     }
@@ -169,7 +193,7 @@ int ReportTypes(const BoardPages &board, const BbsTypeList &types, const GuessOp
     guess.type->TypeName = GuessedTypeName(board, options.title, dir);
     text += u"worked out a type that cuts %1 pages whole into %2 articles, every date read\n"_s.arg(
                 QString::number(guess.fit.pages), QString::number(guess.fit.articles))
-        + ArticlesLines(pages, *guess.type) + u"type.lst section:\n"_s;
+        + ArticlesLines(pages, *guess.type, guess.fit.articles) + u"type.lst section:\n"_s;
     BbsTypeList section;
     section.append(*guess.type);
     WriteUtf8(out, text + Cp932::Decode(TypeListFileBytes(section)));

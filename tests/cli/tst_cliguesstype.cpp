@@ -3,9 +3,9 @@
 #include "../support/boardmarkup.h"
 #include "../support/testfiles.h"
 
-#include <bind/typedetect.h>
-#include <bind/typeguess.h>
 #include <cli/clicommands.h>
+#include <guess/typedetect.h>
+#include <guess/typeguess.h>
 #include <model/listfiles.h>
 
 #include <QBuffer>
@@ -84,7 +84,8 @@ void TestCliGuessType::namesTheRegisteredTypeThatFits()
         run.out.contains(
             u"  AAA! BBS タイプ A: 5 of 5 pages cut whole, 12 articles, 12 dated, 4 pages newest first (fits)\n"_s),
         qPrintable(run.out));
-    QVERIFY(run.out.contains(u"best fit: AAA! BBS タイプ A\n"_s));
+    QVERIFY(run.out.contains(
+        u"best fit: AAA! BBS タイプ A\n  post dates on the pages: 12, articles cut: 12\n"_s));
     QVERIFY(run.out.contains(u"  first article: 1998/12/20 10:46:21  三件目　投稿者：じろう\n"_s));
     QVERIFY(!run.out.contains(u"type.lst section"_s));
     // Read only: nothing is created in the program directory.
@@ -170,7 +171,9 @@ void TestCliGuessType::nothingWorkedOutExitsOne_data()
     } << QString() << u"no type could be worked out: no post date that the date reader reads was found\n"_s;
     QTest::newRow("one post a page")
         << boards::Pages(boards::Markup::TablePerPost, u"板"_s, 2, 1, 0) << QString()
-        << u"no type could be worked out: no markup stands once between every two post dates\n"_s;
+        << u"no type could be worked out: too few posts to tell the markup that parts posts from one post's "
+           u"own\n(found 2 readable dates, 2 of them in the same place in every post)\n2 page(s) are too few "
+           u"to tell; save one more page of the board and try again\n"_s;
     QTest::newRow("no page of the title")
         << QStringList { u"<title>板</title>"_s } << u"別の板"_s << u"no page titled \"別の板\" in "_s;
 }

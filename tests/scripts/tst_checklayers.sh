@@ -14,19 +14,20 @@ failed=0
 # A tree with one header in every layer of both layouts, each including the layers below it,
 # plus the includes that must stay allowed.
 base="$work/base"
-mkdir -p "$base"/src/{model,bind,ui/logic,ui/widgets,ui/forms,cli,app,tools}
+mkdir -p "$base"/src/{model,bind,guess,ui/logic,ui/widgets,ui/forms,cli,app,tools}
 write() { mkdir -p "$(dirname "$base/src/$1")" && printf '%s\n' "${@:2}" > "$base/src/$1"; }
 write model/m.h '#pragma once' '#include <QString>' '#include <QtCore/QList>' \
   '// #include <bind/b.h> in a comment is no include'
 write model/version.h.in '#pragma once'
 write bind/b.h '#pragma once' '#include "../model/m.h"' '#include <model/version.h>' \
   '#include <sanitizer/tsan_interface.h>'
-write ui/logic/l.h '#pragma once' '#include <bind/b.h>' '#include <model/m.h>'
+write guess/g.h '#pragma once' '#include <bind/b.h>' '#include "../model/m.h"'
+write ui/logic/l.h '#pragma once' '#include <bind/b.h>' '#include <model/m.h>' '#include <guess/g.h>'
 write ui/widgets/w.h '#pragma once' '#include <ui/logic/l.h>' '#include "../logic/l.h"' \
   '#include <QtWidgets/QWidget>'
 write ui/forms/f.h '#pragma once' '#include "../widgets/w.h"' '#include <ui/window.h>'
 write ui/window.h '#pragma once' '#include "logic/l.h"' '#include <ui/widgets/w.h>'
-write cli/c.h '#pragma once' '#include <bind/b.h>'
+write cli/c.h '#pragma once' '#include <bind/b.h>' '#include <guess/g.h>'
 write app/main.cpp '#include <ui/forms/f.h>' '#include <ui/window.h>'
 write tools/t.cpp '#include <model/m.h>'
 
@@ -47,6 +48,10 @@ cases=(
   'ui/widgets/w.h|#include <ui/window.h>|src/ui/widgets/w.h:2: ui/widgets may not include ui '
   'cli/c.h|#include <ui/logic/l.h>|src/cli/c.h:2: cli may not include ui/logic'
   'bind/b.h|#include <cli/c.h>|src/bind/b.h:2: bind may not include cli'
+  'bind/b.h|#include <guess/g.h>|src/bind/b.h:2: bind may not include guess'
+  'guess/g.h|#include <ui/logic/l.h>|src/guess/g.h:2: guess may not include ui/logic'
+  'guess/g.h|#include <cli/c.h>|src/guess/g.h:2: guess may not include cli'
+  'guess/g.h|#include <QtGui/QImage>|src/guess/g.h:2: guess builds on QtCore alone'
   'tools/t.cpp|#include <bind/b.h>|src/tools/t.cpp:2: tools may not include bind'
   'ui/forms/f.h|  #  include <app/main.cpp>|src/ui/forms/f.h:2: ui/forms may not include app'
   'extra/x.cpp|#include <model/m.h>|src/extra/x.cpp: on no layer'

@@ -205,8 +205,10 @@ void TestTypeDetectionDialogs::detectOffersAWorkedOutType()
     QCOMPARE(seen.name, UnknownTitle);
     QCOMPARE(seen.between, guess.type->ArticleDivision.at(1));
     QVERIFY(seen.newTypeMode);
-    QVERIFY2(seen.report.startsWith(
-                 u"3 ページから、18 件の記事を切り出しました。\r\n\r\n最初の記事　投稿日時："_s),
+    QVERIFY2(
+        seen.report.startsWith(
+            u"3 ページから、18 件の記事を切り出しました。\r\n"
+            "ページにある投稿日時は 18 件、切り出した記事は 18 件です。\r\n\r\n最初の記事　投稿日時："_s),
         qPrintable(seen.report));
     if (closeWith == u"cmdCancel") {
         QCOMPARE(m_h->stores.bbsTypeList, typesBefore);
@@ -271,9 +273,11 @@ void TestTypeDetectionDialogs::checkWithPagesCutsTheBoxesAsTheyStand()
     });
     ClickButton(dialog.get(), "cmdTypeSetting");
     QCOMPARE(reports.size(), 2);
-    QVERIFY2(reports[0].startsWith(u"2 ページから、10 件の記事を切り出しました。\r\n\r\n"_s),
+    QVERIFY2(reports[0].startsWith(u"2 ページから、10 件の記事を切り出しました。\r\n"
+                                   "ページにある投稿日時は 10 件、切り出した記事は 10 件です。\r\n\r\n"_s),
         qPrintable(reports[0]));
     QVERIFY2(reports[1].startsWith(u"2 ページから、10 件の記事を切り出しました。\r\n"
+                                   "ページにある投稿日時は 10 件、切り出した記事は 10 件です。\r\n"
                                    "投稿日時を読み取れなかった記事が 10 件あります。"_s),
         qPrintable(reports[1]));
     QCOMPARE(m_h->stores.bbsTypeList, typesBefore);
@@ -301,7 +305,9 @@ void TestTypeDetectionDialogs::checkWithPagesFoldsTypedLookAlikes()
         ClickButton(typeDialog, "cmdCancel");
     });
     ClickButton(dialog.get(), "cmdTypeSetting");
-    QVERIFY2(report.startsWith(u"2 ページから、10 件の記事を切り出しました。\r\n\r\n"_s), qPrintable(report));
+    QVERIFY2(report.startsWith(u"2 ページから、10 件の記事を切り出しました。\r\n"
+                               "ページにある投稿日時は 10 件、切り出した記事は 10 件です。\r\n\r\n"_s),
+        qPrintable(report));
 }
 
 QTEST_MAIN(TestTypeDetectionDialogs)

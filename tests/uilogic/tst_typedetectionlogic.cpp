@@ -64,6 +64,8 @@ private slots:
     void detectionLine_data();
     void detectionLine();
     void guessMessages();
+    void postsAgainstArticles_data();
+    void postsAgainstArticles();
     void guessedTypeName_data();
     void guessedTypeName();
     void typeFromEntriesAsTheBoxesHoldIt();
@@ -124,13 +126,65 @@ void TestTypeDetectionLogic::guessMessages()
 
     const QString failed = u"登録されている BBS タイプでは、この BBS のページを切り出せません。\r\n"
                            "ページから BBS タイプを割り出すこともできませんでした。\r\n\r\n"_s;
+    // One or two pages: saving one more may settle it.
+    const QString fewPages
+        = u"\r\n\r\n保存されているページが %1 ページだけでは、判定するには少なすぎます。\r\n"
+          "この BBS のページをもう一つ保存してから、もう一度［ページから判定］を押すと、"
+          "割り出せることがあります。"_s;
     QCOMPARE(GuessFailureMessage(GuessBbsType({ u"<title>板</title><hr>本文"_s })),
-        failed + u"1 ページのどこにも、読み取れる投稿日時が見つかりませんでした。"_s);
+        failed + u"1 ページのどこにも、読み取れる投稿日時が見つかりませんでした。"_s + fewPages.arg(1));
     QCOMPARE(GuessFailureMessage(GuessBbsType(boards::Pages(boards::Markup::TablePerPost, u"板"_s, 2, 1, 0))),
         failed
             + u"2 ページに、読み取れる投稿日時が 2 件あり、そのうち 2 "
               u"件が記事ごとに同じ形で書かれています。\r\n"
+              "ですが、投稿が少なく、投稿と投稿の間に共通する区切りを見分けられませんでした。"_s
+            + fewPages.arg(2));
+    // Three pages are not few; what stopped the guess is said.
+    QStringList noRepeat;
+    for (int p = 0; p < 3; ++p) {
+        QString page = u"<html><title>板</title><body>\n"_s;
+        for (int i = 1; i <= 5; ++i)
+            page += u"記事 %1 2000/01/%2 12:00:00 本文%3"_s.arg(i).arg(5 * p + i).arg(u"<br>"_s.repeated(i));
+        noRepeat << page;
+    }
+    QCOMPARE(GuessFailureMessage(GuessBbsType(noRepeat)),
+        failed
+            + u"3 ページに、読み取れる投稿日時が 15 件あり、そのうち 3 "
+              u"件が記事ごとに同じ形で書かれています。\r\n"
               "ですが、記事と記事の間ごとに一つずつあるタグが見つかりませんでした。"_s);
+}
+
+void TestTypeDetectionLogic::postsAgainstArticles_data()
+{
+    QTest::addColumn<QStringList>("pages");
+    QTest::addColumn<BbsTypeRecord>("type");
+    QTest::addColumn<QString>("line");
+    const QStringList tablePerPost = boards::Pages(boards::Markup::TablePerPost, u"板"_s, 3, 6);
+    const BbsTypeRecord right = *GuessBbsType(tablePerPost).type;
+    BbsTypeRecord merging = right; // the posts numbered 1x glued to the one above
+    merging.ArticleDivision = { u"<HR>"_s,
+        u"<HR>\n<TABLE BORDER=1><TR><TD BGCOLOR=\"#000000\">\n<FONT COLOR=\"#FFFFFF\">No.1"_s, u"<A HREF"_s };
+    merging.ArticleKeyWord.clear();
+    BbsTypeRecord splitting = right; // the body table parted from its post
+    splitting.ArticleDivision = { u"<TABLE"_s, u"<TABLE"_s, right.ArticleDivision.at(2) };
+    splitting.ArticleKeyWord.clear();
+    QTest::newRow("as many") << tablePerPost << right
+                             << u"ページにある投稿日時は 18 件、切り出した記事は 18 件です。"_s;
+    QTest::newRow("fewer") << tablePerPost << merging
+                           << u"ページにある投稿日時は 18 件、切り出した記事は 16 件です。"
+                              "記事が 2 件少なく、投稿がまとめられたか抜けています。"_s;
+    QTest::newRow("more") << tablePerPost << splitting
+                          << u"ページにある投稿日時は 18 件、切り出した記事は 66 件です。"
+                             "記事が 48 件多く、投稿が分かれたか、投稿でない部分が記事になっています。"_s;
+}
+
+// ページで確認 counts the post dates on the pages against the articles a type cuts.
+void TestTypeDetectionLogic::postsAgainstArticles()
+{
+    QFETCH(QStringList, pages);
+    QFETCH(BbsTypeRecord, type);
+    QFETCH(QString, line);
+    QCOMPARE(PostsAgainstArticles(CountPostDates(pages), ScoreBbsType(pages, type).articles), line);
 }
 
 void TestTypeDetectionLogic::guessedTypeName_data()
@@ -191,7 +245,8 @@ void TestTypeDetectionLogic::checkWithPagesReport_data()
     QTest::addColumn<BbsTypeRecord>("type");
     QTest::addColumn<bool>("pages");
     QTest::addColumn<QString>("report");
-    const QString cut = u"4 ページから、9 件の記事を切り出しました。"_s;
+    const QString cut = u"4 ページから、9 件の記事を切り出しました。\r\n"
+                        "ページにある投稿日時は 9 件、切り出した記事は 9 件です。"_s;
     const QString articles = u"最初の記事　投稿日時：%1\r\n　三件目　投稿者：じろう\r\n"
                              "最後の記事　投稿日時：%2\r\n　はじめまして　投稿者：たろう"_s;
     QTest::newRow("the type that fits")

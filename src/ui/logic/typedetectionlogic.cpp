@@ -13,6 +13,9 @@ const QString CrLf = u"\r\n"_s;
 
 QString Number(qsizetype n) { return QString::number(n); }
 
+// Pages this few may show one post's own markup as if every post had it.
+constexpr qsizetype FewPages = 2;
+
 // What the guess found, for the message that says none could be worked out.
 QString FoundLines(const BbsTypeGuess &guess)
 {
@@ -21,12 +24,45 @@ QString FoundLines(const BbsTypeGuess &guess)
     QString found
         = u"%1 ページに、読み取れる投稿日時が %2 件あり、そのうち %3 件が記事ごとに同じ形で書かれています。"_s
               .arg(Number(guess.pages), Number(guess.dates), Number(guess.postDates));
-    if (!guess.divisionFound)
+    switch (guess.shortfall) {
+    case GuessShortfall::TooFewPosts:
+        return found + CrLf
+            + u"ですが、投稿が少なく、投稿と投稿の間に共通する区切りを見分けられませんでした。"_s;
+    case GuessShortfall::NoDivision:
+    case GuessShortfall::NoPostDates:
         return found + CrLf + u"ですが、記事と記事の間ごとに一つずつあるタグが見つかりませんでした。"_s;
-    return found + CrLf + u"ですが、割り出した設定では、記事を一件ずつ切り出せませんでした。"_s;
+    default:
+        return found + CrLf
+            + u"ですが、割り出した設定では、どれも投稿をまとめたり分けたりしてしまい、記事を一件ずつ切り出せませんでした。"_s;
+    }
+}
+
+// With one or two pages the guess holds back rather than propose what a later page breaks.
+QString FewPagesLines(const BbsTypeGuess &guess)
+{
+    if (guess.pages == 0 || guess.pages > FewPages)
+        return QString();
+    return CrLf + CrLf
+        + u"保存されているページが %1 ページだけでは、判定するには少なすぎます。"_s.arg(Number(guess.pages))
+        + CrLf
+        + u"この BBS のページをもう一つ保存してから、もう一度［ページから判定］を押すと、割り出せることがあります。"_s;
 }
 
 } // namespace
+
+QString PostsAgainstArticles(qsizetype posts, qsizetype articles)
+{
+    const QString line = u"ページにある投稿日時は %1 件、切り出した記事は %2 件です。"_s.arg(
+        Number(posts), Number(articles));
+    if (articles < posts)
+        return line
+            + u"記事が %1 件少なく、投稿がまとめられたか抜けています。"_s.arg(Number(posts - articles));
+    if (articles > posts)
+        return line
+            + u"記事が %1 件多く、投稿が分かれたか、投稿でない部分が記事になっています。"_s.arg(
+                Number(articles - posts));
+    return line;
+}
 
 BoardTypeCheck DetectBoardType(const BoardPagesSource &source, const BbsTypeList &types)
 {
@@ -63,7 +99,8 @@ QString GuessOfferQuestion(const BbsTypeGuess &guess)
 QString GuessFailureMessage(const BbsTypeGuess &guess)
 {
     return u"登録されている BBS タイプでは、この BBS のページを切り出せません。"_s + CrLf
-        + u"ページから BBS タイプを割り出すこともできませんでした。"_s + CrLf + CrLf + FoundLines(guess);
+        + u"ページから BBS タイプを割り出すこともできませんでした。"_s + CrLf + CrLf + FoundLines(guess)
+        + FewPagesLines(guess);
 }
 
 QString ProposeGuessedTypeName(const QString &title, const BbsTypeList &types)
@@ -112,7 +149,8 @@ QString CheckWithPagesReport(const BoardPagesSource &source, const BbsTypeRecord
         return u"%1 ページから、記事を一件も切り出せませんでした。"_s.arg(Number(fit.pages));
 
     QString report
-        = u"%1 ページから、%2 件の記事を切り出しました。"_s.arg(Number(fit.pages), Number(fit.articles));
+        = u"%1 ページから、%2 件の記事を切り出しました。"_s.arg(Number(fit.pages), Number(fit.articles))
+        + CrLf + PostsAgainstArticles(CountPostDates(PageTexts(*board)), fit.articles);
     if (fit.pagesCutWhole < fit.pages)
         report += CrLf
             + u"記事を切り出しきれなかったページが %1 ページあります。"_s.arg(

@@ -2,8 +2,8 @@
 
 #include "typesettinglogic.h"
 
-#include <bind/typedetect.h>
-#include <bind/typeguess.h>
+#include <guess/typedetect.h>
+#include <guess/typeguess.h>
 #include <model/records.h>
 
 #include <QString>
@@ -51,6 +51,9 @@ QString ProposeGuessedTypeName(const QString &title, const BbsTypeList &types);
 
 // The type as the type dialog's boxes hold it, nothing stored.
 BbsTypeRecord TypeFromEntries(const TypeEntries &entries);
+
+// The post dates the pages hold against the articles a type cuts, and the difference named.
+QString PostsAgainstArticles(qsizetype posts, qsizetype articles);
 
 // "ページで確認": what cutting the board's pages with the type gives, as a message.
 QString CheckWithPagesReport(const BoardPagesSource &source, const BbsTypeRecord &type);

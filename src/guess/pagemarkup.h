@@ -16,12 +16,16 @@ struct MarkupTag
     QString lower; // the tag's text, letter case folded
     int identity = 0; // tags of one kind share it (links and comments by name only)
     int quoteDepth = 0; // quotations open around the tag ("<blockquote>" itself outside its own)
+    // Its text differs from post to post: a link, picture or form field that names one post, or
+    // an attribute value that the posts hold in more than one form (a colour a poster chose).
+    bool varies = false;
 };
 
 struct DateHit
 {
     qsizetype start = 0; // the date's first digit
     QString key; // as the date reader reads it
+    bool quoted = false; // inside a quoted body
 };
 
 class PageMarkup
@@ -40,6 +44,7 @@ public:
 private:
     void readTags(QHash<QString, int> &kinds);
     void readDates();
+    void markVaryingTags();
     bool insideTag(qsizetype position) const;
 
     QString m_text;

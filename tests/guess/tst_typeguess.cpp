@@ -5,9 +5,9 @@
 #include "../support/plaintext.h"
 
 #include <bind/boardpages.h>
-#include <bind/guessfields.h>
 #include <bind/postdate.h>
-#include <bind/typeguess.h>
+#include <guess/guessfields.h>
+#include <guess/typeguess.h>
 #include <model/listfiles.h>
 
 #include <QRegularExpression>
@@ -55,6 +55,10 @@ private slots:
     void guessedTypeRoundTripsThroughTypeList();
     void dateFieldBeginsWhereTheFieldDoes_data();
     void dateFieldBeginsWhereTheFieldDoes();
+    void triesTheNextPlanWhenOneFails();
+    void keyWordsHoldOnlyWhatTypeListStores();
+    void cutMustGiveEachPostDateOneArticle_data();
+    void cutMustGiveEachPostDateOneArticle();
 };
 
 namespace {
@@ -174,7 +178,18 @@ void TestTypeGuess::proposesNothingForPagesNoTypeCuts_data()
         // One paragraph: no tag stands exactly once between two dates.
         noRepeat += u"記事 %1 2000/01/%2 12:00:00 本文%3"_s.arg(i).arg(10 + i).arg(u"<br>"_s.repeated(i));
     }
+    // Two dates in every header, parted by a tag of their own; the posts below have none.
+    QStringList headerDates;
+    for (int p = 0; p < 3; ++p) {
+        QString page = u"<html><title>板</title><body>\n<p class=upd>更新：2000/03/%1 10:00:00</p>\n"
+                       "<p class=upd>更新：2000/03/%2 11:00:00</p>\n"_s.arg(p + 10)
+                           .arg(p + 1);
+        for (int i = 1; i <= 5; ++i)
+            page += u"記事 %1 2000/01/%2 12:00:00 本文%3"_s.arg(i).arg(5 * p + i).arg(u"<br>"_s.repeated(i));
+        headerDates << page + u"</body></html>\n"_s;
+    }
     QTest::newRow("no page") << QStringList() << qsizetype(0);
+    QTest::newRow("dates in the headers alone parted") << headerDates << qsizetype(21);
     QTest::newRow("no dates") << QStringList { noDates, noDates } << qsizetype(0);
     QTest::newRow("dates without a time") << QStringList { dayOnly } << qsizetype(0);
     QTest::newRow("nothing parts the posts") << QStringList { noRepeat } << qsizetype(5);
@@ -267,6 +282,86 @@ void TestTypeGuess::dateFieldBeginsWhereTheFieldDoes()
     QFETCH(QString, line);
     QFETCH(QString, field);
     QCOMPARE(typeguess::DateField(line), field);
+}
+
+// The division nearest the dates (a rule) also stands above a footer that repeats the posts'
+// markup without a date: the keyword cannot tell that footer from a post, and the next plan can.
+void TestTypeGuess::triesTheNextPlanWhenOneFails()
+{
+    QStringList pages;
+    for (int p = 0; p < 3; ++p) {
+        QString page = u"<html><head><title>板</title></head><body>\n<h1>板</h1>\n"_s;
+        for (int i = 0; i < 5; ++i) {
+            page += u"<hr><p><b>名前%1</b><br><small>2000/01/%2 12:%3:00</small></p><p>本文%1</p>\n"_s.arg(i)
+                        .arg(20 - p * 3 - i)
+                        .arg(10 + i);
+        }
+        pages << page + u"<hr><p><b>管理人</b><br><small>連絡先</small></p><p>おわり</p></body></html>\n"_s;
+    }
+    const BbsTypeGuess guess = GuessBbsType(pages);
+    QVERIFY(guess.type);
+    QVERIFY(guess.fit.fits());
+    QCOMPARE(guess.fit.articles, 15);
+}
+
+// A keyword the page holds but type.lst cannot (an emoji in a UTF-8 page's date field) would come
+// back as "?" and read nothing: the guess proposes only texts that Shift-JIS stores.
+void TestTypeGuess::keyWordsHoldOnlyWhatTypeListStores()
+{
+    QStringList pages;
+    for (int p = 0; p < 3; ++p) {
+        QString page = u"<html><head><title>板</title></head><body>\n"_s;
+        for (int i = 0; i < 5; ++i) {
+            page += u"<div class=\"post\"><b>名前%1</b> <span class=\"d\">\U0001F600日付：2000/01/%2 "
+                    u"12:%3:00</span>"
+                    "<p>本文%1</p></div>\n"_s.arg(i)
+                        .arg(20 - p * 3 - i)
+                        .arg(10 + i);
+        }
+        pages << page + u"</body></html>\n"_s;
+    }
+    BbsTypeGuess guess = GuessBbsType(pages);
+    QVERIFY(guess.type);
+    guess.type->TypeName = u"絵文字の板"_s;
+    BbsTypeList written;
+    written.append(*guess.type);
+    BbsTypeList read;
+    ReadTypeListText(Cp932::Decode(TypeListFileBytes(written)), read);
+    QCOMPARE(read.count(), 1);
+    QVERIFY2(read.at(1) == *guess.type, qPrintable(Shown(read.at(1))));
+    const TypeFit fit = ScoreBbsType(pages, read.at(1));
+    QVERIFY(fit.fits());
+    QCOMPARE(fit.articles, 15);
+}
+
+void TestTypeGuess::cutMustGiveEachPostDateOneArticle_data()
+{
+    QTest::addColumn<QStringList>("cut"); // the keys of the articles cut from one page
+    QTest::addColumn<bool>("whole");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("each post once") << QStringList { u"3"_s, u"2"_s, u"1"_s } << true << true;
+    QTest::newRow("one more: a post split")
+        << QStringList { u"3"_s, u"2"_s, u"1"_s, u"1"_s } << true << false;
+    QTest::newRow("one more: the footer")
+        << QStringList { u"3"_s, u"2"_s, u"1"_s, u"empty"_s } << true << false;
+    QTest::newRow("one fewer: two merged") << QStringList { u"3"_s, u"2"_s } << true << false;
+    QTest::newRow("another date") << QStringList { u"3"_s, u"1"_s, u"1"_s } << true << false;
+    QTest::newRow("a part left between posts") << QStringList { u"3"_s, u"2"_s, u"1"_s } << false << false;
+}
+
+// The check that holds a worked-out type to the posts: as many articles as post dates, each
+// with its own date.
+void TestTypeGuess::cutMustGiveEachPostDateOneArticle()
+{
+    QFETCH(QStringList, cut);
+    QFETCH(bool, whole);
+    QFETCH(bool, accepted);
+    PageCutCheck page;
+    page.cutWhole = whole;
+    for (const QString &key : cut)
+        page.articles.append(ArticleRecord { key, SharedText(u"<hr>"_s), -1 });
+    const std::vector<std::vector<QString>> keys { { u"3"_s, u"2"_s, u"1"_s } };
+    QCOMPARE(typeguess::CutsEachPostDate({ page }, keys), accepted);
 }
 
 QTEST_GUILESS_MAIN(TestTypeGuess)

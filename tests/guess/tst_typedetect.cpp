@@ -4,7 +4,7 @@
 #include "../support/boardmarkup.h"
 
 #include <bind/boardpages.h>
-#include <bind/typedetect.h>
+#include <guess/typedetect.h>
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,8 @@
 #include "pagemarkup.h"
 
-#include "postdate.h"
+#include <bind/postdate.h>
+
+#include <QSet>
 
 #include <algorithm>
 
@@ -25,6 +27,47 @@ bool KindByName(QStringView name)
     return std::find(std::begin(names), std::end(names), name) != std::end(names);
 }
 
+// The tag's name and its attributes' names: tags of one shape differ only in their values.
+QString ShapeOf(QStringView lower)
+{
+    QString shape = TagName(lower).toString();
+    // A comment has no attributes: its text is its shape.
+    if (shape == u"!")
+        return lower.toString();
+    qsizetype i = 1 + shape.size();
+    while (i < lower.size()) {
+        const QChar c = lower[i];
+        if (c.isLetter()) {
+            const qsizetype from = i;
+            while (i < lower.size() && (lower[i].isLetterOrNumber() || lower[i] == u'-' || lower[i] == u'_'))
+                ++i;
+            shape += u' ' + lower.sliced(from, i - from);
+            while (i < lower.size() && lower[i] == u' ')
+                ++i;
+            if (i < lower.size() && lower[i] == u'=') {
+                ++i;
+                while (i < lower.size() && lower[i] == u' ')
+                    ++i;
+                if (i < lower.size() && (lower[i] == u'"' || lower[i] == u'\'')) {
+                    const qsizetype close = lower.indexOf(lower[i], i + 1);
+                    i = close < 0 ? lower.size() : close + 1;
+                } else {
+                    while (i < lower.size() && !lower[i].isSpace() && lower[i] != u'>')
+                        ++i;
+                }
+            }
+        } else {
+            ++i;
+        }
+    }
+    return shape;
+}
+
+bool HoldsDigit(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return IsDigit(c); });
+}
+
 } // namespace
 
 QStringView TagName(QStringView lowerTag)
@@ -46,6 +89,7 @@ PageMarkup::PageMarkup(const QString &text, QHash<QString, int> &kinds)
 {
     readTags(kinds);
     readDates();
+    markVaryingTags();
 }
 
 qsizetype PageMarkup::firstTagFrom(qsizetype position) const
@@ -122,7 +166,42 @@ void PageMarkup::readDates()
         QString key = ReadKeyOfDateText(candidate);
         if (key == empty)
             continue;
-        m_dates.push_back({ first, std::move(key) });
+        const qsizetype tagBefore = firstTagFrom(first) - 1;
+        bool quoted = false;
+        if (tagBefore >= 0) {
+            const MarkupTag &tag = m_tags[std::size_t(tagBefore)];
+            quoted = tag.quoteDepth > 0 || tag.lower == u"<blockquote>";
+        }
+        m_dates.push_back({ first, std::move(key), quoted });
         lastStart = first;
     }
+}
+
+// The posts stand between the first and the last date: a shape that holds more than one text
+// there has values that differ from post to post, wherever a tag of it stands. A header's table
+// of another border than the posts' does not count.
+void PageMarkup::markVaryingTags()
+{
+    if (m_dates.empty())
+        return;
+    const qsizetype from = firstTagFrom(m_dates.front().start);
+    const qsizetype to = firstTagFrom(m_dates.back().start);
+    QHash<QString, QString> firstText;
+    QSet<QString> varyingShapes;
+    std::vector<QString> shapes(m_tags.size());
+    for (std::size_t k = 0; k < m_tags.size(); ++k) {
+        MarkupTag &tag = m_tags[k];
+        shapes[k] = ShapeOf(tag.lower);
+        tag.varies = KindByName(TagName(tag.lower)) && TagName(tag.lower) != u"!" && HoldsDigit(tag.lower);
+        if (qsizetype(k) < from || qsizetype(k) >= to || tag.quoteDepth > 0)
+            continue;
+        const auto known = firstText.constFind(shapes[k]);
+        if (known == firstText.constEnd())
+            firstText.insert(shapes[k], tag.lower);
+        // Class names are the script's own: a post's box and its body's differ by design.
+        else if (*known != tag.lower && shapes[k] != QString(TagName(tag.lower).toString() + u" class"_s))
+            varyingShapes.insert(shapes[k]);
+    }
+    for (std::size_t k = 0; k < m_tags.size(); ++k)
+        m_tags[k].varies = m_tags[k].varies || varyingShapes.contains(shapes[k]);
 }

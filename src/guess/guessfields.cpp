@@ -1,7 +1,7 @@
 #include "guessfields.h"
 
-#include "postdate.h"
-#include "stringhelpers.h"
+#include <bind/postdate.h>
+#include <bind/stringhelpers.h>
 
 #include <QSet>
 
@@ -14,6 +14,7 @@ namespace typeguess {
 namespace {
 
     constexpr qsizetype FooterTagsLooked = 40;
+    constexpr qsizetype MaxKeyWordTagsTried = 64;
 
     QStringView TrimLeadingAsciiBlanks(QStringView text)
     {
@@ -73,7 +74,7 @@ namespace {
             for (qsizetype k = lastEnds[p];
                  k < qsizetype(tags.size()) && qsizetype(behind[p].size()) < FooterTagsLooked; ++k) {
                 const MarkupTag &tag = tags[std::size_t(k)];
-                if (tag.quoteDepth == 0 && !held.contains(tag.lower) && MayDivide(tag.lower)
+                if (tag.quoteDepth == 0 && !tag.varies && !held.contains(tag.lower) && MayDivide(tag.lower)
                     && std::find(behind[p].begin(), behind[p].end(), tag.lower) == behind[p].end())
                     behind[p].push_back(tag.lower);
             }
@@ -290,17 +291,23 @@ namespace {
         return parts;
     }
 
-    // The tags of the first article, in order, that every article holds.
+    // The tags of the first article, in order, that every article holds. Each one looked for
+    // reads every article: only the first few are tried, so that a post of many distinct tags
+    // takes time in proportion to the pages.
     QStringList TagsEveryArticleHolds(const PlannedArticles &articles, const Board &b)
     {
         const PageMarkup &first = b.pages.front();
         QStringList tags;
+        QSet<QString> tried;
         for (const MarkupTag &tag : first.tags()) {
+            if (tried.size() >= MaxKeyWordTagsTried)
+                break;
             if (tag.start < articles.starts.front().front() || tag.end > articles.ends.front().front())
                 continue;
             const QString raw = first.text().sliced(tag.start, tag.end - tag.start);
-            if (!MayDivide(tag.lower) || tags.contains(raw, Qt::CaseInsensitive))
+            if (!MayDivide(tag.lower) || tag.varies || tried.contains(tag.lower))
                 continue;
+            tried.insert(tag.lower);
             bool everywhere = true;
             for (std::size_t p = 0; p < b.pages.size() && everywhere; ++p) {
                 for (const QString &text : articles.texts[p])

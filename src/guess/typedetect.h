@@ -1,6 +1,6 @@
 #pragma once
 
-#include "articles.h"
+#include <bind/articles.h>
 
 #include <model/records.h>
 

@@ -1,7 +1,7 @@
 #include "typedetect.h"
 
-#include "htmlhelpers.h"
-#include "postdate.h"
+#include <bind/htmlhelpers.h>
+#include <bind/postdate.h>
 
 #include <algorithm>
 

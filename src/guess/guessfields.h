@@ -1,6 +1,7 @@
 #pragma once
 
 #include "guessdivisions.h"
+#include "typedetect.h"
 
 #include <QStringList>
 
@@ -43,5 +44,8 @@ std::optional<QStringList> ArticleKeyWords(
 
 // Where the date's field begins in one line of markup that ends at the date.
 QString DateField(QStringView line);
+
+// The engine's cut gives each page's post dates an article each, in order, and nothing more.
+bool CutsEachPostDate(const QList<PageCutCheck> &cuts, const std::vector<std::vector<QString>> &keys);
 
 } // namespace typeguess

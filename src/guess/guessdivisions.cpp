@@ -12,6 +12,7 @@ namespace {
 
     // A division above the first article of another tag than the one between articles.
     constexpr int OtherTagPenalty = 1000;
+    constexpr std::size_t MaxShapedDivisions = 256;
 
     template <typename Seq> Seq CommonPrefix(const std::vector<Seq> &seqs)
     {
@@ -68,7 +69,7 @@ namespace {
                 return false;
             const auto startOf = [&](qsizetype k) { return tags[std::size_t(k)].start; };
             std::vector<qsizetype> outside;
-            for (const qsizetype k : d.tags[p]) {
+            for (const auto &[page, k] : d.on(p)) {
                 if (tags[std::size_t(k)].quoteDepth == 0)
                     outside.push_back(k);
             }
@@ -134,7 +135,7 @@ namespace {
                 continue;
             // Held to what every division is: a whole tag that type.lst keeps as it is.
             const MarkupTag &above = tags[std::size_t(s - 1)];
-            if (!MayDivide(above.lower)
+            if (!MayDivide(above.lower) || above.varies
                 || !IsBlank(
                     QStringView(page.text()).sliced(above.end, tags[std::size_t(s)].start - above.end)))
                 return std::nullopt;
@@ -203,13 +204,17 @@ namespace {
         plan.penalty += 2 * misplaced + (d.prefix ? 1 : 0);
     }
 
-    std::optional<Plan> PlanFor(const Division &d, const Board &b)
+    // A division's gaps, found in time in proportion to the dates and its tags.
+    struct Gapped
     {
         Plan plan;
-        plan.division = &d;
         std::vector<std::optional<qsizetype>> firstDivision;
-        if (!FindGaps(d, b, plan, firstDivision))
-            return std::nullopt;
+    };
+
+    std::optional<Plan> PlanFor(const Division &d, const Board &b, Gapped &&gapped)
+    {
+        Plan plan = std::move(gapped.plan);
+        const std::vector<std::optional<qsizetype>> firstDivision = std::move(gapped.firstDivision);
         const bool postsHaveStarts = LearnPostShape(plan, b);
         if (!PlaceFirstArticles(plan, d, b, firstDivision, postsHaveStarts))
             return std::nullopt;
@@ -265,11 +270,11 @@ std::vector<Division> Divisions(const std::vector<PageMarkup> &pages)
         auto it = index.constFind(text);
         if (it == index.constEnd()) {
             it = index.insert(text, divisions.size());
-            divisions.push_back({ text, prefix, std::vector<std::vector<qsizetype>>(pages.size()) });
+            divisions.push_back({ text, prefix, {} });
         }
-        auto &list = divisions[*it].tags[page];
-        if (list.empty() || list.back() != tag)
-            list.push_back(tag);
+        auto &list = divisions[*it].at;
+        if (list.empty() || list.back() != std::make_pair(page, tag))
+            list.emplace_back(page, tag);
     };
     for (std::size_t p = 0; p < pages.size(); ++p) {
         const auto &tags = pages[p].tags();
@@ -277,7 +282,10 @@ std::vector<Division> Divisions(const std::vector<PageMarkup> &pages)
             const QString &lower = tags[std::size_t(k)].lower;
             if (!MayDivide(lower))
                 continue;
-            add(lower, false, p, k);
+            // A tag that names one post, or holds a value posters choose, parts no other posts;
+            // its text up to the number may.
+            if (!tags[std::size_t(k)].varies)
+                add(lower, false, p, k);
             const auto digit = std::find_if(lower.begin(), lower.end(), [](QChar c) { return c.isDigit(); });
             const qsizetype cut = digit - lower.begin();
             if (digit != lower.end() && cut >= 3 && Storable(lower.first(cut)))
@@ -287,22 +295,34 @@ std::vector<Division> Divisions(const std::vector<PageMarkup> &pages)
     return divisions;
 }
 
+qsizetype GapsOf(const Board &b)
+{
+    qsizetype gaps = 0;
+    for (const auto &dates : b.dates)
+        gaps += std::max<qsizetype>(0, qsizetype(dates.size()) - 1);
+    return gaps;
+}
+
 std::vector<Plan> Plans(const std::vector<Division> &divisions, const Board &b)
 {
-    qsizetype needed = 0;
-    for (const auto &dates : b.dates)
-        needed += std::max<qsizetype>(0, qsizetype(dates.size()) - 1);
+    const qsizetype needed = GapsOf(b);
     std::vector<Plan> plans;
-    // Without two posts on one page nothing tells the markup between posts from the rest.
-    if (needed == 0)
+    if (needed < MinGaps)
         return plans;
+    // Learning a division's post shape reads the tags of every post: done for the first few that
+    // stand once in every gap, so that a page of many distinct tags between its posts (each one
+    // such a division) takes time in proportion to its tags. Pages have a few dozen.
+    std::size_t shaped = 0;
     for (const Division &d : divisions) {
-        qsizetype count = 0;
-        for (const auto &tags : d.tags)
-            count += qsizetype(tags.size());
-        if (count < needed)
+        if (qsizetype(d.at.size()) < needed)
             continue;
-        if (std::optional<Plan> plan = PlanFor(d, b))
+        Gapped gapped;
+        gapped.plan.division = &d;
+        if (!FindGaps(d, b, gapped.plan, gapped.firstDivision))
+            continue;
+        if (++shaped > MaxShapedDivisions)
+            break;
+        if (std::optional<Plan> plan = PlanFor(d, b, std::move(gapped)))
             plans.push_back(std::move(*plan));
     }
     std::sort(plans.begin(), plans.end(), [](const Plan &x, const Plan &y) {

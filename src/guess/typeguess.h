@@ -8,6 +8,16 @@
 
 #include <optional>
 
+// Why no type was proposed.
+enum class GuessShortfall {
+    None,
+    NoDates, // no readable date anywhere
+    NoPostDates, // no two dates printed alike
+    TooFewPosts, // fewer posts than tell the markup between posts from one post's own
+    NoDivision, // no markup stands once between every two posts
+    NoCleanCut, // every type worked out merges, splits or drops a post
+};
+
 // A new BBS type worked out from a board's pages, for a board script that no registered type
 // knows.
 struct BbsTypeGuess
@@ -20,6 +30,11 @@ struct BbsTypeGuess
     qsizetype dates = 0; // readable dates anywhere in the pages' text
     qsizetype postDates = 0; // those that stand in the same place in every post
     bool divisionFound = false; // markup that parts the posts was found
+    GuessShortfall shortfall = GuessShortfall::NoDates;
 };
 
 BbsTypeGuess GuessBbsType(const QStringList &pages);
+
+// The post dates the pages hold, parents' and replies' alike: those of the type the guess works
+// out, else the dates that share markup in front. What a type's articles should number.
+qsizetype CountPostDates(const QStringList &pages);

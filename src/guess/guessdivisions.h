@@ -5,7 +5,10 @@
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
 #include <optional>
+#include <span>
+#include <utility>
 #include <vector>
 
 // The type guess's division between articles: which tag parts the posts, and where each
@@ -29,7 +32,18 @@ struct Division
 {
     QString lower;
     bool prefix = false;
-    std::vector<std::vector<qsizetype>> tags; // per page, the tags it matches, in page order
+    // The pages and tags it matches, in page order: few pages hold most divisions (a post's own
+    // comment), so no list is kept per page.
+    std::vector<std::pair<std::size_t, qsizetype>> at;
+
+    // The tags it matches on one page, in order.
+    std::span<const std::pair<std::size_t, qsizetype>> on(std::size_t page) const
+    {
+        const auto [from, to]
+            = std::equal_range(at.begin(), at.end(), std::pair<std::size_t, qsizetype>(page, 0),
+                [](const auto &x, const auto &y) { return x.first < y.first; });
+        return { from, to };
+    }
 
     bool matches(const MarkupTag &tag) const
     {
@@ -61,7 +75,13 @@ struct Plan
     double gapPosition = 0; // where in the gaps between dates the division stands, 0 to 1
 };
 
-// The ways to part the posts, best first; none unless some page holds two post dates.
+// Markup that stands between two posts only once may be one post's own (its colour, its reply
+// link): only a second gap between post dates tells what the posts share.
+inline constexpr qsizetype MinGaps = 2;
+// The gaps between two post dates of one page, over all pages.
+qsizetype GapsOf(const Board &b);
+
+// The ways to part the posts, best first; none unless the pages hold MinGaps gaps.
 std::vector<Plan> Plans(const std::vector<Division> &divisions, const Board &b);
 
 } // namespace typeguess
