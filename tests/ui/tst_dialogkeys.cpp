@@ -3,6 +3,7 @@
 // the focus is on no button.
 
 #include "../support/defaultboard.h"
+#include "../support/modalsteps.h"
 #include "../support/testfiles.h"
 #include "../support/uiharness.h"
 
@@ -90,6 +91,8 @@ class TestDialogKeys : public QObject
 private slots:
     void enterPressesTheFocusedButton_data();
     void enterPressesTheFocusedButton();
+    void tabFollowsThePlaceOnTheForm();
+    void singleTitleStartsChosen();
 
 private:
     std::unique_ptr<QDialog> open(const QString &name, UiHarness &h, FakeMainList &list, QComboBox &types);
@@ -253,6 +256,43 @@ void TestDialogKeys::enterPressesTheFocusedButton()
     QCOMPARE(h.stores.bbsTypeList, before.bbsTypeList);
     QCOMPARE(h.stores.settings, before.settings);
     QCOMPARE(FilesOf(h.home.path()), filesBefore);
+}
+
+// ページで確認 stands right of the type name: Tab reaches it there, before the frames.
+void TestDialogKeys::tabFollowsThePlaceOnTheForm()
+{
+    UiHarness h;
+    FakeMainList list;
+    QComboBox types;
+    const std::unique_ptr<QDialog> d = open(u"frmTypeSetting"_s, h, list, types);
+    d->show();
+    QApplication::setActiveWindow(d.get());
+    QVERIFY(QTest::qWaitForWindowActive(d.get()));
+    QVERIFY(TabTo(d.get(), u"txtTypeName"_s));
+    QStringList walked;
+    for (int i = 0; i < 2; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        walked << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(walked, (QStringList { u"cmdCheckWithPages"_s, u"txtArticleDivision_0"_s }));
+}
+
+// With one title there is nothing to choose: O K is live and Enter takes the title.
+void TestDialogKeys::singleTitleStartsChosen()
+{
+    TitleListDialog one(QStringList { u"只一つ"_s }, nullptr);
+    one.show();
+    QApplication::setActiveWindow(&one);
+    QVERIFY(QTest::qWaitForWindowActive(&one));
+    QVERIFY(Child<QPushButton>(&one, "cmdOK")->isEnabled());
+    QCOMPARE(QApplication::focusWidget()->objectName(), u"lstBbsTitle"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(one.result(), int(QDialog::Accepted));
+    QCOMPARE(one.chosenTitle(), u"只一つ"_s);
+
+    // Of two, none is chosen for the user.
+    TitleListDialog two(QStringList { u"A"_s, u"B"_s }, nullptr);
+    QVERIFY(!Child<QPushButton>(&two, "cmdOK")->isEnabled());
 }
 
 QTEST_MAIN(TestDialogKeys)

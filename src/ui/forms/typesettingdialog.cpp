@@ -189,6 +189,8 @@ void TypeSettingDialog::buildControls()
     // Our own button, right of the name: the boxes as they stand, tried on the board's pages.
     QPushButton *checkButton = MakeButton(this, "cmdCheckWithPages", u"ページで確認"_s);
     PlaceAt(checkButton, 8160, 195, 1455, 375);
+    // Tab reaches it where it stands, right of the name, not after the last button.
+    setTabOrder(m_typeName, checkButton);
     connect(checkButton, &QPushButton::clicked, this, &TypeSettingDialog::checkWithPages);
     connect(ok, &QPushButton::clicked, this, &TypeSettingDialog::ok);
     connect(cancel, &QPushButton::clicked, this, &TypeSettingDialog::reject);
