@@ -1,5 +1,6 @@
 #include "typedetect.h"
 
+#include "dedupsort.h"
 #include "htmlhelpers.h"
 #include "postdate.h"
 
@@ -47,16 +48,25 @@ QList<PageCutCheck> CutPagesWithType(const QStringList &pages, const BbsTypeReco
     return cuts;
 }
 
-FirstAndLast FirstAndLastArticle(const QList<PageCutCheck> &cuts)
+ArticlesAsBound BindOrderOfCuts(const QList<PageCutCheck> &cuts)
 {
-    FirstAndLast ends;
-    for (const PageCutCheck &cut : cuts) {
-        if (cut.articles.isEmpty())
-            continue;
-        ends.first = ends.first ? ends.first : &cut.articles.front();
-        ends.last = &cut.articles.back();
+    // Through the bind's own merge steps, so that what is shown is what a bind would write:
+    // page order says nothing of age, since file names need not sort by date.
+    QList<ArticleRecord> articles;
+    for (const PageCutCheck &cut : cuts)
+        articles += cut.articles;
+    RemoveDuplicateArticles(articles);
+    SortArticlesNewestFirst(articles);
+    // A dropped duplicate is left empty, with the empty key, which sorts last.
+    while (!articles.isEmpty() && articles.back().Text.isEmpty())
+        articles.removeLast();
+    ArticlesAsBound bound;
+    bound.distinct = articles.size();
+    if (!articles.isEmpty()) {
+        bound.newest = articles.front();
+        bound.oldest = articles.back();
     }
-    return ends;
+    return bound;
 }
 
 TypeFit FitOfCuts(const QList<PageCutCheck> &cuts)

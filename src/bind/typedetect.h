@@ -24,14 +24,14 @@ struct PageCutCheck
 
 QList<PageCutCheck> CutPagesWithType(const QStringList &pages, const BbsTypeRecord &type);
 
-// The first and the last article of the cuts, in the order the bind reads the pages; null when
-// they hold none.
-struct FirstAndLast
+// The cuts' articles as a bind of these pages would keep them: duplicates dropped, newest first.
+struct ArticlesAsBound
 {
-    const ArticleRecord *first = nullptr;
-    const ArticleRecord *last = nullptr;
+    qsizetype distinct = 0; // the articles a bind would keep
+    std::optional<ArticleRecord> newest; // the first article the output file would hold
+    std::optional<ArticleRecord> oldest; // and its last
 };
-FirstAndLast FirstAndLastArticle(const QList<PageCutCheck> &cuts);
+ArticlesAsBound BindOrderOfCuts(const QList<PageCutCheck> &cuts);
 
 // What cutting the pages with one type gave.
 struct TypeFit

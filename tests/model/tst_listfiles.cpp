@@ -120,6 +120,8 @@ private slots:
     void splitListLines();
     void numbers_data();
     void numbers();
+    void groupedCounts_data();
+    void groupedCounts();
     void saturation();
     void formatPosition_data();
     void formatPosition();
@@ -204,6 +206,24 @@ void TestListFiles::numbers_data()
     QTest::newRow("below 16 bits") << "-40000" << -32768 << -32768;
     QTest::newRow("hundreds of digits") << QString(400, u'9') << 32767 << 32767;
     QTest::newRow("tiny fraction") << u"0."_s + QString(400, u'0') + u"1"_s << 0 << 0;
+}
+
+void TestListFiles::groupedCounts_data()
+{
+    QTest::addColumn<qint64>("count");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("0") << qint64(0) << u"0"_s;
+    QTest::newRow("three digits") << qint64(999) << u"999"_s;
+    QTest::newRow("four digits") << qint64(1000) << u"1,000"_s;
+    QTest::newRow("a million") << qint64(1000000) << u"1,000,000"_s;
+    QTest::newRow("negative") << qint64(-1234567) << u"-1,234,567"_s;
+}
+
+void TestListFiles::groupedCounts()
+{
+    QFETCH(qint64, count);
+    QFETCH(QString, shown);
+    QCOMPARE(GroupedCount(count), shown);
 }
 
 void TestListFiles::numbers()

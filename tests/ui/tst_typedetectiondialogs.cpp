@@ -141,7 +141,8 @@ void TestTypeDetectionDialogs::newRegistrationTellsTheTypeThatCuts()
 
     QCOMPARE(opened, QString());
     QCOMPARE(chosen, u"AAA! BBS タイプ A"_s);
-    QCOMPARE(line, u"この BBS のページは「AAA! BBS タイプ A」で 4 ページ、9 件の記事に切り出せます。"_s);
+    QCOMPARE(line,
+        u"この BBS のページは「AAA! BBS タイプ A」で 4 ページ、重複を除いて 3 件の記事に切り出せます。"_s);
     QCOMPARE(m_h->stores.bbsList.count(), 1);
     QCOMPARE(m_h->stores.bbsList[1].BbsType, u"AAA! BBS タイプ A"_s);
     QCOMPARE(m_h->prompts.texts(), QStringList { QString::fromUtf8(ContinueWithSettingsMessage) });
@@ -159,7 +160,8 @@ void TestTypeDetectionDialogs::detectChoosesTheTypeThatCuts()
     QVERIFY(line->text().isEmpty());
     ClickButton(dialog.get(), "cmdDetectType");
     QCOMPARE(type->currentText(), u"tcup"_s);
-    QCOMPARE(line->text(), u"この BBS のページは「tcup」で 2 ページ、10 件の記事に切り出せます。"_s);
+    QCOMPARE(
+        line->text(), u"この BBS のページは「tcup」で 2 ページ、重複を除いて 8 件の記事に切り出せます。"_s);
     QVERIFY(m_h->prompts.shown.isEmpty());
     // Only chosen: the board keeps its stored type until O K or Apply.
     QCOMPARE(m_h->stores.bbsList.last().BbsType, u"わいどねっと"_s);
@@ -194,7 +196,7 @@ void TestTypeDetectionDialogs::detectOffersAWorkedOutType()
     CancelModalSteps();
 
     const BbsTypeGuess guess = GuessBbsType(texts);
-    QCOMPARE(m_h->prompts.shown.first().text, GuessOfferQuestion(guess));
+    QCOMPARE(m_h->prompts.shown.first().text, GuessOfferQuestion(guess, texts));
     QVERIFY(m_h->prompts.shown.first().question);
     if (!accept) {
         QCOMPARE(m_h->prompts.shown.size(), 1);
@@ -205,8 +207,9 @@ void TestTypeDetectionDialogs::detectOffersAWorkedOutType()
     QCOMPARE(seen.name, UnknownTitle);
     QCOMPARE(seen.between, guess.type->ArticleDivision.at(1));
     QVERIFY(seen.newTypeMode);
-    QVERIFY2(seen.report.startsWith(
-                 u"3 ページから、18 件の記事を切り出しました。\r\n\r\n最初の記事　投稿日時："_s),
+    QVERIFY2(
+        seen.report.startsWith(
+            u"3 ページから、重複を除いて 14 件の記事を切り出しました。\r\n\r\n最も新しい記事　投稿日時："_s),
         qPrintable(seen.report));
     if (closeWith == u"cmdCancel") {
         QCOMPARE(m_h->stores.bbsTypeList, typesBefore);
@@ -220,7 +223,8 @@ void TestTypeDetectionDialogs::detectOffersAWorkedOutType()
     QCOMPARE(m_h->stores.bbsTypeList.last(), stored);
     QCOMPARE(type->currentText(), UnknownTitle);
     QCOMPARE(Child<QLabel>(dialog.get(), "lblTypeDetection")->text(),
-        u"この BBS のページは「%1」で 3 ページ、18 件の記事に切り出せます。"_s.arg(UnknownTitle));
+        u"この BBS のページは「%1」で 3 ページ、重複を除いて 14 件の記事に切り出せます。"_s.arg(
+            UnknownTitle));
     BbsTypeList written;
     ReadTypeListText(fixtures::ReadCp932(m_h->path(TypeListFileName)), written);
     QCOMPARE(written.last(), stored);
@@ -271,9 +275,9 @@ void TestTypeDetectionDialogs::checkWithPagesCutsTheBoxesAsTheyStand()
     });
     ClickButton(dialog.get(), "cmdTypeSetting");
     QCOMPARE(reports.size(), 2);
-    QVERIFY2(reports[0].startsWith(u"2 ページから、10 件の記事を切り出しました。\r\n\r\n"_s),
+    QVERIFY2(reports[0].startsWith(u"2 ページから、重複を除いて 8 件の記事を切り出しました。\r\n\r\n"_s),
         qPrintable(reports[0]));
-    QVERIFY2(reports[1].startsWith(u"2 ページから、10 件の記事を切り出しました。\r\n"
+    QVERIFY2(reports[1].startsWith(u"2 ページから、重複を除いて 8 件の記事を切り出しました。\r\n"
                                    "投稿日時を読み取れなかった記事が 10 件あります。"_s),
         qPrintable(reports[1]));
     QCOMPARE(m_h->stores.bbsTypeList, typesBefore);
@@ -301,7 +305,8 @@ void TestTypeDetectionDialogs::checkWithPagesFoldsTypedLookAlikes()
         ClickButton(typeDialog, "cmdCancel");
     });
     ClickButton(dialog.get(), "cmdTypeSetting");
-    QVERIFY2(report.startsWith(u"2 ページから、10 件の記事を切り出しました。\r\n\r\n"_s), qPrintable(report));
+    QVERIFY2(report.startsWith(u"2 ページから、重複を除いて 8 件の記事を切り出しました。\r\n\r\n"_s),
+        qPrintable(report));
 }
 
 QTEST_MAIN(TestTypeDetectionDialogs)

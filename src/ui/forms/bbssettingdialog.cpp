@@ -392,7 +392,7 @@ void BbsSettingDialog::detectType()
         m_context.prompts.showMessage(this, GuessFailureMessage(guess));
         return;
     }
-    if (!m_context.prompts.askOkCancel(this, GuessOfferQuestion(guess)))
+    if (!m_context.prompts.askOkCancel(this, GuessOfferQuestion(guess, pages)))
         return;
     // Opened as for 新規登録, on the worked-out type instead of a blank one: Cancel removes it
     // again, O K lists it in the combo and chooses it.

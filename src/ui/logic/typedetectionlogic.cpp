@@ -4,6 +4,7 @@
 
 #include <bind/boardpages.h>
 #include <bind/postdate.h>
+#include <model/numbers.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -11,7 +12,7 @@ namespace {
 
 const QString CrLf = u"\r\n"_s;
 
-QString Number(qsizetype n) { return QString::number(n); }
+QString Number(qsizetype n) { return GroupedCount(n); }
 
 // What the guess found, for the message that says none could be worked out.
 QString FoundLines(const BbsTypeGuess &guess)
@@ -37,6 +38,9 @@ BoardTypeCheck DetectBoardType(const BoardPagesSource &source, const BbsTypeList
     check.listed = board.hasValue();
     check.pages = PageTexts(board.valueOr(BoardPages()));
     check.detection = DetectBbsType(check.pages, types);
+    if (check.detection.best)
+        check.distinctArticles
+            = BindOrderOfCuts(CutPagesWithType(check.pages, types.at(*check.detection.best))).distinct;
     return check;
 }
 
@@ -48,15 +52,17 @@ QString DetectionLine(const BoardTypeCheck &check, const BbsTypeList &types)
         return QString::fromUtf8(NoTypeFitsLine);
     const qsizetype best = *check.detection.best;
     const TypeFit &fit = check.detection.fits.at(best - 1);
-    return u"この BBS のページは「%1」で %2 ページ、%3 件の記事に切り出せます。"_s.arg(
-        types.at(best).TypeName, Number(fit.pages), Number(fit.articles));
+    return u"この BBS のページは「%1」で %2 ページ、重複を除いて %3 件の記事に切り出せます。"_s.arg(
+        types.at(best).TypeName, Number(fit.pages), Number(check.distinctArticles));
 }
 
-QString GuessOfferQuestion(const BbsTypeGuess &guess)
+QString GuessOfferQuestion(const BbsTypeGuess &guess, const QStringList &pages)
 {
+    const qsizetype distinct
+        = guess.type ? BindOrderOfCuts(CutPagesWithType(pages, *guess.type)).distinct : 0;
     return u"登録されている BBS タイプでは、この BBS のページを切り出せません。"_s + CrLf + CrLf
-        + u"ページから新しい BBS タイプを割り出しました。%1 ページ、%2 件の記事に切り出せます。"_s.arg(
-            Number(guess.fit.pages), Number(guess.fit.articles))
+        + u"ページから新しい BBS タイプを割り出しました。%1 ページ、重複を除いて %2 件の記事に切り出せます。"_s
+              .arg(Number(guess.fit.pages), Number(distinct))
         + CrLf + u"BBS タイプの設定画面で、内容を確かめて登録しますか？"_s;
 }
 
@@ -111,8 +117,9 @@ QString CheckWithPagesReport(const BoardPagesSource &source, const BbsTypeRecord
     if (fit.articles == 0)
         return u"%1 ページから、記事を一件も切り出せませんでした。"_s.arg(Number(fit.pages));
 
-    QString report
-        = u"%1 ページから、%2 件の記事を切り出しました。"_s.arg(Number(fit.pages), Number(fit.articles));
+    const ArticlesAsBound bound = BindOrderOfCuts(cuts);
+    QString report = u"%1 ページから、重複を除いて %2 件の記事を切り出しました。"_s.arg(
+        Number(fit.pages), Number(bound.distinct));
     if (fit.pagesCutWhole < fit.pages)
         report += CrLf
             + u"記事を切り出しきれなかったページが %1 ページあります。"_s.arg(
@@ -121,11 +128,12 @@ QString CheckWithPagesReport(const BoardPagesSource &source, const BbsTypeRecord
         report += CrLf
             + u"投稿日時を読み取れなかった記事が %1 件あります。"_s.arg(
                 Number(fit.articles - fit.datedArticles));
-    const auto [first, last] = FirstAndLastArticle(cuts);
     const auto shown = [](const ArticleRecord &a) -> QString {
         const QString date
             = a.DateKey == QLatin1String(EmptyDateKey) ? u"（読み取れません）"_s : ShownDateKey(a.DateKey);
         return u"投稿日時：%1"_s.arg(date) + CrLf + u"　"_s + ArticleFirstLine(a.Text.view());
     };
-    return report + CrLf + CrLf + u"最初の記事　"_s + shown(*first) + CrLf + u"最後の記事　"_s + shown(*last);
+    // In the order a bind writes them: the output file begins with the newest.
+    return report + CrLf + CrLf + u"最も新しい記事　"_s + shown(*bound.newest) + CrLf + u"最も古い記事　"_s
+        + shown(*bound.oldest);
 }

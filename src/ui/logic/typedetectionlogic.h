@@ -27,6 +27,7 @@ struct BoardTypeCheck
     bool listed = false; // the input directory could be listed
     QStringList pages;
     BbsTypeDetection detection;
+    qsizetype distinctArticles = 0; // of the best fit, as a bind would keep them
 };
 
 BoardTypeCheck DetectBoardType(const BoardPagesSource &source, const BbsTypeList &types);
@@ -37,12 +38,13 @@ inline constexpr auto NoTypeFitsLine
     = "登録されている BBS "
       "タイプでは、このページを切り出せません。［ページから判定］で新しいタイプを割り出せます。";
 
-// The line under the type box: which type cuts the pages and into how much ("この BBS のページは
-// 「tcup」で 3 ページ、42 件の記事に切り出せます。"), or that none does, or that there are no pages.
+// The line under the type box: which type cuts the pages and into how many distinct articles
+// ("この BBS のページは「tcup」で 3 ページ、重複を除いて 1,042 件の記事に切り出せます。"), or that none
+// does, or that there are no pages.
 QString DetectionLine(const BoardTypeCheck &check, const BbsTypeList &types);
 
 // The question that offers a worked-out type, and the message when none could be worked out.
-QString GuessOfferQuestion(const BbsTypeGuess &guess);
+QString GuessOfferQuestion(const BbsTypeGuess &guess, const QStringList &pages);
 QString GuessFailureMessage(const BbsTypeGuess &guess);
 
 // The name proposed for a type worked out from a board's pages: its page title, made unique
