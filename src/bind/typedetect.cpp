@@ -39,12 +39,16 @@ bool NewestFirst(const QList<ArticleRecord> &articles)
 
 } // namespace
 
-QList<PageCutCheck> CutPagesWithType(const QStringList &pages, const BbsTypeRecord &type)
+QList<PageCutCheck> CutPagesWithType(const QStringList &pages, const BbsTypeRecord &type, WorkWatch *watch)
 {
     QList<PageCutCheck> cuts;
     cuts.reserve(pages.size());
-    for (const QString &page : pages)
+    for (const QString &page : pages) {
+        if (StopRequested(watch))
+            break;
         cuts.append(CheckPage(page, type));
+        Step(watch);
+    }
     return cuts;
 }
 
@@ -89,11 +93,17 @@ TypeFit ScoreBbsType(const QStringList &pages, const BbsTypeRecord &type)
     return FitOfCuts(CutPagesWithType(pages, type));
 }
 
-BbsTypeDetection DetectBbsType(const QStringList &pages, const BbsTypeList &types)
+BbsTypeDetection DetectBbsType(const QStringList &pages, const BbsTypeList &types, WorkWatch *watch)
 {
     BbsTypeDetection detection;
+    Begin(watch, WorkWatch::Phase::Judging, qint64(pages.size()) * types.count());
     for (qsizetype position = 1; position <= types.count(); ++position) {
-        const TypeFit fit = ScoreBbsType(pages, types.at(position));
+        const TypeFit fit = FitOfCuts(CutPagesWithType(pages, types.at(position), watch));
+        if (StopRequested(watch)) {
+            detection = BbsTypeDetection();
+            detection.stopped = true;
+            return detection;
+        }
         detection.fits.append(fit);
         if (fit.fits() && (!detection.best || fit.articles > detection.fits.at(*detection.best - 1).articles))
             detection.best = position;

@@ -63,6 +63,7 @@ private slots:
     void fitCountsWhatTheCutGives();
     void bestFitHasMostArticlesThenComesFirst();
     void readsTheBoardsPagesAsTheBindDoes();
+    void watchCountsAndStops();
     void articlesAsBoundFollowTheBindOrder_data();
     void articlesAsBoundFollowTheBindOrder();
 };
@@ -212,6 +213,33 @@ void TestTypeDetect::readsTheBoardsPagesAsTheBindDoes()
     const Result<BoardPages> missing = ReadBoardPages(dir.filePath(u"missing"_s), std::nullopt);
     QVERIFY(!missing);
     QVERIFY(missing.status().message.contains(dir.filePath(u"missing"_s)));
+}
+
+// The reading and the cutting count their steps on a watch, and end short once it asks to stop.
+void TestTypeDetect::watchCountsAndStops()
+{
+    const QString board = QString::fromUtf8(VARNOKE_REAL_PAGES "/board-a");
+    const BbsTypeList types = fixtures::BuiltInTypes();
+    WorkWatch watch;
+    const Result<BoardPages> read
+        = ReadBoardPages(board, std::nullopt, QString(), TextEncoding::Cp932, &watch);
+    QVERIFY(read && !read->stopped);
+    QCOMPARE(watch.done(), watch.total());
+    QCOMPARE(watch.total(), qint64(read->pages.size()));
+    const BbsTypeDetection detection = DetectBbsType(PageTexts(*read), types, &watch);
+    QVERIFY(!detection.stopped && detection.best);
+    QCOMPARE(watch.phase(), WorkWatch::Phase::Judging);
+    QCOMPARE(watch.done(), qint64(read->pages.size()) * types.count());
+
+    watch.cancel.request();
+    const Result<BoardPages> stopped
+        = ReadBoardPages(board, std::nullopt, QString(), TextEncoding::Cp932, &watch);
+    QVERIFY(stopped && stopped->stopped);
+    QVERIFY(stopped->pages.isEmpty());
+    const BbsTypeDetection stoppedDetection = DetectBbsType(PageTexts(*read), types, &watch);
+    QVERIFY(stoppedDetection.stopped);
+    QVERIFY(!stoppedDetection.best);
+    QCOMPARE(watch.done(), qint64(0));
 }
 
 void TestTypeDetect::articlesAsBoundFollowTheBindOrder_data()

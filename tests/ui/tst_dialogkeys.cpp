@@ -78,6 +78,7 @@ QStringList PressEnterClosingStrays(QDialog *dialog)
     });
     closer.start();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    WaitForPageWork(); // a scan started by Enter, with its message
     closer.stop();
     return strays;
 }

@@ -143,7 +143,7 @@ void TestNewRegistration::registerTitle(const QString &title, std::function<void
         Child<QLineEdit>(dialog, "txtInputDirName")->setText(pages);
         ClickButton(dialog, "cmdOK");
     });
-    ClickButton(m_window.get(), "cmdNew");
+    ClickAndWait(m_window.get(), "cmdNew");
 }
 
 void TestNewRegistration::registrationRoad()
@@ -158,7 +158,7 @@ void TestNewRegistration::registrationRoad()
         Child<QLineEdit>(dialog, "txtInputDirName")->setText(pages);
         ClickButton(dialog, "cmdOK");
     });
-    ClickButton(m_window.get(), "cmdNew");
+    ClickAndWait(m_window.get(), "cmdNew");
 
     const QString beta = u"Beta/掲示板"_s;
     QCOMPARE(seen.titles, (QStringList { u"Alpha"_s, beta }));
@@ -240,7 +240,7 @@ void TestNewRegistration::titleListCancelReturnsToNew()
     bool okDisabled = false;
     const QString pages = m_pages->path();
     OnModal(u"frmNew"_s, [&](QWidget *dialog) {
-        OnModal(u"frmTitleList"_s, [&](QWidget *list) {
+        OnModal(u"frmTitleList"_s, [&, dialog](QWidget *list) {
             okDisabled = !Child<QPushButton>(list, "cmdOK")->isEnabled();
             ClickButton(list, "cmdOK"); // disabled: nothing happens
             ClickButton(list, "cmdCancel");
@@ -250,7 +250,7 @@ void TestNewRegistration::titleListCancelReturnsToNew()
         Child<QLineEdit>(dialog, "txtInputDirName")->setText(pages);
         ClickButton(dialog, "cmdOK");
     });
-    ClickButton(m_window.get(), "cmdNew");
+    ClickAndWait(m_window.get(), "cmdNew");
 
     QVERIFY(okDisabled);
     QCOMPARE(boxAfter, pages);
@@ -272,12 +272,12 @@ void TestNewRegistration::scanMessagesKeepTheDialogOpen()
         auto *box = Child<QLineEdit>(dialog, "txtInputDirName");
         for (const QString &text : QStringList { QString(), pages + u"/missing"_s, pages + u"/empty"_s }) {
             box->setText(text);
-            ClickButton(dialog, "cmdOK");
+            ClickAndWait(dialog, "cmdOK");
             boxes << box->text();
         }
         messages = m_h->prompts.texts();
         stillOpen = dialog->isVisible();
-        OnModal(u"frmTitleList"_s, [&](QWidget *list) {
+        OnModal(u"frmTitleList"_s, [&, dialog, box](QWidget *list) {
             boxes << box->text();
             ClickButton(list, "cmdCancel");
             QTimer::singleShot(0, dialog, [dialog] { ClickButton(dialog, "cmdCancel"); });
@@ -285,7 +285,7 @@ void TestNewRegistration::scanMessagesKeepTheDialogOpen()
         box->setText(pages + u"/b1.htm"_s);
         ClickButton(dialog, "cmdOK");
     });
-    ClickButton(m_window.get(), "cmdNew");
+    ClickAndWait(m_window.get(), "cmdNew");
 
     QCOMPARE(messages,
         (QStringList { QString::fromUtf8(NoDirectoryGivenMessage),
@@ -311,7 +311,7 @@ void TestNewRegistration::browseWritesTheBox()
         boxes << box->text();
         ClickButton(dialog, "cmdCancel");
     });
-    ClickButton(m_window.get(), "cmdNew");
+    ClickAndWait(m_window.get(), "cmdNew");
 
     QVERIFY(caller == PickerCaller::NewRegistration);
     QCOMPARE(boxes, (QStringList { u"/picked/dir"_s, u"/picked/dir"_s }));

@@ -86,8 +86,11 @@ void TestTypeDetectionLogic::detectionLine_data()
         << u"utf8"_s
         << u"この BBS のページは「AAA! BBS タイプ A」で 4 ページ、重複を除いて 3 件の記事に切り出せます。"_s
         << 3;
-    QTest::newRow("real pages in UTF-8, read in Shift_JIS: no title matches")
-        << u"utf8 as cp932"_s << QString::fromUtf8(NoBoardPagesLine) << -1;
+    QTest::newRow("real pages in UTF-8, read in Shift_JIS: the encoding that finds them named")
+        << u"utf8 as cp932"_s
+        << QString::fromUtf8(NoBoardPagesLine)
+            + u"「文字コード」を「UTF-8」にすると、このタイトルのページが見つかります。"_s
+        << -1;
     QTest::newRow("a script no type knows") << u"unknown"_s << QString::fromUtf8(NoTypeFitsLine) << -1;
     QTest::newRow("no page of the title") << u"empty"_s << QString::fromUtf8(NoBoardPagesLine) << -1;
     QTest::newRow("no such directory") << u"missing"_s << QString::fromUtf8(NoBoardPagesLine) << -1;

@@ -3,6 +3,7 @@
 #include <ui/logic/typesettinglogic.h>
 #include <ui/widgets/formgeometry.h>
 #include <ui/widgets/formparts.h>
+#include <ui/widgets/pagework.h>
 #include <ui/widgets/prompts.h>
 #include <ui/widgets/typedtext.h>
 
@@ -419,8 +420,12 @@ void TypeSettingDialog::checkWithPages()
 {
     // The pages are cut with the fields as O K would store them.
     foldTypedBoxes();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QString report = CheckWithPagesReport(m_pages, TypeFromEntries(entries()));
-    QApplication::restoreOverrideCursor();
-    m_context.prompts.showMessage(this, report);
+    const BbsTypeRecord type = TypeFromEntries(entries());
+    RunPageWork<std::optional<QString>>(
+        this, QString::fromUtf8(CheckingWithPagesText),
+        [pages = m_pages, type](WorkWatch &watch) { return CheckWithPagesReport(pages, type, &watch); },
+        [this](std::optional<QString> report) {
+            if (report)
+                m_context.prompts.showMessage(this, *report);
+        });
 }

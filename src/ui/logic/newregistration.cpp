@@ -65,7 +65,7 @@ std::optional<QString> RefuseDirectoryText(const QString &text)
 
 } // namespace
 
-TitleScan ScanTitles(const QString &boxText)
+TitleScan ScanTitles(const QString &boxText, WorkWatch *watch)
 {
     TitleScan scan;
     scan.directory = boxText;
@@ -80,6 +80,7 @@ TitleScan ScanTitles(const QString &boxText)
         scan.refusal = QString::fromUtf8(DirectoryNotFoundMessage);
         return scan;
     }
+    Begin(watch, WorkWatch::Phase::Listing, 0);
     Result<QStringList> names = ListLogFiles(boxText);
     if (!names) {
         scan.directory = ParentDirectoryOrRoot(boxText);
@@ -98,7 +99,13 @@ TitleScan ScanTitles(const QString &boxText)
 
     QStringList titles;
     QHash<QString, QList<EncodingProposal>> proposals;
+    Begin(watch, WorkWatch::Phase::Reading, names->size());
     for (const QString &name : std::as_const(*names)) {
+        if (StopRequested(watch)) {
+            scan.stopped = true;
+            return scan;
+        }
+        Step(watch);
         // A file that cannot be read or whose title does not close adds nothing.
         if (const std::optional<FileTitle> file = ReadFileTitle(JoinPath(scan.directory, name))) {
             titles << file->title;
