@@ -17,6 +17,8 @@
 #include <ui/forms/titlelistdialog.h>
 #include <ui/forms/typesettingdialog.h>
 
+#include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QComboBox>
 #include <QDirIterator>
 #include <QTest>
@@ -92,6 +94,8 @@ class TestDialogKeys : public QObject
 private slots:
     void enterPressesTheFocusedButton_data();
     void enterPressesTheFocusedButton();
+    void everyControlIsNamed_data();
+    void everyControlIsNamed();
     void tabFollowsThePlaceOnTheForm();
     void singleTitleStartsChosen();
 
@@ -257,6 +261,43 @@ void TestDialogKeys::enterPressesTheFocusedButton()
     QCOMPARE(h.stores.bbsTypeList, before.bbsTypeList);
     QCOMPARE(h.stores.settings, before.settings);
     QCOMPARE(FilesOf(h.home.path()), filesBefore);
+}
+
+void TestDialogKeys::everyControlIsNamed_data()
+{
+    QTest::addColumn<QString>("dialog");
+    for (const char *name : { "frmNew", "frmTitleList", "frmBbsSetting", "frmTypeSetting", "frmSerialSetting",
+             "frmEnvironmentSetting", "frmDirName", "frmFileName" })
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+// Every control that takes the focus has a name for the accessibility bus, from its caption or
+// its label: never empty, and never its own value (a combo named by what it shows).
+void TestDialogKeys::everyControlIsNamed()
+{
+    QFETCH(QString, dialog);
+    UiHarness h;
+    FakeMainList list;
+    QComboBox types;
+    const std::unique_ptr<QDialog> d = open(dialog, h, list, types);
+    d->show();
+    QStringList unnamed;
+    for (QWidget *w : d->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(d.get()) || w->focusPolicy() == Qt::NoFocus || w->focusProxy()
+            || qobject_cast<QAbstractScrollArea *>(w->parentWidget()))
+            continue;
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
+        const QString name = a ? a->text(QAccessible::Name).trimmed() : QString();
+        const QString value = a ? a->text(QAccessible::Value) : QString();
+        if (name.isEmpty() || (qobject_cast<QComboBox *>(w) && name == value))
+            unnamed << w->objectName() + u" \""_s + name + u'"';
+    }
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u", "_s)));
+    if (dialog == u"frmBbsSetting") {
+        auto *encoding = Child<QComboBox>(d.get(), "cboPageEncoding");
+        QCOMPARE(QAccessible::queryAccessibleInterface(encoding)->text(QAccessible::Name), u"文字コード"_s);
+        QCOMPARE(QAccessible::queryAccessibleInterface(encoding)->text(QAccessible::Value), u"Shift_JIS"_s);
+    }
 }
 
 // ページで確認 stands right of the type name: Tab reaches it there, before the frames.

@@ -11,6 +11,7 @@
 #include <ui/widgets/programicon.h>
 #include <ui/widgets/prompts.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QBuffer>
 #include <QDir>
@@ -135,6 +136,7 @@ private slots:
     void unreadableListFileIsNotOverwritten();
     void manual();
     void manualWithoutAViewer();
+    void emptyListSaysWhatToDo();
     void desktopOpenerFailureIsSeen_data();
     void desktopOpenerFailureIsSeen();
     void aboutBox();
@@ -530,6 +532,23 @@ void TestMainWindow::manualWithoutAViewer()
     QCOMPARE(h.prompts.lastText(), ManualNotOpenedMessage(h.prompts.opened.first()));
     QVERIFY(h.prompts.lastText().contains(h.prompts.opened.first()));
     QCOMPARE(h.prompts.shown[0].icon, MessageIcon::Exclamation);
+}
+
+// A first start shows how to register a board over the empty list, named for the bus by its label.
+void TestMainWindow::emptyListSaysWhatToDo()
+{
+    UiHarness h;
+    Window w(h);
+    auto *hint = w.window.findChild<QLabel *>(u"lblEmptyListHint"_s);
+    QVERIFY(hint);
+    QVERIFY(hint->isVisible());
+    QCOMPARE(hint->text(), QString::fromUtf8(EmptyListHint));
+    QCOMPARE(
+        QAccessible::queryAccessibleInterface(w.list())->text(QAccessible::Name), u"登録されている BBS"_s);
+    w.window.appendRow(u"板"_s);
+    QVERIFY(!hint->isVisible());
+    w.list()->clear();
+    QVERIFY(hint->isVisible());
 }
 
 void TestMainWindow::desktopOpenerFailureIsSeen_data()

@@ -86,6 +86,8 @@ private slots:
     void cancelGivesUpTheBoard_data();
     void cancelGivesUpTheBoard();
     void titleListCancelReturnsToNew();
+    void registeredAgainIsAsked_data();
+    void registeredAgainIsAsked();
     void scanMessagesKeepTheDialogOpen();
     void browseWritesTheBox();
     void commandsOpenTheDialogs_data();
@@ -257,6 +259,48 @@ void TestNewRegistration::titleListCancelReturnsToNew()
     QVERIFY(m_h->stores.bbsList.isEmpty());
     QCOMPARE(Child<QListWidget>(m_window.get(), "lstRegisteredBBS")->count(), 0);
     QVERIFY(m_h->prompts.shown.isEmpty());
+}
+
+void TestNewRegistration::registeredAgainIsAsked_data()
+{
+    QTest::addColumn<bool>("goOn");
+    QTest::newRow("OK: a second board") << true;
+    QTest::newRow("Cancel: back in frmNew") << false;
+}
+
+// The same title of the same folder once more: asked, and the user decides.
+void TestNewRegistration::registeredAgainIsAsked()
+{
+    QFETCH(bool, goOn);
+    const auto store = [](QWidget *settings) {
+        Child<QComboBox>(settings, "cboType")->setCurrentIndex(0);
+        ClickButton(settings, "cmdOK");
+    };
+    registerTitle(u"Alpha"_s, store);
+    QCOMPARE(m_h->stores.bbsList.count(), 1);
+    m_h->prompts.clear();
+    m_h->prompts.answers = { goOn };
+    const QString pages = m_pages->path();
+    OnModal(u"frmNew"_s, [pages, goOn, store](QWidget *dialog) {
+        OnModal(u"frmTitleList"_s, [dialog, goOn, store](QWidget *list) {
+            if (goOn)
+                OnModal(u"frmBbsSetting"_s, store);
+            else // the question's Cancel leaves frmNew open
+                QTimer::singleShot(0, dialog, [dialog] { ClickButton(dialog, "cmdCancel"); });
+            auto *titles = Child<QListWidget>(list, "lstBbsTitle");
+            titles->setCurrentItem(titles->findItems(u"Alpha"_s, Qt::MatchExactly).first());
+            ClickButton(list, "cmdOK");
+        });
+        Child<QLineEdit>(dialog, "txtInputDirName")->setText(pages);
+        ClickButton(dialog, "cmdOK");
+    });
+    QVERIFY(ClickAndWait(m_window.get(), "cmdNew"));
+    CancelModalSteps();
+    QVERIFY(!m_h->prompts.shown.isEmpty());
+    QVERIFY(m_h->prompts.shown.first().question);
+    QVERIFY2(m_h->prompts.shown.first().text.contains(u"既に 「Alpha」 として登録されています。"_s),
+        qPrintable(m_h->prompts.shown.first().text));
+    QCOMPARE(m_h->stores.bbsList.count(), goOn ? 2 : 1);
 }
 
 void TestNewRegistration::scanMessagesKeepTheDialogOpen()

@@ -59,6 +59,7 @@ BbsSettingDialog::BbsSettingDialog(AppContext context, QWidget *opener)
     KeepWithoutDefaultButton(this);
     MakeFixedDialog(this, WidthTwips, HeightTwips);
     fill();
+    NameByLabels(this);
     PlaceBelowRight(this, opener);
     m_name->setFocus();
 }

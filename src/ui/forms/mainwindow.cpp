@@ -75,6 +75,8 @@ MainWindow::MainWindow(AppContext context, QWidget *parent)
     buildControls();
     buildMenus();
     enterEmptyListState();
+    NameByLabels(this);
+    ShowHintWhileEmpty(m_list, QString::fromUtf8(EmptyListHint));
 
     connect(qApp, &QGuiApplication::commitDataRequest, this, &MainWindow::commitData, Qt::DirectConnection);
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { shutDown(false); });

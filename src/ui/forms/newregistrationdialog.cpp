@@ -60,6 +60,7 @@ NewRegistrationDialog::NewRegistrationDialog(AppContext context, QWidget *opener
     grid->setColumnStretch(0, 1);
 
     MakeFixedDialog(this, WidthTwips, HeightTwips);
+    NameByLabels(this);
     PlaceBelowRight(this, opener);
     m_directory->setFocus();
 }
@@ -104,6 +105,10 @@ void NewRegistrationDialog::scanned(const TitleScan &result)
     if (titles.exec() != QDialog::Accepted)
         return;
     const QString title = titles.chosenTitle();
+    if (const std::optional<QString> question
+        = AlreadyRegisteredQuestion(m_context.stores.bbsList, result.directory, title);
+        question && !m_context.prompts.askOkCancel(this, *question))
+        return;
     m_context.stores.bbsList.append(NewBoardRecord(title, result.directory, m_context.stores.settings,
         result.encodings.value(title, TextEncoding::Cp932)));
     m_context.mainList->appendRow(title);

@@ -58,6 +58,7 @@ TitleListDialog::TitleListDialog(const QStringList &titles, QWidget *opener)
     layout->addLayout(buttons);
 
     MakeFixedDialog(this, WidthTwips, HeightTwips);
+    NameByLabels(this);
     PlaceBelowRight(this, opener);
     m_titles->setFocus();
 }

@@ -157,6 +157,7 @@ TypeSettingDialog::TypeSettingDialog(
     fill(TypeEntriesFromRecord(
         m_position >= 1 && m_position <= types.count() ? types.at(m_position) : BbsTypeRecord {}));
     fitWindow();
+    NameByLabels(this);
     PlaceBelowRight(this, opener);
     m_typeName->setFocus();
 }

@@ -122,6 +122,20 @@ TitleScan ScanTitles(const QString &boxText, WorkWatch *watch)
     return scan;
 }
 
+std::optional<QString> AlreadyRegisteredQuestion(
+    const BbsList &list, const QString &directory, const QString &title)
+{
+    QStringList names;
+    for (const BbsRecord &b : list) {
+        if (b.BbsTitle == title && (b.InputDirName == directory || SameFile(b.InputDirName, directory)))
+            names << u"「%1」"_s.arg(b.RegisteredName);
+    }
+    if (names.isEmpty())
+        return std::nullopt;
+    return u"このディレクトリの、このタイトルの BBS は、既に %1 として登録されています。\r\n"
+           "続けて、もう一つ登録しますか？"_s.arg(names.join(u"、"_s));
+}
+
 QString ProposeOutputFileName(const QString &title)
 {
     // Characters a file name cannot hold become their full-width forms.

@@ -39,6 +39,11 @@ struct TitleScan
 // scan between two of them.
 TitleScan ScanTitles(const QString &boxText, WorkWatch *watch = nullptr);
 
+// When a board of this directory and title is registered already (several boards may share a
+// directory, and even both, so the user may go on): the question that says so.
+std::optional<QString> AlreadyRegisteredQuestion(
+    const BbsList &list, const QString &directory, const QString &title);
+
 // The stem of the output file proposed for a board of this page title.
 QString ProposeOutputFileName(const QString &title);
 
