@@ -11,7 +11,7 @@
 class WorkWatch
 {
 public:
-    enum class Phase { Listing, Reading, Judging, Guessing };
+    enum class Phase { Listing, Reading, Judging, Counting, Guessing };
 
     AtomicBindCancel cancel;
 

@@ -61,9 +61,16 @@ BoardTypeCheck DetectBoardType(const BoardPagesSource &source, const BbsTypeList
     check.detection = DetectBbsType(check.pages, types, watch);
     if ((check.stopped = check.detection.stopped))
         return check;
-    if (check.detection.best)
-        check.distinctArticles
-            = BindOrderOfCuts(CutPagesWithType(check.pages, types.at(*check.detection.best))).distinct;
+    if (check.detection.best) {
+        // Cut once more rather than kept from the judging: the cuts of every type at once would
+        // hold the pages several times over.
+        Begin(watch, WorkWatch::Phase::Counting, check.pages.size());
+        const QList<PageCutCheck> cuts
+            = CutPagesWithType(check.pages, types.at(*check.detection.best), watch);
+        if ((check.stopped = StopRequested(watch)))
+            return check;
+        check.distinctArticles = BindOrderOfCuts(cuts).distinct;
+    }
     return check;
 }
 

@@ -25,6 +25,8 @@ QString PhaseLine(WorkWatch::Phase phase, qint64 done, qint64 total)
         return u"ファイルを読んでいます…"_s + count;
     case WorkWatch::Phase::Judging:
         return u"ページを切り出しています…"_s;
+    case WorkWatch::Phase::Counting:
+        return u"記事を数えています…"_s + count;
     case WorkWatch::Phase::Guessing:
         return u"ページから BBS タイプを割り出しています…"_s;
     }
