@@ -445,8 +445,7 @@ void TestTypeDetectionDialogs::encodingChangeJudgesAgain()
         line->text(), u"この BBS のページは「tcup」で 2 ページ、重複を除いて 8 件の記事に切り出せます。"_s);
     QVERIFY(choose(u"EUC-JP"_s));
     QCOMPARE(line->text(),
-        QString::fromUtf8(NoBoardPagesLine)
-            + u"「文字コード」を「UTF-8」にすると、このタイトルのページが見つかります。"_s);
+        QString::fromUtf8(NoBoardPagesLine) + u"「文字コード」を「UTF-8」にすると見つかります。"_s);
     // Only told: the type stays as chosen.
     QCOMPARE(Child<QComboBox>(dialog.get(), "cboType")->currentText(), u"tcup"_s);
 }

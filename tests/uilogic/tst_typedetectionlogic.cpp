@@ -88,9 +88,7 @@ void TestTypeDetectionLogic::detectionLine_data()
         << 3;
     QTest::newRow("real pages in UTF-8, read in Shift_JIS: the encoding that finds them named")
         << u"utf8 as cp932"_s
-        << QString::fromUtf8(NoBoardPagesLine)
-            + u"「文字コード」を「UTF-8」にすると、このタイトルのページが見つかります。"_s
-        << -1;
+        << QString::fromUtf8(NoBoardPagesLine) + u"「文字コード」を「UTF-8」にすると見つかります。"_s << -1;
     QTest::newRow("a script no type knows") << u"unknown"_s << QString::fromUtf8(NoTypeFitsLine) << -1;
     QTest::newRow("no page of the title") << u"empty"_s << QString::fromUtf8(NoBoardPagesLine) << -1;
     QTest::newRow("no such directory") << u"missing"_s << QString::fromUtf8(NoBoardPagesLine) << -1;

@@ -90,8 +90,9 @@ BbsSettingDialog::Buttons BbsSettingDialog::makeControls()
     m_typeDetection = new QLabel(this);
     m_typeDetection->setObjectName(u"lblTypeDetection"_s);
     m_typeDetection->setWordWrap(true);
-    // Room for the longest line it says, wrapped, before the dialog's size is fixed.
-    m_typeDetection->setMinimumHeight(3 * m_typeDetection->fontMetrics().lineSpacing());
+    // Room for the longest line it says, wrapped in three, before the dialog's size is fixed; the
+    // Japanese glyphs come from a fallback font that stands taller than the metrics say.
+    m_typeDetection->setMinimumHeight(4 * m_typeDetection->fontMetrics().lineSpacing());
     m_typeDetection->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_encoding = new QComboBox(this);
     m_encoding->setObjectName(u"cboPageEncoding"_s);

@@ -107,8 +107,7 @@ QString NoBoardPagesText(const std::optional<TextEncoding> &otherEncoding)
 {
     QString text = QString::fromUtf8(NoBoardPagesLine);
     if (otherEncoding)
-        text += u"「文字コード」を「%1」にすると、このタイトルのページが見つかります。"_s.arg(
-            EncodingName(*otherEncoding));
+        text += u"「文字コード」を「%1」にすると見つかります。"_s.arg(EncodingName(*otherEncoding));
     return text;
 }
 
