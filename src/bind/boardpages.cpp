@@ -9,13 +9,19 @@
 #include <QFileInfo>
 
 Result<BoardPages> ReadBoardPages(const QString &dir, const std::optional<QString> &title,
-    const QString &outputFileName, TextEncoding encoding)
+    const QString &outputFileName, TextEncoding encoding, WorkWatch *watch)
 {
+    Begin(watch, WorkWatch::Phase::Listing, 0);
     const Result<QStringList> names = ListLogFiles(dir);
     if (!names)
         return names.status();
     BoardPages result;
-    for (qsizetype i = names->size() - 1; i >= 0; --i) {
+    Begin(watch, WorkWatch::Phase::Reading, names->size());
+    for (qsizetype i = names->size() - 1; i >= 0; --i, Step(watch)) {
+        if (StopRequested(watch)) {
+            result.stopped = true;
+            return result;
+        }
         const QString path = JoinPath(dir, names->at(i));
         if (SameFile(path, outputFileName) || QFileInfo(path).size() == 0)
             continue;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "workwatch.h"
+
 #include <model/result.h>
 #include <model/textcodec.h>
 
@@ -21,12 +23,15 @@ struct BoardPages
 {
     QList<BoardPage> pages;
     QStringList unreadable; // paths that could not be read whole
+    bool stopped = false; // the watch asked to stop: the pages are not all here
 };
 
 // The pages of dir whose title is title (every readable page when title is nullopt), in the
 // order the bind visits them: its own listing, last name first, passing over the output file
-// and empty files. A failure: the directory cannot be listed.
+// and empty files. A failure: the directory cannot be listed. A watch counts the files and may
+// stop the reading between two of them.
 Result<BoardPages> ReadBoardPages(const QString &dir, const std::optional<QString> &title,
-    const QString &outputFileName = QString(), TextEncoding encoding = TextEncoding::Cp932);
+    const QString &outputFileName = QString(), TextEncoding encoding = TextEncoding::Cp932,
+    WorkWatch *watch = nullptr);
 
 QStringList PageTexts(const BoardPages &pages);

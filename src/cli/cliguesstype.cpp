@@ -8,6 +8,7 @@
 #include <guess/typeguess.h>
 #include <model/cp932.h>
 #include <model/listfiles.h>
+#include <model/numbers.h>
 #include <model/programfiles.h>
 #include <model/readfile.h>
 
@@ -50,30 +51,33 @@ std::optional<BbsTypeList> RegisteredTypes(const CliArgs &args, QIODevice &err)
 QString FitLine(const QString &name, const TypeFit &fit)
 {
     return u"  %1: %2 of %3 pages cut whole, %4 articles, %5 dated, %6 pages newest first%7\n"_s.arg(name,
-        QString::number(fit.pagesCutWhole), QString::number(fit.pages), QString::number(fit.articles),
-        QString::number(fit.datedArticles), QString::number(fit.pagesNewestFirst),
+        GroupedCount(fit.pagesCutWhole), GroupedCount(fit.pages), GroupedCount(fit.articles),
+        GroupedCount(fit.datedArticles), GroupedCount(fit.pagesNewestFirst),
         fit.fits() ? u" (fits)"_s : QString());
 }
 
-// The post dates the pages hold against the articles the type cuts, and the first and the last
-// article, in the order the bind reads the pages.
+// The post dates the pages hold against the articles the type cuts, then what a bind of the pages
+// with the type would keep: the distinct articles, the newest and the oldest of them.
 QString ArticlesLines(const QStringList &pages, const BbsTypeRecord &type, qsizetype posts)
 {
     const QList<PageCutCheck> cuts = CutPagesWithType(pages, type);
-    const auto [first, last] = FirstAndLastArticle(cuts);
-    if (!first)
+    const ArticlesAsBound bound = BindOrderOfCuts(cuts);
+    if (!bound.newest)
         return QString();
     const qsizetype articles = FitOfCuts(cuts).articles;
     QString against = u"  post dates on the pages: %1, articles cut: %2"_s.arg(
-        QString::number(posts), QString::number(articles));
+        GroupedCount(posts), GroupedCount(articles));
     if (articles < posts)
-        against += u" (%1 fewer: posts merged or dropped)"_s.arg(posts - articles);
+        against += u" (%1 fewer: posts merged or dropped)"_s.arg(GroupedCount(posts - articles));
     else if (articles > posts)
-        against += u" (%1 more: posts split, or other parts taken for posts)"_s.arg(articles - posts);
+        against += u" (%1 more: posts split, or other parts taken for posts)"_s.arg(
+            GroupedCount(articles - posts));
+    const auto shown = [](const ArticleRecord &a) -> QString {
+        return ShownDateKey(a.DateKey) + u"  "_s + ArticleFirstLine(a.Text.view());
+    };
     return against
-        + u"\n  first article: %1  %2\n  last article:  %3  %4\n"_s.arg(ShownDateKey(first->DateKey),
-            ArticleFirstLine(first->Text.view()), ShownDateKey(last->DateKey),
-            ArticleFirstLine(last->Text.view()));
+        + u"\n  distinct articles: %1\n  newest article: %2\n  oldest article: %3\n"_s.arg(
+            GroupedCount(bound.distinct), shown(*bound.newest), shown(*bound.oldest));
 }
 
 // The name of the guessed type: the title asked for, the pages' own when they share one, else
@@ -175,7 +179,7 @@ int ReportTypes(const BoardPages &board, const BbsTypeList &types, const GuessOp
     }
     const QStringList pages = PageTexts(board);
     const BbsTypeDetection detection = DetectBbsType(pages, types);
-    QString text = u"%1 page(s)%2 in %3\n"_s.arg(QString::number(pages.size()), titled, dir);
+    QString text = u"%1 page(s)%2 in %3\n"_s.arg(GroupedCount(pages.size()), titled, dir);
     for (qsizetype position = 1; position <= types.count(); ++position)
         text += FitLine(types.at(position).TypeName, detection.fits.at(position - 1));
     if (detection.best) {
@@ -192,7 +196,7 @@ int ReportTypes(const BoardPages &board, const BbsTypeList &types, const GuessOp
     }
     guess.type->TypeName = GuessedTypeName(board, options.title, dir);
     text += u"worked out a type that cuts %1 pages whole into %2 articles, every date read\n"_s.arg(
-                QString::number(guess.fit.pages), QString::number(guess.fit.articles))
+                GroupedCount(guess.fit.pages), GroupedCount(guess.fit.articles))
         + ArticlesLines(pages, *guess.type, guess.fit.articles) + u"type.lst section:\n"_s;
     BbsTypeList section;
     section.append(*guess.type);

@@ -1,5 +1,6 @@
 #include "typedetect.h"
 
+#include <bind/dedupsort.h>
 #include <bind/htmlhelpers.h>
 #include <bind/postdate.h>
 
@@ -38,25 +39,38 @@ bool NewestFirst(const QList<ArticleRecord> &articles)
 
 } // namespace
 
-QList<PageCutCheck> CutPagesWithType(const QStringList &pages, const BbsTypeRecord &type)
+QList<PageCutCheck> CutPagesWithType(const QStringList &pages, const BbsTypeRecord &type, WorkWatch *watch)
 {
     QList<PageCutCheck> cuts;
     cuts.reserve(pages.size());
-    for (const QString &page : pages)
+    for (const QString &page : pages) {
+        if (StopRequested(watch))
+            break;
         cuts.append(CheckPage(page, type));
+        Step(watch);
+    }
     return cuts;
 }
 
-FirstAndLast FirstAndLastArticle(const QList<PageCutCheck> &cuts)
+ArticlesAsBound BindOrderOfCuts(const QList<PageCutCheck> &cuts)
 {
-    FirstAndLast ends;
-    for (const PageCutCheck &cut : cuts) {
-        if (cut.articles.isEmpty())
-            continue;
-        ends.first = ends.first ? ends.first : &cut.articles.front();
-        ends.last = &cut.articles.back();
+    // Through the bind's own merge steps, so that what is shown is what a bind would write:
+    // page order says nothing of age, since file names need not sort by date.
+    QList<ArticleRecord> articles;
+    for (const PageCutCheck &cut : cuts)
+        articles += cut.articles;
+    RemoveDuplicateArticles(articles);
+    SortArticlesNewestFirst(articles);
+    // A dropped duplicate is left empty, with the empty key, which sorts last.
+    while (!articles.isEmpty() && articles.back().Text.isEmpty())
+        articles.removeLast();
+    ArticlesAsBound bound;
+    bound.distinct = articles.size();
+    if (!articles.isEmpty()) {
+        bound.newest = articles.front();
+        bound.oldest = articles.back();
     }
-    return ends;
+    return bound;
 }
 
 TypeFit FitOfCuts(const QList<PageCutCheck> &cuts)
@@ -79,11 +93,17 @@ TypeFit ScoreBbsType(const QStringList &pages, const BbsTypeRecord &type)
     return FitOfCuts(CutPagesWithType(pages, type));
 }
 
-BbsTypeDetection DetectBbsType(const QStringList &pages, const BbsTypeList &types)
+BbsTypeDetection DetectBbsType(const QStringList &pages, const BbsTypeList &types, WorkWatch *watch)
 {
     BbsTypeDetection detection;
+    Begin(watch, WorkWatch::Phase::Judging, qint64(pages.size()) * types.count());
     for (qsizetype position = 1; position <= types.count(); ++position) {
-        const TypeFit fit = ScoreBbsType(pages, types.at(position));
+        const TypeFit fit = FitOfCuts(CutPagesWithType(pages, types.at(position), watch));
+        if (StopRequested(watch)) {
+            detection = BbsTypeDetection();
+            detection.stopped = true;
+            return detection;
+        }
         detection.fits.append(fit);
         if (fit.fits() && (!detection.best || fit.articles > detection.fits.at(*detection.best - 1).articles))
             detection.best = position;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <bind/articles.h>
+#include <bind/workwatch.h>
 
 #include <model/records.h>
 
@@ -22,16 +23,19 @@ struct PageCutCheck
     QList<ArticleRecord> articles;
 };
 
-QList<PageCutCheck> CutPagesWithType(const QStringList &pages, const BbsTypeRecord &type);
+// A watch counts the pages, and may stop the cutting between two of them (the cuts then end
+// short).
+QList<PageCutCheck> CutPagesWithType(
+    const QStringList &pages, const BbsTypeRecord &type, WorkWatch *watch = nullptr);
 
-// The first and the last article of the cuts, in the order the bind reads the pages; null when
-// they hold none.
-struct FirstAndLast
+// The cuts' articles as a bind of these pages would keep them: duplicates dropped, newest first.
+struct ArticlesAsBound
 {
-    const ArticleRecord *first = nullptr;
-    const ArticleRecord *last = nullptr;
+    qsizetype distinct = 0; // the articles a bind would keep
+    std::optional<ArticleRecord> newest; // the first article the output file would hold
+    std::optional<ArticleRecord> oldest; // and its last
 };
-FirstAndLast FirstAndLastArticle(const QList<PageCutCheck> &cuts);
+ArticlesAsBound BindOrderOfCuts(const QList<PageCutCheck> &cuts);
 
 // What cutting the pages with one type gave.
 struct TypeFit
@@ -53,11 +57,13 @@ struct BbsTypeDetection
 {
     QList<TypeFit> fits; // one per type, in list order
     std::optional<qsizetype> best; // the BbsTypeList position of the best fit
+    bool stopped = false; // the watch asked to stop: nothing here counts
 };
 
 // Cuts the pages with every type. The best fit is the type that fits with the most articles;
-// of equals, the first in the list.
-BbsTypeDetection DetectBbsType(const QStringList &pages, const BbsTypeList &types);
+// of equals, the first in the list. A watch counts a step per page and type.
+BbsTypeDetection DetectBbsType(
+    const QStringList &pages, const BbsTypeList &types, WorkWatch *watch = nullptr);
 
 // For showing cut articles: a date key as "yyyy/mm/dd hh:mm:ss" (a key without its year as
 // "mm/dd hh:mm:ss", "empty" and anything else as it is), and the first line of an article's

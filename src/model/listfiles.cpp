@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <functional>
 #include <tuple>
 
@@ -16,6 +17,54 @@ namespace {
 
 constexpr QChar Bs = u'\x08';
 const QString CrLf = u"\r\n"_s;
+
+// A page title that CP932 cannot hold whole (a UTF-8 board's "Café 🚃") would be written with "?"
+// in place of those characters and so never match its pages again. Such a title is written with a
+// numeric character reference ("&#233;") for just those characters, as HTML itself allows in a
+// title, and its section gets this key. Only a marked title is decoded on reading: an old
+// bbs.lst, or a title that holds "&#233;" as plain text, reads exactly as before. In a marked
+// title "&" is written "&#38;" as well, so that plain "&#" text in it comes back as it was.
+const QString TitleReferencesKey = u"BbsTitleReferences="_s;
+
+bool Cp932HoldsAll(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return Cp932::Holds(c.unicode()); });
+}
+
+QString WithCharacterReferences(const QString &title)
+{
+    QString written;
+    for (const char32_t c : title.toUcs4()) {
+        const QString character = QString::fromUcs4(&c, 1);
+        if (c == U'&' || !Cp932HoldsAll(character))
+            written += u"&#"_s + QString::number(quint32(c)) + u';';
+        else
+            written += character;
+    }
+    return written;
+}
+
+QString WithoutCharacterReferences(const QString &written)
+{
+    QString title;
+    qsizetype at = 0;
+    while (at < written.size()) {
+        const qsizetype end = written.indexOf(u';', at + 2);
+        if (written.sliced(at).startsWith(u"&#") && end > at + 2) {
+            bool ok = false;
+            const uint code = written.sliced(at + 2, end - at - 2).toUInt(&ok, 10);
+            // Only what the writer writes is decoded; anything else stays as it stands.
+            if (ok && code > 0 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF)) {
+                const auto c = char32_t(code);
+                title += QString::fromUcs4(&c, 1);
+                at = end + 1;
+                continue;
+            }
+        }
+        title += written.at(at++);
+    }
+    return title;
+}
 
 // A text that may hold line breaks is stored with every CR removed, so each break stays on
 // its line as a lone LF; reading turns each LF back into CR LF.
@@ -191,15 +240,21 @@ void ReadBbsListText(const QString &text, BbsList &list)
         { u"SerialNameRule="_s, [&](const QString &v) { current().SerialNameRule = v; } },
         { u"PageEncoding="_s, [&](const QString &v) { current().PageEncoding = v; } },
     };
+    QList<qsizetype> referencedTitles; // positions whose section carries TitleReferencesKey
     for (const QString &line : SplitListLines(text)) {
         if (IsSectionLine(line)) {
             BbsRecord b;
             b.RegisteredName = SectionName(line);
             list.append(b);
         } else if (!list.isEmpty()) {
-            ApplyKeys(line, keys);
+            if (line == TitleReferencesKey + u'1')
+                referencedTitles << list.count();
+            else
+                ApplyKeys(line, keys);
         }
     }
+    for (const qsizetype position : std::as_const(referencedTitles))
+        list[position].BbsTitle = WithoutCharacterReferences(list[position].BbsTitle);
 }
 
 void ReadTypeListText(const QString &text, BbsTypeList &list)
@@ -268,10 +323,12 @@ QByteArray BbsListFileBytes(const BbsList &list)
 {
     QStringList lines;
     for (const BbsRecord &b : list) {
-        lines << u'[' + b.RegisteredName + u']' << u"BbsTitle="_s + b.BbsTitle << u"BbsType="_s + b.BbsType
-              << u"InputDirName="_s + b.InputDirName << u"OutputFileName="_s + b.OutputFileName
-              << u"Comment="_s + ToStoredLineBreaks(b.Comment) << u"MakeSerial="_s + b.MakeSerial
-              << u"SerialMode="_s + b.SerialMode
+        const bool referenced = !Cp932HoldsAll(b.BbsTitle);
+        lines << u'[' + b.RegisteredName + u']'
+              << u"BbsTitle="_s + (referenced ? WithCharacterReferences(b.BbsTitle) : b.BbsTitle)
+              << u"BbsType="_s + b.BbsType << u"InputDirName="_s + b.InputDirName
+              << u"OutputFileName="_s + b.OutputFileName << u"Comment="_s + ToStoredLineBreaks(b.Comment)
+              << u"MakeSerial="_s + b.MakeSerial << u"SerialMode="_s + b.SerialMode
               << u"SerialArticleSize="_s + QString::number(b.SerialArticleSize)
               << u"OutputArticleSize="_s + QString::number(b.OutputArticleSize)
               << u"SerialByteSize="_s + QString::number(b.SerialByteSize)
@@ -281,6 +338,8 @@ QByteArray BbsListFileBytes(const BbsList &list)
         // there were other encodings is written back as it was.
         if (!b.PageEncoding.isEmpty())
             lines << u"PageEncoding="_s + b.PageEncoding;
+        if (referenced)
+            lines << TitleReferencesKey + u'1';
     }
     return EncodeLines(lines);
 }

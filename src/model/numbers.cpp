@@ -129,3 +129,15 @@ QString FormatPosition(double twips)
     // which the leading-number reader would cut short.
     return QString::number(twips, 'f', QLocale::FloatingPointShortest);
 }
+
+QString GroupedCount(qint64 count)
+{
+    // By hand rather than through a locale: the grouping must not follow the desktop's locale,
+    // which may be C (no grouping) where the program's texts are Japanese.
+    QString digits = QString::number(count < 0 ? -count : count);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+        digits.insert(at, u',');
+    if (count < 0)
+        digits.prepend(u'-');
+    return digits;
+}

@@ -20,3 +20,6 @@ qint32 SaturateTo32(double value);
 
 // A window edge in twips: decimal, with a decimal point and fraction only when it has one.
 QString FormatPosition(double twips);
+
+// A count for people to read, its digits in groups of three ("1,234,567").
+QString GroupedCount(qint64 count);

@@ -262,7 +262,7 @@ void TestBindEncodings::unknownEncodingTouchesNothing()
 }
 
 // A UTF-8 board whose title holds a character CP932 cannot hold (a wave dash as a browser saves
-// it) keeps binding once bbs.lst has given the title back with "?" in its place.
+// it) gets its title back whole from bbs.lst, and keeps binding.
 void TestBindEncodings::titleCp932CannotHoldSurvivesTheListFile()
 {
     const QString title = u"〜雑談〜"_s;
@@ -276,7 +276,7 @@ void TestBindEncodings::titleCp932CannotHoldSurvivesTheListFile()
     QVERIFY(ok);
 
     ReadBbsListText(Cp932::Decode(BbsListFileBytes(home.stores.bbsList)), home.stores.bbsList);
-    QCOMPARE(home.stores.bbsList.at(1).BbsTitle, u"?雑談?"_s);
+    QCOMPARE(home.stores.bbsList.at(1).BbsTitle, title);
     home.save(u"p2.htm"_s,
         CodecFor(TextEncoding::Utf8).encode(Page(tcup, title, { Article(u"tcup"_s, 4, 1, u"二件目"_s) })));
     QCOMPARE(

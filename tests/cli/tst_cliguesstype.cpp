@@ -86,7 +86,8 @@ void TestCliGuessType::namesTheRegisteredTypeThatFits()
         qPrintable(run.out));
     QVERIFY(run.out.contains(
         u"best fit: AAA! BBS タイプ A\n  post dates on the pages: 12, articles cut: 12\n"_s));
-    QVERIFY(run.out.contains(u"  first article: 1998/12/20 10:46:21  三件目　投稿者：じろう\n"_s));
+    QVERIFY(run.out.contains(
+        u"  distinct articles: 3\n  newest article: 1998/12/20 10:46:21  三件目　投稿者：じろう\n"_s));
     QVERIFY(!run.out.contains(u"type.lst section"_s));
     // Read only: nothing is created in the program directory.
     QVERIFY(QDir(m_home->path()).isEmpty());

@@ -33,6 +33,21 @@ BbsTypeRecord TcupLike(const QString &name)
     return t;
 }
 
+// Cuts of pages written "key text; key text" per page, in the order they are read.
+QList<PageCutCheck> CutsOf(const QStringList &pages)
+{
+    QList<PageCutCheck> cuts;
+    for (const QString &page : pages) {
+        PageCutCheck cut;
+        for (const QString &article : page.split(u"; "_s, Qt::SkipEmptyParts)) {
+            const qsizetype space = article.indexOf(u' ');
+            cut.articles.append({ article.first(space), SharedText(u"<hr>"_s + article.sliced(space + 1)) });
+        }
+        cuts.append(cut);
+    }
+    return cuts;
+}
+
 } // namespace
 
 class TestTypeDetect : public QObject
@@ -48,6 +63,9 @@ private slots:
     void fitCountsWhatTheCutGives();
     void bestFitHasMostArticlesThenComesFirst();
     void readsTheBoardsPagesAsTheBindDoes();
+    void watchCountsAndStops();
+    void articlesAsBoundFollowTheBindOrder_data();
+    void articlesAsBoundFollowTheBindOrder();
 };
 
 void TestTypeDetect::choosesTheBuiltInType_data()
@@ -195,6 +213,63 @@ void TestTypeDetect::readsTheBoardsPagesAsTheBindDoes()
     const Result<BoardPages> missing = ReadBoardPages(dir.filePath(u"missing"_s), std::nullopt);
     QVERIFY(!missing);
     QVERIFY(missing.status().message.contains(dir.filePath(u"missing"_s)));
+}
+
+// The reading and the cutting count their steps on a watch, and end short once it asks to stop.
+void TestTypeDetect::watchCountsAndStops()
+{
+    const QString board = QString::fromUtf8(VARNOKE_REAL_PAGES "/board-a");
+    const BbsTypeList types = fixtures::BuiltInTypes();
+    WorkWatch watch;
+    const Result<BoardPages> read
+        = ReadBoardPages(board, std::nullopt, QString(), TextEncoding::Cp932, &watch);
+    QVERIFY(read && !read->stopped);
+    QCOMPARE(watch.done(), watch.total());
+    QCOMPARE(watch.total(), qint64(read->pages.size()));
+    const BbsTypeDetection detection = DetectBbsType(PageTexts(*read), types, &watch);
+    QVERIFY(!detection.stopped && detection.best);
+    QCOMPARE(watch.phase(), WorkWatch::Phase::Judging);
+    QCOMPARE(watch.done(), qint64(read->pages.size()) * types.count());
+
+    watch.cancel.request();
+    const Result<BoardPages> stopped
+        = ReadBoardPages(board, std::nullopt, QString(), TextEncoding::Cp932, &watch);
+    QVERIFY(stopped && stopped->stopped);
+    QVERIFY(stopped->pages.isEmpty());
+    const BbsTypeDetection stoppedDetection = DetectBbsType(PageTexts(*read), types, &watch);
+    QVERIFY(stoppedDetection.stopped);
+    QVERIFY(!stoppedDetection.best);
+    QCOMPARE(watch.done(), qint64(0));
+}
+
+void TestTypeDetect::articlesAsBoundFollowTheBindOrder_data()
+{
+    QTest::addColumn<QStringList>("pages"); // in the order the pages are read
+    QTest::addColumn<qsizetype>("distinct");
+    QTest::addColumn<QString>("newest");
+    QTest::addColumn<QString>("oldest");
+    QTest::newRow("the page read first holds the oldest posts") << QStringList {
+        u"20000102000000 二日目; 20000101000000 一日目"_s, u"20000104000000 四日目; 20000103000000 三日目"_s
+    } << qsizetype(4) << u"<hr>四日目"_s << u"<hr>一日目"_s;
+    QTest::newRow("a post saved on two pages counts once") << QStringList {
+        u"20000103000000 三日目; 20000102000000 二日目"_s, u"20000102000000 二日目; 20000101000000 一日目"_s
+    } << qsizetype(3) << u"<hr>三日目"_s << u"<hr>一日目"_s;
+    QTest::newRow("an undated post goes first, as the bind writes it")
+        << QStringList { u"20000101000000 一日目; empty 日付なし"_s } << qsizetype(2) << u"<hr>日付なし"_s
+        << u"<hr>一日目"_s;
+    QTest::newRow("no article") << QStringList { QString() } << qsizetype(0) << QString() << QString();
+}
+
+void TestTypeDetect::articlesAsBoundFollowTheBindOrder()
+{
+    QFETCH(QStringList, pages);
+    QFETCH(qsizetype, distinct);
+    QFETCH(QString, newest);
+    QFETCH(QString, oldest);
+    const ArticlesAsBound bound = BindOrderOfCuts(CutsOf(pages));
+    QCOMPARE(bound.distinct, distinct);
+    QCOMPARE(bound.newest ? bound.newest->Text.toString() : QString(), newest);
+    QCOMPARE(bound.oldest ? bound.oldest->Text.toString() : QString(), oldest);
 }
 
 QTEST_GUILESS_MAIN(TestTypeDetect)

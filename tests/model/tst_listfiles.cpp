@@ -120,6 +120,8 @@ private slots:
     void splitListLines();
     void numbers_data();
     void numbers();
+    void groupedCounts_data();
+    void groupedCounts();
     void saturation();
     void formatPosition_data();
     void formatPosition();
@@ -135,6 +137,8 @@ private slots:
     void bbsLoading_data();
     void bbsLoading();
     void bbsRoundTrip();
+    void titlesBeyondCp932_data();
+    void titlesBeyondCp932();
     void bbsListWrittenBackByteIdentical_data();
     void bbsListWrittenBackByteIdentical();
     void pageEncodingLine();
@@ -204,6 +208,24 @@ void TestListFiles::numbers_data()
     QTest::newRow("below 16 bits") << "-40000" << -32768 << -32768;
     QTest::newRow("hundreds of digits") << QString(400, u'9') << 32767 << 32767;
     QTest::newRow("tiny fraction") << u"0."_s + QString(400, u'0') + u"1"_s << 0 << 0;
+}
+
+void TestListFiles::groupedCounts_data()
+{
+    QTest::addColumn<qint64>("count");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("0") << qint64(0) << u"0"_s;
+    QTest::newRow("three digits") << qint64(999) << u"999"_s;
+    QTest::newRow("four digits") << qint64(1000) << u"1,000"_s;
+    QTest::newRow("a million") << qint64(1000000) << u"1,000,000"_s;
+    QTest::newRow("negative") << qint64(-1234567) << u"-1,234,567"_s;
+}
+
+void TestListFiles::groupedCounts()
+{
+    QFETCH(qint64, count);
+    QFETCH(QString, shown);
+    QCOMPARE(GroupedCount(count), shown);
 }
 
 void TestListFiles::numbers()
@@ -513,6 +535,46 @@ void TestListFiles::bbsRoundTrip()
     QVERIFY(bytes.contains("\r\nSerialByteSize=100000\r\n"));
     QCOMPARE(LoadText({}, Cp932::Decode(bytes), {}).bbsList, list);
     QCOMPARE(BbsListFileBytes(BbsList()), QByteArray());
+}
+
+void TestListFiles::titlesBeyondCp932_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("line"); // as written
+    QTest::addColumn<bool>("marked"); // the section says its title holds references
+    QTest::newRow("a UTF-8 board's title: references for just what CP932 cannot hold")
+        << u"Café 鉄道🚃の話題"_s << u"BbsTitle=Caf&#233; 鉄道&#128643;の話題"_s << true;
+    QTest::newRow("plain \"&#\" text beside such a character comes back too")
+        << u"R&D &#233; 🚃"_s << u"BbsTitle=R&#38;D &#38;#233; &#128643;"_s << true;
+    QTest::newRow("a title CP932 holds is written as it stands")
+        << u"雑談 BBS ～"_s << u"BbsTitle=雑談 BBS ～"_s << false;
+    QTest::newRow("and so is plain \"&#\" text in one, read back as text")
+        << u"Caf&#233; &amp;"_s << u"BbsTitle=Caf&#233; &amp;"_s << false;
+}
+
+// A title stays readable in bbs.lst and comes back as it was; one CP932 holds is written, and an
+// old file read, exactly as before.
+void TestListFiles::titlesBeyondCp932()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, line);
+    QFETCH(bool, marked);
+    BbsList list;
+    BbsRecord b;
+    b.RegisteredName = u"板"_s;
+    b.BbsTitle = title;
+    list.append(b);
+    const QByteArray bytes = BbsListFileBytes(list);
+    QVERIFY(!bytes.contains('?'));
+    const QStringList lines = Cp932::Decode(bytes).split(u"\r\n"_s);
+    QCOMPARE(lines.at(1), line);
+    QCOMPARE(lines.contains(u"BbsTitleReferences=1"_s), marked);
+    BbsList read;
+    ReadBbsListText(Cp932::Decode(bytes), read);
+    QCOMPARE(read.at(1).BbsTitle, title);
+    // The written line in a file without the mark (an old one) reads as it stands.
+    ReadBbsListText(u"[板]\r\n"_s + line + u"\r\n"_s, read);
+    QCOMPARE(read.at(1).BbsTitle, line.sliced(9));
 }
 
 // bbs.lst files as the program has always written them come back byte for byte, whatever

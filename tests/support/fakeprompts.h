@@ -26,7 +26,7 @@ public:
     QList<Shown> shown;
     QList<bool> answers; // for askOkCancel, taken from the front; OK when empty
     QStringList opened; // files handed to the viewer
-    bool viewerStarts = true; // openInViewer's answer: false as on a desktop without a viewer
+    bool viewerStarts = true; // false: the viewer fails, as on a desktop without one
 
     void showMessage(QWidget *, const QString &text, MessageIcon icon, const QString &caption) override
     {
@@ -39,10 +39,11 @@ public:
         return answers.isEmpty() ? true : answers.takeFirst();
     }
 
-    bool openInViewer(const QString &path) override
+    void openInViewer(QWidget *, const QString &path, std::function<void()> failed) override
     {
         opened << path;
-        return viewerStarts;
+        if (!viewerStarts)
+            failed();
     }
 
     QStringList texts() const

@@ -3,6 +3,7 @@
 // the focus is on no button.
 
 #include "../support/defaultboard.h"
+#include "../support/modalsteps.h"
 #include "../support/testfiles.h"
 #include "../support/uiharness.h"
 
@@ -16,6 +17,8 @@
 #include <ui/forms/titlelistdialog.h>
 #include <ui/forms/typesettingdialog.h>
 
+#include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QComboBox>
 #include <QDirIterator>
 #include <QTest>
@@ -77,6 +80,7 @@ QStringList PressEnterClosingStrays(QDialog *dialog)
     });
     closer.start();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    WaitForPageWork(); // a scan started by Enter, with its message
     closer.stop();
     return strays;
 }
@@ -90,6 +94,10 @@ class TestDialogKeys : public QObject
 private slots:
     void enterPressesTheFocusedButton_data();
     void enterPressesTheFocusedButton();
+    void everyControlIsNamed_data();
+    void everyControlIsNamed();
+    void tabFollowsThePlaceOnTheForm();
+    void singleTitleStartsChosen();
 
 private:
     std::unique_ptr<QDialog> open(const QString &name, UiHarness &h, FakeMainList &list, QComboBox &types);
@@ -253,6 +261,80 @@ void TestDialogKeys::enterPressesTheFocusedButton()
     QCOMPARE(h.stores.bbsTypeList, before.bbsTypeList);
     QCOMPARE(h.stores.settings, before.settings);
     QCOMPARE(FilesOf(h.home.path()), filesBefore);
+}
+
+void TestDialogKeys::everyControlIsNamed_data()
+{
+    QTest::addColumn<QString>("dialog");
+    for (const char *name : { "frmNew", "frmTitleList", "frmBbsSetting", "frmTypeSetting", "frmSerialSetting",
+             "frmEnvironmentSetting", "frmDirName", "frmFileName" })
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+// Every control that takes the focus has a name for the accessibility bus, from its caption or
+// its label: never empty, and never its own value (a combo named by what it shows).
+void TestDialogKeys::everyControlIsNamed()
+{
+    QFETCH(QString, dialog);
+    UiHarness h;
+    FakeMainList list;
+    QComboBox types;
+    const std::unique_ptr<QDialog> d = open(dialog, h, list, types);
+    d->show();
+    QStringList unnamed;
+    for (QWidget *w : d->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(d.get()) || w->focusPolicy() == Qt::NoFocus || w->focusProxy()
+            || qobject_cast<QAbstractScrollArea *>(w->parentWidget()))
+            continue;
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
+        const QString name = a ? a->text(QAccessible::Name).trimmed() : QString();
+        const QString value = a ? a->text(QAccessible::Value) : QString();
+        if (name.isEmpty() || (qobject_cast<QComboBox *>(w) && name == value))
+            unnamed << w->objectName() + u" \""_s + name + u'"';
+    }
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u", "_s)));
+    if (dialog == u"frmBbsSetting") {
+        auto *encoding = Child<QComboBox>(d.get(), "cboPageEncoding");
+        QCOMPARE(QAccessible::queryAccessibleInterface(encoding)->text(QAccessible::Name), u"文字コード"_s);
+        QCOMPARE(QAccessible::queryAccessibleInterface(encoding)->text(QAccessible::Value), u"Shift_JIS"_s);
+    }
+}
+
+// ページで確認 stands right of the type name: Tab reaches it there, before the frames.
+void TestDialogKeys::tabFollowsThePlaceOnTheForm()
+{
+    UiHarness h;
+    FakeMainList list;
+    QComboBox types;
+    const std::unique_ptr<QDialog> d = open(u"frmTypeSetting"_s, h, list, types);
+    d->show();
+    QApplication::setActiveWindow(d.get());
+    QVERIFY(QTest::qWaitForWindowActive(d.get()));
+    QVERIFY(TabTo(d.get(), u"txtTypeName"_s));
+    QStringList walked;
+    for (int i = 0; i < 2; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        walked << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(walked, (QStringList { u"cmdCheckWithPages"_s, u"txtArticleDivision_0"_s }));
+}
+
+// With one title there is nothing to choose: O K is live and Enter takes the title.
+void TestDialogKeys::singleTitleStartsChosen()
+{
+    TitleListDialog one(QStringList { u"只一つ"_s }, nullptr);
+    one.show();
+    QApplication::setActiveWindow(&one);
+    QVERIFY(QTest::qWaitForWindowActive(&one));
+    QVERIFY(Child<QPushButton>(&one, "cmdOK")->isEnabled());
+    QCOMPARE(QApplication::focusWidget()->objectName(), u"lstBbsTitle"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(one.result(), int(QDialog::Accepted));
+    QCOMPARE(one.chosenTitle(), u"只一つ"_s);
+
+    // Of two, none is chosen for the user.
+    TitleListDialog two(QStringList { u"A"_s, u"B"_s }, nullptr);
+    QVERIFY(!Child<QPushButton>(&two, "cmdOK")->isEnabled());
 }
 
 QTEST_MAIN(TestDialogKeys)

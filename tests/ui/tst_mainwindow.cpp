@@ -9,7 +9,9 @@
 #include <ui/forms/mainwindow.h>
 #include <ui/logic/mainlistlogic.h>
 #include <ui/widgets/programicon.h>
+#include <ui/widgets/prompts.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QBuffer>
 #include <QDir>
@@ -18,11 +20,14 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -131,6 +136,9 @@ private slots:
     void unreadableListFileIsNotOverwritten();
     void manual();
     void manualWithoutAViewer();
+    void emptyListSaysWhatToDo();
+    void desktopOpenerFailureIsSeen_data();
+    void desktopOpenerFailureIsSeen();
     void aboutBox();
     void installedManual();
 };
@@ -524,6 +532,64 @@ void TestMainWindow::manualWithoutAViewer()
     QCOMPARE(h.prompts.lastText(), ManualNotOpenedMessage(h.prompts.opened.first()));
     QVERIFY(h.prompts.lastText().contains(h.prompts.opened.first()));
     QCOMPARE(h.prompts.shown[0].icon, MessageIcon::Exclamation);
+}
+
+// A first start shows how to register a board over the empty list, named for the bus by its label.
+void TestMainWindow::emptyListSaysWhatToDo()
+{
+    UiHarness h;
+    Window w(h);
+    auto *hint = w.window.findChild<QLabel *>(u"lblEmptyListHint"_s);
+    QVERIFY(hint);
+    QVERIFY(hint->isVisible());
+    QCOMPARE(hint->text(), QString::fromUtf8(EmptyListHint));
+    QCOMPARE(
+        QAccessible::queryAccessibleInterface(w.list())->text(QAccessible::Name), u"登録されている BBS"_s);
+    w.window.appendRow(u"板"_s);
+    QVERIFY(!hint->isVisible());
+    w.list()->clear();
+    QVERIFY(hint->isVisible());
+}
+
+void TestMainWindow::desktopOpenerFailureIsSeen_data()
+{
+    QTest::addColumn<QString>("opener"); // the xdg-open found on PATH; empty: none
+    QTest::addColumn<bool>("failed");
+    QTest::newRow("opener that shows the file") << u"exit 0"_s << false;
+    QTest::newRow("opener that finds no program for it") << u"exit 3"_s << true;
+    QTest::newRow("opener that dies") << u"kill -9 $$"_s << true;
+    QTest::newRow("no opener at all") << QString() << true;
+}
+
+// The real opener, with a stand-in xdg-open first on PATH: its exit status decides, and the path
+// reaches it as a file URL.
+void TestMainWindow::desktopOpenerFailureIsSeen()
+{
+#if !defined(Q_OS_UNIX) || defined(Q_OS_MACOS)
+    QSKIP("the desktop opener is xdg-open only on free desktops");
+#else
+    QFETCH(QString, opener);
+    QFETCH(bool, failed);
+    QTemporaryDir bin;
+    const QString args = bin.filePath(u"args"_s);
+    if (!opener.isEmpty()) {
+        const QString script = bin.filePath(u"xdg-open"_s);
+        QVERIFY(WriteBytes(script, u"#!/bin/sh\necho \"$@\" > '%1'\n%2\n"_s.arg(args, opener).toUtf8()));
+        QVERIFY(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()));
+    QWidget window;
+    WidgetPrompts prompts;
+    int told = 0;
+    prompts.openInViewer(&window, bin.filePath(u"-a file.txt"_s), [&told] { ++told; });
+    qputenv("PATH", path);
+    const auto ended = [&window] { return window.findChildren<QProcess *>().isEmpty(); };
+    QVERIFY(QTest::qWaitFor(ended));
+    QCOMPARE(told, failed ? 1 : 0);
+    if (!opener.isEmpty())
+        QCOMPARE(ReadBytes(args).trimmed(), QUrl::fromLocalFile(bin.filePath(u"-a file.txt"_s)).toEncoded());
+#endif
 }
 
 void TestMainWindow::aboutBox()

@@ -86,6 +86,8 @@ private slots:
     void cancelGivesUpTheBoard_data();
     void cancelGivesUpTheBoard();
     void titleListCancelReturnsToNew();
+    void registeredAgainIsAsked_data();
+    void registeredAgainIsAsked();
     void scanMessagesKeepTheDialogOpen();
     void browseWritesTheBox();
     void commandsOpenTheDialogs_data();
@@ -143,7 +145,7 @@ void TestNewRegistration::registerTitle(const QString &title, std::function<void
         Child<QLineEdit>(dialog, "txtInputDirName")->setText(pages);
         ClickButton(dialog, "cmdOK");
     });
-    ClickButton(m_window.get(), "cmdNew");
+    ClickAndWait(m_window.get(), "cmdNew");
 }
 
 void TestNewRegistration::registrationRoad()
@@ -158,7 +160,7 @@ void TestNewRegistration::registrationRoad()
         Child<QLineEdit>(dialog, "txtInputDirName")->setText(pages);
         ClickButton(dialog, "cmdOK");
     });
-    ClickButton(m_window.get(), "cmdNew");
+    ClickAndWait(m_window.get(), "cmdNew");
 
     const QString beta = u"Beta/掲示板"_s;
     QCOMPARE(seen.titles, (QStringList { u"Alpha"_s, beta }));
@@ -240,7 +242,7 @@ void TestNewRegistration::titleListCancelReturnsToNew()
     bool okDisabled = false;
     const QString pages = m_pages->path();
     OnModal(u"frmNew"_s, [&](QWidget *dialog) {
-        OnModal(u"frmTitleList"_s, [&](QWidget *list) {
+        OnModal(u"frmTitleList"_s, [&, dialog](QWidget *list) {
             okDisabled = !Child<QPushButton>(list, "cmdOK")->isEnabled();
             ClickButton(list, "cmdOK"); // disabled: nothing happens
             ClickButton(list, "cmdCancel");
@@ -250,13 +252,55 @@ void TestNewRegistration::titleListCancelReturnsToNew()
         Child<QLineEdit>(dialog, "txtInputDirName")->setText(pages);
         ClickButton(dialog, "cmdOK");
     });
-    ClickButton(m_window.get(), "cmdNew");
+    ClickAndWait(m_window.get(), "cmdNew");
 
     QVERIFY(okDisabled);
     QCOMPARE(boxAfter, pages);
     QVERIFY(m_h->stores.bbsList.isEmpty());
     QCOMPARE(Child<QListWidget>(m_window.get(), "lstRegisteredBBS")->count(), 0);
     QVERIFY(m_h->prompts.shown.isEmpty());
+}
+
+void TestNewRegistration::registeredAgainIsAsked_data()
+{
+    QTest::addColumn<bool>("goOn");
+    QTest::newRow("OK: a second board") << true;
+    QTest::newRow("Cancel: back in frmNew") << false;
+}
+
+// The same title of the same folder once more: asked, and the user decides.
+void TestNewRegistration::registeredAgainIsAsked()
+{
+    QFETCH(bool, goOn);
+    const auto store = [](QWidget *settings) {
+        Child<QComboBox>(settings, "cboType")->setCurrentIndex(0);
+        ClickButton(settings, "cmdOK");
+    };
+    registerTitle(u"Alpha"_s, store);
+    QCOMPARE(m_h->stores.bbsList.count(), 1);
+    m_h->prompts.clear();
+    m_h->prompts.answers = { goOn };
+    const QString pages = m_pages->path();
+    OnModal(u"frmNew"_s, [pages, goOn, store](QWidget *dialog) {
+        OnModal(u"frmTitleList"_s, [dialog, goOn, store](QWidget *list) {
+            if (goOn)
+                OnModal(u"frmBbsSetting"_s, store);
+            else // the question's Cancel leaves frmNew open
+                QTimer::singleShot(0, dialog, [dialog] { ClickButton(dialog, "cmdCancel"); });
+            auto *titles = Child<QListWidget>(list, "lstBbsTitle");
+            titles->setCurrentItem(titles->findItems(u"Alpha"_s, Qt::MatchExactly).first());
+            ClickButton(list, "cmdOK");
+        });
+        Child<QLineEdit>(dialog, "txtInputDirName")->setText(pages);
+        ClickButton(dialog, "cmdOK");
+    });
+    QVERIFY(ClickAndWait(m_window.get(), "cmdNew"));
+    CancelModalSteps();
+    QVERIFY(!m_h->prompts.shown.isEmpty());
+    QVERIFY(m_h->prompts.shown.first().question);
+    QVERIFY2(m_h->prompts.shown.first().text.contains(u"既に 「Alpha」 として登録されています。"_s),
+        qPrintable(m_h->prompts.shown.first().text));
+    QCOMPARE(m_h->stores.bbsList.count(), goOn ? 2 : 1);
 }
 
 void TestNewRegistration::scanMessagesKeepTheDialogOpen()
@@ -272,12 +316,12 @@ void TestNewRegistration::scanMessagesKeepTheDialogOpen()
         auto *box = Child<QLineEdit>(dialog, "txtInputDirName");
         for (const QString &text : QStringList { QString(), pages + u"/missing"_s, pages + u"/empty"_s }) {
             box->setText(text);
-            ClickButton(dialog, "cmdOK");
+            ClickAndWait(dialog, "cmdOK");
             boxes << box->text();
         }
         messages = m_h->prompts.texts();
         stillOpen = dialog->isVisible();
-        OnModal(u"frmTitleList"_s, [&](QWidget *list) {
+        OnModal(u"frmTitleList"_s, [&, dialog, box](QWidget *list) {
             boxes << box->text();
             ClickButton(list, "cmdCancel");
             QTimer::singleShot(0, dialog, [dialog] { ClickButton(dialog, "cmdCancel"); });
@@ -285,7 +329,7 @@ void TestNewRegistration::scanMessagesKeepTheDialogOpen()
         box->setText(pages + u"/b1.htm"_s);
         ClickButton(dialog, "cmdOK");
     });
-    ClickButton(m_window.get(), "cmdNew");
+    ClickAndWait(m_window.get(), "cmdNew");
 
     QCOMPARE(messages,
         (QStringList { QString::fromUtf8(NoDirectoryGivenMessage),
@@ -311,7 +355,7 @@ void TestNewRegistration::browseWritesTheBox()
         boxes << box->text();
         ClickButton(dialog, "cmdCancel");
     });
-    ClickButton(m_window.get(), "cmdNew");
+    ClickAndWait(m_window.get(), "cmdNew");
 
     QVERIFY(caller == PickerCaller::NewRegistration);
     QCOMPARE(boxes, (QStringList { u"/picked/dir"_s, u"/picked/dir"_s }));

@@ -154,7 +154,7 @@ void TestNewTypeRoad::registerBoard(std::function<void(QWidget *)> onSettings)
         Child<QLineEdit>(dialog, "txtInputDirName")->setText(pages);
         ClickButton(dialog, "cmdOK");
     });
-    ClickButton(m_window.get(), "cmdNew");
+    ClickAndWait(m_window.get(), "cmdNew");
 }
 
 void TestNewTypeRoad::newTypeForANewBoardThenBind()

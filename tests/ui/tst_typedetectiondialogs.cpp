@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -25,6 +26,16 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 const QString UnknownTitle = u"ふしぎ掲示板"_s;
+
+// Enough pages that reading and cutting them takes a while.
+constexpr int LargeFolderPages = 3000;
+
+// The progress line of work on pages, when it is the window in front.
+QWidget *PageWorkInFront()
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    return modal && modal->objectName() == u"frmPageWork" && modal->isVisible() ? modal : nullptr;
+}
 
 void WritePages(const QString &dir, const QStringList &pages)
 {
@@ -49,7 +60,7 @@ void CheckTheOfferThenClose(QWidget *typeDialog, UiHarness &h, const QString &cl
     seen.name = Child<QLineEdit>(typeDialog, "txtTypeName")->text();
     seen.between = Child<QPlainTextEdit>(typeDialog, "txtArticleDivision_1")->toPlainText();
     seen.newTypeMode = h.state.NewTypeMode;
-    ClickButton(typeDialog, "cmdCheckWithPages");
+    ClickAndWait(typeDialog, "cmdCheckWithPages");
     seen.report = h.prompts.lastText();
     ClickButton(typeDialog, closeWith.toLatin1().constData());
 }
@@ -71,6 +82,10 @@ private slots:
     void detectSaysWhenNothingCanBeWorkedOut();
     void checkWithPagesCutsTheBoxesAsTheyStand();
     void checkWithPagesFoldsTypedLookAlikes();
+    void largeFolderIsJudgedOffTheWindowsThread();
+    void stoppedWorkLeavesNothing_data();
+    void stoppedWorkLeavesNothing();
+    void encodingChangeJudgesAgain();
 
 private:
     // The settings dialog on a board of the given title whose pages are in dir, edit mode.
@@ -126,7 +141,7 @@ void TestTypeDetectionDialogs::newRegistrationTellsTheTypeThatCuts()
                 // pages, and ページから判定 chooses it.
                 opened = Child<QComboBox>(settings, "cboType")->currentText();
                 line = Child<QLabel>(settings, "lblTypeDetection")->text();
-                ClickButton(settings, "cmdDetectType");
+                ClickAndWait(settings, "cmdDetectType");
                 chosen = Child<QComboBox>(settings, "cboType")->currentText();
                 ClickButton(settings, "cmdOK");
             });
@@ -137,11 +152,12 @@ void TestTypeDetectionDialogs::newRegistrationTellsTheTypeThatCuts()
         Child<QLineEdit>(dialog, "txtInputDirName")->setText(pages);
         ClickButton(dialog, "cmdOK");
     });
-    ClickButton(m_window.get(), "cmdNew");
+    ClickAndWait(m_window.get(), "cmdNew");
 
     QCOMPARE(opened, QString());
     QCOMPARE(chosen, u"AAA! BBS タイプ A"_s);
-    QCOMPARE(line, u"この BBS のページは「AAA! BBS タイプ A」で 4 ページ、9 件の記事に切り出せます。"_s);
+    QCOMPARE(line,
+        u"この BBS のページは「AAA! BBS タイプ A」で 4 ページ、重複を除いて 3 件の記事に切り出せます。"_s);
     QCOMPARE(m_h->stores.bbsList.count(), 1);
     QCOMPARE(m_h->stores.bbsList[1].BbsType, u"AAA! BBS タイプ A"_s);
     QCOMPARE(m_h->prompts.texts(), QStringList { QString::fromUtf8(ContinueWithSettingsMessage) });
@@ -157,9 +173,10 @@ void TestTypeDetectionDialogs::detectChoosesTheTypeThatCuts()
     // An existing board keeps its stored type until asked.
     QCOMPARE(type->currentText(), u"わいどねっと"_s);
     QVERIFY(line->text().isEmpty());
-    ClickButton(dialog.get(), "cmdDetectType");
+    ClickAndWait(dialog.get(), "cmdDetectType");
     QCOMPARE(type->currentText(), u"tcup"_s);
-    QCOMPARE(line->text(), u"この BBS のページは「tcup」で 2 ページ、10 件の記事に切り出せます。"_s);
+    QCOMPARE(
+        line->text(), u"この BBS のページは「tcup」で 2 ページ、重複を除いて 8 件の記事に切り出せます。"_s);
     QVERIFY(m_h->prompts.shown.isEmpty());
     // Only chosen: the board keeps its stored type until O K or Apply.
     QCOMPARE(m_h->stores.bbsList.last().BbsType, u"わいどねっと"_s);
@@ -190,11 +207,11 @@ void TestTypeDetectionDialogs::detectOffersAWorkedOutType()
     m_h->prompts.answers = { accept };
     OnModal(u"frmTypeSetting"_s,
         [&](QWidget *typeDialog) { CheckTheOfferThenClose(typeDialog, *m_h, closeWith, seen); });
-    ClickButton(dialog.get(), "cmdDetectType");
+    ClickAndWait(dialog.get(), "cmdDetectType");
     CancelModalSteps();
 
     const BbsTypeGuess guess = GuessBbsType(texts);
-    QCOMPARE(m_h->prompts.shown.first().text, GuessOfferQuestion(guess));
+    QCOMPARE(m_h->prompts.shown.first().text, GuessOfferQuestion(guess, texts));
     QVERIFY(m_h->prompts.shown.first().question);
     if (!accept) {
         QCOMPARE(m_h->prompts.shown.size(), 1);
@@ -207,8 +224,8 @@ void TestTypeDetectionDialogs::detectOffersAWorkedOutType()
     QVERIFY(seen.newTypeMode);
     QVERIFY2(
         seen.report.startsWith(
-            u"3 ページから、18 件の記事を切り出しました。\r\n"
-            "ページにある投稿日時は 18 件、切り出した記事は 18 件です。\r\n\r\n最初の記事　投稿日時："_s),
+            u"3 ページから、重複を除いて 14 件の記事を切り出しました。\r\n"
+            "ページにある投稿日時は 18 件、切り出した記事は 18 件です。\r\n\r\n最も新しい記事　投稿日時："_s),
         qPrintable(seen.report));
     if (closeWith == u"cmdCancel") {
         QCOMPARE(m_h->stores.bbsTypeList, typesBefore);
@@ -222,7 +239,8 @@ void TestTypeDetectionDialogs::detectOffersAWorkedOutType()
     QCOMPARE(m_h->stores.bbsTypeList.last(), stored);
     QCOMPARE(type->currentText(), UnknownTitle);
     QCOMPARE(Child<QLabel>(dialog.get(), "lblTypeDetection")->text(),
-        u"この BBS のページは「%1」で 3 ページ、18 件の記事に切り出せます。"_s.arg(UnknownTitle));
+        u"この BBS のページは「%1」で 3 ページ、重複を除いて 14 件の記事に切り出せます。"_s.arg(
+            UnknownTitle));
     BbsTypeList written;
     ReadTypeListText(fixtures::ReadCp932(m_h->path(TypeListFileName)), written);
     QCOMPARE(written.last(), stored);
@@ -247,7 +265,7 @@ void TestTypeDetectionDialogs::detectSaysWhenNothingCanBeWorkedOut()
     const QString dir = m_h->path(u"pages"_s);
     WritePages(dir, pages);
     const auto dialog = openOnBoard(UnknownTitle, dir, u"tcup"_s);
-    ClickButton(dialog.get(), "cmdDetectType");
+    ClickAndWait(dialog.get(), "cmdDetectType");
     QCOMPARE(m_h->prompts.texts(), QStringList { message });
     QCOMPARE(Child<QComboBox>(dialog.get(), "cboType")->currentText(), u"tcup"_s);
     QCOMPARE(Child<QLabel>(dialog.get(), "lblTypeDetection")->text(),
@@ -263,20 +281,20 @@ void TestTypeDetectionDialogs::checkWithPagesCutsTheBoxesAsTheyStand()
     const BbsTypeList typesBefore = m_h->stores.bbsTypeList;
     QStringList reports;
     OnModal(u"frmTypeSetting"_s, [&](QWidget *typeDialog) {
-        ClickButton(typeDialog, "cmdCheckWithPages");
+        ClickAndWait(typeDialog, "cmdCheckWithPages");
         reports << m_h->prompts.lastText();
         // The date keyword changed in its box only: the check follows the box.
         Child<QPlainTextEdit>(typeDialog, "txtTimeKeyWord")->setPlainText(u"<u>"_s);
-        ClickButton(typeDialog, "cmdCheckWithPages");
+        ClickAndWait(typeDialog, "cmdCheckWithPages");
         reports << m_h->prompts.lastText();
         ClickButton(typeDialog, "cmdCancel");
     });
     ClickButton(dialog.get(), "cmdTypeSetting");
     QCOMPARE(reports.size(), 2);
-    QVERIFY2(reports[0].startsWith(u"2 ページから、10 件の記事を切り出しました。\r\n"
+    QVERIFY2(reports[0].startsWith(u"2 ページから、重複を除いて 8 件の記事を切り出しました。\r\n"
                                    "ページにある投稿日時は 10 件、切り出した記事は 10 件です。\r\n\r\n"_s),
         qPrintable(reports[0]));
-    QVERIFY2(reports[1].startsWith(u"2 ページから、10 件の記事を切り出しました。\r\n"
+    QVERIFY2(reports[1].startsWith(u"2 ページから、重複を除いて 8 件の記事を切り出しました。\r\n"
                                    "ページにある投稿日時は 10 件、切り出した記事は 10 件です。\r\n"
                                    "投稿日時を読み取れなかった記事が 10 件あります。"_s),
         qPrintable(reports[1]));
@@ -299,15 +317,141 @@ void TestTypeDetectionDialogs::checkWithPagesFoldsTypedLookAlikes()
     OnModal(u"frmTypeSetting"_s, [&](QWidget *typeDialog) {
         auto *box = Child<QPlainTextEdit>(typeDialog, "txtTimeKeyWord");
         box->setPlainText(keyWord + u"〜"_s);
-        ClickButton(typeDialog, "cmdCheckWithPages");
+        ClickAndWait(typeDialog, "cmdCheckWithPages");
         report = m_h->prompts.lastText();
         QCOMPARE(box->toPlainText(), keyWord + u"～"_s);
         ClickButton(typeDialog, "cmdCancel");
     });
     ClickButton(dialog.get(), "cmdTypeSetting");
-    QVERIFY2(report.startsWith(u"2 ページから、10 件の記事を切り出しました。\r\n"
+    QVERIFY2(report.startsWith(u"2 ページから、重複を除いて 8 件の記事を切り出しました。\r\n"
                                "ページにある投稿日時は 10 件、切り出した記事は 10 件です。\r\n\r\n"_s),
         qPrintable(report));
+}
+
+// ページから判定 on thousands of pages returns at once: the progress line is in front, taking the
+// keys, while the pages are read elsewhere; the outcome follows.
+void TestTypeDetectionDialogs::largeFolderIsJudgedOffTheWindowsThread()
+{
+    const QString pages = m_h->path(u"large"_s);
+    WritePages(pages, boards::Pages(boards::Markup::Tcup, u"板"_s, LargeFolderPages, 2, 0));
+    const auto dialog = openOnBoard(u"板"_s, pages, u"わいどねっと"_s);
+    auto *type = Child<QComboBox>(dialog.get(), "cboType");
+    auto *line = Child<QLabel>(dialog.get(), "lblTypeDetection");
+    ClickButton(dialog.get(), "cmdDetectType");
+    QVERIFY(PageWorkInFront());
+    QVERIFY(QApplication::overrideCursor());
+    QCOMPARE(type->currentText(), u"わいどねっと"_s);
+    QVERIFY(line->text().isEmpty());
+    QVERIFY(WaitForPageWork());
+    QCOMPARE(type->currentText(), u"tcup"_s);
+    QCOMPARE(line->text(),
+        u"この BBS のページは「tcup」で 3,000 ページ、重複を除いて 6,000 件の記事に切り出せます。"_s);
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestTypeDetectionDialogs::stoppedWorkLeavesNothing_data()
+{
+    QTest::addColumn<QString>("work");
+    QTest::addColumn<QString>("stopWith");
+    QTest::newRow("ページから判定, Esc") << u"detect"_s << u"esc"_s;
+    QTest::newRow("ページから判定, キャンセル") << u"detect"_s << u"button"_s;
+    QTest::newRow("ページで確認, Esc") << u"check"_s << u"esc"_s;
+    QTest::newRow("new registration's judging, Esc") << u"register"_s << u"esc"_s;
+}
+
+// Stopped at once: nothing chosen, stored, written or told; the line says it was stopped.
+void TestTypeDetectionDialogs::stoppedWorkLeavesNothing()
+{
+    QFETCH(QString, work);
+    QFETCH(QString, stopWith);
+    const QString pages = m_h->path(u"large"_s);
+    WritePages(pages, boards::Pages(boards::Markup::Tcup, u"板"_s, LargeFolderPages, 2, 0));
+    const auto stop = [stopWith] {
+        QWidget *progress = PageWorkInFront();
+        QVERIFY(progress);
+        if (stopWith == u"esc")
+            QTest::keyClick(progress, Qt::Key_Escape);
+        else
+            progress->findChild<QPushButton *>()->click(); // its only button, キャンセル
+    };
+    const BbsTypeList typesBefore = m_h->stores.bbsTypeList;
+    const QByteArray typeListBefore = fixtures::ReadBytes(m_h->path(TypeListFileName));
+    const QByteArray boardListBefore = fixtures::ReadBytes(m_h->path(BbsListFileName));
+
+    if (work == u"register") {
+        QString opened;
+        QString line;
+        OnModal(u"frmNew"_s, [&](QWidget *dialog) {
+            OnModal(u"frmTitleList"_s, [&](QWidget *list) {
+                OnModal(u"frmPageWork"_s, [&](QWidget *) {
+                    OnModal(u"frmBbsSetting"_s, [&](QWidget *settings) {
+                        opened = Child<QComboBox>(settings, "cboType")->currentText();
+                        line = Child<QLabel>(settings, "lblTypeDetection")->text();
+                        ClickButton(settings, "cmdCancel");
+                    });
+                    stop();
+                });
+                ClickButton(list, "cmdOK");
+            });
+            Child<QLineEdit>(dialog, "txtInputDirName")->setText(pages);
+            ClickButton(dialog, "cmdOK");
+        });
+        QVERIFY(ClickAndWait(m_window.get(), "cmdNew"));
+        QVERIFY(QTest::qWaitFor([&] { return !line.isEmpty(); }));
+        QCOMPARE(opened, QString());
+        QCOMPARE(line, QString::fromUtf8(DetectionStoppedLine));
+        QVERIFY(m_h->stores.bbsList.isEmpty());
+    } else {
+        const auto dialog = openOnBoard(u"板"_s, pages, u"わいどねっと"_s);
+        if (work == u"detect") {
+            ClickButton(dialog.get(), "cmdDetectType");
+            stop();
+            QVERIFY(WaitForPageWork());
+            QCOMPARE(Child<QComboBox>(dialog.get(), "cboType")->currentText(), u"わいどねっと"_s);
+            QTRY_COMPARE(Child<QLabel>(dialog.get(), "lblTypeDetection")->text(),
+                QString::fromUtf8(DetectionStoppedLine));
+        } else {
+            OnModal(u"frmTypeSetting"_s, [&](QWidget *typeDialog) {
+                ClickButton(typeDialog, "cmdCheckWithPages");
+                stop();
+                QVERIFY(WaitForPageWork());
+                ClickButton(typeDialog, "cmdCancel");
+            });
+            ClickButton(dialog.get(), "cmdTypeSetting");
+        }
+        QCOMPARE(m_h->stores.bbsList.last().BbsType, u"わいどねっと"_s);
+    }
+    QVERIFY2(m_h->prompts.shown.size() == (work == u"register" ? 1 : 0), qPrintable(m_h->prompts.lastText()));
+    QCOMPARE(m_h->stores.bbsTypeList, typesBefore);
+    QCOMPARE(fixtures::ReadBytes(m_h->path(TypeListFileName)), typeListBefore);
+    QCOMPARE(fixtures::ReadBytes(m_h->path(BbsListFileName)), boardListBefore);
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+// The line under the type box follows the encoding chosen, and names the one that finds pages.
+void TestTypeDetectionDialogs::encodingChangeJudgesAgain()
+{
+    const QString pages = m_h->path(u"utf8"_s);
+    QDir().mkpath(pages);
+    const QStringList texts = boards::Pages(boards::Markup::Tcup, u"板"_s, 2, 5);
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        QVERIFY(fixtures::WriteBytes(pages + u"/log%1.html"_s.arg(i), texts[i].toUtf8()));
+    const auto dialog = openOnBoard(u"板"_s, pages, u"tcup"_s);
+    auto *encoding = Child<QComboBox>(dialog.get(), "cboPageEncoding");
+    auto *line = Child<QLabel>(dialog.get(), "lblTypeDetection");
+    const auto choose = [&](const QString &name) {
+        encoding->setCurrentIndex(encoding->findText(name));
+        emit encoding->activated(encoding->currentIndex());
+        return WaitForPageWork();
+    };
+    QVERIFY(choose(u"UTF-8"_s));
+    QCOMPARE(
+        line->text(), u"この BBS のページは「tcup」で 2 ページ、重複を除いて 8 件の記事に切り出せます。"_s);
+    QVERIFY(choose(u"EUC-JP"_s));
+    QCOMPARE(line->text(),
+        QString::fromUtf8(NoBoardPagesLine) + u"「文字コード」を「UTF-8」にすると見つかります。"_s);
+    // Only told: the type stays as chosen.
+    QCOMPARE(Child<QComboBox>(dialog.get(), "cboType")->currentText(), u"tcup"_s);
 }
 
 QTEST_MAIN(TestTypeDetectionDialogs)

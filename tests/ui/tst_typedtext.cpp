@@ -135,7 +135,7 @@ QString TypeAndApply(Fixture &f, const QString &dialog, const QString &box, cons
             Child<QListWidget>(list, "lstBbsTitle")->setCurrentRow(0);
             ClickButton(list, "cmdOK");
         });
-        ClickButton(&d, "cmdOK");
+        ClickAndWait(&d, "cmdOK");
         CancelModalSteps();
         shown = BoxText(&d, box);
     }

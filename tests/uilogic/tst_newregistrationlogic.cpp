@@ -34,6 +34,8 @@ private slots:
     void proposeOutputFileName();
     void newBoardRecord_data();
     void newBoardRecord();
+    void alreadyRegistered_data();
+    void alreadyRegistered();
 };
 
 void TestNewRegistrationLogic::readLinesThroughTitle_data()
@@ -244,6 +246,39 @@ void TestNewRegistrationLogic::newBoardRecord()
     QCOMPARE(b.SerialByteSize, 60);
     QCOMPARE(b.OutputByteSize, 30);
     QCOMPARE(b.SerialNameRule, u"13"_s);
+}
+
+void TestNewRegistrationLogic::alreadyRegistered_data()
+{
+    QTest::addColumn<QString>("directory");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("question"); // empty: none
+    const QString asked
+        = u"このディレクトリの、このタイトルの BBS は、既に 「雑談」 として登録されています。\r\n"
+          "続けて、もう一つ登録しますか？"_s;
+    QTest::newRow("the same directory and title") << u"<dir>"_s << u"雑談 BBS"_s << asked;
+    QTest::newRow("the same directory spelt otherwise") << u"<dir>/./"_s << u"雑談 BBS"_s << asked;
+    QTest::newRow("another title of the same directory: another board")
+        << u"<dir>"_s << u"趣味 BBS"_s << QString();
+    QTest::newRow("the same title elsewhere") << u"<dir>/sub"_s << u"雑談 BBS"_s << QString();
+}
+
+void TestNewRegistrationLogic::alreadyRegistered()
+{
+    QFETCH(QString, directory);
+    QFETCH(QString, title);
+    QFETCH(QString, question);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(u"sub"_s));
+    BbsList list;
+    BbsRecord b;
+    b.RegisteredName = u"雑談"_s;
+    b.BbsTitle = u"雑談 BBS"_s;
+    b.InputDirName = dir.path();
+    list.append(b);
+    const std::optional<QString> asked
+        = AlreadyRegisteredQuestion(list, directory.replace(u"<dir>"_s, dir.path()), title);
+    QCOMPARE(asked.value_or(QString()), question);
 }
 
 QTEST_GUILESS_MAIN(TestNewRegistrationLogic)

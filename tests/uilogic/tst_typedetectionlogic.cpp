@@ -81,13 +81,16 @@ void TestTypeDetectionLogic::detectionLine_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<int>("best");
     QTest::newRow("real pages: the type, the pages of the title and their articles")
-        << u"real"_s << u"この BBS のページは「AAA! BBS タイプ A」で 4 ページ、9 件の記事に切り出せます。"_s
+        << u"real"_s
+        << u"この BBS のページは「AAA! BBS タイプ A」で 4 ページ、重複を除いて 3 件の記事に切り出せます。"_s
         << 3;
     QTest::newRow("real pages in UTF-8, read in UTF-8")
-        << u"utf8"_s << u"この BBS のページは「AAA! BBS タイプ A」で 4 ページ、9 件の記事に切り出せます。"_s
+        << u"utf8"_s
+        << u"この BBS のページは「AAA! BBS タイプ A」で 4 ページ、重複を除いて 3 件の記事に切り出せます。"_s
         << 3;
-    QTest::newRow("real pages in UTF-8, read in Shift_JIS: no title matches")
-        << u"utf8 as cp932"_s << QString::fromUtf8(NoBoardPagesLine) << -1;
+    QTest::newRow("real pages in UTF-8, read in Shift_JIS: the encoding that finds them named")
+        << u"utf8 as cp932"_s
+        << QString::fromUtf8(NoBoardPagesLine) + u"「文字コード」を「UTF-8」にすると見つかります。"_s << -1;
     QTest::newRow("a script no type knows") << u"unknown"_s << QString::fromUtf8(NoTypeFitsLine) << -1;
     QTest::newRow("no page of the title") << u"empty"_s << QString::fromUtf8(NoBoardPagesLine) << -1;
     QTest::newRow("no such directory") << u"missing"_s << QString::fromUtf8(NoBoardPagesLine) << -1;
@@ -118,10 +121,11 @@ void TestTypeDetectionLogic::detectionLine()
 
 void TestTypeDetectionLogic::guessMessages()
 {
-    const BbsTypeGuess guessed = GuessBbsType(boards::Pages(boards::Markup::TablePerPost, u"板"_s, 3, 6));
-    QCOMPARE(GuessOfferQuestion(guessed),
+    const QStringList guessedPages = boards::Pages(boards::Markup::TablePerPost, u"板"_s, 3, 6);
+    const BbsTypeGuess guessed = GuessBbsType(guessedPages);
+    QCOMPARE(GuessOfferQuestion(guessed, guessedPages),
         u"登録されている BBS タイプでは、この BBS のページを切り出せません。\r\n\r\n"
-        "ページから新しい BBS タイプを割り出しました。3 ページ、18 件の記事に切り出せます。\r\n"
+        "ページから新しい BBS タイプを割り出しました。3 ページ、重複を除いて 14 件の記事に切り出せます。\r\n"
         "BBS タイプの設定画面で、内容を確かめて登録しますか？"_s);
 
     const QString failed = u"登録されている BBS タイプでは、この BBS のページを切り出せません。\r\n"
@@ -245,10 +249,10 @@ void TestTypeDetectionLogic::checkWithPagesReport_data()
     QTest::addColumn<BbsTypeRecord>("type");
     QTest::addColumn<bool>("pages");
     QTest::addColumn<QString>("report");
-    const QString cut = u"4 ページから、9 件の記事を切り出しました。\r\n"
+    const QString cut = u"4 ページから、重複を除いて 3 件の記事を切り出しました。\r\n"
                         "ページにある投稿日時は 9 件、切り出した記事は 9 件です。"_s;
-    const QString articles = u"最初の記事　投稿日時：%1\r\n　三件目　投稿者：じろう\r\n"
-                             "最後の記事　投稿日時：%2\r\n　はじめまして　投稿者：たろう"_s;
+    const QString articles = u"最も新しい記事　投稿日時：%1\r\n　三件目　投稿者：じろう\r\n"
+                             "最も古い記事　投稿日時：%2\r\n　はじめまして　投稿者：たろう"_s;
     QTest::newRow("the type that fits")
         << BuiltIn(u"AAA! BBS タイプ A"_s) << true
         << cut + u"\r\n\r\n"_s + articles.arg(u"1998/12/20 10:46:21"_s, u"1998/12/20 10:46:17"_s);

@@ -10,11 +10,11 @@
 #include <ui/logic/typesettinglogic.h>
 #include <ui/widgets/formgeometry.h>
 #include <ui/widgets/formparts.h>
+#include <ui/widgets/pagework.h>
 #include <ui/widgets/pickers.h>
 #include <ui/widgets/prompts.h>
 #include <ui/widgets/typedtext.h>
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -59,12 +59,7 @@ BbsSettingDialog::BbsSettingDialog(AppContext context, QWidget *opener)
     KeepWithoutDefaultButton(this);
     MakeFixedDialog(this, WidthTwips, HeightTwips);
     fill();
-    // A new board opens with no type chosen, as always; the line under the type box already says
-    // which type cuts its pages, and ページから判定 chooses it.
-    if (m_context.state.NewRegistrationMode && m_position >= 1
-        && m_position <= m_context.stores.bbsList.count()
-        && m_context.stores.bbsList[m_position].BbsType.isEmpty())
-        detectTypeQuietly(pagesSource(), DetectionUse::TellOnly);
+    NameByLabels(this);
     PlaceBelowRight(this, opener);
     m_name->setFocus();
 }
@@ -95,8 +90,9 @@ BbsSettingDialog::Buttons BbsSettingDialog::makeControls()
     m_typeDetection = new QLabel(this);
     m_typeDetection->setObjectName(u"lblTypeDetection"_s);
     m_typeDetection->setWordWrap(true);
-    // Room for the longest line it says, wrapped, before the dialog's size is fixed.
-    m_typeDetection->setMinimumHeight(3 * m_typeDetection->fontMetrics().lineSpacing());
+    // Room for the longest line it says, wrapped in three, before the dialog's size is fixed; the
+    // Japanese glyphs come from a fallback font that stands taller than the metrics say.
+    m_typeDetection->setMinimumHeight(4 * m_typeDetection->fontMetrics().lineSpacing());
     m_typeDetection->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_encoding = new QComboBox(this);
     m_encoding->setObjectName(u"cboPageEncoding"_s);
@@ -336,6 +332,8 @@ void BbsSettingDialog::pageEncodingChosen()
     if (const std::optional<Refusal> refusal
         = CheckOutputTitle(m_outputFile->text(), m_title->text(), m_encoding->currentData().toString()))
         m_context.prompts.showMessage(this, refusal->message);
+    // The line under the type box said what the pages gave in the encoding before.
+    judgeAgain(DetectionUse::TellOnly);
 }
 
 void BbsSettingDialog::openTypeDialog(bool newType)
@@ -357,54 +355,68 @@ BoardPagesSource BbsSettingDialog::pagesSource() const
     return { m_inputDir->text(), m_title->text(), m_outputFile->text(), encoding };
 }
 
-bool BbsSettingDialog::chooseDetectedType(const BoardPagesSource &source, QStringList *pages)
+void BbsSettingDialog::showDetection(const BoardTypeCheck *check)
 {
-    return detectTypeQuietly(source, DetectionUse::Choose, pages);
+    if (check)
+        showCheck(*check, DetectionUse::TellOnly);
+    else
+        m_typeDetection->setText(QString::fromUtf8(DetectionStoppedLine));
 }
 
-bool BbsSettingDialog::detectTypeQuietly(const BoardPagesSource &source, DetectionUse use, QStringList *pages)
+void BbsSettingDialog::showCheck(const BoardTypeCheck &check, DetectionUse use)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    BoardTypeCheck check = DetectBoardType(source, m_context.stores.bbsTypeList);
-    QApplication::restoreOverrideCursor();
     m_typeDetection->setText(DetectionLine(check, m_context.stores.bbsTypeList));
     if (check.detection.best && use == DetectionUse::Choose)
         m_type->setCurrentIndex(int(*check.detection.best - 1));
-    if (pages)
-        *pages = std::move(check.pages);
-    return check.detection.best.has_value();
+}
+
+void BbsSettingDialog::judgeAgain(DetectionUse use)
+{
+    const BoardPagesSource source = pagesSource();
+    const BbsTypeList types = m_context.stores.bbsTypeList;
+    RunPageWork<BoardTypeCheck>(
+        this, QString::fromUtf8(JudgingTypeText),
+        [source, types](WorkWatch &watch) { return DetectBoardType(source, types, &watch); },
+        [this, use](BoardTypeCheck check) { showCheck(check, use); }, [this] { showDetection(nullptr); });
 }
 
 void BbsSettingDialog::detectType()
 {
     const BoardPagesSource source = pagesSource();
-    QStringList pages;
-    if (chooseDetectedType(source, &pages))
+    const BbsTypeList types = m_context.stores.bbsTypeList;
+    RunPageWork<TypeJudgement>(
+        this, QString::fromUtf8(JudgingTypeText),
+        [source, types](WorkWatch &watch) { return JudgeBoardType(source, types, &watch); },
+        [this, source](TypeJudgement judgement) { judged(source, judgement); },
+        [this] { showDetection(nullptr); });
+}
+
+void BbsSettingDialog::judged(const BoardPagesSource &source, const TypeJudgement &judgement)
+{
+    showCheck(judgement.check, DetectionUse::Choose);
+    if (judgement.check.detection.best)
         return;
-    if (pages.isEmpty()) {
+    if (!judgement.guess) {
         m_context.prompts.showMessage(this, m_typeDetection->text());
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    BbsTypeGuess guess = GuessBbsType(pages);
-    QApplication::restoreOverrideCursor();
-    if (!guess.type) {
-        m_context.prompts.showMessage(this, GuessFailureMessage(guess));
+    if (!judgement.guess->type) {
+        m_context.prompts.showMessage(this, GuessFailureMessage(*judgement.guess));
         return;
     }
-    if (!m_context.prompts.askOkCancel(this, GuessOfferQuestion(guess)))
+    if (!m_context.prompts.askOkCancel(this, judgement.offer))
         return;
     // Opened as for 新規登録, on the worked-out type instead of a blank one: Cancel removes it
     // again, O K lists it in the combo and chooses it.
     const QString name = ProposeGuessedTypeName(source.title, m_context.stores.bbsTypeList);
-    m_context.stores.bbsTypeList.append(*guess.type);
+    m_context.stores.bbsTypeList.append(*judgement.guess->type);
     m_context.state.NewTypeMode = true;
     TypeSettingDialog dialog(m_context, this, m_type, source);
     dialog.proposeName(name);
     dialog.exec();
     if (m_type->currentIndex() >= 0 && m_type->currentIndex() == m_type->count() - 1
         && !m_context.state.NewTypeMode)
-        chooseDetectedType(pagesSource());
+        judgeAgain(DetectionUse::Choose);
 }
 
 void BbsSettingDialog::openSerialDialog()

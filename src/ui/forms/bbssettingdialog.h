@@ -12,6 +12,8 @@ class QPlainTextEdit;
 class QPushButton;
 struct BbsSettingEntries;
 struct BoardPagesSource;
+struct BoardTypeCheck;
+struct TypeJudgement;
 
 // frmBbsSetting: the settings of the board that stands for the main list's current item.
 // OK and Apply check and store the entries and write bbs.lst; Cancel, Esc and the close box
@@ -28,6 +30,10 @@ public:
     QComboBox *typeCombo() const { return m_type; }
 
     void reject() override;
+
+    // The line under the type box, from a check made before the dialog opened (a new
+    // registration's), or that the check was stopped (null).
+    void showDetection(const BoardTypeCheck *check);
 
 private:
     // The buttons only the building holds.
@@ -63,12 +69,15 @@ private:
 
     // The hand-over to the BBS type dialog, on the selected type or (newType) on a new one.
     void openTypeDialog(bool newType);
-    // "ページから判定": the type that cuts the board's pages, or one worked out from them.
+    // "ページから判定": the type that cuts the board's pages, or one worked out from them. The
+    // pages are read and cut off the window's thread; judged takes the outcome.
     void detectType();
-    // Chooses the type that cuts the pages and says why under the type box; true when one does.
-    bool chooseDetectedType(const BoardPagesSource &source, QStringList *pages = nullptr);
+    void judged(const BoardPagesSource &source, const TypeJudgement &judgement);
+    // The type check again on the pages as the boxes now name them; Choose selects the type that
+    // cuts them.
     enum class DetectionUse { TellOnly, Choose };
-    bool detectTypeQuietly(const BoardPagesSource &source, DetectionUse use, QStringList *pages = nullptr);
+    void judgeAgain(DetectionUse use);
+    void showCheck(const BoardTypeCheck &check, DetectionUse use);
     BoardPagesSource pagesSource() const;
     // The hand-over to the serial file settings dialog for this board.
     void openSerialDialog();

@@ -45,6 +45,7 @@ DirNameDialog::DirNameDialog(
 
     MakeFixedDialog(this, WidthTwips, HeightTwips);
     m_lists->openDirectory(DirPickerStartOf(startText, defaultDirectory));
+    NameByLabels(this);
     PlaceBelowRight(this, opener);
     m_lists->directories()->setFocus();
 }

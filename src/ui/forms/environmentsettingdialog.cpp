@@ -99,6 +99,7 @@ EnvironmentSettingDialog::EnvironmentSettingDialog(AppContext context, QWidget *
 
     fill(EnvironmentEntriesFromSettings(m_context.stores.settings));
     MakeFixedDialog(this, WindowWidth, WindowHeight);
+    NameByLabels(this);
     PlaceBelowRight(this, opener);
 }
 

@@ -138,6 +138,7 @@ FileNameDialog::FileNameDialog(QWidget *opener, Prompts &prompts, const QString 
     const FilePickerStart start = FilePickerStartOf(outputFileName, title, defaultDirectory);
     m_name->setText(start.fileName);
     m_lists->openDirectory(start.directory);
+    NameByLabels(this);
     PlaceBelowRight(this, opener);
     m_name->setFocus();
 }

@@ -75,6 +75,8 @@ MainWindow::MainWindow(AppContext context, QWidget *parent)
     buildControls();
     buildMenus();
     enterEmptyListState();
+    NameByLabels(this);
+    ShowHintWhileEmpty(m_list, QString::fromUtf8(EmptyListHint));
 
     connect(qApp, &QGuiApplication::commitDataRequest, this, &MainWindow::commitData, Qt::DirectConnection);
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { shutDown(false); });
@@ -490,8 +492,9 @@ void MainWindow::showManual()
             this, QString::fromUtf8(ManualMissingMessage), MessageIcon::Exclamation);
         return;
     }
-    if (!m_context.prompts.openInViewer(path))
+    m_context.prompts.openInViewer(this, path, [this, path] {
         m_context.prompts.showMessage(this, ManualNotOpenedMessage(path), MessageIcon::Exclamation);
+    });
 }
 
 void MainWindow::openOutputFile() { openBoardFile(BoardFileKind::OutputFile); }
@@ -509,8 +512,9 @@ void MainWindow::openBoardFile(BoardFileKind kind)
     const BoardFileToOpen choice = ChooseBoardFileToOpen(m_context.stores.bbsList.at(position), kind);
     if (choice.refusal)
         m_context.prompts.showMessage(this, *choice.refusal);
-    else if (!m_context.prompts.openInViewer(choice.path))
-        m_context.prompts.showMessage(this, OpenFailedMessage(choice.path));
+    else
+        m_context.prompts.openInViewer(this, choice.path,
+            [this, path = choice.path] { m_context.prompts.showMessage(this, OpenFailedMessage(path)); });
 }
 
 QStringList MainWindow::droppedFolders(const QDropEvent *event) const

@@ -5,13 +5,14 @@
 #include "titlelistdialog.h"
 
 #include <ui/logic/newregistration.h>
+#include <ui/logic/typedetectionlogic.h>
 #include <ui/widgets/formgeometry.h>
 #include <ui/widgets/formparts.h>
+#include <ui/widgets/pagework.h>
 #include <ui/widgets/pickers.h>
 #include <ui/widgets/prompts.h>
 #include <ui/widgets/typedtext.h>
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -59,6 +60,7 @@ NewRegistrationDialog::NewRegistrationDialog(AppContext context, QWidget *opener
     grid->setColumnStretch(0, 1);
 
     MakeFixedDialog(this, WidthTwips, HeightTwips);
+    NameByLabels(this);
     PlaceBelowRight(this, opener);
     m_directory->setFocus();
 }
@@ -80,10 +82,15 @@ void NewRegistrationDialog::browse()
 void NewRegistrationDialog::scan()
 {
     FoldTypedPath(m_directory);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const TitleScan result = ScanTitles(m_directory->text());
-    QApplication::restoreOverrideCursor();
+    const QString boxText = m_directory->text();
+    RunPageWork<TitleScan>(
+        this, QString::fromUtf8(ScanningTitlesText),
+        [boxText](WorkWatch &watch) { return ScanTitles(boxText, &watch); },
+        [this](TitleScan result) { scanned(result); });
+}
 
+void NewRegistrationDialog::scanned(const TitleScan &result)
+{
     if (result.directory != m_directory->text())
         m_directory->setText(result.directory);
     if (result.listed)
@@ -98,11 +105,27 @@ void NewRegistrationDialog::scan()
     if (titles.exec() != QDialog::Accepted)
         return;
     const QString title = titles.chosenTitle();
+    if (const std::optional<QString> question
+        = AlreadyRegisteredQuestion(m_context.stores.bbsList, result.directory, title);
+        question && !m_context.prompts.askOkCancel(this, *question))
+        return;
     m_context.stores.bbsList.append(NewBoardRecord(title, result.directory, m_context.stores.settings,
         result.encodings.value(title, TextEncoding::Cp932)));
     m_context.mainList->appendRow(title);
     accept();
 }
+
+namespace {
+
+// The BBS settings dialog on the new board, its type line from check (null: stopped).
+void OpenNewBoardSettings(AppContext context, QWidget *mainWindow, const BoardTypeCheck *check)
+{
+    BbsSettingDialog settings(context, mainWindow);
+    settings.showDetection(check);
+    settings.exec();
+}
+
+} // namespace
 
 void RunNewRegistration(AppContext context, QWidget *mainWindow, const QString &directory)
 {
@@ -115,6 +138,14 @@ void RunNewRegistration(AppContext context, QWidget *mainWindow, const QString &
     }
     context.prompts.showMessage(mainWindow, QString::fromUtf8(ContinueWithSettingsMessage));
     context.state.NewRegistrationMode = true;
-    BbsSettingDialog settings(context, mainWindow);
-    settings.exec();
+    // A new board opens with no type chosen, as always; the line under the type box already says
+    // which type cuts its pages, and ページから判定 chooses it. The dialog opens once the pages
+    // are judged, or at once when the judging is stopped.
+    const BoardPagesSource source = PagesSourceOf(context.stores.bbsList.last());
+    const BbsTypeList types = context.stores.bbsTypeList;
+    RunPageWork<BoardTypeCheck>(
+        mainWindow, QString::fromUtf8(JudgingTypeText),
+        [source, types](WorkWatch &watch) { return DetectBoardType(source, types, &watch); },
+        [context, mainWindow](BoardTypeCheck check) { OpenNewBoardSettings(context, mainWindow, &check); },
+        [context, mainWindow] { OpenNewBoardSettings(context, mainWindow, nullptr); });
 }

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class QLineEdit;
+struct TitleScan;
 
 // frmNew: names the directory of a board's saved pages and scans it for their titles. The
 // chosen title becomes a new board at the end of BbsList and of the main list.
@@ -22,6 +23,7 @@ public:
 private:
     void browse();
     void scan();
+    void scanned(const TitleScan &result);
 
     AppContext m_context;
     QLineEdit *m_directory;

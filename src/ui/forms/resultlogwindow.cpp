@@ -1,6 +1,7 @@
 #include "resultlogwindow.h"
 
 #include <ui/widgets/formgeometry.h>
+#include <ui/widgets/formparts.h>
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -67,6 +68,7 @@ ResultLogWindow::ResultLogWindow(const QString &text, QWidget *opener)
 
     setMinimumSize(TwipsSize(this, ButtonWidth + 240, TextHeightMargin + 240));
     resize(TwipsSize(this, WindowWidth, WindowHeight));
+    NameByLabels(this);
     PlaceBelowRight(this, opener);
     m_ok->setFocus();
 }

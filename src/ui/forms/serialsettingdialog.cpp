@@ -82,6 +82,7 @@ SerialSettingDialog::SerialSettingDialog(AppContext context, QWidget *opener)
     fill(SerialEntriesFromBoard(
         m_position >= 1 && m_position <= boards.count() ? boards.at(m_position) : BbsRecord {}));
     MakeFixedDialog(this, WindowWidth, WindowHeight);
+    NameByLabels(this);
     PlaceBelowRight(this, opener);
 }
 

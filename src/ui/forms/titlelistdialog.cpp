@@ -47,6 +47,9 @@ TitleListDialog::TitleListDialog(const QStringList &titles, QWidget *opener)
     connect(m_titles, &QListWidget::itemDoubleClicked, this, &TitleListDialog::choose);
     connect(m_ok, &QPushButton::clicked, this, &TitleListDialog::choose);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // A single title is the only choice: it starts chosen, so that Enter takes it at once.
+    if (titles.size() == 1)
+        m_titles->setCurrentRow(0);
 
     QHBoxLayout *buttons = ButtonRow({ m_ok, cancel });
     auto *layout = new QVBoxLayout(this);
@@ -55,6 +58,7 @@ TitleListDialog::TitleListDialog(const QStringList &titles, QWidget *opener)
     layout->addLayout(buttons);
 
     MakeFixedDialog(this, WidthTwips, HeightTwips);
+    NameByLabels(this);
     PlaceBelowRight(this, opener);
     m_titles->setFocus();
 }

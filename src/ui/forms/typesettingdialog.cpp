@@ -3,6 +3,7 @@
 #include <ui/logic/typesettinglogic.h>
 #include <ui/widgets/formgeometry.h>
 #include <ui/widgets/formparts.h>
+#include <ui/widgets/pagework.h>
 #include <ui/widgets/prompts.h>
 #include <ui/widgets/typedtext.h>
 
@@ -156,6 +157,7 @@ TypeSettingDialog::TypeSettingDialog(
     fill(TypeEntriesFromRecord(
         m_position >= 1 && m_position <= types.count() ? types.at(m_position) : BbsTypeRecord {}));
     fitWindow();
+    NameByLabels(this);
     PlaceBelowRight(this, opener);
     m_typeName->setFocus();
 }
@@ -189,6 +191,8 @@ void TypeSettingDialog::buildControls()
     // Our own button, right of the name: the boxes as they stand, tried on the board's pages.
     QPushButton *checkButton = MakeButton(this, "cmdCheckWithPages", u"ページで確認"_s);
     PlaceAt(checkButton, 8160, 195, 1455, 375);
+    // Tab reaches it where it stands, right of the name, not after the last button.
+    setTabOrder(m_typeName, checkButton);
     connect(checkButton, &QPushButton::clicked, this, &TypeSettingDialog::checkWithPages);
     connect(ok, &QPushButton::clicked, this, &TypeSettingDialog::ok);
     connect(cancel, &QPushButton::clicked, this, &TypeSettingDialog::reject);
@@ -417,8 +421,12 @@ void TypeSettingDialog::checkWithPages()
 {
     // The pages are cut with the fields as O K would store them.
     foldTypedBoxes();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QString report = CheckWithPagesReport(m_pages, TypeFromEntries(entries()));
-    QApplication::restoreOverrideCursor();
-    m_context.prompts.showMessage(this, report);
+    const BbsTypeRecord type = TypeFromEntries(entries());
+    RunPageWork<std::optional<QString>>(
+        this, QString::fromUtf8(CheckingWithPagesText),
+        [pages = m_pages, type](WorkWatch &watch) { return CheckWithPagesReport(pages, type, &watch); },
+        [this](std::optional<QString> report) {
+            if (report)
+                m_context.prompts.showMessage(this, *report);
+        });
 }

@@ -13,6 +13,9 @@ inline constexpr auto SelectOneBoardMessage = "項目は一つだけ選択して
 inline constexpr auto DeleteQuestion = "選択した項目をリストから削除してよろしいですか？";
 inline constexpr auto DeleteCaption = "リストからの削除";
 inline constexpr QLatin1StringView ManualFileName { "varnoke.txt" };
+inline constexpr auto EmptyListHint = "まだ BBS が登録されていません。\n"
+                                      "［新規登録］で、保存したページのあるディレクトリを指定してください"
+                                      "（ディレクトリをこのウィンドウにドロップしても登録できます）。";
 inline constexpr auto ManualMissingMessage = "取扱説明書ファイル ( varnoke.txt ) が見つかりません。";
 
 // Which list commands are on. The empty-list state has all of them off.

@@ -66,7 +66,7 @@ std::optional<QString> RefuseDirectoryText(const QString &text)
 
 } // namespace
 
-TitleScan ScanTitles(const QString &boxText)
+TitleScan ScanTitles(const QString &boxText, WorkWatch *watch)
 {
     TitleScan scan;
     scan.directory = boxText;
@@ -81,6 +81,7 @@ TitleScan ScanTitles(const QString &boxText)
         scan.refusal = QString::fromUtf8(DirectoryNotFoundMessage);
         return scan;
     }
+    Begin(watch, WorkWatch::Phase::Listing, 0);
     Result<QStringList> names = ListLogFiles(boxText);
     if (!names) {
         scan.directory = ParentDirectoryOrRoot(boxText);
@@ -99,7 +100,13 @@ TitleScan ScanTitles(const QString &boxText)
 
     QStringList titles;
     QHash<QString, QList<EncodingProposal>> proposals;
+    Begin(watch, WorkWatch::Phase::Reading, names->size());
     for (const QString &name : std::as_const(*names)) {
+        if (StopRequested(watch)) {
+            scan.stopped = true;
+            return scan;
+        }
+        Step(watch);
         // A file that cannot be read or whose title does not close adds nothing.
         if (const std::optional<FileTitle> file = ReadFileTitle(JoinPath(scan.directory, name))) {
             titles << file->title;
@@ -114,6 +121,20 @@ TitleScan ScanTitles(const QString &boxText)
     if (scan.titles.isEmpty())
         scan.refusal = QString::fromUtf8(NoHtmlFilesMessage);
     return scan;
+}
+
+std::optional<QString> AlreadyRegisteredQuestion(
+    const BbsList &list, const QString &directory, const QString &title)
+{
+    QStringList names;
+    for (const BbsRecord &b : list) {
+        if (b.BbsTitle == title && (b.InputDirName == directory || SameFile(b.InputDirName, directory)))
+            names << u"「%1」"_s.arg(b.RegisteredName);
+    }
+    if (names.isEmpty())
+        return std::nullopt;
+    return u"このディレクトリの、このタイトルの BBS は、既に %1 として登録されています。\r\n"
+           "続けて、もう一つ登録しますか？"_s.arg(names.join(u"、"_s));
 }
 
 QString ProposeOutputFileName(const QString &title)

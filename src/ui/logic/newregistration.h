@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bind/workwatch.h>
 #include <model/records.h>
 
 #include <QHash>
@@ -16,6 +17,7 @@ inline constexpr auto DirectoryNotFoundMessage = "指定されたディレクト
 inline constexpr auto NoFilesMessage = "指定したディレクトリ内に、ファイルが存在しません。";
 inline constexpr auto NoHtmlFilesMessage
     = "指定されたディレクトリには HTML 形式で記述されたファイルが含まれていません。";
+inline constexpr auto ScanningTitlesText = "ディレクトリのファイルから、ページのタイトルを読んでいます。";
 inline constexpr auto ContinueWithSettingsMessage = "引き続き、登録する BBS の設定を行なってください。";
 // The label by which our own refusals name the directory box.
 inline constexpr auto InputDirectoryBoxLabel = "入力元 HTML ログファイルのあるディレクトリ";
@@ -29,11 +31,18 @@ struct TitleScan
     bool listed = false; // the titles below replace the candidates
     QStringList titles; // distinct non-empty titles, in code-point order
     QHash<QString, TextEncoding> encodings; // the page encoding proposed for each title
+    bool stopped = false; // the watch asked to stop: nothing else here counts
 };
 
 // Scans the directory named by boxText. A path that names something other than a listable
-// directory (a file, say) scans its parent instead.
-TitleScan ScanTitles(const QString &boxText);
+// directory (a file, say) scans its parent instead. A watch counts the files and may stop the
+// scan between two of them.
+TitleScan ScanTitles(const QString &boxText, WorkWatch *watch = nullptr);
+
+// When a board of this directory and title is registered already (several boards may share a
+// directory, and even both, so the user may go on): the question that says so.
+std::optional<QString> AlreadyRegisteredQuestion(
+    const BbsList &list, const QString &directory, const QString &title);
 
 // The stem of the output file proposed for a board of this page title.
 QString ProposeOutputFileName(const QString &title);

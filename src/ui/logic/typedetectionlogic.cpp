@@ -1,9 +1,16 @@
 #include "typedetectionlogic.h"
 
 #include "textchecks.h"
+#include "titlescan.h"
 
 #include <bind/boardpages.h>
+#include <bind/dirlisting.h>
+#include <bind/htmlhelpers.h>
 #include <bind/postdate.h>
+#include <model/pathhelpers.h>
+
+#include <QFileInfo>
+#include <model/numbers.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -11,7 +18,7 @@ namespace {
 
 const QString CrLf = u"\r\n"_s;
 
-QString Number(qsizetype n) { return QString::number(n); }
+QString Number(qsizetype n) { return GroupedCount(n); }
 
 // Pages this few may show one post's own markup as if every post had it.
 constexpr qsizetype FewPages = 2;
@@ -64,35 +71,101 @@ QString PostsAgainstArticles(qsizetype posts, qsizetype articles)
     return line;
 }
 
-BoardTypeCheck DetectBoardType(const BoardPagesSource &source, const BbsTypeList &types)
+BoardPagesSource PagesSourceOf(const BbsRecord &board)
+{
+    return { board.InputDirName, board.BbsTitle, board.OutputFileName,
+        PageEncodingOf(board).value_or(TextEncoding::Cp932) };
+}
+
+BoardTypeCheck DetectBoardType(const BoardPagesSource &source, const BbsTypeList &types, WorkWatch *watch)
 {
     BoardTypeCheck check;
     // Pages that cannot be listed are no pages: the line under the type box says none were found.
     const Result<BoardPages> board
-        = ReadBoardPages(source.inputDir, source.title, source.outputFile, source.encoding);
+        = ReadBoardPages(source.inputDir, source.title, source.outputFile, source.encoding, watch);
+    if (board && board->stopped) {
+        check.stopped = true;
+        return check;
+    }
     check.listed = board.hasValue();
     check.pages = PageTexts(board.valueOr(BoardPages()));
-    check.detection = DetectBbsType(check.pages, types);
+    if (check.listed && check.pages.isEmpty()) {
+        check.otherEncoding = EncodingThatFindsTitle(source, watch);
+        check.stopped = StopRequested(watch);
+        return check;
+    }
+    check.detection = DetectBbsType(check.pages, types, watch);
+    if ((check.stopped = check.detection.stopped))
+        return check;
+    if (check.detection.best) {
+        // Cut once more rather than kept from the judging: the cuts of every type at once would
+        // hold the pages several times over.
+        Begin(watch, WorkWatch::Phase::Counting, check.pages.size());
+        const QList<PageCutCheck> cuts
+            = CutPagesWithType(check.pages, types.at(*check.detection.best), watch);
+        if ((check.stopped = StopRequested(watch)))
+            return check;
+        check.distinctArticles = BindOrderOfCuts(cuts).distinct;
+    }
     return check;
+}
+
+std::optional<TextEncoding> EncodingThatFindsTitle(const BoardPagesSource &source, WorkWatch *watch)
+{
+    const Result<QStringList> names = ListLogFiles(source.inputDir);
+    if (!names)
+        return std::nullopt;
+    Begin(watch, WorkWatch::Phase::Reading, names->size());
+    for (const QString &name : *names) {
+        if (StopRequested(watch))
+            return std::nullopt;
+        Step(watch);
+        const QString path = JoinPath(source.inputDir, name);
+        if (SameFile(path, source.outputFile) || QFileInfo(path).size() == 0)
+            continue;
+        // The title alone tells: the page is read only as far as it.
+        const Result<PageStart> start = ReadPageStart(path);
+        if (!start)
+            continue;
+        for (const TextEncoding e : { TextEncoding::Cp932, TextEncoding::EucJp, TextEncoding::Utf8 }) {
+            if (e == source.encoding)
+                continue;
+            const std::optional<QString> title
+                = ReadPageTitle(LinesThroughTitle(*start, u"\r\n", CodecFor(e)));
+            if (title && SameBbsTitle(*title, source.title))
+                return e;
+        }
+    }
+    return std::nullopt;
+}
+
+QString NoBoardPagesText(const std::optional<TextEncoding> &otherEncoding)
+{
+    QString text = QString::fromUtf8(NoBoardPagesLine);
+    if (otherEncoding)
+        text += u"「文字コード」を「%1」にすると見つかります。"_s.arg(EncodingName(*otherEncoding));
+    return text;
 }
 
 QString DetectionLine(const BoardTypeCheck &check, const BbsTypeList &types)
 {
     if (check.pages.isEmpty())
-        return QString::fromUtf8(NoBoardPagesLine);
+        return NoBoardPagesText(check.otherEncoding);
     if (!check.detection.best)
         return QString::fromUtf8(NoTypeFitsLine);
     const qsizetype best = *check.detection.best;
     const TypeFit &fit = check.detection.fits.at(best - 1);
-    return u"この BBS のページは「%1」で %2 ページ、%3 件の記事に切り出せます。"_s.arg(
-        types.at(best).TypeName, Number(fit.pages), Number(fit.articles));
+    return u"この BBS のページは「%1」で %2 ページ、重複を除いて %3 件の記事に切り出せます。"_s.arg(
+        types.at(best).TypeName, Number(fit.pages), Number(check.distinctArticles));
 }
 
-QString GuessOfferQuestion(const BbsTypeGuess &guess)
+QString GuessOfferQuestion(const BbsTypeGuess &guess, const QStringList &pages)
 {
+    const qsizetype distinct
+        = guess.type ? BindOrderOfCuts(CutPagesWithType(pages, *guess.type)).distinct : 0;
     return u"登録されている BBS タイプでは、この BBS のページを切り出せません。"_s + CrLf + CrLf
-        + u"ページから新しい BBS タイプを割り出しました。%1 ページ、%2 件の記事に切り出せます。"_s.arg(
-            Number(guess.fit.pages), Number(guess.fit.articles))
+        + u"ページから新しい BBS タイプを割り出しました。%1 ページ、重複を除いて %2 件の記事に切り出せます。"_s
+              .arg(Number(guess.fit.pages), Number(distinct))
         + CrLf + u"BBS タイプの設定画面で、内容を確かめて登録しますか？"_s;
 }
 
@@ -135,21 +208,32 @@ BbsTypeRecord TypeFromEntries(const TypeEntries &e)
     return type;
 }
 
-QString CheckWithPagesReport(const BoardPagesSource &source, const BbsTypeRecord &type)
+std::optional<QString> CheckWithPagesReport(
+    const BoardPagesSource &source, const BbsTypeRecord &type, WorkWatch *watch)
 {
     const Result<BoardPages> board
-        = ReadBoardPages(source.inputDir, source.title, source.outputFile, source.encoding);
+        = ReadBoardPages(source.inputDir, source.title, source.outputFile, source.encoding, watch);
+    if (board && board->stopped)
+        return std::nullopt;
     if (!board)
         return QString::fromUtf8(NoBoardPagesLine) + CrLf + board.status().message;
-    if (board->pages.isEmpty())
-        return QString::fromUtf8(NoBoardPagesLine);
-    const QList<PageCutCheck> cuts = CutPagesWithType(PageTexts(*board), type);
+    if (board->pages.isEmpty()) {
+        const std::optional<TextEncoding> other = EncodingThatFindsTitle(source, watch);
+        if (StopRequested(watch))
+            return std::nullopt;
+        return NoBoardPagesText(other);
+    }
+    Begin(watch, WorkWatch::Phase::Judging, board->pages.size());
+    const QList<PageCutCheck> cuts = CutPagesWithType(PageTexts(*board), type, watch);
+    if (StopRequested(watch))
+        return std::nullopt;
     const TypeFit fit = FitOfCuts(cuts);
     if (fit.articles == 0)
         return u"%1 ページから、記事を一件も切り出せませんでした。"_s.arg(Number(fit.pages));
 
-    QString report
-        = u"%1 ページから、%2 件の記事を切り出しました。"_s.arg(Number(fit.pages), Number(fit.articles))
+    const ArticlesAsBound bound = BindOrderOfCuts(cuts);
+    QString report = u"%1 ページから、重複を除いて %2 件の記事を切り出しました。"_s.arg(
+                         Number(fit.pages), Number(bound.distinct))
         + CrLf + PostsAgainstArticles(CountPostDates(PageTexts(*board)), fit.articles);
     if (fit.pagesCutWhole < fit.pages)
         report += CrLf
@@ -159,11 +243,30 @@ QString CheckWithPagesReport(const BoardPagesSource &source, const BbsTypeRecord
         report += CrLf
             + u"投稿日時を読み取れなかった記事が %1 件あります。"_s.arg(
                 Number(fit.articles - fit.datedArticles));
-    const auto [first, last] = FirstAndLastArticle(cuts);
     const auto shown = [](const ArticleRecord &a) -> QString {
         const QString date
             = a.DateKey == QLatin1String(EmptyDateKey) ? u"（読み取れません）"_s : ShownDateKey(a.DateKey);
         return u"投稿日時：%1"_s.arg(date) + CrLf + u"　"_s + ArticleFirstLine(a.Text.view());
     };
-    return report + CrLf + CrLf + u"最初の記事　"_s + shown(*first) + CrLf + u"最後の記事　"_s + shown(*last);
+    // In the order a bind writes them: the output file begins with the newest.
+    return report + CrLf + CrLf + u"最も新しい記事　"_s + shown(*bound.newest) + CrLf + u"最も古い記事　"_s
+        + shown(*bound.oldest);
+}
+
+TypeJudgement JudgeBoardType(const BoardPagesSource &source, const BbsTypeList &types, WorkWatch *watch)
+{
+    TypeJudgement judgement;
+    judgement.check = DetectBoardType(source, types, watch);
+    if (judgement.check.stopped || judgement.check.detection.best || judgement.check.pages.isEmpty())
+        return judgement;
+    // The guess has no stop of its own: a stop asked meanwhile drops what it gives.
+    Begin(watch, WorkWatch::Phase::Guessing, 0);
+    judgement.guess = GuessBbsType(judgement.check.pages);
+    if (StopRequested(watch)) {
+        judgement.check.stopped = true;
+        return judgement;
+    }
+    if (judgement.guess->type)
+        judgement.offer = GuessOfferQuestion(*judgement.guess, judgement.check.pages);
+    return judgement;
 }

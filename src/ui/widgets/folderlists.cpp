@@ -51,6 +51,7 @@ FolderLists::FolderLists(QWidget *parent, QList<Volume> volumes)
     , m_model(new QFileSystemModel(this))
 {
     m_drives->setObjectName(u"drvList"_s);
+    m_drives->setAccessibleName(u"ドライブ"_s);
     // Mount points can be long paths: they show in full in the open list, not in the layout.
     m_drives->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_drives->setMinimumContentsLength(12);

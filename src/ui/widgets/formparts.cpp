@@ -1,11 +1,18 @@
 #include "formparts.h"
 
+#include "comboaccessible.h"
+
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -136,4 +143,42 @@ void MakeOptionGroupKeys(const QList<QAbstractButton *> &options)
 {
     if (!options.isEmpty())
         new OptionGroupKeys(options.first(), options);
+}
+
+void NameByLabels(QWidget *window)
+{
+    NameCombosByTheirLabels();
+    for (const QLabel *label : window->findChildren<QLabel *>()) {
+        QWidget *buddy = label->buddy();
+        if (!buddy || !buddy->accessibleName().isEmpty())
+            continue;
+        // Spoken without its access key ("(&L)") or its line breaks.
+        QString name = label->text();
+        name.remove(QRegularExpression(u"\\s*\\(&.\\)"_s));
+        name.remove(u'&');
+        name.replace(u'\n', u' ');
+        buddy->setAccessibleName(name.simplified());
+    }
+}
+
+void ShowHintWhileEmpty(QAbstractItemView *list, const QString &hint)
+{
+    auto *label = new QLabel(hint, list->viewport());
+    label->setObjectName(u"lblEmptyListHint"_s);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignCenter);
+    label->setForegroundRole(QPalette::PlaceholderText);
+    // Clicks and drops go through to the list beneath.
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QAbstractItemModel *model = list->model();
+    const auto update = [list, label, model] {
+        label->setGeometry(list->viewport()->rect().adjusted(8, 8, -8, -8));
+        label->setVisible(model->rowCount() == 0);
+    };
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, label, update);
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, label, update);
+    QObject::connect(model, &QAbstractItemModel::modelReset, label, update);
+    // The viewport takes its size with the window's layout, after this.
+    QMetaObject::invokeMethod(label, update, Qt::QueuedConnection);
+    update();
 }

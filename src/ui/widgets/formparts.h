@@ -4,6 +4,7 @@
 #include <QString>
 
 class QAbstractButton;
+class QAbstractItemView;
 class QDialog;
 class QHBoxLayout;
 class QPushButton;
@@ -30,3 +31,11 @@ void KeepWithoutDefaultButton(QDialog *dialog);
 // chosen option (at the first while none is chosen) and the next Tab leaves it; the arrows
 // move to the next or previous option of the group, round at the ends, and choose it.
 void MakeOptionGroupKeys(const QList<QAbstractButton *> &options);
+
+// Names each control that a label stands for after that label, for the accessibility bus, where
+// the control has no name of its own: Qt names line edits by their labels, but lists and combo
+// boxes by nothing or by what they show.
+void NameByLabels(QWidget *window);
+
+// A line of text over an empty list saying what to do, hidden while the list has items.
+void ShowHintWhileEmpty(QAbstractItemView *list, const QString &hint);

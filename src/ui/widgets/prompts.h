@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 inline constexpr auto ProgramTitle = "Varnoke for Web BBS";
@@ -20,8 +22,9 @@ public:
     // OK and Cancel; true for OK.
     virtual bool askOkCancel(QWidget *parent, const QString &text, const QString &caption = QString()) = 0;
     // Opens the file (or folder) in the desktop's program for it, a viewer, the browser or the
-    // file manager, without waiting for it; false when none started.
-    virtual bool openInViewer(const QString &path) = 0;
+    // file manager, without waiting for it. failed runs later, on the window's thread, when the
+    // desktop could not show it; never once parent is gone.
+    virtual void openInViewer(QWidget *parent, const QString &path, std::function<void()> failed) = 0;
 };
 
 // The real boxes: QMessageBox with the program's title, no icon unless asked for.
@@ -30,5 +33,5 @@ class WidgetPrompts final : public Prompts
 public:
     void showMessage(QWidget *parent, const QString &text, MessageIcon icon, const QString &caption) override;
     bool askOkCancel(QWidget *parent, const QString &text, const QString &caption) override;
-    bool openInViewer(const QString &path) override;
+    void openInViewer(QWidget *parent, const QString &path, std::function<void()> failed) override;
 };
