@@ -200,14 +200,14 @@ QString KilledWhen(const KillMoment &moment)
     return u"killed after "_s + moment.serialFile;
 }
 
-// Waits until path exists while the child runs: false when the child ended first or
+// Waits until path exists while the child runs: false when the child ended without it or
 // ChildBoundMs passed. The child's state changes only in a wait: polling state() would spin on.
 bool WaitForFileWhileRunning(QProcess &child, const QString &path)
 {
     const QDeadlineTimer bound(ChildBoundMs);
     while (!QFileInfo::exists(path)) {
         if (child.waitForFinished(1) || child.state() != QProcess::Running || bound.hasExpired())
-            return false;
+            return QFileInfo::exists(path); // it may have come as the child ended
     }
     return true;
 }
