@@ -128,6 +128,7 @@ private slots:
     void closeWritesTheFiles();
     void closeRefusedDuringBind();
     void bindOutcomeMessages();
+    void unreadableListFileIsNotOverwritten_data();
     void unreadableListFileIsNotOverwritten();
     void manual();
     void manualWithoutAViewer();
@@ -478,11 +479,23 @@ void TestMainWindow::bindOutcomeMessages()
     QVERIFY(h.prompts.lastText().contains(u"bindlog.txt"_s));
 }
 
+void TestMainWindow::unreadableListFileIsNotOverwritten_data()
+{
+    QTest::addColumn<QByteArray>("bbsList"); // null: a directory stands in its place
+    QTest::newRow("a directory") << QByteArray();
+    // As an editor saves it: read as Shift-JIS it would lose its boards, written back for good.
+    QTest::newRow("saved in UTF-16") << QByteArray("\xFF\xFE[\0a\0]\0\r\0\n\0", 10);
+}
+
 void TestMainWindow::unreadableListFileIsNotOverwritten()
 {
+    QFETCH(QByteArray, bbsList);
     UiHarness h;
-    // A directory where bbs.lst should be: it exists but cannot be read as a file.
-    QVERIFY(QDir().mkdir(h.path(u"bbs.lst"_s)));
+    // It exists but cannot be read as a list file.
+    if (bbsList.isNull())
+        QVERIFY(QDir().mkdir(h.path(u"bbs.lst"_s)));
+    else
+        QVERIFY(WriteBytes(h.path(u"bbs.lst"_s), bbsList));
     {
         Window w(h);
         QCOMPARE(h.prompts.shown.size(), 1);
@@ -491,7 +504,10 @@ void TestMainWindow::unreadableListFileIsNotOverwritten()
         for (const char *name : { "varnoke.ini", "type.lst" })
             QFile::remove(h.path(QLatin1String(name)));
         w.window.close();
-        QVERIFY(QFileInfo(h.path(u"bbs.lst"_s)).isDir());
+        if (bbsList.isNull())
+            QVERIFY(QFileInfo(h.path(u"bbs.lst"_s)).isDir());
+        else
+            QCOMPARE(ReadBytes(h.path(u"bbs.lst"_s)), bbsList);
         QVERIFY(h.prompts.lastText().contains(u"bbs.lst"_s));
         // The files that were read are written as usual.
         QVERIFY(QFileInfo(h.path(u"varnoke.ini"_s)).isFile());
