@@ -8,16 +8,28 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 Result<BoardPages> ReadBoardPages(const QString &dir, const std::optional<QString> &title,
     const QString &outputFileName, TextEncoding encoding)
 {
+    return ReadBoardPages(dir, title, QStringList { outputFileName }, encoding);
+}
+
+Result<BoardPages> ReadBoardPages(const QString &dir, const std::optional<QString> &title,
+    const QStringList &skippedFiles, TextEncoding encoding)
+{
+    const auto skipped = [&skippedFiles](const QString &path) {
+        return std::any_of(skippedFiles.begin(), skippedFiles.end(),
+            [&path](const QString &skippedFile) { return SameFile(path, skippedFile); });
+    };
     const Result<QStringList> names = ListLogFiles(dir);
     if (!names)
         return names.status();
     BoardPages result;
     for (qsizetype i = names->size() - 1; i >= 0; --i) {
         const QString path = JoinPath(dir, names->at(i));
-        if (SameFile(path, outputFileName) || QFileInfo(path).size() == 0)
+        if (skipped(path) || QFileInfo(path).size() == 0)
             continue;
         Result<PageFile> read = ReadPageFile(path, CodecFor(encoding));
         if (!read) {

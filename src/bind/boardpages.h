@@ -28,5 +28,8 @@ struct BoardPages
 // and empty files. A failure: the directory cannot be listed.
 Result<BoardPages> ReadBoardPages(const QString &dir, const std::optional<QString> &title,
     const QString &outputFileName = QString(), TextEncoding encoding = TextEncoding::Cp932);
+// The same, passing over every file of skippedFiles (output files of several boards).
+Result<BoardPages> ReadBoardPages(const QString &dir, const std::optional<QString> &title,
+    const QStringList &skippedFiles, TextEncoding encoding);
 
 QStringList PageTexts(const BoardPages &pages);
