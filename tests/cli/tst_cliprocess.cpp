@@ -296,6 +296,10 @@ void TestCliProcess::fileSizeLimitIsAWriteError()
         run.out.contains(u"　★ファイルの書き出し中に予期せぬエラーが発生しました。"_s), qPrintable(run.out));
     QVERIFY(!QFileInfo::exists(home.path(QString::fromLatin1(BindLockFileName))));
     QVERIFY(ReadCp932(home.path(u"bindlog.txt"_s)).contains(u"板 :"_s));
+    // The system's reason in the result log and the stored entry, in the log's own language.
+    const QString reason = u"を書き込めませんでした（ファイルが大きすぎます）。"_s;
+    QVERIFY2(run.out.contains(reason), qPrintable(run.out + run.err));
+    QVERIFY(ReadCp932(home.path(u"bindlog.txt"_s)).contains(reason));
     QCOMPARE(ReadBytes(home.board().OutputFileName, "missing"), QByteArray()); // created empty, never written
     QVERIFY(QFileInfo::exists(home.path(u"in/p000.htm"_s)));
 }
