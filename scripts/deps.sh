@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs with apt-get what building and running need, when it is missing; with --test also
 # what the test command needs beside (the sanitizers' and fuzzers' compiler, its runtime and
-# symbolizer, clang-format); and the further packages a script names
-# (scripts/deps.sh [--test] PACKAGE...). --list prints the packages instead of installing them.
+# symbolizer, clang-format, and man with the Japanese locale's sources for the manual pages'
+# check); and the further packages a script names (scripts/deps.sh [--test] PACKAGE...).
+# --list prints the packages instead of installing them.
 set -euo pipefail
 build_packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev fonts-noto-cjk qt6-translations-l10n)
-test_packages=(clang-14 libclang-rt-14-dev llvm-14 clang-format)
+test_packages=(clang-14 libclang-rt-14-dev llvm-14 clang-format man-db groff-base locales)
 packages=("${build_packages[@]}")
 list=false
 while [ $# -gt 0 ]; do
