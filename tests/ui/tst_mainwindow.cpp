@@ -121,6 +121,7 @@ private slots:
     void selectionEnabling();
     void deleteBoards();
     void deleteCancelledAndWithNoSelection();
+    void deleteThatCannotBeStoredIsSaid();
     void moveUpAndDown();
     void settingsChangeMessages();
     void bindFromWindowAsHeadless();
@@ -270,6 +271,26 @@ void TestMainWindow::deleteCancelledAndWithNoSelection()
     QCOMPARE(w.list()->currentRow(), 1);
     QVERIFY(w.list()->item(1)->isSelected());
     QCOMPARE(ReadBytes(h.path(u"bbs.lst"_s)), BbsListFileBytes(h.stores.bbsList));
+}
+
+// bbs.lst that cannot be written after a delete: the list shows the delete, and a message says
+// the file kept the boards.
+void TestMainWindow::deleteThatCannotBeStoredIsSaid()
+{
+    UiHarness h;
+    WriteCp932(h.path(u"bbs.lst"_s), Section(u"A"_s) + Section(u"B"_s));
+    Window w(h);
+    QVERIFY(QFile::remove(h.path(u"bbs.lst"_s)));
+    QVERIFY(QDir().mkdir(h.path(u"bbs.lst"_s))); // in its place since the start: no file can go there
+    w.click(1);
+    w.button("cmdDelete")->click();
+    QCOMPARE(w.names(), QStringList { u"A"_s });
+    QCOMPARE(h.prompts.shown.size(), 2);
+    QCOMPARE(h.prompts.lastText(),
+        QDir::toNativeSeparators(h.path(u"bbs.lst"_s))
+            + u" を書き込めませんでした（通常のファイルではありません：ディレクトリ）。"_s);
+    QVERIFY(QFileInfo(h.path(u"bbs.lst"_s)).isDir());
+    QVERIFY(QDir().rmdir(h.path(u"bbs.lst"_s)));
 }
 
 void TestMainWindow::moveUpAndDown()
