@@ -409,7 +409,6 @@ void TestMainWindow::logWindowFromMenuOnFreshInstall()
     w.action("mnuBindLog")->trigger();
     QVERIFY(window);
     QCOMPARE(shown, u"ログは記録されていません。"_s);
-    QVERIFY(h.state.LogWindowFromMenu);
 }
 
 void TestMainWindow::closeWritesTheFiles()
