@@ -41,7 +41,7 @@ max_len() {
   esac
 }
 
-scripts/deps.sh
+scripts/deps.sh --test
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 -DVARNOKE_WERROR=ON \
   -DVARNOKE_FUZZ=ON -DBUILD_TESTING=OFF -DVARNOKE_BENCH=OFF > /dev/null
 cmake --build build-fuzz --target "${targets[@]}" fuzz_seeds -- -j 6

@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.." || exit 1
 jobs=$(nproc)
 if [ "${1:-}" = "-j" ] && [ -n "${2:-}" ]; then jobs=$2; fi
-scripts/deps.sh
+scripts/deps.sh --test
 if [ ! -f build/compile_commands.json ]; then
   echo "lint.sh: build/compile_commands.json missing: run scripts/build.sh first" >&2
   exit 2

@@ -14,12 +14,16 @@ run_phase() {
     echo "test.sh: phase \"${phases[$index]}\" failed." >&2
     local later=("${phases[@]:$((index + 1))}")
     if [ ${#later[@]} -gt 0 ]; then
-      printf 'test.sh: not run: %s\n' "$(IFS=,; echo "${later[*]}" | sed 's/,/, /g')" >&2
+      local joined
+      joined=$(IFS=,; echo "${later[*]}")
+      printf 'test.sh: not run: %s\n' "${joined//,/, }" >&2
     fi
     exit 1
   fi
 }
 
+# The build installs only what building and running need; the later phases need the rest.
+run_phase 0 scripts/deps.sh --test
 run_phase 0 scripts/build.sh -DVARNOKE_WERROR=ON
 run_phase 1 cmake --build build --target check-format
 run_phase 2 scripts/lint.sh

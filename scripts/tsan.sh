@@ -5,7 +5,7 @@
 # Qt, which stays uninstrumented.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh
+scripts/deps.sh --test
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
   -DVARNOKE_WERROR=ON -DVARNOKE_TSAN=ON -DVARNOKE_BENCH=OFF > /dev/null
 cmake --build build-tsan --target tsan_tests

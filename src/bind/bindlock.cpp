@@ -1,6 +1,7 @@
 #include "bindlock.h"
 
 #include <model/pathcheck.h>
+#include <model/systemerror.h>
 
 #include <QDateTime>
 #include <QFile>
@@ -30,11 +31,13 @@ BindLock CannotCreate(const QString &path, const QString &reason)
 QString WhyNoFileCanBeMade(const QString &path)
 {
     QTemporaryFile probe(path + u".XXXXXX"_s);
+    ClearSystemError();
     if (!probe.open())
-        return probe.errorString();
+        return SystemErrorReason(LastSystemError());
+    ClearSystemError();
     if (probe.write(QByteArray(64, 'x')) != 64 || !probe.flush())
-        return probe.errorString();
-    return u"理由は不明です"_s;
+        return SystemErrorReason(LastSystemError());
+    return SystemErrorReason(0);
 }
 
 bool HalfMade(QLockFile &lock, const QString &path)

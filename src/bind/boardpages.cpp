@@ -8,9 +8,21 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 Result<BoardPages> ReadBoardPages(const QString &dir, const std::optional<QString> &title,
     const QString &outputFileName, TextEncoding encoding, WorkWatch *watch)
 {
+    return ReadBoardPages(dir, title, QStringList { outputFileName }, encoding, watch);
+}
+
+Result<BoardPages> ReadBoardPages(const QString &dir, const std::optional<QString> &title,
+    const QStringList &skippedFiles, TextEncoding encoding, WorkWatch *watch)
+{
+    const auto skipped = [&skippedFiles](const QString &path) {
+        return std::any_of(skippedFiles.begin(), skippedFiles.end(),
+            [&path](const QString &skippedFile) { return SameFile(path, skippedFile); });
+    };
     Begin(watch, WorkWatch::Phase::Listing, 0);
     const Result<QStringList> names = ListLogFiles(dir);
     if (!names)
@@ -23,7 +35,7 @@ Result<BoardPages> ReadBoardPages(const QString &dir, const std::optional<QStrin
             return result;
         }
         const QString path = JoinPath(dir, names->at(i));
-        if (SameFile(path, outputFileName) || QFileInfo(path).size() == 0)
+        if (skipped(path) || QFileInfo(path).size() == 0)
             continue;
         Result<PageFile> read = ReadPageFile(path, CodecFor(encoding));
         if (!read) {

@@ -33,5 +33,8 @@ struct BoardPages
 Result<BoardPages> ReadBoardPages(const QString &dir, const std::optional<QString> &title,
     const QString &outputFileName = QString(), TextEncoding encoding = TextEncoding::Cp932,
     WorkWatch *watch = nullptr);
+// The same, passing over every file of skippedFiles (output files of several boards).
+Result<BoardPages> ReadBoardPages(const QString &dir, const std::optional<QString> &title,
+    const QStringList &skippedFiles, TextEncoding encoding, WorkWatch *watch = nullptr);
 
 QStringList PageTexts(const BoardPages &pages);

@@ -23,29 +23,33 @@ int Usage(QIODevice &err, const QString &problem)
 {
     WriteUtf8(err,
         u"varnoke-cli guess-type: %1\n"
-        "usage: varnoke-cli guess-type DIR [--title TITLE] [--encoding NAME] [--home DIR]\n"_s.arg(problem));
+        "usage: varnoke-cli guess-type PAGES_DIR [--title TITLE] [--encoding NAME] [--home PROGRAM_DIR]\n"
+        "       varnoke-cli guess-type --board NAME [--home PROGRAM_DIR]\n"_s.arg(problem));
     return 2;
 }
 
-// The registered types: the program directory's type.lst, or the built-in types where there is
-// none yet. Nothing is created.
-std::optional<BbsTypeList> RegisteredTypes(const CliArgs &args, QIODevice &err)
+int Failure(QIODevice &err, const QString &message)
 {
-    const QString dir = args.home ? *args.home : DecideProgramDirectory();
-    const QString path = QDir(dir).filePath(TypeListFileName);
-    Stores stores;
-    if (!QFileInfo::exists(path)) {
-        ReadTypeListText(Cp932::Decode(DefaultTypeListFileBytes()), stores.bbsTypeList);
-    } else {
-        const Result<QString> file = ReadFileText(path);
-        if (!file) {
-            WriteUtf8(err, u"varnoke-cli guess-type: %1\n"_s.arg(file.status().message));
-            return std::nullopt;
-        }
-        ReadTypeListText(*file, stores.bbsTypeList);
-    }
+    WriteUtf8(err, u"varnoke-cli guess-type: %1\n"_s.arg(message));
+    return 1;
+}
+
+// The registered boards and types: the program directory's bbs.lst and type.lst, the built-in
+// types where there is no type.lst yet. Nothing is created. 0, or the exit status.
+int ReadRegistered(const CliArgs &args, Stores &stores, QIODevice &err)
+{
+    const QDir dir(args.home ? *args.home : DecideProgramDirectory());
+    const Result<QString> boards = ReadListFile(dir.filePath(BbsListFileName));
+    if (!boards)
+        return Failure(err, boards.status().message);
+    ReadBbsListText(*boards, stores.bbsList);
+    const QByteArray builtInTypes = DefaultTypeListFileBytes();
+    const Result<QString> types = ReadListFile(dir.filePath(TypeListFileName), &builtInTypes);
+    if (!types)
+        return Failure(err, types.status().message);
+    ReadTypeListText(*types, stores.bbsTypeList);
     ApplyDefaults(stores);
-    return stores.bbsTypeList;
+    return 0;
 }
 
 QString FitLine(const QString &name, const TypeFit &fit)
@@ -126,10 +130,12 @@ QString GuessFailure(const BbsTypeGuess &guess)
 
 struct GuessOptions
 {
+    std::optional<QString> board; // --board NAME: the registered board's pages, as its bind reads them
     std::optional<QString> title;
     // The pages' encoding, named as in bbs.lst and the settings dialog: the board's pages are
     // read as its bind reads them.
     TextEncoding encoding = TextEncoding::Cp932;
+    bool encodingGiven = false;
     QStringList rest; // the options all commands share, and the directory
 };
 
@@ -142,7 +148,13 @@ int ReadGuessOptions(const QStringList &args, GuessOptions &options, QIODevice &
             options.rest << args.mid(i);
             break;
         }
-        if (arg == u"--title") {
+        if (arg == u"--board") {
+            if (i + 1 >= args.size())
+                return Usage(err, u"--board needs a board's registered name"_s);
+            options.board = args[++i];
+        } else if (arg.startsWith(u"--board=")) {
+            options.board = arg.sliced(8);
+        } else if (arg == u"--title") {
             if (i + 1 >= args.size())
                 return Usage(err, u"--title needs a title"_s);
             options.title = args[++i];
@@ -161,6 +173,7 @@ int ReadGuessOptions(const QStringList &args, GuessOptions &options, QIODevice &
             if (!named)
                 return Usage(err, u"unknown encoding \"%1\" (Shift_JIS, EUC-JP or UTF-8)"_s.arg(name));
             options.encoding = *named;
+            options.encodingGiven = true;
         } else {
             options.rest << arg;
         }
@@ -204,6 +217,44 @@ int ReportTypes(const BoardPages &board, const BbsTypeList &types, const GuessOp
     return 0;
 }
 
+// The pages --board names: the first board of that name, read as its bind reads them.
+int ReadRegisteredBoard(
+    const BbsList &boards, GuessOptions &options, QString &dir, Result<BoardPages> &listed, QIODevice &err)
+{
+    qsizetype position = 0;
+    for (qsizetype p = boards.count(); p >= 1; --p) {
+        if (boards.at(p).RegisteredName == *options.board)
+            position = p;
+    }
+    if (position == 0)
+        return Usage(err, u"no board is registered as \"%1\""_s.arg(*options.board));
+    const BbsRecord &board = boards.at(position);
+    const std::optional<TextEncoding> encoding = PageEncodingOf(board);
+    if (!encoding)
+        return Failure(err,
+            u"board \"%1\": unknown page encoding \"%2\" in bbs.lst"_s.arg(
+                board.RegisteredName, board.PageEncoding));
+    if (!QFileInfo(board.InputDirName).isDir())
+        return Failure(err,
+            u"board \"%1\": its folder \"%2\" is not a directory"_s.arg(
+                board.RegisteredName, board.InputDirName));
+    dir = board.InputDirName;
+    options.title = board.BbsTitle;
+    options.encoding = *encoding;
+    listed = ReadBoardPages(dir, options.title, board.OutputFileName, *encoding);
+    return 0;
+}
+
+// The output files of every registered board: a bind's own output file in its pages' folder is
+// no saved page.
+QStringList OutputFiles(const BbsList &boards)
+{
+    QStringList files;
+    for (qsizetype p = 1; p <= boards.count(); ++p)
+        files << boards.at(p).OutputFileName;
+    return files;
+}
+
 } // namespace
 
 int RunCliGuessType(const QStringList &args, QIODevice &out, QIODevice &err)
@@ -216,21 +267,33 @@ int RunCliGuessType(const QStringList &args, QIODevice &out, QIODevice &err)
         return Usage(err, parsed.problem);
     if (parsed.all)
         return Usage(err, u"unknown option \"--all\""_s);
-    if (parsed.names.size() != 1)
-        return Usage(err, parsed.names.isEmpty() ? u"no directory given"_s : u"give one directory"_s);
-    const QString dir = parsed.names.first();
-    if (!QFileInfo(dir).isDir())
-        return Usage(err, u"not a directory: \"%1\""_s.arg(dir));
-
-    const std::optional<BbsTypeList> types = RegisteredTypes(parsed, err);
-    if (!types)
-        return 1;
-    const Result<BoardPages> listed = ReadBoardPages(dir, options.title, QString(), options.encoding);
-    if (!listed) {
-        WriteUtf8(err, u"varnoke-cli guess-type: %1\n"_s.arg(listed.status().message));
-        return 1;
+    if (options.board) {
+        if (!parsed.names.isEmpty())
+            return Usage(err, u"give a directory or --board, not both"_s);
+        if (options.title || options.encodingGiven)
+            return Usage(err, u"--board reads the board's own title and encoding"_s);
+    } else {
+        if (parsed.names.size() != 1)
+            return Usage(err, parsed.names.isEmpty() ? u"no directory given"_s : u"give one directory"_s);
+        if (!QFileInfo(parsed.names.first()).isDir())
+            return Usage(err, u"not a directory: \"%1\""_s.arg(parsed.names.first()));
     }
+
+    Stores stores;
+    if (const int status = ReadRegistered(parsed, stores, err))
+        return status;
+    QString dir;
+    Result<BoardPages> listed = BoardPages();
+    if (options.board) {
+        if (const int status = ReadRegisteredBoard(stores.bbsList, options, dir, listed, err))
+            return status;
+    } else {
+        dir = parsed.names.first();
+        listed = ReadBoardPages(dir, options.title, OutputFiles(stores.bbsList), options.encoding);
+    }
+    if (!listed)
+        return Failure(err, listed.status().message);
     for (const QString &path : listed->unreadable)
         WriteUtf8(err, u"varnoke-cli guess-type: cannot read \"%1\"\n"_s.arg(path));
-    return ReportTypes(*listed, *types, options, dir, out);
+    return ReportTypes(*listed, stores.bbsTypeList, options, dir, out);
 }

@@ -169,14 +169,6 @@ QList<BbsTypeRecord> BuiltInTypes()
     };
 }
 
-// A missing file reads as empty; one that exists but cannot be read is a failure.
-Result<QString> ReadListFile(const QString &path, const QByteArray *fallback = nullptr)
-{
-    if (!QFileInfo::exists(path))
-        return fallback ? Cp932::Decode(*fallback) : QString();
-    return ReadFileText(path);
-}
-
 } // namespace
 
 QStringList SplitListLines(const QString &text)

@@ -4,6 +4,8 @@
 #include "pathcheck.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -38,6 +40,29 @@ Result<QString> ReadFileText(const QString &path)
     if (!read)
         return read.status();
     return Cp932::Decode(*read);
+}
+
+Result<QString> ReadListFile(const QString &path, const QByteArray *fallback)
+{
+    if (!QFileInfo::exists(path))
+        return fallback ? Cp932::Decode(*fallback) : QString();
+    const Result<QByteArray> bytes = ReadFileBytes(path);
+    if (!bytes)
+        return bytes.status();
+    const QByteArrayView view(*bytes);
+    // Editors that add a byte order mark: read as UTF-16, the whole file would be mangled, and
+    // written back, lost.
+    if (view.startsWith("\xFF\xFE") || view.startsWith("\xFE\xFF"))
+        return ReadFailure(IoStatus::Code::CannotOpen, path,
+            u"UTF-16 で保存されていて、Shift-JIS ではありません。Shift-JIS で保存し直してください"_s);
+    if (view.startsWith("\xEF\xBB\xBF")) {
+        // The mark says the text after it is UTF-8; where it is not, it is read as CP932 as always.
+        const QByteArrayView text = view.sliced(3);
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString decoded = utf8(text);
+        return utf8.hasError() ? Cp932::Decode(text) : decoded;
+    }
+    return Cp932::Decode(view);
 }
 
 IoStatus ReadFileInBatches(const QString &path, qint64 batchBytes, const std::function<void(qint64)> &begin,

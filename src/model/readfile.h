@@ -21,6 +21,11 @@ Result<QByteArray> ReadFileBytes(const QString &path);
 // The file as text, decoded losslessly from CP932.
 Result<QString> ReadFileText(const QString &path);
 
+// The text of a list file of the program directory: CP932, or UTF-8 behind a UTF-8 byte order
+// mark, which is passed over. A missing file reads as empty (or as fallback, when given); one
+// that exists but cannot be read, or is saved in UTF-16, is a failure whose message names it.
+Result<QString> ReadListFile(const QString &path, const QByteArray *fallback = nullptr);
+
 // Reads a whole file in batches of at most batchBytes, for a file too long to hold twice: begin
 // gets the file's length, then take each batch in order. Failures as with ReadFileBytes; after a
 // short read nothing more is handed on, and what was handed on is to be thrown away.

@@ -1,6 +1,7 @@
 #include "savefile.h"
 
 #include "pathcheck.h"
+#include "systemerror.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -26,16 +27,22 @@ IoStatus WriteFileAtomically(const QString &path, const std::function<bool(QIODe
     if (!IsRegularOrAbsent(path))
         return WriteFailure(path, NotRegularReason(path));
     QSaveFile file(path);
+    // Each step's system error is read right after it, before anything can change it.
+    ClearSystemError();
     if (!file.open(QIODevice::WriteOnly))
-        return WriteFailure(path, file.errorString());
+        return WriteFailure(path, SystemErrorReason(LastSystemError()));
+    ClearSystemError();
     if (!write(file) || !file.flush()) {
-        const QString reason = file.errorString();
+        // QSaveFile keeps its write error to itself (error() stays NoError): the system's code
+        // tells. A writer that gave up of its own accord leaves none: the reason is unknown.
+        const int error = LastSystemError();
         file.cancelWriting();
-        return WriteFailure(path, reason);
+        return WriteFailure(path, SystemErrorReason(error));
     }
     // The rename onto the final name happens here; until it succeeds nothing has been written.
+    ClearSystemError();
     if (!file.commit())
-        return WriteFailure(path, file.errorString());
+        return WriteFailure(path, SystemErrorReason(LastSystemError()));
     return IoStatus::success();
 }
 
@@ -54,11 +61,15 @@ bool IsAtomicWriteTemporaryName(const QString &name, const QString &finalName)
 IoStatus RemoveFile(const QString &path)
 {
     QFile file(path);
-    if (file.remove() || KindOfPath(path) == PathKind::Absent)
+    ClearSystemError();
+    if (file.remove())
+        return IoStatus::success();
+    const int error = LastSystemError();
+    if (KindOfPath(path) == PathKind::Absent)
         return IoStatus::success();
     // The system's words for a directory ("Is a directory") say less than ours.
     const QString reason
-        = KindOfPath(path) == PathKind::Directory ? NotRegularReason(path) : file.errorString();
+        = KindOfPath(path) == PathKind::Directory ? NotRegularReason(path) : SystemErrorReason(error);
     return IoStatus::failure(
         IoStatus::Code::CannotRemove, u"%1 を削除できませんでした（%2）。"_s.arg(path, reason));
 }

@@ -1,6 +1,7 @@
 #include "../support/testfiles.h"
 
 #include <cli/clicommands.h>
+#include <model/cp932.h>
 #include <model/listfiles.h>
 #include <model/programfiles.h>
 
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -39,6 +41,7 @@ private slots:
     void usageErrors();
     void helpAndVersion_data();
     void helpAndVersion();
+    void helpNamesEachFolderApart();
 
 private:
     // Runs the command with "<home>" in an argument replaced by the test's program directory.
@@ -97,6 +100,18 @@ void TestCli::list_data()
         << listed << QString();
     QTest::newRow("bbs.lst unreadable") << QByteArray() << QStringList { u"list"_s, u"--home"_s, u"<home>"_s }
                                         << 1 << QString() << u"bbs.lst"_s;
+    // As some editors save it: the mark is no part of the first board's first line.
+    QTest::newRow("bbs.lst behind a UTF-8 byte order mark")
+        << QByteArray("\xEF\xBB\xBF") + boards << QStringList { u"list"_s, u"--home"_s, u"<home>"_s } << 0
+        << listed << QString();
+    const QString text = Cp932::Decode(boards);
+    QTest::newRow("bbs.lst in UTF-8 behind its byte order mark")
+        << QByteArray("\xEF\xBB\xBF") + text.toUtf8() << QStringList { u"list"_s, u"--home"_s, u"<home>"_s }
+        << 0 << listed << QString();
+    QTest::newRow("bbs.lst in UTF-16")
+        << QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2)
+        << QStringList { u"list"_s, u"--home"_s, u"<home>"_s } << 1 << QString()
+        << u"bbs.lst を読み込めませんでした（UTF-16 で保存されていて、Shift-JIS ではありません。"_s;
 }
 
 void TestCli::list()
@@ -195,6 +210,21 @@ void TestCli::helpAndVersion()
     QVERIFY(result.out.endsWith(u'\n'));
     QCOMPARE(result.err, QString());
     QVERIFY(ProgramFileMissing(m_home->path(), BbsListFileName));
+}
+
+// The pages' folder of guess-type and the program directory of every command are two things:
+// the usage gives them two names and says what each is.
+void TestCli::helpNamesEachFolderApart()
+{
+    const QString usage = run({ u"--help"_s }).out;
+    static const QRegularExpression bareDir(u"\\bDIR\\b"_s);
+    QVERIFY2(!usage.contains(bareDir), qPrintable(usage));
+    QVERIFY(
+        usage.contains(u"guess-type PAGES_DIR [--title TITLE] [--encoding NAME] [--home PROGRAM_DIR]\n"_s));
+    QVERIFY(usage.contains(u"guess-type --board NAME [--home PROGRAM_DIR]\n"_s));
+    QVERIFY(usage.contains(u"PAGES_DIR is a folder of saved pages.\n"_s));
+    QVERIFY(usage.contains(
+        u"PROGRAM_DIR is the program directory holding varnoke.ini, bbs.lst and type.lst\n"_s));
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -1,5 +1,6 @@
 // varnoke-cli guess-type: the detection and the guess for a directory of pages.
 
+#include "../support/bindfixtures.h"
 #include "../support/boardmarkup.h"
 #include "../support/testfiles.h"
 
@@ -56,6 +57,8 @@ private slots:
     void titleChoosesThePages();
     void encodingReadsThePagesInIt();
     void typesComeFromTheProgramDirectory();
+    void registeredOutputFilesAreNoPages();
+    void boardIsReadAsItsBindReadsIt();
     void nothingWorkedOutExitsOne_data();
     void nothingWorkedOutExitsOne();
     void usageErrors_data();
@@ -162,6 +165,65 @@ void TestCliGuessType::typesComeFromTheProgramDirectory()
     QVERIFY2(run.out.contains(u"best fit: 二列の板\n"_s), qPrintable(run.out));
 }
 
+// The board-a pages (5 pages, 12 articles), copied into dir in the encoding.
+void CopyBoardA(const QString &dir, TextEncoding encoding = TextEncoding::Cp932)
+{
+    const QDir real(QString::fromUtf8(VARNOKE_REAL_PAGES "/board-a"));
+    for (const QString &name : real.entryList(QDir::Files)) {
+        const QString text = fixtures::ReadCp932(real.filePath(name));
+        QFile out(QDir(dir).filePath(name));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QVERIFY(out.write(encoding == TextEncoding::Utf8 ? text.toUtf8() : Cp932::Encode(text)) > 0);
+    }
+}
+
+const QString BoardATitle = u"あやしいわーるど＠はるな"_s;
+const QString Aaa = u"AAA! BBS タイプ A"_s;
+
+// A registered board's output file beside its pages (where the manual's walk-through puts it)
+// holds the pages' title and articles: it is no saved page, whoever's it is.
+void TestCliGuessType::registeredOutputFilesAreNoPages()
+{
+    CopyBoardA(m_pages->path());
+    const QString output = m_pages->filePath(u"bound.htm"_s);
+    QVERIFY(QFile::copy(m_pages->filePath(QDir(m_pages->path()).entryList(QDir::Files).first()), output));
+    BbsList boards;
+    boards.append(fixtures::Board(u"板"_s, BoardATitle, Aaa, m_pages->path(), output));
+    QVERIFY(WriteBbsListFile(m_home->path(), boards));
+    const CliRun run = Run({ u"guess-type"_s, m_pages->path(), u"--home"_s, m_home->path() });
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.out.startsWith(u"5 page(s) in "_s), qPrintable(run.out));
+    QVERIFY2(
+        run.out.contains(u"  AAA! BBS タイプ A: 5 of 5 pages cut whole, 12 articles"_s), qPrintable(run.out));
+}
+
+// --board reads the board's folder, pages of its title only, in its encoding, without its
+// output file; nothing is written.
+void TestCliGuessType::boardIsReadAsItsBindReadsIt()
+{
+    CopyBoardA(m_pages->path(), TextEncoding::Utf8);
+    WritePages(m_pages->path(), u"other"_s, boards::Pages(boards::Markup::Tcup, u"別の板"_s, 2, 3));
+    const QString output = m_pages->filePath(u"bound.htm"_s);
+    QVERIFY(QFile::copy(m_pages->filePath(QDir(m_pages->path()).entryList(QDir::Files).first()), output));
+    BbsList boards;
+    boards.append(
+        fixtures::Board(u"別"_s, u"別の板"_s, u"tcup"_s, m_pages->path(), m_pages->filePath(u"x.htm"_s)));
+    BbsRecord board = fixtures::Board(u"あやしい"_s, BoardATitle, Aaa, m_pages->path(), output);
+    board.PageEncoding = StoredPageEncoding(TextEncoding::Utf8);
+    boards.append(board);
+    QVERIFY(WriteBbsListFile(m_home->path(), boards));
+    const QStringList before = QDir(m_home->path()).entryList(QDir::Files);
+
+    const CliRun run = Run({ u"guess-type"_s, u"--board"_s, u"あやしい"_s, u"--home"_s, m_home->path() });
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.out.startsWith(u"4 page(s) titled \"%1\" in %2\n"_s.arg(BoardATitle, m_pages->path())),
+        qPrintable(run.out + run.err));
+    QVERIFY2(run.out.contains(u"  AAA! BBS タイプ A: 4 of 4 pages cut whole, 9 articles, 9 dated"_s),
+        qPrintable(run.out));
+    QVERIFY(run.out.contains(u"best fit: AAA! BBS タイプ A\n"_s));
+    QCOMPARE(QDir(m_home->path()).entryList(QDir::Files), before);
+}
+
 void TestCliGuessType::nothingWorkedOutExitsOne_data()
 {
     QTest::addColumn<QStringList>("pages");
@@ -209,6 +271,13 @@ void TestCliGuessType::usageErrors_data()
     QTest::newRow("--all") << QStringList { u"<pages>"_s, u"--all"_s } << u"unknown option \"--all\""_s;
     QTest::newRow("unknown option") << QStringList { u"<pages>"_s, u"--quick"_s }
                                     << u"unknown option \"--quick\""_s;
+    QTest::newRow("--board without a name") << QStringList { u"--board"_s } << u"--board needs a board's"_s;
+    QTest::newRow("--board and a directory")
+        << QStringList { u"--board=板"_s, u"<pages>"_s } << u"give a directory or --board, not both"_s;
+    QTest::newRow("--board with --title") << QStringList { u"--board=板"_s, u"--title=板"_s }
+                                          << u"--board reads the board's own title and encoding"_s;
+    QTest::newRow("--board of no board")
+        << QStringList { u"--board=板"_s } << u"no board is registered as \"板\""_s;
 }
 
 void TestCliGuessType::usageErrors()
@@ -221,7 +290,8 @@ void TestCliGuessType::usageErrors()
     QCOMPARE(run.status, 2);
     QVERIFY2(run.err.contains(said), qPrintable(run.err));
     QVERIFY(run.err.contains(
-        u"usage: varnoke-cli guess-type DIR [--title TITLE] [--encoding NAME] [--home DIR]"_s));
+        u"usage: varnoke-cli guess-type PAGES_DIR [--title TITLE] [--encoding NAME] [--home PROGRAM_DIR]\n"
+        "       varnoke-cli guess-type --board NAME [--home PROGRAM_DIR]\n"_s));
     QVERIFY(run.out.isEmpty());
 }
 

@@ -4,10 +4,13 @@
 #include "../support/bindfixtures.h"
 
 #include <bind/bindboard.h>
+#include <bind/bindlock.h>
 
+#include <model/filesizesignal.h>
 #include <model/listfiles.h>
 #include <model/savefile.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -15,9 +18,14 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
+#include <atomic>
 #include <csignal>
+#include <limits>
+#include <memory>
 
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -31,6 +39,7 @@ namespace {
 
 const QString Aaa = u"AAA! BBS タイプ A"_s;
 constexpr int HangLimitMs = 5000; // a command that has not ended by then is taken to hang
+constexpr int ChildBoundMs = 60000; // the longest a child is waited for before the test fails
 
 struct ChildRun
 {
@@ -191,24 +200,45 @@ QString KilledWhen(const KillMoment &moment)
     return u"killed after "_s + moment.serialFile;
 }
 
-// Starts a bind of home's board and kills it with SIGKILL at the moment; false when it did not
-// start.
-bool StartBindAndKill(CliHome &home, const KillMoment &moment)
+// Waits until path exists while the child runs: false when the child ended without it or
+// ChildBoundMs passed. The child's state changes only in a wait: polling state() would spin on.
+bool WaitForFileWhileRunning(QProcess &child, const QString &path)
+{
+    const QDeadlineTimer bound(ChildBoundMs);
+    while (!QFileInfo::exists(path)) {
+        if (child.waitForFinished(1) || child.state() != QProcess::Running || bound.hasExpired())
+            return QFileInfo::exists(path); // it may have come as the child ended
+    }
+    return true;
+}
+
+// What a child printed, for a failure message.
+QString ChildOutput(QProcess &child)
+{
+    return u"exit status %1\nstdout:\n%2\nstderr:\n%3"_s.arg(child.exitCode())
+        .arg(QString::fromUtf8(child.readAllStandardOutput()),
+            QString::fromUtf8(child.readAllStandardError()));
+}
+
+// Starts a bind of home's board and kills it with SIGKILL at the moment; what went wrong, with
+// what the child printed, or "" when it was killed at that moment.
+QString StartBindAndKill(CliHome &home, const KillMoment &moment)
 {
     QProcess child;
     child.start(QString::fromUtf8(VARNOKE_CLI), { u"bind"_s, u"--home"_s, home.tmp.path(), u"--all"_s });
     if (!child.waitForStarted())
-        return false;
+        return u"the bind did not start"_s;
     if (moment.afterMs >= 0) {
         QTest::qSleep(int(moment.afterMs));
-    } else {
-        const QString watched = home.path(u"out/"_s + moment.serialFile);
-        while (!QFileInfo::exists(watched) && child.state() == QProcess::Running)
-            ;
+    } else if (!WaitForFileWhileRunning(child, home.path(u"out/"_s + moment.serialFile))) {
+        child.kill();
+        child.waitForFinished(ChildBoundMs);
+        return moment.serialFile + u" never appeared while the bind ran; "_s + ChildOutput(child);
     }
     child.kill();
-    child.waitForFinished();
-    return true;
+    if (!child.waitForFinished(ChildBoundMs))
+        return u"the killed bind did not end"_s;
+    return QString();
 }
 
 bool IsFifo(const QString &path)
@@ -243,6 +273,7 @@ private slots:
     void specialFilesAreRefused_data();
     void specialFilesAreRefused();
     void lockThatCannotBeMadeIsNamed();
+    void lockThatCannotBeMadeIsNotWaitedFor();
     void killedBindLosesAndDoublesNothing();
     void stopSignal_data();
     void stopSignal();
@@ -265,6 +296,10 @@ void TestCliProcess::fileSizeLimitIsAWriteError()
         run.out.contains(u"　★ファイルの書き出し中に予期せぬエラーが発生しました。"_s), qPrintable(run.out));
     QVERIFY(!QFileInfo::exists(home.path(QString::fromLatin1(BindLockFileName))));
     QVERIFY(ReadCp932(home.path(u"bindlog.txt"_s)).contains(u"板 :"_s));
+    // The system's reason in the result log and the stored entry, in the log's own language.
+    const QString reason = u"を書き込めませんでした（ファイルが大きすぎます）。"_s;
+    QVERIFY2(run.out.contains(reason), qPrintable(run.out + run.err));
+    QVERIFY(ReadCp932(home.path(u"bindlog.txt"_s)).contains(reason));
     // Created empty, then removed when its write failed: no empty output file stays.
     QVERIFY(!QFileInfo::exists(home.board().OutputFileName));
     QVERIFY(QFileInfo::exists(home.path(u"in/p000.htm"_s)));
@@ -331,16 +366,38 @@ void TestCliProcess::lockThatCannotBeMadeIsNamed()
     CliHome home;
     home.fill(3, 3);
     home.save();
-    QElapsedTimer timer;
-    timer.start();
     // With no byte allowed, the lock file is created but its contents cannot be written.
     const ChildRun run = home.bind(u"ulimit -f 0"_s);
     QVERIFY2(run.finished && !run.crashed, qPrintable(Describe(run)));
     QCOMPARE(run.status, 1);
     QVERIFY2(!run.err.contains(QString::fromUtf8(BindLockedMessage)), qPrintable(run.err));
     QVERIFY2(run.err.contains(QString::fromLatin1(BindLockFileName)), qPrintable(run.err));
-    QVERIFY(timer.elapsed() < 4000); // no waiting for another bind to end
     QVERIFY(!QFileInfo::exists(home.path(u"out/log.htm"_s)));
+}
+
+// Nor is it waited for as another bind would be: asked to wait longer than any test runs, the
+// lock still answers that it cannot be made.
+void TestCliProcess::lockThatCannotBeMadeIsNotWaitedFor()
+{
+    QTemporaryDir dir;
+    rlimit before {};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit noBytes = before;
+    noBytes.rlim_cur = 0;
+    IgnoreFileSizeSignal();
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &noBytes), 0);
+    auto status = std::make_shared<std::atomic<int>>(-1);
+    QThread *taker = QThread::create([status, path = dir.path()] {
+        const BindLock lock = TakeBindLock(path, std::numeric_limits<int>::max());
+        status->store(int(lock.status));
+    });
+    taker->start();
+    const bool answered = taker->wait(QDeadlineTimer(ChildBoundMs));
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &before), 0);
+    // A thread still waiting is left to the end of the process: destroying it would abort.
+    QVERIFY2(answered, "the lock waited for a lock file it cannot make");
+    delete taker;
+    QCOMPARE(BindLockStatus(status->load()), BindLockStatus::CannotCreate);
 }
 
 // A bind of 1,000 new articles beside 100 old ones rolls 20 serial files of 50 articles. It is
@@ -366,7 +423,8 @@ void TestCliProcess::killedBindLosesAndDoublesNothing()
     for (const KillMoment &moment : moments) {
         CliHome home;
         PrepareSerialBind(home, articles);
-        QVERIFY(StartBindAndKill(home, moment));
+        const QString killed = StartBindAndKill(home, moment);
+        QVERIFY2(killed.isEmpty(), qPrintable(KilledWhen(moment) + u": "_s + killed));
 
         const ChildRun second = home.bind();
         const QString where = KilledWhen(moment);
@@ -403,11 +461,9 @@ void TestCliProcess::stopSignal()
     QVERIFY(child.waitForStarted());
     // The lock is taken once the handlers are in place.
     const QString lock = home.path(QString::fromLatin1(BindLockFileName));
-    while (!QFileInfo::exists(lock) && child.state() == QProcess::Running)
-        ;
-    QVERIFY(child.state() == QProcess::Running);
+    QVERIFY2(WaitForFileWhileRunning(child, lock), qPrintable(ChildOutput(child)));
     QCOMPARE(::kill(pid_t(child.processId()), signal), 0);
-    QVERIFY(child.waitForFinished(60000));
+    QVERIFY2(child.waitForFinished(ChildBoundMs), "the stopped bind did not end");
     const QString out = QString::fromUtf8(child.readAllStandardOutput());
     const QString err = QString::fromUtf8(child.readAllStandardError());
     const QString all = out + u"\n"_s + err;

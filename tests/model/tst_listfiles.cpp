@@ -153,6 +153,7 @@ private slots:
     void unrepresentableCharacterKeepsTheRest();
     void loadStoresFromDisk();
     void unreadableFileLeavesStores();
+    void typeListBehindAByteOrderMark();
     void failedWriteIsReported();
 };
 
@@ -834,6 +835,20 @@ void TestListFiles::unreadableFileLeavesStores()
     QCOMPARE(stores.bbsList.at(1).RegisteredName, u"kept"_s);
     // The files that could be read are loaded all the same.
     QCOMPARE(stores.bbsTypeList.count(), 4);
+}
+
+// The three list files share one reader: type.lst behind a UTF-8 mark keeps its first type.
+void TestListFiles::typeListBehindAByteOrderMark()
+{
+    QTemporaryDir dir;
+    QVERIFY(
+        fixtures::WriteBytes(dir.filePath(TypeListFileName), "\xEF\xBB\xBF" + DefaultTypeListFileBytes()));
+    Stores stores;
+    QVERIFY(LoadStores(dir.path(), stores));
+    QCOMPARE(stores.bbsTypeList.count(), 4);
+    Stores plain;
+    ReadTypeListText(Cp932::Decode(DefaultTypeListFileBytes()), plain.bbsTypeList);
+    QCOMPARE(stores.bbsTypeList.at(1).TypeName, plain.bbsTypeList.at(1).TypeName);
 }
 
 void TestListFiles::failedWriteIsReported()

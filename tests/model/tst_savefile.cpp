@@ -2,12 +2,17 @@
 
 #include <model/readfile.h>
 #include <model/savefile.h>
+#include <model/systemerror.h>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
+
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -21,6 +26,10 @@ private slots:
     void writesPiecesInOrder();
     void removeFile_data();
     void removeFile();
+    void systemReasonsAreInJapanese_data();
+    void systemReasonsAreInJapanese();
+    void reasonOfEachCode_data();
+    void reasonOfEachCode();
 };
 
 void TestSaveFile::writeFileAtomically()
@@ -127,6 +136,58 @@ void TestSaveFile::removeFile()
         QVERIFY(QFileInfo(path).isDir());
     }
     QVERIFY(QFileInfo::exists(target));
+}
+
+void TestSaveFile::systemReasonsAreInJapanese_data()
+{
+    QTest::addColumn<QString>("where"); // below the temporary folder
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("folder missing") << u"missing/out.htm"_s
+                                    << u"ファイルまたはディレクトリが見つかりません"_s;
+    QTest::newRow("a file in the path")
+        << u"file/out.htm"_s << u"パスの途中にディレクトリでないものがあります"_s;
+    QTest::newRow("name too long") << QString(300, u'a') << u"名前が長すぎます"_s;
+    QTest::newRow("folder not writable") << u"locked/out.htm"_s << u"アクセスが許可されていません"_s;
+}
+
+// The system's reason for a failed write, in the words of the line that carries it.
+void TestSaveFile::systemReasonsAreInJapanese()
+{
+    QFETCH(QString, where);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QVERIFY(fixtures::WriteBytes(dir.filePath(u"file"_s), "x"));
+    if (where.startsWith(u"locked/"_s)) {
+        if (::geteuid() == 0)
+            QSKIP("root writes into any folder");
+        QVERIFY(QDir(dir.path()).mkdir(u"locked"_s));
+        QVERIFY(QFile::setPermissions(dir.filePath(u"locked"_s), QFile::ReadOwner | QFile::ExeOwner));
+    }
+    const QString path = dir.filePath(where);
+    const IoStatus status = WriteFileAtomically(path, "x");
+    QCOMPARE(status.code, IoStatus::Code::CannotWrite);
+    QCOMPARE(status.message, path + u" を書き込めませんでした（"_s + reason + u"）。"_s);
+}
+
+void TestSaveFile::reasonOfEachCode_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("not found") << ENOENT << u"ファイルまたはディレクトリが見つかりません"_s;
+    QTest::newRow("permission denied") << EACCES << u"アクセスが許可されていません"_s;
+    QTest::newRow("not a directory") << ENOTDIR << u"パスの途中にディレクトリでないものがあります"_s;
+    QTest::newRow("no space left") << ENOSPC << u"ディスクの空きが足りません"_s;
+    QTest::newRow("name too long") << ENAMETOOLONG << u"名前が長すぎます"_s;
+    QTest::newRow("read-only file system") << EROFS << u"読み取り専用のファイルシステムです"_s;
+    QTest::newRow("none recorded") << 0 << u"理由は不明です"_s;
+    QTest::newRow("any other, by its number") << EIO << u"システムのエラー番号 %1、EIO"_s.arg(EIO);
+}
+
+void TestSaveFile::reasonOfEachCode()
+{
+    QFETCH(int, code);
+    QFETCH(QString, reason);
+    QCOMPARE(SystemErrorReason(code), reason);
 }
 
 QTEST_GUILESS_MAIN(TestSaveFile)

@@ -317,14 +317,12 @@ void TestBbsSetting::pickersWriteTheirBoxes()
     m_h->stores.settings.DefaultDirectory = u"/default"_s;
     m_h->pickers.directoryAnswers = { u"/picked"_s, std::nullopt };
     m_h->pickers.fileAnswers = { u"/picked/out.html"_s, std::nullopt };
-    m_h->state.DirPickerCaller = PickerCaller::NewRegistration;
     const auto dialog = openOn(1);
     auto *input = Child<QLineEdit>(dialog.get(), "txtInputDirName");
     auto *output = Child<QLineEdit>(dialog.get(), "txtOutputFileName");
     const QString outputBefore = output->text();
 
     ClickButton(dialog.get(), "cmdBrowseDirectory");
-    QVERIFY(m_h->state.DirPickerCaller == PickerCaller::BbsSetting);
     QCOMPARE(input->text(), u"/picked"_s);
     QCOMPARE(output->text(), outputBefore);
     ClickButton(dialog.get(), "cmdBrowseDirectory");

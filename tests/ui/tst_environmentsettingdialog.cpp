@@ -161,14 +161,12 @@ void TestEnvironmentSettingDialog::okStaysOpenWhenTheFileFails()
 void TestEnvironmentSettingDialog::browseWritesTheChosenDirectory()
 {
     Fixture f;
-    f.h.state.DirPickerCaller = PickerCaller::BbsSetting;
     EnvironmentSettingDialog d(f.h.context(), &f.opener);
     d.open();
     auto *box = Child<QLineEdit>(d, "txtDefaultDirectory");
     box->setText(u"/typed"_s);
     f.h.pickers.directoryAnswers = { std::nullopt, u"/chosen"_s };
     ClickButton(&d, "cmdBrowse");
-    QVERIFY(f.h.state.DirPickerCaller == PickerCaller::Environment);
     QCOMPARE(box->text(), u"/typed"_s);
     ClickButton(&d, "cmdBrowse");
     QCOMPARE(box->text(), u"/chosen"_s);

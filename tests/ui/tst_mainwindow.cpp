@@ -126,6 +126,7 @@ private slots:
     void selectionEnabling();
     void deleteBoards();
     void deleteCancelledAndWithNoSelection();
+    void deleteThatCannotBeStoredIsSaid();
     void moveUpAndDown();
     void settingsChangeMessages();
     void bindFromWindowAsHeadless();
@@ -133,6 +134,7 @@ private slots:
     void closeWritesTheFiles();
     void closeRefusedDuringBind();
     void bindOutcomeMessages();
+    void unreadableListFileIsNotOverwritten_data();
     void unreadableListFileIsNotOverwritten();
     void manual();
     void manualWithoutAViewer();
@@ -279,6 +281,26 @@ void TestMainWindow::deleteCancelledAndWithNoSelection()
     QCOMPARE(ReadBytes(h.path(u"bbs.lst"_s)), BbsListFileBytes(h.stores.bbsList));
 }
 
+// bbs.lst that cannot be written after a delete: the list shows the delete, and a message says
+// the file kept the boards.
+void TestMainWindow::deleteThatCannotBeStoredIsSaid()
+{
+    UiHarness h;
+    WriteCp932(h.path(u"bbs.lst"_s), Section(u"A"_s) + Section(u"B"_s));
+    Window w(h);
+    QVERIFY(QFile::remove(h.path(u"bbs.lst"_s)));
+    QVERIFY(QDir().mkdir(h.path(u"bbs.lst"_s))); // in its place since the start: no file can go there
+    w.click(1);
+    w.button("cmdDelete")->click();
+    QCOMPARE(w.names(), QStringList { u"A"_s });
+    QCOMPARE(h.prompts.shown.size(), 2);
+    QCOMPARE(h.prompts.lastText(),
+        QDir::toNativeSeparators(h.path(u"bbs.lst"_s))
+            + u" を書き込めませんでした（通常のファイルではありません：ディレクトリ）。"_s);
+    QVERIFY(QFileInfo(h.path(u"bbs.lst"_s)).isDir());
+    QVERIFY(QDir().rmdir(h.path(u"bbs.lst"_s)));
+}
+
 void TestMainWindow::moveUpAndDown()
 {
     UiHarness h;
@@ -395,7 +417,6 @@ void TestMainWindow::logWindowFromMenuOnFreshInstall()
     w.action("mnuBindLog")->trigger();
     QVERIFY(window);
     QCOMPARE(shown, u"ログは記録されていません。"_s);
-    QVERIFY(h.state.LogWindowFromMenu);
 }
 
 void TestMainWindow::closeWritesTheFiles()
@@ -486,11 +507,23 @@ void TestMainWindow::bindOutcomeMessages()
     QVERIFY(h.prompts.lastText().contains(u"bindlog.txt"_s));
 }
 
+void TestMainWindow::unreadableListFileIsNotOverwritten_data()
+{
+    QTest::addColumn<QByteArray>("bbsList"); // null: a directory stands in its place
+    QTest::newRow("a directory") << QByteArray();
+    // As an editor saves it: read as Shift-JIS it would lose its boards, written back for good.
+    QTest::newRow("saved in UTF-16") << QByteArray("\xFF\xFE[\0a\0]\0\r\0\n\0", 10);
+}
+
 void TestMainWindow::unreadableListFileIsNotOverwritten()
 {
+    QFETCH(QByteArray, bbsList);
     UiHarness h;
-    // A directory where bbs.lst should be: it exists but cannot be read as a file.
-    QVERIFY(QDir().mkdir(h.path(u"bbs.lst"_s)));
+    // It exists but cannot be read as a list file.
+    if (bbsList.isNull())
+        QVERIFY(QDir().mkdir(h.path(u"bbs.lst"_s)));
+    else
+        QVERIFY(WriteBytes(h.path(u"bbs.lst"_s), bbsList));
     {
         Window w(h);
         QCOMPARE(h.prompts.shown.size(), 1);
@@ -499,7 +532,10 @@ void TestMainWindow::unreadableListFileIsNotOverwritten()
         for (const char *name : { "varnoke.ini", "type.lst" })
             QFile::remove(h.path(QLatin1String(name)));
         w.window.close();
-        QVERIFY(QFileInfo(h.path(u"bbs.lst"_s)).isDir());
+        if (bbsList.isNull())
+            QVERIFY(QFileInfo(h.path(u"bbs.lst"_s)).isDir());
+        else
+            QCOMPARE(ReadBytes(h.path(u"bbs.lst"_s)), bbsList);
         QVERIFY(h.prompts.lastText().contains(u"bbs.lst"_s));
         // The files that were read are written as usual.
         QVERIFY(QFileInfo(h.path(u"varnoke.ini"_s)).isFile());

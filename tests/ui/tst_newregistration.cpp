@@ -342,14 +342,11 @@ void TestNewRegistration::browseWritesTheBox()
 {
     m_h->pickers.directoryAnswers = { u"/picked/dir"_s, std::nullopt };
     m_h->stores.settings.DefaultDirectory = u"/default"_s;
-    m_h->state.DirPickerCaller = PickerCaller::Environment;
     QStringList boxes;
-    std::optional<PickerCaller> caller;
     OnModal(u"frmNew"_s, [&](QWidget *dialog) {
         auto *box = Child<QLineEdit>(dialog, "txtInputDirName");
         box->setText(u"/typed"_s);
         ClickButton(dialog, "cmdBrowse");
-        caller = m_h->state.DirPickerCaller;
         boxes << box->text();
         ClickButton(dialog, "cmdBrowse"); // Cancel
         boxes << box->text();
@@ -357,7 +354,6 @@ void TestNewRegistration::browseWritesTheBox()
     });
     ClickAndWait(m_window.get(), "cmdNew");
 
-    QVERIFY(caller == PickerCaller::NewRegistration);
     QCOMPARE(boxes, (QStringList { u"/picked/dir"_s, u"/picked/dir"_s }));
     QCOMPARE(m_h->pickers.directoryRequests.size(), 2);
     QCOMPARE(m_h->pickers.directoryRequests[0].startText, u"/typed"_s);

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,6 +21,9 @@ private slots:
     void initTestCase();
     void findManual_data();
     void findManual();
+    void sourceManualOfTheBuild_data();
+    void sourceManualOfTheBuild();
+    void buildNamesItsOwnManual();
 
 private:
     QString at(const QString &relative) const { return m_root.filePath(relative); }
@@ -87,6 +91,49 @@ void TestManualLookup::findManual()
     for (const QString &manual : std::as_const(manuals))
         QVERIFY(
             QFileInfo(at(manual)).isDir() ? QDir(at(manual)).removeRecursively() : QFile::remove(at(manual)));
+}
+
+void TestManualLookup::sourceManualOfTheBuild_data()
+{
+    QTest::addColumn<QString>("exeDir"); // where the program runs, below the test's folder
+    QTest::addColumn<bool>("inProgramDir"); // a manual in the program directory too
+    QTest::addColumn<QString>("found");
+    QTest::newRow("started in its build folder") << u"build/src"_s << false << u"source/doc/varnoke.txt"_s;
+    QTest::newRow("written as the build names it")
+        << u"build/src/../src/"_s << false << u"source/doc/varnoke.txt"_s;
+    QTest::newRow("the program directory's first") << u"build/src"_s << true << u"program/varnoke.txt"_s;
+    QTest::newRow("installed elsewhere: never the source") << u"prefix/bin"_s << false << QString();
+    QTest::newRow("another folder of the build") << u"build/tests"_s << false << QString();
+}
+
+// A program started where it was built (scripts/run.sh) finds the manual it was built from, after
+// every other place.
+void TestManualLookup::sourceManualOfTheBuild()
+{
+    QFETCH(QString, exeDir);
+    QFETCH(bool, inProgramDir);
+    QFETCH(QString, found);
+    QTemporaryDir root;
+    const auto at = [&root](const QString &relative) { return root.filePath(relative); };
+    for (const QString &dir :
+        { u"program"_s, u"build/src"_s, u"build/tests"_s, u"prefix/bin"_s, u"source/doc"_s })
+        QVERIFY(QDir().mkpath(at(dir)));
+    QVERIFY(fixtures::WriteBytes(at(u"source/doc/varnoke.txt"_s), "manual"));
+    if (inProgramDir)
+        QVERIFY(fixtures::WriteBytes(at(u"program/varnoke.txt"_s), "manual"));
+    const BuildTree build { at(u"build/src"_s), at(u"source/doc/varnoke.txt"_s) };
+    QCOMPARE(FindManual(at(u"program"_s), at(exeDir), build), found.isEmpty() ? QString() : at(found));
+}
+
+// This build's own: the folder of its executables and the manual beside these tests' sources.
+void TestManualLookup::buildNamesItsOwnManual()
+{
+    const BuildTree build = BuiltIn();
+    QCOMPARE(QDir::cleanPath(build.manual),
+        QDir::cleanPath(QString::fromUtf8(VARNOKE_TESTDATA "/../doc/varnoke.txt")));
+    QVERIFY(QFileInfo(build.manual).isFile());
+    QVERIFY(QFileInfo(QDir(build.executableDir).filePath(u"varnoke"_s)).exists()
+        || QFileInfo(QDir(build.executableDir).filePath(u"varnoke.exe"_s)).exists());
 }
 
 QTEST_GUILESS_MAIN(TestManualLookup)

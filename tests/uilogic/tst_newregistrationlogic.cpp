@@ -30,6 +30,9 @@ private slots:
     void scanRefusesBeforeListing_data();
     void scanRefusesBeforeListing();
     void scanOfAFileListsItsDirectory();
+    void expandHomeDirectory_data();
+    void expandHomeDirectory();
+    void scanExpandsHome();
     void proposeOutputFileName_data();
     void proposeOutputFileName();
     void newBoardRecord_data();
@@ -178,6 +181,44 @@ void TestNewRegistrationLogic::scanOfAFileListsItsDirectory()
     QCOMPARE(scan.directory, dir.path());
     QCOMPARE(scan.titles, QStringList { u"T"_s });
     QVERIFY(!scan.refusal);
+}
+
+void TestNewRegistrationLogic::expandHomeDirectory_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("home");
+    QTest::addColumn<QString>("expanded");
+    QTest::newRow("~ alone") << u"~"_s << u"/home/u"_s << u"/home/u"_s;
+    QTest::newRow("~/ and a path") << u"~/bbs/garden"_s << u"/home/u"_s << u"/home/u/bbs/garden"_s;
+    QTest::newRow("~/ alone") << u"~/"_s << u"/home/u"_s << u"/home/u/"_s;
+    QTest::newRow("home is the root") << u"~/bbs"_s << u"/"_s << u"/bbs"_s;
+    QTest::newRow("~name: another user's, kept") << u"~u/bbs"_s << u"/home/u"_s << u"~u/bbs"_s;
+    QTest::newRow("~ inside, kept") << u"/tmp/~/bbs"_s << u"/home/u"_s << u"/tmp/~/bbs"_s;
+    QTest::newRow("~~ kept") << u"~~"_s << u"/home/u"_s << u"~~"_s;
+    QTest::newRow("a full path, kept") << u"/srv/bbs"_s << u"/home/u"_s << u"/srv/bbs"_s;
+}
+
+void TestNewRegistrationLogic::expandHomeDirectory()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, home);
+    QFETCH(QString, expanded);
+    QCOMPARE(ExpandHomeDirectory(text, home), expanded);
+}
+
+// "~/..." is scanned, shown and stored as the folder it stands for.
+void TestNewRegistrationLogic::scanExpandsHome()
+{
+    QTemporaryDir home;
+    QVERIFY(QDir(home.path()).mkdir(u"bbs"_s));
+    WriteCp932(home.filePath(u"bbs/a.htm"_s), u"<title>板</title>"_s);
+    const QByteArray before = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    const TitleScan scan = ScanTitles(u"~/bbs"_s);
+    qputenv("HOME", before);
+    QCOMPARE(scan.refusal.value_or(QString()), QString());
+    QCOMPARE(scan.directory, home.filePath(u"bbs"_s));
+    QCOMPARE(scan.titles, QStringList { u"板"_s });
 }
 
 void TestNewRegistrationLogic::proposeOutputFileName_data()

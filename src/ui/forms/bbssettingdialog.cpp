@@ -314,7 +314,6 @@ void BbsSettingDialog::typeDelete()
 
 void BbsSettingDialog::browseDirectory()
 {
-    m_context.state.DirPickerCaller = PickerCaller::BbsSetting;
     if (const std::optional<QString> picked = m_context.pickers.pickDirectory(
             this, m_inputDir->text(), m_context.stores.settings.DefaultDirectory))
         m_inputDir->setText(*picked);

@@ -126,7 +126,6 @@ EnvironmentEntries EnvironmentSettingDialog::entries() const
 void EnvironmentSettingDialog::browse()
 {
     // The picker that 参照 opens writes into this dialog's box.
-    m_context.state.DirPickerCaller = PickerCaller::Environment;
     if (const std::optional<QString> chosen = m_context.pickers.pickDirectory(
             this, m_defaultDirectory->text(), m_context.stores.settings.DefaultDirectory))
         m_defaultDirectory->setText(*chosen);

@@ -471,14 +471,12 @@ void MainWindow::reportBindOutcome(const BindCommandResult &result)
 
 void MainWindow::showResultLog(const QString &text)
 {
-    m_context.state.LogWindowFromMenu = false;
     ResultLogWindow window(ResultLogWindowText(false, text, m_context.files.programDirectory()), this);
     window.exec();
 }
 
 void MainWindow::showStoredLog()
 {
-    m_context.state.LogWindowFromMenu = true;
     ResultLogWindow window(ResultLogWindowText(true, QString(), m_context.files.programDirectory()), this);
     window.exec();
 }

@@ -73,7 +73,6 @@ void NewRegistrationDialog::scanOnOpening(const QString &directory)
 
 void NewRegistrationDialog::browse()
 {
-    m_context.state.DirPickerCaller = PickerCaller::NewRegistration;
     if (const std::optional<QString> picked = m_context.pickers.pickDirectory(
             this, m_directory->text(), m_context.stores.settings.DefaultDirectory))
         m_directory->setText(*picked);

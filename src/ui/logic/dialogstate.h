@@ -2,15 +2,12 @@
 
 #include <QStringList>
 
-// The dialog whose box the directory picker writes into.
-enum class PickerCaller { BbsSetting, NewRegistration, Environment };
-
-// State the dialogs hand to each other while the program runs; never stored.
+// State the dialogs hand to each other while the program runs; never stored. A picker returns
+// its path to the dialog that opened it, and the bind-log window gets its text from its opener:
+// neither needs a note of who asked.
 struct DialogState
 {
     bool NewRegistrationMode = false; // the BBS settings dialog finishes a new registration
     bool NewTypeMode = false; // the BBS type dialog edits a type appended just now
-    PickerCaller DirPickerCaller = PickerCaller::BbsSetting;
     QStringList TitleCandidates; // the titles the new-registration scan found
-    bool LogWindowFromMenu = false; // the bind-log window shows bindlog.txt, not the last bind's log
 };

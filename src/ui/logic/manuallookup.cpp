@@ -17,7 +17,21 @@ using namespace Qt::Literals::StringLiterals;
 #define VARNOKE_BIN_TO_DOCDIR "../share/doc/varnoke"
 #endif
 
-QStringList ManualCandidates(const QString &programDir, const QString &executableDir)
+// Where the build put the executables and the manual it was built from; empty in a build that
+// does not say.
+#ifndef VARNOKE_BUILD_EXE_DIR
+#define VARNOKE_BUILD_EXE_DIR ""
+#endif
+#ifndef VARNOKE_SOURCE_MANUAL
+#define VARNOKE_SOURCE_MANUAL ""
+#endif
+
+BuildTree BuiltIn()
+{
+    return { QString::fromUtf8(VARNOKE_BUILD_EXE_DIR), QString::fromUtf8(VARNOKE_SOURCE_MANUAL) };
+}
+
+QStringList ManualCandidates(const QString &programDir, const QString &executableDir, const BuildTree &build)
 {
     QStringList candidates;
     const auto add = [&candidates](const QString &path) {
@@ -34,12 +48,16 @@ QStringList ManualCandidates(const QString &programDir, const QString &executabl
         add(exe.filePath(QString::fromUtf8(VARNOKE_BIN_TO_DATADIR) + u'/' + ManualFileName));
         add(exe.filePath(QString::fromUtf8(VARNOKE_BIN_TO_DOCDIR) + u'/' + ManualFileName));
     }
+    // Only a program still in its build folder: an installed copy never reads the source tree.
+    if (!build.executableDir.isEmpty() && !build.manual.isEmpty() && !executableDir.isEmpty()
+        && QDir::cleanPath(QDir(executableDir).absolutePath()) == QDir::cleanPath(build.executableDir))
+        add(build.manual);
     return candidates;
 }
 
-QString FindManual(const QString &programDir, const QString &executableDir)
+QString FindManual(const QString &programDir, const QString &executableDir, const BuildTree &build)
 {
-    for (const QString &path : ManualCandidates(programDir, executableDir)) {
+    for (const QString &path : ManualCandidates(programDir, executableDir, build)) {
         if (QFileInfo(path).isFile())
             return path;
     }

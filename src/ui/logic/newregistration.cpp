@@ -11,6 +11,7 @@
 #include <model/pathcheck.h>
 #include <model/pathhelpers.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTextBoundaryFinder>
 
@@ -66,8 +67,19 @@ std::optional<QString> RefuseDirectoryText(const QString &text)
 
 } // namespace
 
-TitleScan ScanTitles(const QString &boxText, WorkWatch *watch)
+QString ExpandHomeDirectory(const QString &text, const QString &home)
 {
+    if (text == u"~")
+        return home;
+    if (!text.startsWith(u"~/"))
+        return text;
+    return (home.endsWith(u'/') ? home.chopped(1) : home) + text.sliced(1);
+}
+
+TitleScan ScanTitles(const QString &typedText, WorkWatch *watch)
+{
+    // Linux users type "~" for home; the board stores the path it stands for.
+    const QString boxText = ExpandHomeDirectory(typedText, QDir::homePath());
     TitleScan scan;
     scan.directory = boxText;
     if (boxText.isEmpty()) {

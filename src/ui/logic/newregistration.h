@@ -34,7 +34,12 @@ struct TitleScan
     bool stopped = false; // the watch asked to stop: nothing else here counts
 };
 
-// Scans the directory named by boxText. A path that names something other than a listable
+// text with a leading "~" or "~/" standing for home, as a shell reads it; any other text as it
+// stands ("~name", another user's home, is not looked up).
+QString ExpandHomeDirectory(const QString &text, const QString &home);
+
+// Scans the directory named by boxText, a leading "~" expanded (the directory scanned and
+// shown is the expanded one). A path that names something other than a listable
 // directory (a file, say) scans its parent instead. A watch counts the files and may stop the
 // scan between two of them.
 TitleScan ScanTitles(const QString &boxText, WorkWatch *watch = nullptr);

@@ -8,6 +8,7 @@
 #include <model/readfile.h>
 
 #include <QDir>
+#include <QFileInfo>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -170,7 +171,10 @@ IoStatus RenameTypeInBbsListFile(const StoreFiles &files, const QString &oldName
     if (files.isProtected(BbsListFileName))
         return IoStatus::failure(
             u"%1 は起動時に読み込めなかったため、BBS タイプ名の変更を書き込みませんでした。"_s.arg(path));
-    const Result<QString> read = ReadFileText(QDir(files.programDirectory()).filePath(BbsListFileName));
+    // Read as at start (a byte order mark passed over); a file gone since is a failure here.
+    const QString listPath = QDir(files.programDirectory()).filePath(BbsListFileName);
+    const Result<QString> read
+        = QFileInfo::exists(listPath) ? ReadListFile(listPath) : ReadFileText(listPath);
     if (!read)
         return IoStatus::failure(read.status().code,
             read.status().message + u"\r\nそのため、BBS タイプ名の変更を書き込めませんでした。"_s);
