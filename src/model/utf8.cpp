@@ -176,7 +176,7 @@ qsizetype ByteLength(QStringView text)
             total += ascii;
             i += ascii - 1;
         } else if (IsEscape(c))
-            total += 1;
+            total += 1; // NOLINT(bugprone-branch-clone): an escape and a lone surrogate apart
         else if (c < 0x800)
             total += 2;
         else if (!QChar::isSurrogate(c))

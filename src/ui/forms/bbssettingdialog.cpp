@@ -376,7 +376,8 @@ void BbsSettingDialog::judgeAgain(DetectionUse use)
     RunPageWork<BoardTypeCheck>(
         this, QString::fromUtf8(JudgingTypeText),
         [source, types](WorkWatch &watch) { return DetectBoardType(source, types, &watch); },
-        [this, use](BoardTypeCheck check) { showCheck(check, use); }, [this] { showDetection(nullptr); });
+        [this, use](const BoardTypeCheck &check) { showCheck(check, use); },
+        [this] { showDetection(nullptr); });
 }
 
 void BbsSettingDialog::detectType()
@@ -386,7 +387,7 @@ void BbsSettingDialog::detectType()
     RunPageWork<TypeJudgement>(
         this, QString::fromUtf8(JudgingTypeText),
         [source, types](WorkWatch &watch) { return JudgeBoardType(source, types, &watch); },
-        [this, source](TypeJudgement judgement) { judged(source, judgement); },
+        [this, source](const TypeJudgement &judgement) { judged(source, judgement); },
         [this] { showDetection(nullptr); });
 }
 

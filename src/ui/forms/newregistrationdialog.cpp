@@ -85,7 +85,7 @@ void NewRegistrationDialog::scan()
     RunPageWork<TitleScan>(
         this, QString::fromUtf8(ScanningTitlesText),
         [boxText](WorkWatch &watch) { return ScanTitles(boxText, &watch); },
-        [this](TitleScan result) { scanned(result); });
+        [this](const TitleScan &result) { scanned(result); });
 }
 
 void NewRegistrationDialog::scanned(const TitleScan &result)
@@ -145,6 +145,7 @@ void RunNewRegistration(AppContext context, QWidget *mainWindow, const QString &
     RunPageWork<BoardTypeCheck>(
         mainWindow, QString::fromUtf8(JudgingTypeText),
         [source, types](WorkWatch &watch) { return DetectBoardType(source, types, &watch); },
-        [context, mainWindow](BoardTypeCheck check) { OpenNewBoardSettings(context, mainWindow, &check); },
+        [context, mainWindow](
+            const BoardTypeCheck &check) { OpenNewBoardSettings(context, mainWindow, &check); },
         [context, mainWindow] { OpenNewBoardSettings(context, mainWindow, nullptr); });
 }

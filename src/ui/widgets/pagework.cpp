@@ -104,15 +104,16 @@ void StartPageWork(QWidget *parent, const QString &what, std::function<void(Work
         progress->deleteLater();
         done();
     });
-    QObject::connect(progress, &QProgressDialog::canceled, progress, [parent, progress, watch, stopped] {
-        watch->cancel.request();
-        progress->finish();
-        progress->deleteLater();
-        // After the key or click that stopped it has been handled, and only while the window is there.
-        if (stopped)
-            QMetaObject::invokeMethod(
-                parent ? static_cast<QObject *>(parent) : qApp, stopped, Qt::QueuedConnection);
-    });
+    QObject::connect(progress, &QProgressDialog::canceled, progress,
+        [parent, progress, watch, stopped = std::move(stopped)] {
+            watch->cancel.request();
+            progress->finish();
+            progress->deleteLater();
+            // After the key or click that stopped it has been handled, and only while the window is there.
+            if (stopped)
+                QMetaObject::invokeMethod(
+                    parent ? static_cast<QObject *>(parent) : qApp, stopped, Qt::QueuedConnection);
+        });
     progress->show();
     thread->start();
 }
