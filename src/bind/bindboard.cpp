@@ -556,7 +556,7 @@ BindCommandResult RunBindCommand(BindContext &ctx, const Stores &stores, const Q
     QList<qsizetype> selectedPositions, ResultLogViewer *viewer, int lockWaitMs)
 {
     BindCommandResult result;
-    const BindLock lock = TakeBindLock(programDir, lockWaitMs);
+    BindLock lock = TakeBindLock(programDir, lockWaitMs);
     if (lock.status != BindLockStatus::Held) {
         result.lock = lock.status;
         result.lockMessage = lock.message;
@@ -599,6 +599,11 @@ BindCommandResult RunBindCommand(BindContext &ctx, const Stores &stores, const Q
     result.cancelled = ctx.stopped;
     ctx.setProgress(maximum);
     result.body = ctx.ResultLog;
-    result.log = FinishBind(ctx, stores.settings, programDir, viewer);
+    result.log = FinishBind(ctx, stores.settings, programDir, nullptr);
+    // Shown once the entry is stored and the lock is free: a log window left open holds up no
+    // other bind (a scheduled one, say), and a crash meanwhile loses no entry.
+    lock.lock.reset();
+    if (viewer && ShowsBindLog(stores.settings))
+        viewer->showResultLog(result.body);
     return result;
 }

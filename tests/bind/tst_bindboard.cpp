@@ -156,6 +156,7 @@ private slots:
     void parallelBindMatchesPlainLoop_data();
     void parallelBindMatchesPlainLoop();
     void command();
+    void logShownOnceStoredAndUnlocked();
     void lockedCommandTouchesNothing();
     void unwritableLogIsReported();
 };
@@ -713,6 +714,43 @@ void TestBindBoard::command()
     const QString stored = ReadCp932(home.path(u"bindlog.txt"_s));
     QVERIFY(stored.startsWith(u"------------------------------\r\n"_s));
     QVERIFY(stored.endsWith(result.body + u"\r\n"_s));
+}
+
+// While the log is shown (a window the user may leave open), another bind can take the lock and
+// the entry is on disk already.
+void TestBindBoard::logShownOnceStoredAndUnlocked()
+{
+    Home home;
+    home.stores.settings.ShowBindLog = 1;
+    home.addBoard(Aaa);
+    home.savePage(u"p.htm"_s, Aaa, { Article(Aaa, 1, 10, u"a"_s) });
+    class Probe final : public ResultLogViewer
+    {
+    public:
+        explicit Probe(const QString &dir)
+            : m_dir(dir)
+        {
+        }
+        void showResultLog(const QString &log) override
+        {
+            shown = log;
+            lockFree = TakeBindLock(m_dir, 0).status == BindLockStatus::Held;
+            stored = ReadCp932(m_dir + u"/bindlog.txt"_s);
+        }
+        QString shown;
+        bool lockFree = false;
+        QString stored;
+
+    private:
+        QString m_dir;
+    } probe(home.tmp.path());
+    BindContext ctx;
+    const BindCommandResult result = RunBindCommand(ctx, home.stores, home.tmp.path(), { 1 }, &probe);
+    QVERIFY(result.log);
+    QCOMPARE(probe.shown, result.body);
+    QVERIFY(probe.lockFree);
+    QVERIFY(probe.stored.startsWith(u"------------------------------\r\n"_s));
+    QVERIFY(probe.stored.endsWith(result.body + u"\r\n"_s));
 }
 
 void TestBindBoard::lockedCommandTouchesNothing()
