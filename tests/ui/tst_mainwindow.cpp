@@ -1,9 +1,11 @@
 // The main window driven by objectName: start-up, the list commands, binding, the log window
 // and shut-down.
 
+#include "../support/bindsteps.h"
 #include "../support/testfiles.h"
 #include "../support/uiharness.h"
 
+#include <bind/bindlock.h>
 #include <cli/clicommands.h>
 #include <model/listfiles.h>
 #include <ui/forms/mainwindow.h>
@@ -331,17 +333,25 @@ void TestMainWindow::bindFromWindowAsHeadless()
     w.click(1, Qt::ControlModifier);
     QString shown;
     bool barVisible = false;
+    bool lockFree = false;
+    QString storedWhileShown;
     OnNextModal([&](QWidget *modal) {
         QCOMPARE(modal->objectName(), u"frmResultLog"_s);
         QCOMPARE(modal->windowTitle(), u"結合操作ログ"_s);
         shown = modal->findChild<QPlainTextEdit *>(u"txtResultLog"_s)->toPlainText();
         barVisible = w.window.findChild<QProgressBar *>(u"ProgBar_1"_s)->isVisible();
         QVERIFY(w.window.isBinding());
+        // A window left open holds up no other bind, and its entry is stored already.
+        lockFree = TakeBindLock(h.home.path(), 0).status == BindLockStatus::Held;
+        storedWhileShown = ReadCp932(h.path(u"bindlog.txt"_s));
         ClickButton(modal, "cmdOK");
     });
-    w.button("cmdBind")->click();
+    QVERIFY(PressBindAndWait(w.window));
     QVERIFY(!w.window.isBinding());
     QVERIFY(barVisible);
+    QVERIFY(lockFree);
+    QCOMPARE(storedWhileShown, ReadCp932(h.path(u"bindlog.txt"_s)));
+    QVERIFY(!storedWhileShown.isEmpty());
     QVERIFY(!w.window.findChild<QProgressBar *>(u"ProgBar_1"_s)->isVisible());
     QCOMPARE(h.prompts.shown.size(), 0);
 
@@ -443,7 +453,7 @@ void TestMainWindow::closeRefusedDuringBind()
         clicksDropped = h.prompts.shown.isEmpty();
         ClickButton(modal, "cmdOK");
     });
-    w.button("cmdBind")->click();
+    QVERIFY(PressBindAndWait(w.window));
     QVERIFY(stillOpen);
     QVERIFY(clicksDropped);
     QCoreApplication::processEvents();
@@ -462,7 +472,7 @@ void TestMainWindow::bindOutcomeMessages()
     Window w(h);
     w.click(0);
     QVERIFY(QDir().mkdir(h.path(u"varnoke.lock"_s)));
-    w.button("cmdBind")->click();
+    QVERIFY(PressBindAndWait(w.window));
     QCOMPARE(h.prompts.shown.size(), 1);
     QVERIFY(h.prompts.lastText().contains(u"ロックファイル"_s));
     QVERIFY(h.prompts.lastText().contains(h.path(u"varnoke.lock"_s)));
@@ -472,7 +482,7 @@ void TestMainWindow::bindOutcomeMessages()
     QVERIFY(QFile::remove(h.path(u"bindlog.txt"_s)));
     QVERIFY(QDir().mkdir(h.path(u"bindlog.txt"_s)));
     h.prompts.clear();
-    w.button("cmdBind")->click();
+    QVERIFY(PressBindAndWait(w.window));
     QCOMPARE(h.prompts.shown.size(), 1);
     QVERIFY(h.prompts.lastText().startsWith(u"結合操作ログを保存できませんでした。"_s));
     QVERIFY(h.prompts.lastText().contains(u"bindlog.txt"_s));

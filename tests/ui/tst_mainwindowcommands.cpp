@@ -2,6 +2,7 @@
 // file manager, and opening a board's output file and input folder.
 
 #include "../support/bindfixtures.h"
+#include "../support/bindsteps.h"
 #include "../support/modalsteps.h"
 #include "../support/uiharness.h"
 
@@ -9,15 +10,18 @@
 #include <model/listfiles.h>
 #include <ui/forms/mainwindow.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -96,6 +100,7 @@ private slots:
     void cleanup() { CancelModalSteps(); }
     void cancelWhileBinding_data();
     void cancelWhileBinding();
+    void controlsGreyWhileBinding();
     void dropStartsRegistration_data();
     void dropStartsRegistration();
     void dropOfNothingLocalIsRefused();
@@ -144,7 +149,7 @@ void TestMainWindowCommands::cancelWhileBinding()
         shown = Child<QPlainTextEdit>(log, "txtResultLog")->toPlainText();
         ClickButton(log, "cmdOK");
     });
-    Child<QPushButton>(f.window.get(), "cmdBind")->click();
+    QVERIFY(PressBindAndWait(*f.window));
 
     QVERIFY(shownWhileBinding);
     QVERIFY(taken);
@@ -161,9 +166,58 @@ void TestMainWindowCommands::cancelWhileBinding()
         shown = Child<QPlainTextEdit>(log, "txtResultLog")->toPlainText();
         ClickButton(log, "cmdOK");
     });
-    Child<QPushButton>(f.window.get(), "cmdBind")->click();
+    QVERIFY(PressBindAndWait(*f.window));
     QVERIFY2(!shown.contains(StoppedLine), qPrintable(shown));
     QVERIFY(ReadCp932(f.h.path(u"out2.htm"_s)).contains(u"new"_s));
+}
+
+// What can be used in the window, by objectName: its controls and every menu and menu item.
+QStringList LiveControls(MainWindow *window)
+{
+    QStringList live;
+    for (const QWidget *widget : window->findChildren<QWidget *>()) {
+        if (!widget->objectName().isEmpty() && widget->isEnabled() && widget->focusPolicy() != Qt::NoFocus)
+            live << widget->objectName();
+    }
+    for (const QAction *menu : window->menuBar()->actions()) {
+        if (menu->isEnabled())
+            live << menu->menu()->objectName();
+        for (const QAction *item : menu->menu()->actions()) {
+            if (item->isEnabled() && !item->isSeparator())
+                live << item->objectName();
+        }
+    }
+    live.sort();
+    return live;
+}
+
+// The bind runs while the window's event loop goes on: 結合 returns at once. Meanwhile 中止 is
+// the only control that can be used, and everything else looks so (and says so to assistive
+// tools); afterwards each control is as it was.
+void TestMainWindowCommands::controlsGreyWhileBinding()
+{
+    Fixture f;
+    f.selectOnly(1);
+    const QStringList before = LiveControls(f.window.get());
+    QVERIFY(before.contains(u"cmdBind"_s) && before.contains(u"mnuExit"_s) && !before.contains(u"cmdDown"_s));
+
+    BindLock held = TakeBindLock(f.h.home.path(), 0); // the bind waits for it
+    QCOMPARE(held.status, BindLockStatus::Held);
+    QSignalSpy ended(f.window.get(), &MainWindow::bindFinished);
+    ClickButton(f.window.get(), "cmdBind");
+    QVERIFY(f.window->isBinding());
+    QCOMPARE(LiveControls(f.window.get()), QStringList { u"cmdCancelBind"_s });
+    auto *bind = Child<QPushButton>(f.window.get(), "cmdBind");
+    QVERIFY(QAccessible::queryAccessibleInterface(bind)->state().disabled);
+    // A menu opened meanwhile gives nothing back.
+    emit Child<QMenu>(f.window.get(), "mnuListItem")->aboutToShow();
+    QCOMPARE(LiveControls(f.window.get()), QStringList { u"cmdCancelBind"_s });
+
+    OnModal(u"frmResultLog"_s, [&](QWidget *log) { ClickButton(log, "cmdOK"); });
+    held.lock.reset();
+    QVERIFY(!ended.isEmpty() || ended.wait(60000));
+    QVERIFY(!f.window->isBinding());
+    QCOMPARE(LiveControls(f.window.get()), before);
 }
 
 void TestMainWindowCommands::dropStartsRegistration_data()

@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
@@ -76,8 +77,20 @@ MainWindow::MainWindow(AppContext context, QWidget *parent)
     buildMenus();
     enterEmptyListState();
 
+    m_bindRunner = new BindRunner(this);
+    connect(m_bindRunner, &BindRunner::progressRange, m_progress, &QProgressBar::setRange);
+    connect(m_bindRunner, &BindRunner::progressValue, m_progress, &QProgressBar::setValue);
+    connect(m_bindRunner, &BindRunner::resultLogReady, this, [this](const QString &log) { m_bindLog = log; });
+    connect(m_bindRunner, &BindRunner::finished, this, &MainWindow::bindEnded);
+
     connect(qApp, &QGuiApplication::commitDataRequest, this, &MainWindow::commitData, Qt::DirectConnection);
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { shutDown(false); });
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        // A bind still running goes on to its end, as the user started it, before the files are
+        // written; its log is stored, not shown.
+        m_quitting = true;
+        m_bindRunner->waitForFinished();
+        shutDown(false);
+    });
 }
 
 void MainWindow::buildControls()
@@ -166,6 +179,7 @@ void MainWindow::connectControls()
     connect(m_delete, &QPushButton::clicked, this, &MainWindow::deleteBoards);
     connect(m_new, &QPushButton::clicked, this, &MainWindow::newRegistration);
     connect(m_exit, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_cancelBind, &QPushButton::clicked, this, &MainWindow::cancelBind);
 }
 
 void MainWindow::buildMenus()
@@ -196,6 +210,8 @@ void MainWindow::buildMenus()
     connect(m_openInputAction, &QAction::triggered, this, &MainWindow::openInputFolder);
     // Settings change and the two above work on one board: on only while exactly one is selected.
     connect(m_listMenu, &QMenu::aboutToShow, this, [this] {
+        if (m_binding) // everything stays grey
+            return;
         const bool one = m_list->selectedItems().size() == 1;
         for (QAction *action : { m_settingAction, m_openOutputAction, m_openInputAction })
             action->setEnabled(one);
@@ -425,31 +441,54 @@ void MainWindow::bind()
         positions << m_list->row(item) + 1;
 
     m_binding = true;
+    m_bindLog.reset();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    bool cursorShown = true;
+    m_focusBeforeBind = focusWidget();
+    // Nothing but 中止 can be used while the bind reads the boards: the list and every command
+    // that changes them or ends the program are grey, and so is every menu item.
+    m_greyedForBind.grey({ m_list, m_bind, m_setting, m_up, m_down, m_delete, m_new, m_exit }, menuBar());
+    m_progress->reset(); // empty until the bind sets its range
     m_progress->show();
-    const QPointer<QWidget> focus = focusWidget();
     m_cancelBind->setEnabled(true);
     m_cancelBind->show();
     m_cancelBind->setFocus(); // so that Space and Enter reach it as well
-    const BindCommandResult result = BindRunner::run(m_context.stores, m_context.files.programDirectory(),
-        positions, this, m_progress, m_cancelBind, [this, &cursorShown](const QString &log) {
-            // The pointer is back to normal while the log window is open; the bind is over by then.
-            if (cursorShown) {
-                QApplication::restoreOverrideCursor();
-                cursorShown = false;
-            }
-            m_cancelBind->hide();
-            showResultLog(log);
-        });
-    if (cursorShown)
-        QApplication::restoreOverrideCursor();
+    m_bindRunner->start(m_context.stores, m_context.files.programDirectory(), positions);
+}
+
+void MainWindow::cancelBind()
+{
+    if (!m_binding || !m_cancelBind->isVisible())
+        return;
+    m_bindRunner->cancel();
+    m_cancelBind->setEnabled(false); // taken: the bind stops at its next safe point
+}
+
+void MainWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (m_binding && event->key() == Qt::Key_Escape) {
+        cancelBind();
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void MainWindow::bindEnded(const BindCommandResult &result)
+{
+    // The bar stands at its end while the log is shown, with the pointer back to normal.
+    QApplication::restoreOverrideCursor();
     m_cancelBind->hide();
-    if (focus)
-        focus->setFocus();
+    if (m_bindLog && !m_quitting)
+        showResultLog(*m_bindLog);
+    m_bindLog.reset();
     m_progress->hide();
+    m_greyedForBind.giveBack();
+    if (m_focusBeforeBind)
+        m_focusBeforeBind->setFocus();
     m_binding = false;
-    reportBindOutcome(result);
+    if (!m_quitting)
+        reportBindOutcome(result);
+    emit bindFinished();
 }
 
 void MainWindow::reportBindOutcome(const BindCommandResult &result)

@@ -4,9 +4,13 @@
 #include "mainlist.h"
 
 #include <model/iostatus.h>
+#include <ui/widgets/greyedcontrols.h>
 
 #include <QMainWindow>
 #include <QPointF>
+#include <QPointer>
+
+#include <optional>
 
 enum class BoardFileKind;
 class QAction;
@@ -16,6 +20,7 @@ class QMenu;
 class QProgressBar;
 class QPushButton;
 class QSessionManager;
+class BindRunner;
 struct BindCommandResult;
 struct ListCommandEnabling;
 
@@ -35,6 +40,8 @@ public:
     // The window's top-left corner in twips, as varnoke.ini stores it.
     QPointF positionTwips() const;
 
+    // From the press of 結合 until the log window it opens is closed; meanwhile everything but
+    // 中止 is grey.
     bool isBinding() const { return m_binding; }
 
     // MainList
@@ -44,6 +51,10 @@ public:
     void makeCurrent(int row) override;
     void appendRow(const QString &name) override;
     void removeLastRow() override;
+
+signals:
+    // A bind started from the window is over, and what it showed has been closed.
+    void bindFinished();
 
 public slots:
     void bind();
@@ -61,6 +72,8 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Esc stops a running bind, as 中止 does.
+    void keyPressEvent(QKeyEvent *event) override;
     // Folders and saved pages dropped from the file manager start a new registration.
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
@@ -83,6 +96,8 @@ private:
     void selectionChanged();
     void currentChanged();
     void showResultLog(const QString &text);
+    void cancelBind();
+    void bindEnded(const BindCommandResult &result);
     void reportBindOutcome(const BindCommandResult &result);
     // Writes varnoke.ini, bbs.lst and type.lst in this order, once; failures are told in
     // one message when the user can still be asked.
@@ -112,7 +127,12 @@ private:
     QAction *m_deleteAction = nullptr;
     QAction *m_openOutputAction = nullptr;
     QAction *m_openInputAction = nullptr;
+    BindRunner *m_bindRunner = nullptr;
+    GreyedControls m_greyedForBind;
+    QPointer<QWidget> m_focusBeforeBind;
+    std::optional<QString> m_bindLog; // the result log to show once the bind is over
     bool m_emptyListState = true;
     bool m_binding = false;
+    bool m_quitting = false; // the program ends: nothing more is shown
     bool m_shutDownDone = false;
 };
