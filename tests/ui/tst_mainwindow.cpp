@@ -173,25 +173,35 @@ void TestMainWindow::storedPosition_data()
 {
     QTest::addColumn<int>("top");
     QTest::addColumn<int>("left");
-    QTest::addColumn<bool>("stored");
-    QTest::newRow("stored position used") << 1500 << 3000 << true;
-    QTest::newRow("off every screen: centred") << 1500 << 30000 << false;
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("stored position used") << 1500 << 3000 << u"stored"_s;
+    QTest::newRow("off every screen: centred") << 1500 << 30000 << u"centred"_s;
+    // As a position stored at a lower dpi or on a larger screen reads: the title bar shows, the
+    // rest would be off the screen.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const int tpp = qRound(1440.0 / QGuiApplication::primaryScreen()->logicalDotsPerInchY());
+    QTest::newRow("past the bottom-right edge: pulled onto the screen")
+        << (screen.bottom() - 60) * tpp << (screen.right() - 100) * tpp << u"on screen"_s;
 }
 
 void TestMainWindow::storedPosition()
 {
     QFETCH(int, top);
     QFETCH(int, left);
-    QFETCH(bool, stored);
+    QFETCH(QString, expected);
     UiHarness h;
     WriteSettings(h, 0, 1, top, left);
     Window w(h);
     const int tpp = qRound(1440.0 / QGuiApplication::primaryScreen()->logicalDotsPerInchY());
-    if (stored) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    if (expected == u"stored") {
         QCOMPARE(w.window.pos(), QPoint(left / tpp, top / tpp));
-    } else {
-        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    } else if (expected == u"centred") {
         QVERIFY(qAbs(w.window.frameGeometry().center().x() - screen.center().x()) <= 4);
+    } else {
+        // The frame's margins are the window manager's, told only once the window is shown.
+        QTRY_VERIFY(screen.contains(w.window.frameGeometry()));
+        QVERIFY(w.window.x() < left / tpp && w.window.y() < top / tpp);
     }
 }
 

@@ -31,6 +31,8 @@ private slots:
     void centring();
     void storedPositionVisible_data();
     void storedPositionVisible();
+    void storedPlacement_data();
+    void storedPlacement();
     void enabling();
     void removeBoards();
     void rowAfterDelete_data();
@@ -83,8 +85,9 @@ void TestWindowLogic::placement_data()
     QTest::newRow("pulled left to the right edge")
         << QPoint(1100, 100) << QSize(300, 200) << 15 << QPoint(980, 140);
     QTest::newRow("both, in the corner") << QPoint(1200, 780) << QSize(300, 200) << 15 << QPoint(980, 600);
-    // Only bottom and right are corrected: a dialog taller than the screen starts above it.
-    QTest::newRow("taller than the screen") << QPoint(0, 0) << QSize(300, 900) << 15 << QPoint(53, -100);
+    // Pulled back no further than the screen's top and left edges: the title bar stays on it.
+    QTest::newRow("taller than the screen") << QPoint(0, 0) << QSize(300, 900) << 15 << QPoint(53, 0);
+    QTest::newRow("wider than the screen") << QPoint(400, 0) << QSize(1400, 200) << 15 << QPoint(0, 40);
 }
 
 void TestWindowLogic::placement()
@@ -121,6 +124,36 @@ void TestWindowLogic::storedPositionVisible()
     QFETCH(QRect, window);
     QFETCH(bool, visible);
     QCOMPARE(PositionIsVisible(window, { QRect(0, 0, 1280, 800) }), visible);
+}
+
+void TestWindowLogic::storedPlacement_data()
+{
+    QTest::addColumn<QList<QRect>>("screens");
+    QTest::addColumn<QRect>("stored");
+    QTest::addColumn<QPoint>("expected");
+    const QList<QRect> one { QRect(0, 0, 1280, 800) };
+    const QList<QRect> two { QRect(0, 0, 1280, 800), QRect(1280, 0, 1920, 1080) };
+    const QSize w(415, 215);
+    QTest::newRow("on the screen: as stored") << one << QRect(QPoint(100, 100), w) << QPoint(100, 100);
+    QTest::newRow("against the corner: as stored") << one << QRect(QPoint(865, 585), w) << QPoint(865, 585);
+    // 700, 450 stored at 96 dpi (15 twips a pixel) read at 144 dpi (10) is 1050, 675.
+    QTest::newRow("stored at 96 dpi, read at 144") << one << QRect(QPoint(1050, 675), w) << QPoint(865, 585);
+    QTest::newRow("above the top edge") << one << QRect(QPoint(100, -10), w) << QPoint(100, 0);
+    QTest::newRow("left of the left edge") << one << QRect(QPoint(-200, 100), w) << QPoint(0, 100);
+    QTest::newRow("from a larger screen, out of sight: centred")
+        << one << QRect(QPoint(1400, 100), w) << QPoint(432, 292);
+    QTest::newRow("mostly on the second screen: kept on it")
+        << two << QRect(QPoint(1200, 900), w) << QPoint(1280, 865);
+    QTest::newRow("larger than the screen") << one << QRect(10, 10, 1500, 900) << QPoint(0, 0);
+}
+
+// A window opened at a stored position ends wholly on a screen.
+void TestWindowLogic::storedPlacement()
+{
+    QFETCH(QList<QRect>, screens);
+    QFETCH(QRect, stored);
+    QFETCH(QPoint, expected);
+    QCOMPARE(PlaceAtStoredPosition(stored, screens, screens.first()), expected);
 }
 
 void TestWindowLogic::enabling()

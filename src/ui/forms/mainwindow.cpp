@@ -274,11 +274,9 @@ void MainWindow::place()
         QList<QRect> screens;
         for (const QScreen *screen : QGuiApplication::screens())
             screens << screen->availableGeometry();
-        // A position on a monitor since unplugged would hide the program: centre it instead.
-        if (PositionIsVisible(QRect(stored, frame), screens)) {
-            move(stored);
-            return;
-        }
+        move(PlaceAtStoredPosition(QRect(stored, frame), screens, primary->availableGeometry()));
+        KeepFrameOnScreen(this);
+        return;
     }
     move(CentreOnScreen(primary->availableGeometry(), frame));
 }
