@@ -9,6 +9,7 @@
 #include <bind/bindlock.h>
 #include <model/listfiles.h>
 #include <ui/forms/mainwindow.h>
+#include <ui/logic/mainlistlogic.h>
 
 #include <QAccessible>
 #include <QAction>
@@ -101,6 +102,8 @@ private slots:
     void cancelWhileBinding_data();
     void cancelWhileBinding();
     void controlsGreyWhileBinding();
+    void deleteKeys();
+    void altLReachesListThenMenu();
     void dropStartsRegistration_data();
     void dropStartsRegistration();
     void dropOfNothingLocalIsRefused();
@@ -218,6 +221,55 @@ void TestMainWindowCommands::controlsGreyWhileBinding()
     QVERIFY(!ended.isEmpty() || ended.wait(60000));
     QVERIFY(!f.window->isBinding());
     QCOMPARE(LiveControls(f.window.get()), before);
+}
+
+// Alt+D presses 削  除 (D), and Delete on the list does the same: both ask first.
+void TestMainWindowCommands::deleteKeys()
+{
+    Fixture f;
+    f.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    auto *remove = Child<QPushButton>(f.window.get(), "cmdDelete");
+    QCOMPARE(remove->text(), u"削  除 (&D)"_s);
+    f.list()->setFocus();
+    QTest::keyClick(f.list(), Qt::Key_Delete); // the empty-list state: the button is off
+    QVERIFY(f.h.prompts.shown.isEmpty());
+
+    f.selectOnly(0);
+    Child<QPushButton>(f.window.get(), "cmdNew")->setFocus();
+    f.h.prompts.answers = { false };
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::AltModifier);
+    QTRY_COMPARE(f.h.prompts.texts(), QStringList { QString::fromUtf8(DeleteQuestion) }); // a click shown
+    QCOMPARE(f.h.stores.bbsList.count(), 2); // cancelled
+
+    f.list()->setFocus();
+    f.h.prompts.answers = { true };
+    QTest::keyClick(f.list(), Qt::Key_Delete);
+    QCOMPARE(f.h.prompts.shown.size(), 2);
+    QCOMPARE(f.h.prompts.shown.last().caption, QString::fromUtf8(DeleteCaption));
+    QCOMPARE(f.h.stores.bbsList.count(), 1);
+    QCOMPARE(f.h.stores.bbsList.at(1).RegisteredName, u"板2"_s);
+}
+
+// The list's label and the list menu share Alt+L: from elsewhere it reaches the list, and from
+// the list (where the focus is at the start) it opens the menu, every time.
+void TestMainWindowCommands::altLReachesListThenMenu()
+{
+    Fixture f;
+    f.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    auto *menu = Child<QMenu>(f.window.get(), "mnuListItem");
+    for (int round = 0; round < 2; ++round) {
+        f.list()->setFocus();
+        QTest::keyClick(f.list(), Qt::Key_L, Qt::AltModifier);
+        QTRY_COMPARE(QApplication::activePopupWidget(), menu);
+        menu->close();
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        Child<QPushButton>(f.window.get(), "cmdNew")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_L, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), f.list());
+        QVERIFY(!QApplication::activePopupWidget());
+    }
 }
 
 void TestMainWindowCommands::dropStartsRegistration_data()

@@ -37,6 +37,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSessionManager>
+#include <QShortcutEvent>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -116,7 +117,7 @@ void MainWindow::makeControls(QWidget *central)
     m_setting = MakeButton(central, "cmdBbsSetting", u"設定変更 (&S)"_s);
     m_up = MakeButton(central, "cmdUp", u"↑"_s);
     m_down = MakeButton(central, "cmdDown", u"↓"_s);
-    m_delete = MakeButton(central, "cmdDelete", u"削  除 (D)"_s);
+    m_delete = MakeButton(central, "cmdDelete", u"削  除 (&D)"_s);
     m_new = MakeButton(central, "cmdNew", u"新規登録 (&N)"_s);
     m_exit = MakeButton(central, "cmdExit", u"終 了 (&Q)"_s);
     m_up->setAccessibleName(u"上へ移動"_s);
@@ -180,12 +181,15 @@ void MainWindow::connectControls()
     connect(m_new, &QPushButton::clicked, this, &MainWindow::newRegistration);
     connect(m_exit, &QPushButton::clicked, this, &QWidget::close);
     connect(m_cancelBind, &QPushButton::clicked, this, &MainWindow::cancelBind);
+    m_list->installEventFilter(this);
+    m_listLabel->installEventFilter(this);
 }
 
 void MainWindow::buildMenus()
 {
     QMenuBar *bar = menuBar();
     bar->setObjectName(u"menuBar"_s);
+    bar->installEventFilter(this);
 
     QMenu *file = bar->addMenu(u"ファイル(&F)"_s);
     file->setObjectName(u"mnuFile"_s);
@@ -469,6 +473,36 @@ void MainWindow::keyPressEvent(QKeyEvent *event)
         return;
     }
     QMainWindow::keyPressEvent(event);
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // The label and the menu both take Alt+L, which would leave the key to neither: whichever
+    // of them is given it, the list comes first, and the menu once the list has the focus.
+    if (event->type() == QEvent::Shortcut && (watched == m_listLabel || watched == menuBar())
+        && static_cast<QShortcutEvent *>(event)->key() == QKeySequence(Qt::ALT | Qt::Key_L)) {
+        reachListOrMenu();
+        return true;
+    }
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Delete && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (m_delete->isEnabled()) // as the button: its question first
+                deleteBoards();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::reachListOrMenu()
+{
+    if (m_binding)
+        return;
+    if (!m_list->hasFocus())
+        m_list->setFocus(Qt::ShortcutFocusReason);
+    else
+        menuBar()->setActiveAction(m_listMenu->menuAction());
 }
 
 void MainWindow::bindEnded(const BindCommandResult &result)

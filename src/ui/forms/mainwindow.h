@@ -74,6 +74,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     // Esc stops a running bind, as 中止 does.
     void keyPressEvent(QKeyEvent *event) override;
+    // Alt+L, which the list's label and the list menu share, and Delete on the list.
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // Folders and saved pages dropped from the file manager start a new registration.
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
@@ -97,6 +99,7 @@ private:
     void currentChanged();
     void showResultLog(const QString &text);
     void cancelBind();
+    void reachListOrMenu();
     void bindEnded(const BindCommandResult &result);
     void reportBindOutcome(const BindCommandResult &result);
     // Writes varnoke.ini, bbs.lst and type.lst in this order, once; failures are told in
