@@ -35,10 +35,14 @@ const QString StoppedLine = u"　★中止しました。出力ファイルは�
 // Each selected board moves the progress bar by BoardSteps; within a board's share the bar stands
 // at StartedStep once its name is in the log, moves on to CutStep as the output file and the pages
 // are read and cut (in proportion to their bytes, as each page is done: reading and cutting go
-// together on the thread pool), then on to BoardSteps as the files are written.
+// together on the thread pool), stands at DedupStep and SortedStep once the merged articles are
+// rid of duplicates and sorted (on a large board each takes a while), then moves on to
+// BoardSteps as the files are written.
 constexpr int BoardSteps = 100;
 constexpr int StartedStep = 1;
-constexpr int CutStep = 95;
+constexpr int CutStep = 70;
+constexpr int DedupStep = 75;
+constexpr int SortedStep = 80;
 
 // Without serial files only the newest articles of the output file are cut and the rest is
 // copied through. Counted whole, a long output file would take most of the bar though it is
@@ -410,7 +414,9 @@ bool MergeAndWrite(BindContext &ctx, BoardBindState &state, const BbsRecord &b, 
                     u"　★再確認してください。" });
     }
     RemoveDuplicateArticles(state.MergedArticles);
+    ctx.setProgress(base + DedupStep);
     SortArticlesNewestFirst(state.MergedArticles);
+    ctx.setProgress(base + SortedStep);
     const qsizetype cleared = std::count_if(state.MergedArticles.cbegin(), state.MergedArticles.cend(),
         [](const ArticleRecord &r) { return r.Text.isEmpty(); });
     state.MergedArticles.resize(state.MergedArticles.size() - cleared);
@@ -425,7 +431,7 @@ bool MergeAndWrite(BindContext &ctx, BoardBindState &state, const BbsRecord &b, 
     for (const InputPage &page : inputs)
         pagePaths << page.path;
     SerialJournal journal(ctx.journalPath, b.OutputFileName, pagePaths);
-    return WriteOutputAndSerials(ctx, state, b, type, &journal, { base + CutStep, base + BoardSteps });
+    return WriteOutputAndSerials(ctx, state, b, type, &journal, { base + SortedStep, base + BoardSteps });
 }
 
 // The output file's cut decides how the pages are cut (against which key) and whether cutting

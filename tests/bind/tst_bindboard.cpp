@@ -588,11 +588,11 @@ void TestBindBoard::progressFollowsReading()
 
     QVERIFY(std::is_sorted(progress.values.begin(), progress.values.end()));
     QCOMPARE(progress.values.first(), 101);
-    QVERIFY(progress.values.contains(195)); // every page read and cut
+    QVERIFY(progress.values.contains(170)); // every page read and cut
     QCOMPARE(progress.values.last(), 200);
     QSet<QString> pagesWhileMoving;
     for (qsizetype i = 0; i < progress.values.size(); ++i) {
-        if (progress.values[i] > 101 && progress.values[i] < 195 && progress.reading[i].contains(u"/in/"_s))
+        if (progress.values[i] > 101 && progress.values[i] < 170 && progress.reading[i].contains(u"/in/"_s))
             pagesWhileMoving.insert(progress.reading[i]);
     }
     QVERIFY2(pagesWhileMoving.size() >= Pages / 2, qPrintable(QString::number(pagesWhileMoving.size())));
@@ -617,12 +617,12 @@ void TestBindBoard::progressMovesWhileFilesAreWritten()
     QVERIFY2(
         BindBoard(ctx, home.stores, 1, 3), qPrintable(ctx.ResultLog)); // the third one selected: base 200
     QCOMPARE(ctx.ResultLog.count(u"　★連番ファイルを新規に作成しました。"_s), 19);
-    const qsizetype cut = progress.values.indexOf(295);
+    const qsizetype cut = progress.values.indexOf(280); // merged and sorted
     QVERIFY2(cut > 0, qPrintable(QString::number(progress.values.size())));
     const QList<int> writing = progress.values.sliced(cut);
     QVERIFY(std::is_sorted(writing.begin(), writing.end()));
     QCOMPARE(writing.last(), 300);
-    for (const int value : { 296, 297, 298, 299 })
+    for (const int value : { 284, 288, 292, 296 })
         QVERIFY2(writing.contains(value), qPrintable(QString::number(value)));
 }
 
@@ -710,7 +710,7 @@ void TestBindBoard::command()
     QCOMPARE(progress.values.first(), 0);
     QCOMPARE(progress.values.last(), 200);
     QVERIFY(progress.values.contains(101));
-    QVERIFY(progress.values.contains(195)); // the second board's pages read and cut
+    QVERIFY(progress.values.contains(170)); // the second board's pages read and cut
     const QString stored = ReadCp932(home.path(u"bindlog.txt"_s));
     QVERIFY(stored.startsWith(u"------------------------------\r\n"_s));
     QVERIFY(stored.endsWith(result.body + u"\r\n"_s));
