@@ -25,6 +25,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTextDocument>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -127,6 +128,7 @@ private slots:
     void settingsChangeMessages();
     void bindFromWindowAsHeadless();
     void logWindowFromMenuOnFreshInstall();
+    void logWindowKeepsItsSize();
     void closeWritesTheFiles();
     void closeRefusedDuringBind();
     void bindOutcomeMessages();
@@ -408,6 +410,43 @@ void TestMainWindow::logWindowFromMenuOnFreshInstall()
     QVERIFY(window);
     QCOMPARE(shown, u"ログは記録されていません。"_s);
     QVERIFY(h.state.LogWindowFromMenu);
+}
+
+// The log window opens again at the size the user gave it, and at every size its text box ends
+// below a whole line, the button whole beneath it.
+void TestMainWindow::logWindowKeepsItsSize()
+{
+    UiHarness h;
+    WriteCp932(h.path(u"bindlog.txt"_s), Lines(QStringList(40, u"　★出力ファイルを新規に作成しました。"_s)));
+    Window w(h);
+    const auto wholeLines = [](QWidget *modal) {
+        auto *text = modal->findChild<QPlainTextEdit *>(u"txtResultLog"_s);
+        auto *ok = modal->findChild<QPushButton *>(u"cmdOK"_s);
+        const int lines = text->viewport()->height() - 2 * int(text->document()->documentMargin());
+        return lines > 0 && lines % text->fontMetrics().lineSpacing() == 0
+            && text->geometry().bottom() < ok->geometry().top() && ok->geometry().bottom() < modal->height();
+    };
+    QSize given;
+    bool whole = true;
+    OnNextModal([&](QWidget *modal) {
+        for (int more = 0; more < 40; more += 7) {
+            modal->resize(modal->width() + 11, modal->minimumHeight() + 3 * more);
+            whole = whole && wholeLines(modal);
+        }
+        given = modal->size();
+        ClickButton(modal, "cmdOK");
+    });
+    w.action("mnuBindLog")->trigger();
+    QVERIFY(whole);
+    QSize reopened;
+    OnNextModal([&](QWidget *modal) {
+        reopened = modal->size();
+        whole = wholeLines(modal);
+        ClickButton(modal, "cmdOK");
+    });
+    w.action("mnuBindLog")->trigger();
+    QCOMPARE(reopened, given);
+    QVERIFY(whole);
 }
 
 void TestMainWindow::closeWritesTheFiles()

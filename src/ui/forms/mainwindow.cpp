@@ -541,15 +541,19 @@ void MainWindow::reportBindOutcome(const BindCommandResult &result)
 void MainWindow::showResultLog(const QString &text)
 {
     m_context.state.LogWindowFromMenu = false;
-    ResultLogWindow window(ResultLogWindowText(false, text, m_context.files.programDirectory()), this);
+    ResultLogWindow window(
+        ResultLogWindowText(false, text, m_context.files.programDirectory()), this, m_logWindowSize);
     window.exec();
+    m_logWindowSize = window.size();
 }
 
 void MainWindow::showStoredLog()
 {
     m_context.state.LogWindowFromMenu = true;
-    ResultLogWindow window(ResultLogWindowText(true, QString(), m_context.files.programDirectory()), this);
+    ResultLogWindow window(
+        ResultLogWindowText(true, QString(), m_context.files.programDirectory()), this, m_logWindowSize);
     window.exec();
+    m_logWindowSize = window.size();
 }
 
 void MainWindow::showManual()

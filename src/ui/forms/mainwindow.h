@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QPointF>
 #include <QPointer>
+#include <QSize>
 
 #include <optional>
 
@@ -134,6 +135,10 @@ private:
     GreyedControls m_greyedForBind;
     QPointer<QWidget> m_focusBeforeBind;
     std::optional<QString> m_bindLog; // the result log to show once the bind is over
+    // The log window opens again at the size the user gave it, for as long as the program runs:
+    // varnoke.ini holds a fixed set of lines that every copy of the program writes back as it
+    // knows them, so the size is kept out of it, and out of any second settings file.
+    QSize m_logWindowSize;
     bool m_emptyListState = true;
     bool m_binding = false;
     bool m_quitting = false; // the program ends: nothing more is shown

@@ -99,7 +99,11 @@ QFont FormFont()
 
 QFont FixedFont()
 {
-    QFont font(u"ＭＳ ゴシック"_s);
+    // Where the first is missing, fontconfig would draw the Latin letters in a font of their
+    // own, whose lines are lower than those holding Japanese: the Japanese Gothic is named next,
+    // so that every line has one height and the log window ends below a whole line.
+    QFont font;
+    font.setFamilies({ u"ＭＳ ゴシック"_s, u"Noto Sans Mono CJK JP"_s });
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);
     font.setPointSizeF(9.75);
