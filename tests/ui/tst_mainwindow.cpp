@@ -158,6 +158,7 @@ void TestMainWindow::firstStart()
     QVERIFY(h.prompts.shown.isEmpty());
 
     QCOMPARE(w.window.windowTitle(), u"Varnoke for Web BBS"_s);
+    QCOMPARE(w.list()->accessibleName(), u"登録されている BBS"_s);
     QCOMPARE(w.list()->count(), 0);
     QCOMPARE(w.list()->selectionMode(), QAbstractItemView::ExtendedSelection);
     QCOMPARE(w.enabling(), u"00000000"_s);

@@ -102,6 +102,7 @@ private slots:
     void cancelWhileBinding_data();
     void cancelWhileBinding();
     void controlsGreyWhileBinding();
+    void quitWhileBinding();
     void deleteKeys();
     void altLReachesListThenMenu();
     void dropStartsRegistration_data();
@@ -221,6 +222,25 @@ void TestMainWindowCommands::controlsGreyWhileBinding()
     QVERIFY(!ended.isEmpty() || ended.wait(60000));
     QVERIFY(!f.window->isBinding());
     QCOMPARE(LiveControls(f.window.get()), before);
+}
+
+// The program ending while a bind runs lets the bind run to its end, shows nothing, and then
+// writes the program's files.
+void TestMainWindowCommands::quitWhileBinding()
+{
+    Fixture f;
+    f.selectOnly(1);
+    QFile::remove(f.h.path(u"type.lst"_s));
+    ClickButton(f.window.get(), "cmdBind");
+    QVERIFY(f.window->isBinding());
+    QVERIFY(QMetaObject::invokeMethod(qApp, "aboutToQuit", Qt::DirectConnection));
+    QVERIFY(!f.window->isBinding());
+    QVERIFY(ReadCp932(f.h.path(u"out2.htm"_s)).contains(u"new"_s));
+    QVERIFY(ReadCp932(f.h.path(u"bindlog.txt"_s)).contains(u"板2 :"_s));
+    QVERIFY(QFileInfo::exists(f.h.path(u"type.lst"_s))); // the shut-down ran after the bind
+    QCoreApplication::processEvents();
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(f.h.prompts.shown.isEmpty());
 }
 
 // Alt+D presses 削  除 (D), and Delete on the list does the same: both ask first.

@@ -111,6 +111,7 @@ void MainWindow::makeControls(QWidget *central)
     m_list = new QListWidget(central);
     m_list->setObjectName(u"lstRegisteredBBS"_s);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_list->setAccessibleName(u"登録されている BBS"_s); // the label's caption, without its key
     m_listLabel->setBuddy(m_list);
 
     m_bind = MakeButton(central, "cmdBind", u"結  合 (&B)"_s);
