@@ -17,7 +17,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -81,21 +81,21 @@ struct Window
         window.show();
     }
 
-    QListWidget *list() { return window.findChild<QListWidget *>(u"lstRegisteredBBS"_s); }
+    QListView *list() { return window.findChild<QListView *>(u"lstRegisteredBBS"_s); }
     QPushButton *button(const char *name) { return window.findChild<QPushButton *>(QLatin1String(name)); }
     QAction *action(const char *name) { return window.findChild<QAction *>(QLatin1String(name)); }
     QStringList names()
     {
         QStringList n;
-        for (int i = 0; i < list()->count(); ++i)
-            n << list()->item(i)->text();
+        for (int i = 0; i < list()->model()->rowCount(); ++i)
+            n << list()->model()->index(i, 0).data().toString();
         return n;
     }
     // A user's click on a row, with Ctrl to add it to the selection.
     void click(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QListWidget *l = list();
-        const QRect rect = l->visualItemRect(l->item(row));
+        QListView *l = list();
+        const QRect rect = l->visualRect(l->model()->index(row, 0));
         QTest::mouseClick(l->viewport(), Qt::LeftButton, modifiers, rect.center());
     }
     // bind, setting, delete, up, down, as on and off.
@@ -159,7 +159,7 @@ void TestMainWindow::firstStart()
 
     QCOMPARE(w.window.windowTitle(), u"Varnoke for Web BBS"_s);
     QCOMPARE(w.list()->accessibleName(), u"登録されている BBS"_s);
-    QCOMPARE(w.list()->count(), 0);
+    QCOMPARE(w.list()->model()->rowCount(), 0);
     QCOMPARE(w.list()->selectionMode(), QAbstractItemView::ExtendedSelection);
     QCOMPARE(w.enabling(), u"00000000"_s);
     QVERIFY(!w.window.findChild<QProgressBar *>(u"ProgBar_1"_s)->isVisible());
@@ -220,7 +220,7 @@ void TestMainWindow::selectionEnabling()
     w.click(0);
     QCOMPARE(w.enabling(), u"11101111"_s);
     w.click(2, Qt::ShiftModifier);
-    QCOMPARE(w.list()->selectedItems().size(), 3);
+    QCOMPARE(w.list()->selectionModel()->selectedRows().size(), 3);
     QCOMPARE(w.enabling(), u"11110111"_s);
     // The menu's settings change is on for exactly one selected item.
     QMenu *menu = w.window.findChild<QMenu *>(u"mnuListItem"_s);
@@ -248,8 +248,8 @@ void TestMainWindow::deleteBoards()
     QCOMPARE(w.names(), (QStringList { u"A"_s, QString() }));
     QCOMPARE(h.stores.bbsList.count(), 2);
     // The current row (3) is gone: the new last row is selected.
-    QCOMPARE(w.list()->currentRow(), 1);
-    QCOMPARE(w.list()->selectedItems().size(), 1);
+    QCOMPARE(w.list()->currentIndex().row(), 1);
+    QCOMPARE(w.list()->selectionModel()->selectedRows().size(), 1);
     QCOMPARE(ReadCp932(h.path(u"bbs.lst"_s)), Cp932::Decode(BbsListFileBytes(h.stores.bbsList)));
     BbsList onDisk;
     ReadBbsListText(ReadCp932(h.path(u"bbs.lst"_s)), onDisk);
@@ -259,7 +259,7 @@ void TestMainWindow::deleteBoards()
     w.click(0);
     w.click(1, Qt::ShiftModifier);
     w.action("mnuDelete")->trigger();
-    QCOMPARE(w.list()->count(), 0);
+    QCOMPARE(w.list()->model()->rowCount(), 0);
     QCOMPARE(w.enabling(), u"00000000"_s);
     QCOMPARE(ReadBytes(h.path(u"bbs.lst"_s), "missing"), QByteArray());
 }
@@ -277,12 +277,12 @@ void TestMainWindow::deleteCancelledAndWithNoSelection()
 
     // OK with nothing selected removes nothing and selects the row at the former current index.
     w.list()->clearSelection();
-    QVERIFY(w.list()->selectedItems().isEmpty());
+    QVERIFY(w.list()->selectionModel()->selectedRows().isEmpty());
     QFile::remove(h.path(u"bbs.lst"_s));
     w.button("cmdDelete")->click();
     QCOMPARE(w.names(), (QStringList { u"A"_s, u"B"_s }));
-    QCOMPARE(w.list()->currentRow(), 1);
-    QVERIFY(w.list()->item(1)->isSelected());
+    QCOMPARE(w.list()->currentIndex().row(), 1);
+    QVERIFY(w.list()->selectionModel()->isRowSelected(1));
     QCOMPARE(ReadBytes(h.path(u"bbs.lst"_s)), BbsListFileBytes(h.stores.bbsList));
 }
 
@@ -294,18 +294,18 @@ void TestMainWindow::moveUpAndDown()
     w.click(1);
     w.click(2, Qt::ControlModifier);
     w.click(1, Qt::ControlModifier); // B current again, C still selected
-    QCOMPARE(w.list()->currentRow(), 1);
+    QCOMPARE(w.list()->currentIndex().row(), 1);
     w.button("cmdUp")->click();
     QCOMPARE(w.names(), (QStringList { u"B"_s, u"A"_s, u"C"_s }));
     QCOMPARE(h.stores.bbsList.at(1).RegisteredName, u"B"_s);
-    QCOMPARE(w.list()->currentRow(), 0);
-    QCOMPARE(w.list()->selectedItems().size(), 1);
+    QCOMPARE(w.list()->currentIndex().row(), 0);
+    QCOMPARE(w.list()->selectionModel()->selectedRows().size(), 1);
     QVERIFY(!w.button("cmdUp")->isEnabled());
     QVERIFY(w.button("cmdDown")->isEnabled());
     w.button("cmdDown")->click();
     w.button("cmdDown")->click();
     QCOMPARE(w.names(), (QStringList { u"A"_s, u"C"_s, u"B"_s }));
-    QCOMPARE(w.list()->currentRow(), 2);
+    QCOMPARE(w.list()->currentIndex().row(), 2);
     QVERIFY(!w.button("cmdDown")->isEnabled());
     // Moving writes nothing; bbs.lst follows at its next write.
     QCOMPARE(ReadCp932(h.path(u"bbs.lst"_s)), Section(u"A"_s) + Section(u"B"_s) + Section(u"C"_s));

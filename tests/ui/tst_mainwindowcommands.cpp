@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QDropEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -63,7 +64,7 @@ struct Fixture
         window->show();
     }
 
-    QListWidget *list() const { return Child<QListWidget>(window.get(), "lstRegisteredBBS"); }
+    QListView *list() const { return Child<QListView>(window.get(), "lstRegisteredBBS"); }
     QAction *action(const char *name) const { return Child<QAction>(window.get(), name); }
     void selectOnly(int row) { window->makeCurrent(row); }
 };
@@ -128,7 +129,7 @@ void TestMainWindowCommands::cancelWhileBinding()
     Fixture f;
     const QByteArray outputBefore = ReadBytes(f.h.path(u"out1.htm"_s));
     f.window->makeCurrent(0);
-    f.list()->item(1)->setSelected(true);
+    f.list()->selectionModel()->select(f.list()->model()->index(1, 0), QItemSelectionModel::Select);
     auto *cancel = Child<QPushButton>(f.window.get(), "cmdCancelBind");
     QCOMPARE(cancel->text(), u"中止"_s);
     QVERIFY(!cancel->isVisible());
@@ -388,7 +389,7 @@ void TestMainWindowCommands::openBoardFiles()
     QCOMPARE(f.h.prompts.opened.size(), 2);
 
     // Several selected: one board is asked for, as for the settings change.
-    f.list()->item(0)->setSelected(true);
+    f.list()->selectionModel()->select(f.list()->model()->index(0, 0), QItemSelectionModel::Select);
     input->trigger();
     QCOMPARE(f.h.prompts.lastText(), u"項目は一つだけ選択してください。"_s);
     QCOMPARE(f.h.prompts.opened.size(), 2);
@@ -399,7 +400,7 @@ void TestMainWindowCommands::listContextMenu()
 {
     Fixture f;
     f.selectOnly(0);
-    f.list()->item(1)->setSelected(true);
+    f.list()->selectionModel()->select(f.list()->model()->index(1, 0), QItemSelectionModel::Select);
     QStringList items;
     QStringList enabled;
     QTimer::singleShot(0, [&] {
@@ -415,7 +416,7 @@ void TestMainWindowCommands::listContextMenu()
         menu->close();
     });
     QCOMPARE(f.list()->contextMenuPolicy(), Qt::CustomContextMenu);
-    emit f.list()->customContextMenuRequested(f.list()->visualItemRect(f.list()->item(1)).center());
+    emit f.list()->customContextMenuRequested(f.list()->visualRect(f.list()->model()->index(1, 0)).center());
     QCOMPARE(items,
         (QStringList { u"mnuBind"_s, u"mnuBbsSetting"_s, u"mnuDelete"_s, u"mnuNew"_s, u"mnuOpenOutputFile"_s,
             u"mnuOpenInputFolder"_s }));

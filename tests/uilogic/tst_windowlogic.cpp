@@ -1,6 +1,7 @@
 // The main window's plain logic: placement, the list commands, the log window's text.
 
 #include <ui/logic/boardfiles.h>
+#include <ui/logic/boardlistmodel.h>
 #include <ui/logic/mainlistlogic.h>
 #include <ui/logic/placement.h>
 #include <ui/logic/resultlogtext.h>
@@ -11,7 +12,9 @@
 
 #include <model/cp932.h>
 
+#include <QAbstractItemModelTester>
 #include <QDir>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -35,6 +38,7 @@ private slots:
     void storedPlacement();
     void enabling();
     void removeBoards();
+    void boardListModel();
     void rowAfterDelete_data();
     void rowAfterDelete();
     void moveBoards();
@@ -170,6 +174,39 @@ void TestWindowLogic::enabling()
     QCOMPARE(ChooseSettingsChange(0), SettingsChangeChoice::NoneSelected);
     QCOMPARE(ChooseSettingsChange(1), SettingsChangeChoice::Open);
     QCOMPARE(ChooseSettingsChange(2), SettingsChangeChoice::SeveralSelected);
+}
+
+// The list's model reads the store and follows each change it is told of, as Qt's model
+// checker requires.
+void TestWindowLogic::boardListModel()
+{
+    BbsList list;
+    for (const char *name : { "A", "B", "C" })
+        list.append(DefaultBoard(QString::fromUtf8(name)));
+    BoardListModel model(list);
+    QAbstractItemModelTester checker(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const auto names = [&model] {
+        QStringList shown;
+        for (int row = 0; row < model.rowCount(); ++row)
+            shown << model.index(row).data().toString();
+        return shown;
+    };
+    QCOMPARE(names(), (QStringList { u"A"_s, u"B"_s, u"C"_s }));
+    QCOMPARE(model.index(1).data(Qt::AccessibleTextRole).toString(), u"B"_s);
+
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    list.at(2).RegisteredName = u"Bee"_s;
+    model.renamed(1);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.first().at(0).toModelIndex().row(), 1);
+    list.append(DefaultBoard(u"D"_s));
+    model.appended();
+    QCOMPARE(names(), (QStringList { u"A"_s, u"Bee"_s, u"C"_s, u"D"_s }));
+    list.removeAt(list.count());
+    model.removedLast();
+    RemoveBoards(list, { 0, 2 });
+    model.reload();
+    QCOMPARE(names(), QStringList { u"Bee"_s });
 }
 
 void TestWindowLogic::removeBoards()

@@ -10,6 +10,7 @@
 #include <model/listfiles.h>
 #include <model/programfiles.h>
 #include <ui/logic/boardfiles.h>
+#include <ui/logic/boardlistmodel.h>
 #include <ui/logic/mainlistlogic.h>
 #include <ui/logic/manuallookup.h>
 #include <ui/logic/placement.h>
@@ -29,7 +30,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
@@ -108,8 +109,11 @@ void MainWindow::makeControls(QWidget *central)
 {
     m_listLabel = new QLabel(u"登録されている BBS (&L)"_s, central);
     m_listLabel->setObjectName(u"lblRegisteredBBS"_s);
-    m_list = new QListWidget(central);
+    m_list = new QListView(central);
     m_list->setObjectName(u"lstRegisteredBBS"_s);
+    m_boards = new BoardListModel(m_context.stores.bbsList, this);
+    m_list->setModel(m_boards);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setAccessibleName(u"登録されている BBS"_s); // the label's caption, without its key
     m_listLabel->setBuddy(m_list);
@@ -171,9 +175,11 @@ void MainWindow::layOut(QWidget *central)
 
 void MainWindow::connectControls()
 {
-    connect(m_list, &QListWidget::itemSelectionChanged, this, &MainWindow::selectionChanged);
-    connect(m_list, &QListWidget::currentRowChanged, this, &MainWindow::currentChanged);
-    connect(m_list, &QListWidget::itemDoubleClicked, this, &MainWindow::changeSettings);
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+        &MainWindow::selectionChanged);
+    connect(
+        m_list->selectionModel(), &QItemSelectionModel::currentChanged, this, &MainWindow::currentChanged);
+    connect(m_list, &QAbstractItemView::doubleClicked, this, &MainWindow::changeSettings);
     connect(m_bind, &QPushButton::clicked, this, &MainWindow::bind);
     connect(m_setting, &QPushButton::clicked, this, &MainWindow::changeSettings);
     connect(m_up, &QPushButton::clicked, this, &MainWindow::moveUp);
@@ -217,7 +223,7 @@ void MainWindow::buildMenus()
     connect(m_listMenu, &QMenu::aboutToShow, this, [this] {
         if (m_binding) // everything stays grey
             return;
-        const bool one = m_list->selectedItems().size() == 1;
+        const bool one = selectedRows().size() == 1;
         for (QAction *action : { m_settingAction, m_openOutputAction, m_openInputAction })
             action->setEnabled(one);
     });
@@ -295,10 +301,8 @@ QPointF MainWindow::positionTwips() const
 
 void MainWindow::fillList()
 {
-    const QSignalBlocker blocker(m_list);
-    m_list->clear();
-    for (const BbsRecord &board : std::as_const(m_context.stores.bbsList))
-        m_list->addItem(board.RegisteredName);
+    // A reset drops the selection and the current row without a signal, as refilling did.
+    m_boards->reload();
 }
 
 void MainWindow::setEnabling(const ListCommandEnabling &e)
@@ -323,47 +327,55 @@ void MainWindow::enterEmptyListState()
 
 void MainWindow::selectionChanged()
 {
-    m_emptyListState = m_list->count() == 0;
-    setEnabling(EnablingForSelection(m_list->currentRow(), m_list->count()));
+    m_emptyListState = m_boards->rowCount() == 0;
+    setEnabling(EnablingForSelection(currentRow(), m_boards->rowCount()));
 }
 
 void MainWindow::currentChanged()
 {
     // Moving the focus item alone (Ctrl+arrows) changes what ↑ and ↓ can do.
     if (!m_emptyListState)
-        setEnabling(EnablingForSelection(m_list->currentRow(), m_list->count()));
+        setEnabling(EnablingForSelection(currentRow(), m_boards->rowCount()));
 }
 
 void MainWindow::selectOnly(int row)
 {
-    m_list->clearSelection();
-    m_list->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+    m_list->selectionModel()->setCurrentIndex(m_boards->index(row), QItemSelectionModel::ClearAndSelect);
     selectionChanged();
 }
 
-int MainWindow::currentRow() const { return m_list->currentRow(); }
-
-void MainWindow::renameRow(int row, const QString &name)
+int MainWindow::currentRow() const
 {
-    if (QListWidgetItem *item = m_list->item(row))
-        item->setText(name);
+    const QModelIndex current = m_list->currentIndex();
+    return current.isValid() ? current.row() : -1;
 }
+
+QList<int> MainWindow::selectedRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex &index : m_list->selectionModel()->selectedRows())
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void MainWindow::renameRow(int row, const QString &) { m_boards->renamed(row); }
 
 void MainWindow::makeCurrent(int row) { selectOnly(row); }
 
-void MainWindow::appendRow(const QString &name)
+void MainWindow::appendRow(const QString &) // the board is in the store by now
 {
-    m_list->addItem(name);
-    selectOnly(m_list->count() - 1);
+    m_boards->appended();
+    selectOnly(m_boards->rowCount() - 1);
 }
 
 void MainWindow::removeLastRow()
 {
     {
-        const QSignalBlocker blocker(m_list);
-        delete m_list->takeItem(m_list->count() - 1);
+        const QSignalBlocker blocker(m_list->selectionModel());
+        m_boards->removedLast();
     }
-    if (m_list->count() == 0)
+    if (m_boards->rowCount() == 0)
         enterEmptyListState();
     else
         selectionChanged();
@@ -371,7 +383,7 @@ void MainWindow::removeLastRow()
 
 bool MainWindow::oneBoardChosen()
 {
-    switch (ChooseSettingsChange(int(m_list->selectedItems().size()))) {
+    switch (ChooseSettingsChange(int(selectedRows().size()))) {
     case SettingsChangeChoice::NoneSelected:
         m_context.prompts.showMessage(this, QString::fromUtf8(NoBoardSelectedMessage));
         return false;
@@ -398,13 +410,10 @@ void MainWindow::deleteBoards()
     if (!m_context.prompts.askOkCancel(
             this, QString::fromUtf8(DeleteQuestion), QString::fromUtf8(DeleteCaption)))
         return;
-    const int remembered = m_list->currentRow();
-    QList<int> rows;
-    for (const QListWidgetItem *item : m_list->selectedItems())
-        rows << m_list->row(item);
-    RemoveBoards(m_context.stores.bbsList, rows);
+    const int remembered = currentRow();
+    RemoveBoards(m_context.stores.bbsList, selectedRows());
     fillList();
-    const int row = RowAfterDelete(remembered, m_list->count());
+    const int row = RowAfterDelete(remembered, m_boards->rowCount());
     if (row < 0)
         enterEmptyListState();
     else
@@ -420,7 +429,7 @@ void MainWindow::moveDown() { moveCurrent(MoveBoardDown); }
 void MainWindow::moveCurrent(int (*moveBoard)(BbsList &, int))
 {
     // Nothing is written: bbs.lst follows at its next write.
-    const int row = moveBoard(m_context.stores.bbsList, m_list->currentRow());
+    const int row = moveBoard(m_context.stores.bbsList, currentRow());
     if (row < 0)
         return;
     fillList();
@@ -440,8 +449,8 @@ void MainWindow::bind()
     if (m_binding)
         return;
     QList<qsizetype> positions;
-    for (const QListWidgetItem *item : m_list->selectedItems())
-        positions << m_list->row(item) + 1;
+    for (const int row : selectedRows())
+        positions << row + 1;
 
     m_binding = true;
     m_bindLog.reset();
@@ -579,7 +588,7 @@ void MainWindow::openBoardFile(BoardFileKind kind)
     // One board, as for the settings change.
     if (!oneBoardChosen())
         return;
-    const qsizetype position = m_list->currentRow() + 1;
+    const qsizetype position = currentRow() + 1;
     if (position < 1 || position > m_context.stores.bbsList.count())
         return;
     const BoardFileToOpen choice = ChooseBoardFileToOpen(m_context.stores.bbsList.at(position), kind);

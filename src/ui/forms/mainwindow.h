@@ -16,7 +16,8 @@
 enum class BoardFileKind;
 class QAction;
 class QLabel;
-class QListWidget;
+class QListView;
+class BoardListModel;
 class QMenu;
 class QProgressBar;
 class QPushButton;
@@ -91,6 +92,7 @@ private:
     void place();
     void fillList();
     void selectOnly(int row);
+    QList<int> selectedRows() const; // in list order
     // Exactly one board selected; else the user is told why nothing happens.
     bool oneBoardChosen();
     void moveCurrent(int (*move)(BbsList &, int));
@@ -115,7 +117,8 @@ private:
 
     AppContext m_context;
     QLabel *m_listLabel = nullptr;
-    QListWidget *m_list = nullptr;
+    QListView *m_list = nullptr; // a view of m_boards
+    BoardListModel *m_boards = nullptr;
     QPushButton *m_bind = nullptr;
     QPushButton *m_setting = nullptr;
     QPushButton *m_up = nullptr;
