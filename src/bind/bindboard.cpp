@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <exception>
 #include <optional>
+#include <utility>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
@@ -36,13 +37,16 @@ const QString UsedPageChangedLine
     = u"　★次の使用済み入力ファイルは、読み込んだあとで保存し直されたため、削除しませんでした。"_s;
 
 // Each selected board moves the progress bar by BoardSteps; within a board's share the bar stands
-// at StartedStep once its name is in the log, at PagesReadStep once the output file and the pages
-// are read, moves through CuttingSteps while they are cut (in proportion to their bytes), and
-// stands at BoardSteps when the board is done.
+// at StartedStep once its name is in the log, moves on to CutStep as the output file and the pages
+// are read and cut (in proportion to their bytes, as each page is done: reading and cutting go
+// together on the thread pool), stands at DedupStep and SortedStep once the merged articles are
+// rid of duplicates and sorted (on a large board each takes a while), then moves on to
+// BoardSteps as the files are written.
 constexpr int BoardSteps = 100;
 constexpr int StartedStep = 1;
-constexpr int PagesReadStep = 5;
-constexpr int CuttingSteps = 90;
+constexpr int CutStep = 70;
+constexpr int DedupStep = 75;
+constexpr int SortedStep = 80;
 
 // Without serial files only the newest articles of the output file are cut and the rest is
 // copied through. Counted whole, a long output file would take most of the bar though it is
@@ -154,12 +158,6 @@ bool TakeOffClosingLineEnd(SharedText &outputText)
     return true;
 }
 
-// Where the bar stands once done of total bytes are cut.
-int CuttingProgress(int base, qint64 done, qint64 total)
-{
-    return base + PagesReadStep + int(total > 0 ? CuttingSteps * done / total : 0);
-}
-
 // One listed file of the input directory, as the scan finds it. Reading, decoding and (once
 // the output file's articles are known) cutting a page run on the thread pool; the scan's
 // decisions and everything that reaches the log or the progress bar are taken afterwards on the
@@ -269,19 +267,38 @@ bool ReadOrCreateOutputFile(BindContext &ctx, const BbsRecord &b, SharedText &te
     return true;
 }
 
-// Every listed file whose page title is the board's, last name first, into used. False when the
-// board's bind ends here.
-bool ScanInputPages(BindContext &ctx, const BbsRecord &b, const QStringList &names, const CutSettings &cut,
-    QList<InputPage> &used)
+// The listed files, last name first, as the scan visits them.
+std::vector<InputPage> PagesToScan(const BbsRecord &b, const QStringList &names)
 {
     std::vector<InputPage> pages(static_cast<std::size_t>(names.size()));
     for (qsizetype i = 0; i < names.size(); ++i)
         pages[std::size_t(i)].path = b.InputDirName + u'/' + names.at(names.size() - 1 - i);
+    return pages;
+}
+
+// What the bar counts for the scan: every listed file is read, and cut when it is the board's.
+qint64 BytesToScan(const std::vector<InputPage> &pages, std::vector<qint64> &sizes)
+{
+    qint64 total = 0;
+    sizes.reserve(pages.size());
+    for (const InputPage &page : pages) {
+        sizes.push_back(std::max<qint64>(QFileInfo(page.path).size(), 0));
+        total += sizes.back();
+    }
+    return total;
+}
+
+// Every listed file whose page title is the board's, last name first, into used, moving the bar
+// as each is done. False when the board's bind ends here.
+bool ScanInputPages(BindContext &ctx, const BbsRecord &b, std::vector<InputPage> &pages,
+    const std::vector<qint64> &sizes, const CutSettings &cut, ByteProgress &bar, QList<InputPage> &used)
+{
+    const auto count = qsizetype(pages.size());
     bool failed = false;
     QString failure; // what the read that failed said
     bool stopped = false;
     RunOrdered(
-        names.size(), 4 * QThreadPool::globalInstance()->maxThreadCount(),
+        count, 4 * QThreadPool::globalInstance()->maxThreadCount(),
         [&](qsizetype i) { ReadInputPage(pages[std::size_t(i)], b, cut); },
         [&](qsizetype i) {
             // Between pages: what is still being read ends, nothing more is begun.
@@ -290,6 +307,7 @@ bool ScanInputPages(BindContext &ctx, const BbsRecord &b, const QStringList &nam
                 return false;
             }
             InputPage &page = pages[std::size_t(i)];
+            bar.add(sizes[std::size_t(i)]);
             if (page.skipped)
                 return true;
             ctx.CurrentReadPath = page.path;
@@ -325,22 +343,40 @@ bool ScanInputPages(BindContext &ctx, const BbsRecord &b, const QStringList &nam
     return true;
 }
 
+// The bytes the output file counts for on the bar, once it is read and cut.
+qint64 OutputWeight(const BbsRecord &b, qint64 outputBytes)
+{
+    return outputBytes > ReadBackWeightCap && !MakesSerials(b) ? ReadBackWeightCap : outputBytes;
+}
+
+// The bar showed the reading and cutting as they happened: applying the cuts afterwards leaves
+// it where it stands.
+class BarLeftAlone
+{
+public:
+    explicit BarLeftAlone(BindContext &ctx)
+        : m_ctx(ctx)
+        , m_progress(std::exchange(ctx.progress, nullptr))
+    {
+    }
+    ~BarLeftAlone() { m_ctx.progress = m_progress; }
+    Q_DISABLE_COPY_MOVE(BarLeftAlone)
+
+private:
+    BindContext &m_ctx;
+    BindProgress *m_progress;
+};
+
 // The output file's articles, then every page's, into the state. False when the board's bind
 // ends here.
-bool ApplyCuts(BindContext &ctx, BoardBindState &state, const BbsRecord &b, int base, PageCut outputCut,
+bool ApplyCuts(BindContext &ctx, BoardBindState &state, const BbsRecord &b, PageCut outputCut,
     qint64 outputBytes, bool closingLineEnd, QList<InputPage> &inputs, const CutSettings &settings)
 {
-    qint64 outWeight = outputBytes;
-    if (outWeight > ReadBackWeightCap && !MakesSerials(b))
-        outWeight = ReadBackWeightCap;
-    qint64 total = outWeight;
-    for (const InputPage &page : std::as_const(inputs))
-        total += page.bytes;
-    qint64 done = outWeight;
+    const BarLeftAlone bar(ctx);
     if (outputBytes > 0) {
         const ExtractOutcome outcome = outputCut.outcome;
-        ApplyPageCut(ctx, state, std::move(outputCut), ArticleSource::OutputFile, outWeight,
-            base + PagesReadStep, CuttingProgress(base, outWeight, total));
+        ApplyPageCut(
+            ctx, state, std::move(outputCut), ArticleSource::OutputFile, OutputWeight(b, outputBytes), 0, 0);
         // A footer read back keeps the line end, which the writer takes off again.
         if (closingLineEnd && !state.PageFooter.isEmpty())
             state.PageFooter += QLatin1String("\r\n");
@@ -356,15 +392,12 @@ bool ApplyCuts(BindContext &ctx, BoardBindState &state, const BbsRecord &b, int 
     for (InputPage &page : inputs) {
         if (StopHere(ctx))
             return false;
-        const int start = CuttingProgress(base, done, total);
-        done += page.bytes;
-        const int end = CuttingProgress(base, done, total);
         if (!page.cut)
             page.cut = CutPage(page.text, settings.type, settings.makeSerial, ArticleSource::InputPage,
                 ReadBackReference(state.OutputArticles), PageCodecOf(b));
         page.text = SharedText();
         const ExtractOutcome outcome = page.cut->outcome;
-        ApplyPageCut(ctx, state, std::move(*page.cut), ArticleSource::InputPage, page.bytes, start, end);
+        ApplyPageCut(ctx, state, std::move(*page.cut), ArticleSource::InputPage, page.bytes, 0, 0);
         page.cut.reset();
         // Its uncut rest would be lost with the file.
         page.cutWhole = outcome == ExtractOutcome::Done;
@@ -399,7 +432,9 @@ bool MergeAndWrite(BindContext &ctx, BoardBindState &state, const BbsRecord &b, 
                     u"　★再確認してください。" });
     }
     RemoveDuplicateArticles(state.MergedArticles);
+    ctx.setProgress(base + DedupStep);
     SortArticlesNewestFirst(state.MergedArticles);
+    ctx.setProgress(base + SortedStep);
     const qsizetype cleared = std::count_if(state.MergedArticles.cbegin(), state.MergedArticles.cend(),
         [](const ArticleRecord &r) { return r.Text.isEmpty(); });
     state.MergedArticles.resize(state.MergedArticles.size() - cleared);
@@ -414,8 +449,7 @@ bool MergeAndWrite(BindContext &ctx, BoardBindState &state, const BbsRecord &b, 
     for (const InputPage &page : inputs)
         pagePaths << page.path;
     SerialJournal journal(ctx.journalPath, b.OutputFileName, pagePaths);
-    return WriteOutputAndSerials(
-        ctx, state, b, type, &journal, { base + PagesReadStep + CuttingSteps, base + BoardSteps });
+    return WriteOutputAndSerials(ctx, state, b, type, &journal, { base + SortedStep, base + BoardSteps });
 }
 
 // The output file's cut decides how the pages are cut (against which key) and whether cutting
@@ -567,13 +601,17 @@ bool BindBoardSteps(BindContext &ctx, const Stores &stores, qsizetype boardPosit
         = CutOutputFile(outputText, outputBytes > 0, type, b, settings.cutAhead, settings.reference);
     outputText = SharedText(); // its articles keep what they need of it
 
+    std::vector<InputPage> pages = PagesToScan(b, names);
+    std::vector<qint64> sizes;
+    const qint64 outputWeight = outputBytes > 0 ? OutputWeight(b, outputBytes) : 0;
+    ByteProgress bar(ctx, base + StartedStep, base + CutStep, outputWeight + BytesToScan(pages, sizes));
+    bar.add(outputWeight); // read and cut by now
     QList<InputPage> inputs;
-    if (!ScanInputPages(ctx, b, names, settings, inputs) || StopHere(ctx))
+    if (!ScanInputPages(ctx, b, pages, sizes, settings, bar, inputs) || StopHere(ctx))
         return false;
-    ctx.setProgress(base + PagesReadStep);
 
     BoardBindState state;
-    if (!ApplyCuts(ctx, state, b, base, std::move(outputCut), outputBytes, closingLineEnd, inputs, settings))
+    if (!ApplyCuts(ctx, state, b, std::move(outputCut), outputBytes, closingLineEnd, inputs, settings))
         return false;
     const bool written = MergeAndWrite(ctx, state, b, type, inputs, base);
     if (written && autoDelete)
@@ -597,7 +635,7 @@ BindCommandResult RunBindCommand(BindContext &ctx, const Stores &stores, const Q
     QList<qsizetype> selectedPositions, ResultLogViewer *viewer, int lockWaitMs)
 {
     BindCommandResult result;
-    const BindLock lock = TakeBindLock(programDir, lockWaitMs);
+    BindLock lock = TakeBindLock(programDir, lockWaitMs);
     if (lock.status != BindLockStatus::Held) {
         result.lock = lock.status;
         result.lockMessage = lock.message;
@@ -640,6 +678,11 @@ BindCommandResult RunBindCommand(BindContext &ctx, const Stores &stores, const Q
     result.cancelled = ctx.stopped;
     ctx.setProgress(maximum);
     result.body = ctx.ResultLog;
-    result.log = FinishBind(ctx, stores.settings, programDir, viewer);
+    result.log = FinishBind(ctx, stores.settings, programDir, nullptr);
+    // Shown once the entry is stored and the lock is free: a log window left open holds up no
+    // other bind (a scheduled one, say), and a crash meanwhile loses no entry.
+    lock.lock.reset();
+    if (viewer && ShowsBindLog(stores.settings))
+        viewer->showResultLog(result.body);
     return result;
 }

@@ -32,6 +32,7 @@ struct BindCommandResult
 // The bind command over the selected positions (taken in list order), then FinishBind.
 // Holds a lock file in programDir for the whole command; a second bind started meanwhile
 // waits lockWaitMs, then gives up without touching anything, as does a bind that cannot create
-// the lock file.
+// the lock file. The viewer (may be null) is shown the log once it is stored and the lock is
+// released.
 BindCommandResult RunBindCommand(BindContext &ctx, const Stores &stores, const QString &programDir,
     QList<qsizetype> selectedPositions, ResultLogViewer *viewer, int lockWaitMs = BindLockWaitMs);

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <atomic>
 
 // How the engine moves the bind progress bar without knowing about widgets.
@@ -68,4 +69,38 @@ struct BindContext
         if (progress)
             progress->setValue(value);
     }
+};
+
+// Moves the bar from start towards end as bytes of some work (total in all) are done, so that it
+// follows the work as it happens; it never goes back and sets each value once.
+class ByteProgress
+{
+public:
+    ByteProgress(BindContext &ctx, int start, int end, qint64 total)
+        : m_ctx(ctx)
+        , m_start(start)
+        , m_end(end)
+        , m_total(total)
+        , m_shown(start)
+    {
+    }
+    void add(qint64 bytes)
+    {
+        m_done = std::min(m_done + std::max<qint64>(bytes, 0), m_total);
+        if (m_total <= 0)
+            return;
+        const int value = int(m_start + (m_end - m_start) * m_done / m_total);
+        if (value > m_shown) {
+            m_shown = value;
+            m_ctx.setProgress(value);
+        }
+    }
+
+private:
+    BindContext &m_ctx;
+    int m_start;
+    int m_end;
+    qint64 m_total;
+    qint64 m_done = 0;
+    int m_shown;
 };

@@ -28,11 +28,13 @@ QString BindLogDateLine(const QDateTime &when)
 IoStatus FinishBind(BindContext &ctx, const Settings &settings, const QString &programDir,
     ResultLogViewer *viewer, const QDateTime &now)
 {
-    if (ShowsBindLog(settings) && viewer)
-        viewer->showResultLog(ctx.ResultLog);
-
+    const QString body = ctx.ResultLog;
     ctx.ResultLog.prepend(QLatin1String(BindLogSeparator) + CrLf + BindLogDateLine(now) + CrLf + CrLf);
-    return AppendBindLog(programDir, ctx.ResultLog, settings.LogHistory);
+    const IoStatus stored = AppendBindLog(programDir, ctx.ResultLog, settings.LogHistory);
+    // Stored first, so that a crash while the window is open loses no entry.
+    if (ShowsBindLog(settings) && viewer)
+        viewer->showResultLog(body);
+    return stored;
 }
 
 IoStatus AppendBindLog(const QString &programDir, const QString &entry, qint16 logHistory)

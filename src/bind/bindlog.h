@@ -20,8 +20,8 @@ public:
 // The date line of a log entry: "yyyy/MM/dd H:mm:ss".
 QString BindLogDateLine(const QDateTime &when);
 
-// Shows the log when the settings ask for it (viewer may be null), dates it and stores it
-// as the newest entry of bindlog.txt in programDir.
+// Dates the log and stores it as the newest entry of bindlog.txt in programDir, then shows it
+// (without the dated lines) when the settings ask for it (viewer may be null).
 IoStatus FinishBind(BindContext &ctx, const Settings &settings, const QString &programDir,
     ResultLogViewer *viewer, const QDateTime &now = QDateTime::currentDateTime());
 

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -124,20 +125,11 @@ void WriteManyPages(Home &home, const BbsRecord &b, bool withOutputFile)
                                             u"<blockquote>y</blockquote></blockquote>"_s));
 }
 
-// The result log and progress of the plain loop.
-struct PlainLoop
-{
-    QString resultLog;
-    QList<int> progress;
-};
-
 // The plain loop: the output file, then the pages in the listing's order, last name first,
 // read and cut one by one.
-PlainLoop CutInThePlainLoop(const BbsRecord &b, const BbsTypeRecord &type, bool withOutputFile)
+QString CutInThePlainLoop(const BbsRecord &b, const BbsTypeRecord &type, bool withOutputFile)
 {
     BindContext plain;
-    RecordingProgress plainProgress;
-    plain.progress = &plainProgress;
     BoardBindState state;
     QString outputText = withOutputFile ? ReadFileText(b.OutputFileName).valueOr(QString()) : QString();
     QStringList texts;
@@ -164,7 +156,7 @@ PlainLoop CutInThePlainLoop(const BbsRecord &b, const BbsTypeRecord &type, bool 
             progressAt(done), progressAt(done + weight));
         done += weight;
     }
-    return { plain.ResultLog, plainProgress.values };
+    return plain.ResultLog;
 }
 
 } // namespace
@@ -194,10 +186,13 @@ private slots:
     void serialRollOver();
     void footerLineEndsPerFile_data();
     void footerLineEndsPerFile();
+    void progressFollowsReading_data();
+    void progressFollowsReading();
     void progressMovesWhileFilesAreWritten();
     void parallelBindMatchesPlainLoop_data();
     void parallelBindMatchesPlainLoop();
     void command();
+    void logShownOnceStoredAndUnlocked();
     void lockedCommandTouchesNothing();
     void unwritableLogIsReported();
 };
@@ -740,6 +735,63 @@ void TestBindBoard::footerLineEndsPerFile()
     }
 }
 
+void TestBindBoard::progressFollowsReading_data()
+{
+    QTest::addColumn<bool>("withOutputFile");
+    QTest::newRow("into a new output file") << false;
+    QTest::newRow("against an output file") << true;
+}
+
+// Reading and cutting the pages is where a large board's time goes: the bar moves while they are
+// read, page by page, rather than all at once after the last, then on to the board's end.
+void TestBindBoard::progressFollowsReading()
+{
+    QFETCH(bool, withOutputFile);
+    constexpr int Pages = 40;
+    Home home;
+    BbsRecord &b = home.addBoard(Aaa);
+    if (withOutputFile)
+        WriteCp932(b.OutputFileName, Page(home.type(Aaa), u"T"_s, NumberedArticles(0, 30)));
+    for (int k = 0; k < Pages; ++k)
+        home.savePage(u"p%1.htm"_s.arg(k, 2, 10, QChar(u'0')), Aaa, NumberedArticles(30 + 5 * k, 40 + 5 * k));
+
+    // Each value with the page being read when it was set.
+    class ReadingProgress final : public BindProgress
+    {
+    public:
+        explicit ReadingProgress(const BindContext &ctx)
+            : m_ctx(ctx)
+        {
+        }
+        void setRange(int, int) override { }
+        void setValue(int value) override
+        {
+            values << value;
+            reading << m_ctx.CurrentReadPath;
+        }
+        QList<int> values;
+        QStringList reading;
+
+    private:
+        const BindContext &m_ctx;
+    };
+    BindContext ctx;
+    ReadingProgress progress(ctx);
+    ctx.progress = &progress;
+    QVERIFY2(BindBoard(ctx, home.stores, 1, 2), qPrintable(ctx.ResultLog)); // the second selected: base 100
+
+    QVERIFY(std::is_sorted(progress.values.begin(), progress.values.end()));
+    QCOMPARE(progress.values.first(), 101);
+    QVERIFY(progress.values.contains(170)); // every page read and cut
+    QCOMPARE(progress.values.last(), 200);
+    QSet<QString> pagesWhileMoving;
+    for (qsizetype i = 0; i < progress.values.size(); ++i) {
+        if (progress.values[i] > 101 && progress.values[i] < 170 && progress.reading[i].contains(u"/in/"_s))
+            pagesWhileMoving.insert(progress.reading[i]);
+    }
+    QVERIFY2(pagesWhileMoving.size() >= Pages / 2, qPrintable(QString::number(pagesWhileMoving.size())));
+}
+
 // Writing many serial files takes a while: the bar moves on from where cutting left it, file by
 // file, to the board's end, and never back.
 void TestBindBoard::progressMovesWhileFilesAreWritten()
@@ -759,12 +811,12 @@ void TestBindBoard::progressMovesWhileFilesAreWritten()
     QVERIFY2(
         BindBoard(ctx, home.stores, 1, 3), qPrintable(ctx.ResultLog)); // the third one selected: base 200
     QCOMPARE(ctx.ResultLog.count(u"　★連番ファイルを新規に作成しました。"_s), 19);
-    const qsizetype cut = progress.values.indexOf(295);
+    const qsizetype cut = progress.values.indexOf(280); // merged and sorted
     QVERIFY2(cut > 0, qPrintable(QString::number(progress.values.size())));
     const QList<int> writing = progress.values.sliced(cut);
     QVERIFY(std::is_sorted(writing.begin(), writing.end()));
     QCOMPARE(writing.last(), 300);
-    for (const int value : { 296, 297, 298, 299 })
+    for (const int value : { 284, 288, 292, 296 })
         QVERIFY2(writing.contains(value), qPrintable(QString::number(value)));
 }
 
@@ -788,13 +840,13 @@ void TestBindBoard::parallelBindMatchesPlainLoop()
     b.OutputArticleSize = 32767;
     WriteManyPages(home, b, withOutputFile);
 
-    const PlainLoop plain = CutInThePlainLoop(b, home.type(Aaa), withOutputFile);
-    const QList<int> expectedProgress = QList<int> { 1, 5 } + plain.progress;
-    QVERIFY(plain.resultLog.contains(u"　★入力ファイルからの記事の切り出し中に、エラーが発生しています。"_s));
+    const QString plainLog = CutInThePlainLoop(b, home.type(Aaa), withOutputFile);
+    QVERIFY(plainLog.contains(u"　★入力ファイルからの記事の切り出し中に、エラーが発生しています。"_s));
 
     const QByteArray outputBefore = withOutputFile ? ReadBytes(b.OutputFileName) : QByteArray();
     QByteArray firstOutput;
     QString firstLog;
+    QList<int> firstProgress;
     for (const int threads : { 1, 8 }) {
         QThreadPool::globalInstance()->setMaxThreadCount(threads);
         if (withOutputFile)
@@ -807,17 +859,18 @@ void TestBindBoard::parallelBindMatchesPlainLoop()
         const bool written = BindBoard(ctx, home.stores, 1, 1);
         QThreadPool::globalInstance()->setMaxThreadCount(QThread::idealThreadCount());
         QVERIFY2(written, qPrintable(ctx.ResultLog));
-        QCOMPARE(progress.values.first(expectedProgress.size()), expectedProgress);
-        // Then the writing moves the bar on to the board's end.
-        const QList<int> writing = progress.values.sliced(expectedProgress.size());
-        QVERIFY(!writing.isEmpty() && writing.last() == 100);
-        QVERIFY(std::is_sorted(writing.begin(), writing.end()) && writing.first() >= expectedProgress.last());
-        QVERIFY(ctx.ResultLog.contains(plain.resultLog));
+        // The pages are taken in the listing's order however many threads read them: the bar
+        // moves the same way, forward only, to the board's end.
+        QVERIFY(std::is_sorted(progress.values.begin(), progress.values.end()));
+        QCOMPARE(progress.values.last(), 100);
+        QVERIFY(ctx.ResultLog.contains(plainLog));
         if (threads == 1) {
             firstOutput = ReadBytes(b.OutputFileName);
             firstLog = ctx.ResultLog;
+            firstProgress = progress.values;
         } else {
             QCOMPARE(ctx.ResultLog, firstLog);
+            QCOMPARE(progress.values, firstProgress);
             QVERIFY(ReadBytes(b.OutputFileName) == firstOutput);
         }
     }
@@ -851,10 +904,47 @@ void TestBindBoard::command()
     QCOMPARE(progress.values.first(), 0);
     QCOMPARE(progress.values.last(), 200);
     QVERIFY(progress.values.contains(101));
-    QVERIFY(progress.values.contains(105));
+    QVERIFY(progress.values.contains(170)); // the second board's pages read and cut
     const QString stored = ReadCp932(home.path(u"bindlog.txt"_s));
     QVERIFY(stored.startsWith(u"------------------------------\r\n"_s));
     QVERIFY(stored.endsWith(result.body + u"\r\n"_s));
+}
+
+// While the log is shown (a window the user may leave open), another bind can take the lock and
+// the entry is on disk already.
+void TestBindBoard::logShownOnceStoredAndUnlocked()
+{
+    Home home;
+    home.stores.settings.ShowBindLog = 1;
+    home.addBoard(Aaa);
+    home.savePage(u"p.htm"_s, Aaa, { Article(Aaa, 1, 10, u"a"_s) });
+    class Probe final : public ResultLogViewer
+    {
+    public:
+        explicit Probe(const QString &dir)
+            : m_dir(dir)
+        {
+        }
+        void showResultLog(const QString &log) override
+        {
+            shown = log;
+            lockFree = TakeBindLock(m_dir, 0).status == BindLockStatus::Held;
+            stored = ReadCp932(m_dir + u"/bindlog.txt"_s);
+        }
+        QString shown;
+        bool lockFree = false;
+        QString stored;
+
+    private:
+        QString m_dir;
+    } probe(home.tmp.path());
+    BindContext ctx;
+    const BindCommandResult result = RunBindCommand(ctx, home.stores, home.tmp.path(), { 1 }, &probe);
+    QVERIFY(result.log);
+    QCOMPARE(probe.shown, result.body);
+    QVERIFY(probe.lockFree);
+    QVERIFY(probe.stored.startsWith(u"------------------------------\r\n"_s));
+    QVERIFY(probe.stored.endsWith(result.body + u"\r\n"_s));
 }
 
 void TestBindBoard::lockedCommandTouchesNothing()

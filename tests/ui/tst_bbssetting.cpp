@@ -16,7 +16,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -172,10 +172,10 @@ void TestBbsSetting::checksRefuseThenOkStores()
     QCOMPARE(b.Comment, u"one\r\ntwo"_s);
     QCOMPARE(b.MakeSerial, u"1"_s);
     QCOMPARE(m_h->stores.settings.ExtensionPreference, qint16(1));
-    auto *list = Child<QListWidget>(m_window.get(), "lstRegisteredBBS");
-    QCOMPARE(list->item(1)->text(), u"Renamed"_s);
-    QCOMPARE(list->currentRow(), 1);
-    QCOMPARE(list->selectedItems().size(), 1);
+    auto *list = Child<QListView>(m_window.get(), "lstRegisteredBBS");
+    QCOMPARE(list->model()->index(1, 0).data().toString(), u"Renamed"_s);
+    QCOMPARE(list->currentIndex().row(), 1);
+    QCOMPARE(list->selectionModel()->selectedRows().size(), 1);
     const QString file = Cp932::Decode(bbsList());
     QVERIFY(file.contains(u"[Board A]\r\n"_s));
     QVERIFY(file.contains(u"[Renamed]\r\nBbsTitle=Title B\r\nBbsType=t5\r\n"_s));
@@ -197,7 +197,8 @@ void TestBbsSetting::applyThenCancelKeepsTheEdit()
     QCOMPARE(m_h->stores.bbsList.count(), 3);
     QCOMPARE(m_h->stores.bbsList[1].RegisteredName, u"Applied"_s);
     QCOMPARE(bbsList(), applied);
-    QCOMPARE(Child<QListWidget>(m_window.get(), "lstRegisteredBBS")->item(0)->text(), u"Applied"_s);
+    QCOMPARE(Child<QListView>(m_window.get(), "lstRegisteredBBS")->model()->index(0, 0).data().toString(),
+        u"Applied"_s);
 }
 
 void TestBbsSetting::typeDelete_data()

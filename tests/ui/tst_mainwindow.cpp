@@ -1,9 +1,11 @@
 // The main window driven by objectName: start-up, the list commands, binding, the log window
 // and shut-down.
 
+#include "../support/bindsteps.h"
 #include "../support/testfiles.h"
 #include "../support/uiharness.h"
 
+#include <bind/bindlock.h>
 #include <cli/clicommands.h>
 #include <model/listfiles.h>
 #include <ui/forms/mainwindow.h>
@@ -17,7 +19,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -27,6 +29,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QUrl>
 
 using namespace Qt::Literals::StringLiterals;
@@ -83,21 +86,21 @@ struct Window
         window.show();
     }
 
-    QListWidget *list() { return window.findChild<QListWidget *>(u"lstRegisteredBBS"_s); }
+    QListView *list() { return window.findChild<QListView *>(u"lstRegisteredBBS"_s); }
     QPushButton *button(const char *name) { return window.findChild<QPushButton *>(QLatin1String(name)); }
     QAction *action(const char *name) { return window.findChild<QAction *>(QLatin1String(name)); }
     QStringList names()
     {
         QStringList n;
-        for (int i = 0; i < list()->count(); ++i)
-            n << list()->item(i)->text();
+        for (int i = 0; i < list()->model()->rowCount(); ++i)
+            n << list()->model()->index(i, 0).data().toString();
         return n;
     }
     // A user's click on a row, with Ctrl to add it to the selection.
     void click(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QListWidget *l = list();
-        const QRect rect = l->visualItemRect(l->item(row));
+        QListView *l = list();
+        const QRect rect = l->visualRect(l->model()->index(row, 0));
         QTest::mouseClick(l->viewport(), Qt::LeftButton, modifiers, rect.center());
     }
     // bind, setting, delete, up, down, as on and off.
@@ -131,6 +134,7 @@ private slots:
     void settingsChangeMessages();
     void bindFromWindowAsHeadless();
     void logWindowFromMenuOnFreshInstall();
+    void logWindowKeepsItsSize();
     void closeWritesTheFiles();
     void closeRefusedDuringBind();
     void bindOutcomeMessages();
@@ -164,7 +168,8 @@ void TestMainWindow::firstStart()
     QVERIFY(h.prompts.shown.isEmpty());
 
     QCOMPARE(w.window.windowTitle(), u"Varnoke for Web BBS"_s);
-    QCOMPARE(w.list()->count(), 0);
+    QCOMPARE(w.list()->accessibleName(), u"登録されている BBS"_s);
+    QCOMPARE(w.list()->model()->rowCount(), 0);
     QCOMPARE(w.list()->selectionMode(), QAbstractItemView::ExtendedSelection);
     QCOMPARE(w.enabling(), u"00000000"_s);
     QVERIFY(!w.window.findChild<QProgressBar *>(u"ProgBar_1"_s)->isVisible());
@@ -181,25 +186,35 @@ void TestMainWindow::storedPosition_data()
 {
     QTest::addColumn<int>("top");
     QTest::addColumn<int>("left");
-    QTest::addColumn<bool>("stored");
-    QTest::newRow("stored position used") << 1500 << 3000 << true;
-    QTest::newRow("off every screen: centred") << 1500 << 30000 << false;
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("stored position used") << 1500 << 3000 << u"stored"_s;
+    QTest::newRow("off every screen: centred") << 1500 << 30000 << u"centred"_s;
+    // As a position stored at a lower dpi or on a larger screen reads: the title bar shows, the
+    // rest would be off the screen.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const int tpp = qRound(1440.0 / QGuiApplication::primaryScreen()->logicalDotsPerInchY());
+    QTest::newRow("past the bottom-right edge: pulled onto the screen")
+        << (screen.bottom() - 60) * tpp << (screen.right() - 100) * tpp << u"on screen"_s;
 }
 
 void TestMainWindow::storedPosition()
 {
     QFETCH(int, top);
     QFETCH(int, left);
-    QFETCH(bool, stored);
+    QFETCH(QString, expected);
     UiHarness h;
     WriteSettings(h, 0, 1, top, left);
     Window w(h);
     const int tpp = qRound(1440.0 / QGuiApplication::primaryScreen()->logicalDotsPerInchY());
-    if (stored) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    if (expected == u"stored") {
         QCOMPARE(w.window.pos(), QPoint(left / tpp, top / tpp));
-    } else {
-        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    } else if (expected == u"centred") {
         QVERIFY(qAbs(w.window.frameGeometry().center().x() - screen.center().x()) <= 4);
+    } else {
+        // The frame's margins are the window manager's, told only once the window is shown.
+        QTRY_VERIFY(screen.contains(w.window.frameGeometry()));
+        QVERIFY(w.window.x() < left / tpp && w.window.y() < top / tpp);
     }
 }
 
@@ -215,7 +230,7 @@ void TestMainWindow::selectionEnabling()
     w.click(0);
     QCOMPARE(w.enabling(), u"11101111"_s);
     w.click(2, Qt::ShiftModifier);
-    QCOMPARE(w.list()->selectedItems().size(), 3);
+    QCOMPARE(w.list()->selectionModel()->selectedRows().size(), 3);
     QCOMPARE(w.enabling(), u"11110111"_s);
     // The menu's settings change is on for exactly one selected item.
     QMenu *menu = w.window.findChild<QMenu *>(u"mnuListItem"_s);
@@ -243,8 +258,8 @@ void TestMainWindow::deleteBoards()
     QCOMPARE(w.names(), (QStringList { u"A"_s, QString() }));
     QCOMPARE(h.stores.bbsList.count(), 2);
     // The current row (3) is gone: the new last row is selected.
-    QCOMPARE(w.list()->currentRow(), 1);
-    QCOMPARE(w.list()->selectedItems().size(), 1);
+    QCOMPARE(w.list()->currentIndex().row(), 1);
+    QCOMPARE(w.list()->selectionModel()->selectedRows().size(), 1);
     QCOMPARE(ReadCp932(h.path(u"bbs.lst"_s)), Cp932::Decode(BbsListFileBytes(h.stores.bbsList)));
     BbsList onDisk;
     ReadBbsListText(ReadCp932(h.path(u"bbs.lst"_s)), onDisk);
@@ -254,7 +269,7 @@ void TestMainWindow::deleteBoards()
     w.click(0);
     w.click(1, Qt::ShiftModifier);
     w.action("mnuDelete")->trigger();
-    QCOMPARE(w.list()->count(), 0);
+    QCOMPARE(w.list()->model()->rowCount(), 0);
     QCOMPARE(w.enabling(), u"00000000"_s);
     QCOMPARE(ReadBytes(h.path(u"bbs.lst"_s), "missing"), QByteArray());
 }
@@ -272,12 +287,12 @@ void TestMainWindow::deleteCancelledAndWithNoSelection()
 
     // OK with nothing selected removes nothing and selects the row at the former current index.
     w.list()->clearSelection();
-    QVERIFY(w.list()->selectedItems().isEmpty());
+    QVERIFY(w.list()->selectionModel()->selectedRows().isEmpty());
     QFile::remove(h.path(u"bbs.lst"_s));
     w.button("cmdDelete")->click();
     QCOMPARE(w.names(), (QStringList { u"A"_s, u"B"_s }));
-    QCOMPARE(w.list()->currentRow(), 1);
-    QVERIFY(w.list()->item(1)->isSelected());
+    QCOMPARE(w.list()->currentIndex().row(), 1);
+    QVERIFY(w.list()->selectionModel()->isRowSelected(1));
     QCOMPARE(ReadBytes(h.path(u"bbs.lst"_s)), BbsListFileBytes(h.stores.bbsList));
 }
 
@@ -309,18 +324,18 @@ void TestMainWindow::moveUpAndDown()
     w.click(1);
     w.click(2, Qt::ControlModifier);
     w.click(1, Qt::ControlModifier); // B current again, C still selected
-    QCOMPARE(w.list()->currentRow(), 1);
+    QCOMPARE(w.list()->currentIndex().row(), 1);
     w.button("cmdUp")->click();
     QCOMPARE(w.names(), (QStringList { u"B"_s, u"A"_s, u"C"_s }));
     QCOMPARE(h.stores.bbsList.at(1).RegisteredName, u"B"_s);
-    QCOMPARE(w.list()->currentRow(), 0);
-    QCOMPARE(w.list()->selectedItems().size(), 1);
+    QCOMPARE(w.list()->currentIndex().row(), 0);
+    QCOMPARE(w.list()->selectionModel()->selectedRows().size(), 1);
     QVERIFY(!w.button("cmdUp")->isEnabled());
     QVERIFY(w.button("cmdDown")->isEnabled());
     w.button("cmdDown")->click();
     w.button("cmdDown")->click();
     QCOMPARE(w.names(), (QStringList { u"A"_s, u"C"_s, u"B"_s }));
-    QCOMPARE(w.list()->currentRow(), 2);
+    QCOMPARE(w.list()->currentIndex().row(), 2);
     QVERIFY(!w.button("cmdDown")->isEnabled());
     // Moving writes nothing; bbs.lst follows at its next write.
     QCOMPARE(ReadCp932(h.path(u"bbs.lst"_s)), Section(u"A"_s) + Section(u"B"_s) + Section(u"C"_s));
@@ -361,17 +376,25 @@ void TestMainWindow::bindFromWindowAsHeadless()
     w.click(1, Qt::ControlModifier);
     QString shown;
     bool barVisible = false;
+    bool lockFree = false;
+    QString storedWhileShown;
     OnNextModal([&](QWidget *modal) {
         QCOMPARE(modal->objectName(), u"frmResultLog"_s);
         QCOMPARE(modal->windowTitle(), u"結合操作ログ"_s);
         shown = modal->findChild<QPlainTextEdit *>(u"txtResultLog"_s)->toPlainText();
         barVisible = w.window.findChild<QProgressBar *>(u"ProgBar_1"_s)->isVisible();
         QVERIFY(w.window.isBinding());
+        // A window left open holds up no other bind, and its entry is stored already.
+        lockFree = TakeBindLock(h.home.path(), 0).status == BindLockStatus::Held;
+        storedWhileShown = ReadCp932(h.path(u"bindlog.txt"_s));
         ClickButton(modal, "cmdOK");
     });
-    w.button("cmdBind")->click();
+    QVERIFY(PressBindAndWait(w.window));
     QVERIFY(!w.window.isBinding());
     QVERIFY(barVisible);
+    QVERIFY(lockFree);
+    QCOMPARE(storedWhileShown, ReadCp932(h.path(u"bindlog.txt"_s)));
+    QVERIFY(!storedWhileShown.isEmpty());
     QVERIFY(!w.window.findChild<QProgressBar *>(u"ProgBar_1"_s)->isVisible());
     QCOMPARE(h.prompts.shown.size(), 0);
 
@@ -417,6 +440,43 @@ void TestMainWindow::logWindowFromMenuOnFreshInstall()
     w.action("mnuBindLog")->trigger();
     QVERIFY(window);
     QCOMPARE(shown, u"ログは記録されていません。"_s);
+}
+
+// The log window opens again at the size the user gave it, and at every size its text box ends
+// below a whole line, the button whole beneath it.
+void TestMainWindow::logWindowKeepsItsSize()
+{
+    UiHarness h;
+    WriteCp932(h.path(u"bindlog.txt"_s), Lines(QStringList(40, u"　★出力ファイルを新規に作成しました。"_s)));
+    Window w(h);
+    const auto wholeLines = [](QWidget *modal) {
+        auto *text = modal->findChild<QPlainTextEdit *>(u"txtResultLog"_s);
+        auto *ok = modal->findChild<QPushButton *>(u"cmdOK"_s);
+        const int lines = text->viewport()->height() - 2 * int(text->document()->documentMargin());
+        return lines > 0 && lines % text->fontMetrics().lineSpacing() == 0
+            && text->geometry().bottom() < ok->geometry().top() && ok->geometry().bottom() < modal->height();
+    };
+    QSize given;
+    bool whole = true;
+    OnNextModal([&](QWidget *modal) {
+        for (int more = 0; more < 40; more += 7) {
+            modal->resize(modal->width() + 11, modal->minimumHeight() + 3 * more);
+            whole = whole && wholeLines(modal);
+        }
+        given = modal->size();
+        ClickButton(modal, "cmdOK");
+    });
+    w.action("mnuBindLog")->trigger();
+    QVERIFY(whole);
+    QSize reopened;
+    OnNextModal([&](QWidget *modal) {
+        reopened = modal->size();
+        whole = wholeLines(modal);
+        ClickButton(modal, "cmdOK");
+    });
+    w.action("mnuBindLog")->trigger();
+    QCOMPARE(reopened, given);
+    QVERIFY(whole);
 }
 
 void TestMainWindow::closeWritesTheFiles()
@@ -472,7 +532,7 @@ void TestMainWindow::closeRefusedDuringBind()
         clicksDropped = h.prompts.shown.isEmpty();
         ClickButton(modal, "cmdOK");
     });
-    w.button("cmdBind")->click();
+    QVERIFY(PressBindAndWait(w.window));
     QVERIFY(stillOpen);
     QVERIFY(clicksDropped);
     QCoreApplication::processEvents();
@@ -491,7 +551,7 @@ void TestMainWindow::bindOutcomeMessages()
     Window w(h);
     w.click(0);
     QVERIFY(QDir().mkdir(h.path(u"varnoke.lock"_s)));
-    w.button("cmdBind")->click();
+    QVERIFY(PressBindAndWait(w.window));
     QCOMPARE(h.prompts.shown.size(), 1);
     QVERIFY(h.prompts.lastText().contains(u"ロックファイル"_s));
     QVERIFY(h.prompts.lastText().contains(h.path(u"varnoke.lock"_s)));
@@ -501,7 +561,7 @@ void TestMainWindow::bindOutcomeMessages()
     QVERIFY(QFile::remove(h.path(u"bindlog.txt"_s)));
     QVERIFY(QDir().mkdir(h.path(u"bindlog.txt"_s)));
     h.prompts.clear();
-    w.button("cmdBind")->click();
+    QVERIFY(PressBindAndWait(w.window));
     QCOMPARE(h.prompts.shown.size(), 1);
     QVERIFY(h.prompts.lastText().startsWith(u"結合操作ログを保存できませんでした。"_s));
     QVERIFY(h.prompts.lastText().contains(u"bindlog.txt"_s));
@@ -581,9 +641,12 @@ void TestMainWindow::emptyListSaysWhatToDo()
     QCOMPARE(hint->text(), QString::fromUtf8(EmptyListHint));
     QCOMPARE(
         QAccessible::queryAccessibleInterface(w.list())->text(QAccessible::Name), u"登録されている BBS"_s);
+    h.stores.bbsList.append(BbsRecord());
+    h.stores.bbsList.last().RegisteredName = u"板"_s;
     w.window.appendRow(u"板"_s);
     QVERIFY(!hint->isVisible());
-    w.list()->clear();
+    h.stores.bbsList.removeAt(h.stores.bbsList.count());
+    w.window.removeLastRow();
     QVERIFY(hint->isVisible());
 }
 

@@ -2,22 +2,28 @@
 // file manager, and opening a board's output file and input folder.
 
 #include "../support/bindfixtures.h"
+#include "../support/bindsteps.h"
 #include "../support/modalsteps.h"
 #include "../support/uiharness.h"
 
 #include <bind/bindlock.h>
 #include <model/listfiles.h>
 #include <ui/forms/mainwindow.h>
+#include <ui/logic/mainlistlogic.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QDropEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -58,7 +64,7 @@ struct Fixture
         window->show();
     }
 
-    QListWidget *list() const { return Child<QListWidget>(window.get(), "lstRegisteredBBS"); }
+    QListView *list() const { return Child<QListView>(window.get(), "lstRegisteredBBS"); }
     QAction *action(const char *name) const { return Child<QAction>(window.get(), name); }
     void selectOnly(int row) { window->makeCurrent(row); }
 };
@@ -96,6 +102,10 @@ private slots:
     void cleanup() { CancelModalSteps(); }
     void cancelWhileBinding_data();
     void cancelWhileBinding();
+    void controlsGreyWhileBinding();
+    void quitWhileBinding();
+    void deleteKeys();
+    void altLReachesListThenMenu();
     void dropStartsRegistration_data();
     void dropStartsRegistration();
     void dropOfNothingLocalIsRefused();
@@ -119,7 +129,7 @@ void TestMainWindowCommands::cancelWhileBinding()
     Fixture f;
     const QByteArray outputBefore = ReadBytes(f.h.path(u"out1.htm"_s));
     f.window->makeCurrent(0);
-    f.list()->item(1)->setSelected(true);
+    f.list()->selectionModel()->select(f.list()->model()->index(1, 0), QItemSelectionModel::Select);
     auto *cancel = Child<QPushButton>(f.window.get(), "cmdCancelBind");
     QCOMPARE(cancel->text(), u"中止"_s);
     QVERIFY(!cancel->isVisible());
@@ -144,7 +154,7 @@ void TestMainWindowCommands::cancelWhileBinding()
         shown = Child<QPlainTextEdit>(log, "txtResultLog")->toPlainText();
         ClickButton(log, "cmdOK");
     });
-    Child<QPushButton>(f.window.get(), "cmdBind")->click();
+    QVERIFY(PressBindAndWait(*f.window));
 
     QVERIFY(shownWhileBinding);
     QVERIFY(taken);
@@ -161,9 +171,126 @@ void TestMainWindowCommands::cancelWhileBinding()
         shown = Child<QPlainTextEdit>(log, "txtResultLog")->toPlainText();
         ClickButton(log, "cmdOK");
     });
-    Child<QPushButton>(f.window.get(), "cmdBind")->click();
+    QVERIFY(PressBindAndWait(*f.window));
     QVERIFY2(!shown.contains(StoppedLine), qPrintable(shown));
     QVERIFY(ReadCp932(f.h.path(u"out2.htm"_s)).contains(u"new"_s));
+}
+
+// What can be used in the window, by objectName: its controls and every menu and menu item.
+QStringList LiveControls(MainWindow *window)
+{
+    QStringList live;
+    for (const QWidget *widget : window->findChildren<QWidget *>()) {
+        if (!widget->objectName().isEmpty() && widget->isEnabled() && widget->focusPolicy() != Qt::NoFocus)
+            live << widget->objectName();
+    }
+    for (const QAction *menu : window->menuBar()->actions()) {
+        if (menu->isEnabled())
+            live << menu->menu()->objectName();
+        for (const QAction *item : menu->menu()->actions()) {
+            if (item->isEnabled() && !item->isSeparator())
+                live << item->objectName();
+        }
+    }
+    live.sort();
+    return live;
+}
+
+// The bind runs while the window's event loop goes on: 結合 returns at once. Meanwhile 中止 is
+// the only control that can be used, and everything else looks so (and says so to assistive
+// tools); afterwards each control is as it was.
+void TestMainWindowCommands::controlsGreyWhileBinding()
+{
+    Fixture f;
+    f.selectOnly(1);
+    const QStringList before = LiveControls(f.window.get());
+    QVERIFY(before.contains(u"cmdBind"_s) && before.contains(u"mnuExit"_s) && !before.contains(u"cmdDown"_s));
+
+    BindLock held = TakeBindLock(f.h.home.path(), 0); // the bind waits for it
+    QCOMPARE(held.status, BindLockStatus::Held);
+    QSignalSpy ended(f.window.get(), &MainWindow::bindFinished);
+    ClickButton(f.window.get(), "cmdBind");
+    QVERIFY(f.window->isBinding());
+    QCOMPARE(LiveControls(f.window.get()), QStringList { u"cmdCancelBind"_s });
+    auto *bind = Child<QPushButton>(f.window.get(), "cmdBind");
+    QVERIFY(QAccessible::queryAccessibleInterface(bind)->state().disabled);
+    // A menu opened meanwhile gives nothing back.
+    emit Child<QMenu>(f.window.get(), "mnuListItem")->aboutToShow();
+    QCOMPARE(LiveControls(f.window.get()), QStringList { u"cmdCancelBind"_s });
+
+    OnModal(u"frmResultLog"_s, [&](QWidget *log) { ClickButton(log, "cmdOK"); });
+    held.lock.reset();
+    QVERIFY(!ended.isEmpty() || ended.wait(60000));
+    QVERIFY(!f.window->isBinding());
+    QCOMPARE(LiveControls(f.window.get()), before);
+}
+
+// The program ending while a bind runs lets the bind run to its end, shows nothing, and then
+// writes the program's files.
+void TestMainWindowCommands::quitWhileBinding()
+{
+    Fixture f;
+    f.selectOnly(1);
+    QFile::remove(f.h.path(u"type.lst"_s));
+    ClickButton(f.window.get(), "cmdBind");
+    QVERIFY(f.window->isBinding());
+    QVERIFY(QMetaObject::invokeMethod(qApp, "aboutToQuit", Qt::DirectConnection));
+    QVERIFY(!f.window->isBinding());
+    QVERIFY(ReadCp932(f.h.path(u"out2.htm"_s)).contains(u"new"_s));
+    QVERIFY(ReadCp932(f.h.path(u"bindlog.txt"_s)).contains(u"板2 :"_s));
+    QVERIFY(QFileInfo::exists(f.h.path(u"type.lst"_s))); // the shut-down ran after the bind
+    QCoreApplication::processEvents();
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(f.h.prompts.shown.isEmpty());
+}
+
+// Alt+D presses 削  除 (D), and Delete on the list does the same: both ask first.
+void TestMainWindowCommands::deleteKeys()
+{
+    Fixture f;
+    f.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    auto *remove = Child<QPushButton>(f.window.get(), "cmdDelete");
+    QCOMPARE(remove->text(), u"削  除 (&D)"_s);
+    f.list()->setFocus();
+    QTest::keyClick(f.list(), Qt::Key_Delete); // the empty-list state: the button is off
+    QVERIFY(f.h.prompts.shown.isEmpty());
+
+    f.selectOnly(0);
+    Child<QPushButton>(f.window.get(), "cmdNew")->setFocus();
+    f.h.prompts.answers = { false };
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::AltModifier);
+    QTRY_COMPARE(f.h.prompts.texts(), QStringList { QString::fromUtf8(DeleteQuestion) }); // a click shown
+    QCOMPARE(f.h.stores.bbsList.count(), 2); // cancelled
+
+    f.list()->setFocus();
+    f.h.prompts.answers = { true };
+    QTest::keyClick(f.list(), Qt::Key_Delete);
+    QCOMPARE(f.h.prompts.shown.size(), 2);
+    QCOMPARE(f.h.prompts.shown.last().caption, QString::fromUtf8(DeleteCaption));
+    QCOMPARE(f.h.stores.bbsList.count(), 1);
+    QCOMPARE(f.h.stores.bbsList.at(1).RegisteredName, u"板2"_s);
+}
+
+// The list's label and the list menu share Alt+L: from elsewhere it reaches the list, and from
+// the list (where the focus is at the start) it opens the menu, every time.
+void TestMainWindowCommands::altLReachesListThenMenu()
+{
+    Fixture f;
+    f.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    auto *menu = Child<QMenu>(f.window.get(), "mnuListItem");
+    for (int round = 0; round < 2; ++round) {
+        f.list()->setFocus();
+        QTest::keyClick(f.list(), Qt::Key_L, Qt::AltModifier);
+        QTRY_COMPARE(QApplication::activePopupWidget(), menu);
+        menu->close();
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        Child<QPushButton>(f.window.get(), "cmdNew")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_L, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), f.list());
+        QVERIFY(!QApplication::activePopupWidget());
+    }
 }
 
 void TestMainWindowCommands::dropStartsRegistration_data()
@@ -262,7 +389,7 @@ void TestMainWindowCommands::openBoardFiles()
     QCOMPARE(f.h.prompts.opened.size(), 2);
 
     // Several selected: one board is asked for, as for the settings change.
-    f.list()->item(0)->setSelected(true);
+    f.list()->selectionModel()->select(f.list()->model()->index(0, 0), QItemSelectionModel::Select);
     input->trigger();
     QCOMPARE(f.h.prompts.lastText(), u"項目は一つだけ選択してください。"_s);
     QCOMPARE(f.h.prompts.opened.size(), 2);
@@ -273,7 +400,7 @@ void TestMainWindowCommands::listContextMenu()
 {
     Fixture f;
     f.selectOnly(0);
-    f.list()->item(1)->setSelected(true);
+    f.list()->selectionModel()->select(f.list()->model()->index(1, 0), QItemSelectionModel::Select);
     QStringList items;
     QStringList enabled;
     QTimer::singleShot(0, [&] {
@@ -289,7 +416,7 @@ void TestMainWindowCommands::listContextMenu()
         menu->close();
     });
     QCOMPARE(f.list()->contextMenuPolicy(), Qt::CustomContextMenu);
-    emit f.list()->customContextMenuRequested(f.list()->visualItemRect(f.list()->item(1)).center());
+    emit f.list()->customContextMenuRequested(f.list()->visualRect(f.list()->model()->index(1, 0)).center());
     QCOMPARE(items,
         (QStringList { u"mnuBind"_s, u"mnuBbsSetting"_s, u"mnuDelete"_s, u"mnuNew"_s, u"mnuOpenOutputFile"_s,
             u"mnuOpenInputFolder"_s }));

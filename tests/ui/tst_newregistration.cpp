@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QTest>
 
@@ -181,9 +182,9 @@ void TestNewRegistration::registrationRoad()
     // Cancel after Apply keeps the board in the stores, the main list and bbs.lst.
     QCOMPARE(h.stores.bbsList.count(), 1);
     QCOMPARE(h.stores.bbsList[1].BbsType, h.stores.bbsTypeList[3].TypeName);
-    auto *list = Child<QListWidget>(m_window.get(), "lstRegisteredBBS");
-    QCOMPARE(list->count(), 1);
-    QCOMPARE(list->currentRow(), 0);
+    auto *list = Child<QListView>(m_window.get(), "lstRegisteredBBS");
+    QCOMPARE(list->model()->rowCount(), 1);
+    QCOMPARE(list->currentIndex().row(), 0);
     QVERIFY(Child<QPushButton>(m_window.get(), "cmdBind")->isEnabled());
     QCOMPARE(fixtures::ReadBytes(h.path(BbsListFileName)), seen.listAfterApply);
     QCOMPARE(h.state.TitleCandidates, seen.titles);
@@ -226,8 +227,8 @@ void TestNewRegistration::cancelGivesUpTheBoard()
 
     QVERIFY(wasNewMode);
     QCOMPARE(m_h->stores.bbsList.count(), boardsBefore);
-    auto *list = Child<QListWidget>(m_window.get(), "lstRegisteredBBS");
-    QCOMPARE(list->count(), int(boardsBefore));
+    auto *list = Child<QListView>(m_window.get(), "lstRegisteredBBS");
+    QCOMPARE(list->model()->rowCount(), int(boardsBefore));
     QCOMPARE(fixtures::ReadBytes(m_h->path(BbsListFileName), "missing"), listBefore);
     const bool commandsOn = otherBoard;
     for (const char *name : { "cmdBind", "cmdBbsSetting", "cmdDelete" })
@@ -257,7 +258,7 @@ void TestNewRegistration::titleListCancelReturnsToNew()
     QVERIFY(okDisabled);
     QCOMPARE(boxAfter, pages);
     QVERIFY(m_h->stores.bbsList.isEmpty());
-    QCOMPARE(Child<QListWidget>(m_window.get(), "lstRegisteredBBS")->count(), 0);
+    QCOMPARE(Child<QListView>(m_window.get(), "lstRegisteredBBS")->model()->rowCount(), 0);
     QVERIFY(m_h->prompts.shown.isEmpty());
 }
 
@@ -392,9 +393,9 @@ void TestNewRegistration::commandsOpenTheDialogs()
         opened = window->objectName();
         ClickButton(window, "cmdCancel");
     });
-    auto *list = Child<QListWidget>(m_window.get(), "lstRegisteredBBS");
+    auto *list = Child<QListView>(m_window.get(), "lstRegisteredBBS");
     if (command == u"double click") {
-        const QPoint at = list->visualItemRect(list->item(0)).center();
+        const QPoint at = list->visualRect(list->model()->index(0, 0)).center();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at); // a double click's first press
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
     } else if (command.startsWith(u"mnu")) {
@@ -405,7 +406,7 @@ void TestNewRegistration::commandsOpenTheDialogs()
     QCOMPARE(opened, dialog);
     // The edit's Cancel keeps the board.
     QCOMPARE(m_h->stores.bbsList.count(), 1);
-    QCOMPARE(list->count(), 1);
+    QCOMPARE(list->model()->rowCount(), 1);
 }
 
 // Pages saved in EUC-JP or UTF-8 are offered by their titles read in that encoding, and the

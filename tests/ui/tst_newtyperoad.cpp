@@ -2,6 +2,7 @@
 // define a BBS type for it from the BBS settings dialog, set its serial files, bind, and find
 // the articles in the output file.
 
+#include "../support/bindsteps.h"
 #include "../support/modalsteps.h"
 #include "../support/testfiles.h"
 #include "../support/uiharness.h"
@@ -188,7 +189,7 @@ void TestNewTypeRoad::newTypeForANewBoardThenBind()
     // The bind cuts the pages with the new type: three articles, newest first.
     h.stores.settings.ShowBindLog = 0;
     m_window->makeCurrent(0);
-    ClickButton(m_window.get(), "cmdBind");
+    QVERIFY(PressBindAndWait(*m_window));
     const QString text = ReadCp932(m_output);
     const qsizetype third = text.indexOf(u"三件目"_s);
     const qsizetype second = text.indexOf(u"二件目"_s);

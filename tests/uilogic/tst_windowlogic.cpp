@@ -1,6 +1,7 @@
 // The main window's plain logic: placement, the list commands, the log window's text.
 
 #include <ui/logic/boardfiles.h>
+#include <ui/logic/boardlistmodel.h>
 #include <ui/logic/mainlistlogic.h>
 #include <ui/logic/placement.h>
 #include <ui/logic/resultlogtext.h>
@@ -11,7 +12,9 @@
 
 #include <model/cp932.h>
 
+#include <QAbstractItemModelTester>
 #include <QDir>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -31,8 +34,11 @@ private slots:
     void centring();
     void storedPositionVisible_data();
     void storedPositionVisible();
+    void storedPlacement_data();
+    void storedPlacement();
     void enabling();
     void removeBoards();
+    void boardListModel();
     void rowAfterDelete_data();
     void rowAfterDelete();
     void moveBoards();
@@ -83,8 +89,9 @@ void TestWindowLogic::placement_data()
     QTest::newRow("pulled left to the right edge")
         << QPoint(1100, 100) << QSize(300, 200) << 15 << QPoint(980, 140);
     QTest::newRow("both, in the corner") << QPoint(1200, 780) << QSize(300, 200) << 15 << QPoint(980, 600);
-    // Only bottom and right are corrected: a dialog taller than the screen starts above it.
-    QTest::newRow("taller than the screen") << QPoint(0, 0) << QSize(300, 900) << 15 << QPoint(53, -100);
+    // Pulled back no further than the screen's top and left edges: the title bar stays on it.
+    QTest::newRow("taller than the screen") << QPoint(0, 0) << QSize(300, 900) << 15 << QPoint(53, 0);
+    QTest::newRow("wider than the screen") << QPoint(400, 0) << QSize(1400, 200) << 15 << QPoint(0, 40);
 }
 
 void TestWindowLogic::placement()
@@ -123,6 +130,36 @@ void TestWindowLogic::storedPositionVisible()
     QCOMPARE(PositionIsVisible(window, { QRect(0, 0, 1280, 800) }), visible);
 }
 
+void TestWindowLogic::storedPlacement_data()
+{
+    QTest::addColumn<QList<QRect>>("screens");
+    QTest::addColumn<QRect>("stored");
+    QTest::addColumn<QPoint>("expected");
+    const QList<QRect> one { QRect(0, 0, 1280, 800) };
+    const QList<QRect> two { QRect(0, 0, 1280, 800), QRect(1280, 0, 1920, 1080) };
+    const QSize w(415, 215);
+    QTest::newRow("on the screen: as stored") << one << QRect(QPoint(100, 100), w) << QPoint(100, 100);
+    QTest::newRow("against the corner: as stored") << one << QRect(QPoint(865, 585), w) << QPoint(865, 585);
+    // 700, 450 stored at 96 dpi (15 twips a pixel) read at 144 dpi (10) is 1050, 675.
+    QTest::newRow("stored at 96 dpi, read at 144") << one << QRect(QPoint(1050, 675), w) << QPoint(865, 585);
+    QTest::newRow("above the top edge") << one << QRect(QPoint(100, -10), w) << QPoint(100, 0);
+    QTest::newRow("left of the left edge") << one << QRect(QPoint(-200, 100), w) << QPoint(0, 100);
+    QTest::newRow("from a larger screen, out of sight: centred")
+        << one << QRect(QPoint(1400, 100), w) << QPoint(432, 292);
+    QTest::newRow("mostly on the second screen: kept on it")
+        << two << QRect(QPoint(1200, 900), w) << QPoint(1280, 865);
+    QTest::newRow("larger than the screen") << one << QRect(10, 10, 1500, 900) << QPoint(0, 0);
+}
+
+// A window opened at a stored position ends wholly on a screen.
+void TestWindowLogic::storedPlacement()
+{
+    QFETCH(QList<QRect>, screens);
+    QFETCH(QRect, stored);
+    QFETCH(QPoint, expected);
+    QCOMPARE(PlaceAtStoredPosition(stored, screens, screens.first()), expected);
+}
+
 void TestWindowLogic::enabling()
 {
     QCOMPARE(EnablingForSelection(0, 0), ListCommandEnabling {});
@@ -137,6 +174,39 @@ void TestWindowLogic::enabling()
     QCOMPARE(ChooseSettingsChange(0), SettingsChangeChoice::NoneSelected);
     QCOMPARE(ChooseSettingsChange(1), SettingsChangeChoice::Open);
     QCOMPARE(ChooseSettingsChange(2), SettingsChangeChoice::SeveralSelected);
+}
+
+// The list's model reads the store and follows each change it is told of, as Qt's model
+// checker requires.
+void TestWindowLogic::boardListModel()
+{
+    BbsList list;
+    for (const char *name : { "A", "B", "C" })
+        list.append(DefaultBoard(QString::fromUtf8(name)));
+    BoardListModel model(list);
+    QAbstractItemModelTester checker(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const auto names = [&model] {
+        QStringList shown;
+        for (int row = 0; row < model.rowCount(); ++row)
+            shown << model.index(row).data().toString();
+        return shown;
+    };
+    QCOMPARE(names(), (QStringList { u"A"_s, u"B"_s, u"C"_s }));
+    QCOMPARE(model.index(1).data(Qt::AccessibleTextRole).toString(), u"B"_s);
+
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    list.at(2).RegisteredName = u"Bee"_s;
+    model.renamed(1);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.first().at(0).toModelIndex().row(), 1);
+    list.append(DefaultBoard(u"D"_s));
+    model.appended();
+    QCOMPARE(names(), (QStringList { u"A"_s, u"Bee"_s, u"C"_s, u"D"_s }));
+    list.removeAt(list.count());
+    model.removedLast();
+    RemoveBoards(list, { 0, 2 });
+    model.reload();
+    QCOMPARE(names(), QStringList { u"Bee"_s });
 }
 
 void TestWindowLogic::removeBoards()

@@ -10,6 +10,7 @@
 #include <model/listfiles.h>
 #include <model/programfiles.h>
 #include <ui/logic/boardfiles.h>
+#include <ui/logic/boardlistmodel.h>
 #include <ui/logic/mainlistlogic.h>
 #include <ui/logic/manuallookup.h>
 #include <ui/logic/placement.h>
@@ -27,8 +28,9 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
@@ -36,6 +38,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSessionManager>
+#include <QShortcutEvent>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -78,8 +81,20 @@ MainWindow::MainWindow(AppContext context, QWidget *parent)
     NameByLabels(this);
     ShowHintWhileEmpty(m_list, QString::fromUtf8(EmptyListHint));
 
+    m_bindRunner = new BindRunner(this);
+    connect(m_bindRunner, &BindRunner::progressRange, m_progress, &QProgressBar::setRange);
+    connect(m_bindRunner, &BindRunner::progressValue, m_progress, &QProgressBar::setValue);
+    connect(m_bindRunner, &BindRunner::resultLogReady, this, [this](const QString &log) { m_bindLog = log; });
+    connect(m_bindRunner, &BindRunner::finished, this, &MainWindow::bindEnded);
+
     connect(qApp, &QGuiApplication::commitDataRequest, this, &MainWindow::commitData, Qt::DirectConnection);
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { shutDown(false); });
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        // A bind still running goes on to its end, as the user started it, before the files are
+        // written; its log is stored, not shown.
+        m_quitting = true;
+        m_bindRunner->waitForFinished();
+        shutDown(false);
+    });
 }
 
 void MainWindow::buildControls()
@@ -96,16 +111,20 @@ void MainWindow::makeControls(QWidget *central)
 {
     m_listLabel = new QLabel(u"登録されている BBS (&L)"_s, central);
     m_listLabel->setObjectName(u"lblRegisteredBBS"_s);
-    m_list = new QListWidget(central);
+    m_list = new QListView(central);
     m_list->setObjectName(u"lstRegisteredBBS"_s);
+    m_boards = new BoardListModel(m_context.stores.bbsList, this);
+    m_list->setModel(m_boards);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_list->setAccessibleName(u"登録されている BBS"_s); // the label's caption, without its key
     m_listLabel->setBuddy(m_list);
 
     m_bind = MakeButton(central, "cmdBind", u"結  合 (&B)"_s);
     m_setting = MakeButton(central, "cmdBbsSetting", u"設定変更 (&S)"_s);
     m_up = MakeButton(central, "cmdUp", u"↑"_s);
     m_down = MakeButton(central, "cmdDown", u"↓"_s);
-    m_delete = MakeButton(central, "cmdDelete", u"削  除 (D)"_s);
+    m_delete = MakeButton(central, "cmdDelete", u"削  除 (&D)"_s);
     m_new = MakeButton(central, "cmdNew", u"新規登録 (&N)"_s);
     m_exit = MakeButton(central, "cmdExit", u"終 了 (&Q)"_s);
     m_up->setAccessibleName(u"上へ移動"_s);
@@ -158,9 +177,11 @@ void MainWindow::layOut(QWidget *central)
 
 void MainWindow::connectControls()
 {
-    connect(m_list, &QListWidget::itemSelectionChanged, this, &MainWindow::selectionChanged);
-    connect(m_list, &QListWidget::currentRowChanged, this, &MainWindow::currentChanged);
-    connect(m_list, &QListWidget::itemDoubleClicked, this, &MainWindow::changeSettings);
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+        &MainWindow::selectionChanged);
+    connect(
+        m_list->selectionModel(), &QItemSelectionModel::currentChanged, this, &MainWindow::currentChanged);
+    connect(m_list, &QAbstractItemView::doubleClicked, this, &MainWindow::changeSettings);
     connect(m_bind, &QPushButton::clicked, this, &MainWindow::bind);
     connect(m_setting, &QPushButton::clicked, this, &MainWindow::changeSettings);
     connect(m_up, &QPushButton::clicked, this, &MainWindow::moveUp);
@@ -168,12 +189,16 @@ void MainWindow::connectControls()
     connect(m_delete, &QPushButton::clicked, this, &MainWindow::deleteBoards);
     connect(m_new, &QPushButton::clicked, this, &MainWindow::newRegistration);
     connect(m_exit, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_cancelBind, &QPushButton::clicked, this, &MainWindow::cancelBind);
+    m_list->installEventFilter(this);
+    m_listLabel->installEventFilter(this);
 }
 
 void MainWindow::buildMenus()
 {
     QMenuBar *bar = menuBar();
     bar->setObjectName(u"menuBar"_s);
+    bar->installEventFilter(this);
 
     QMenu *file = bar->addMenu(u"ファイル(&F)"_s);
     file->setObjectName(u"mnuFile"_s);
@@ -198,7 +223,9 @@ void MainWindow::buildMenus()
     connect(m_openInputAction, &QAction::triggered, this, &MainWindow::openInputFolder);
     // Settings change and the two above work on one board: on only while exactly one is selected.
     connect(m_listMenu, &QMenu::aboutToShow, this, [this] {
-        const bool one = m_list->selectedItems().size() == 1;
+        if (m_binding) // everything stays grey
+            return;
+        const bool one = selectedRows().size() == 1;
         for (QAction *action : { m_settingAction, m_openOutputAction, m_openInputAction })
             action->setEnabled(one);
     });
@@ -260,11 +287,9 @@ void MainWindow::place()
         QList<QRect> screens;
         for (const QScreen *screen : QGuiApplication::screens())
             screens << screen->availableGeometry();
-        // A position on a monitor since unplugged would hide the program: centre it instead.
-        if (PositionIsVisible(QRect(stored, frame), screens)) {
-            move(stored);
-            return;
-        }
+        move(PlaceAtStoredPosition(QRect(stored, frame), screens, primary->availableGeometry()));
+        KeepFrameOnScreen(this);
+        return;
     }
     move(CentreOnScreen(primary->availableGeometry(), frame));
 }
@@ -278,10 +303,8 @@ QPointF MainWindow::positionTwips() const
 
 void MainWindow::fillList()
 {
-    const QSignalBlocker blocker(m_list);
-    m_list->clear();
-    for (const BbsRecord &board : std::as_const(m_context.stores.bbsList))
-        m_list->addItem(board.RegisteredName);
+    // A reset drops the selection and the current row without a signal, as refilling did.
+    m_boards->reload();
 }
 
 void MainWindow::setEnabling(const ListCommandEnabling &e)
@@ -306,47 +329,55 @@ void MainWindow::enterEmptyListState()
 
 void MainWindow::selectionChanged()
 {
-    m_emptyListState = m_list->count() == 0;
-    setEnabling(EnablingForSelection(m_list->currentRow(), m_list->count()));
+    m_emptyListState = m_boards->rowCount() == 0;
+    setEnabling(EnablingForSelection(currentRow(), m_boards->rowCount()));
 }
 
 void MainWindow::currentChanged()
 {
     // Moving the focus item alone (Ctrl+arrows) changes what ↑ and ↓ can do.
     if (!m_emptyListState)
-        setEnabling(EnablingForSelection(m_list->currentRow(), m_list->count()));
+        setEnabling(EnablingForSelection(currentRow(), m_boards->rowCount()));
 }
 
 void MainWindow::selectOnly(int row)
 {
-    m_list->clearSelection();
-    m_list->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+    m_list->selectionModel()->setCurrentIndex(m_boards->index(row), QItemSelectionModel::ClearAndSelect);
     selectionChanged();
 }
 
-int MainWindow::currentRow() const { return m_list->currentRow(); }
-
-void MainWindow::renameRow(int row, const QString &name)
+int MainWindow::currentRow() const
 {
-    if (QListWidgetItem *item = m_list->item(row))
-        item->setText(name);
+    const QModelIndex current = m_list->currentIndex();
+    return current.isValid() ? current.row() : -1;
 }
+
+QList<int> MainWindow::selectedRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex &index : m_list->selectionModel()->selectedRows())
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void MainWindow::renameRow(int row, const QString &) { m_boards->renamed(row); }
 
 void MainWindow::makeCurrent(int row) { selectOnly(row); }
 
-void MainWindow::appendRow(const QString &name)
+void MainWindow::appendRow(const QString &) // the board is in the store by now
 {
-    m_list->addItem(name);
-    selectOnly(m_list->count() - 1);
+    m_boards->appended();
+    selectOnly(m_boards->rowCount() - 1);
 }
 
 void MainWindow::removeLastRow()
 {
     {
-        const QSignalBlocker blocker(m_list);
-        delete m_list->takeItem(m_list->count() - 1);
+        const QSignalBlocker blocker(m_list->selectionModel());
+        m_boards->removedLast();
     }
-    if (m_list->count() == 0)
+    if (m_boards->rowCount() == 0)
         enterEmptyListState();
     else
         selectionChanged();
@@ -354,7 +385,7 @@ void MainWindow::removeLastRow()
 
 bool MainWindow::oneBoardChosen()
 {
-    switch (ChooseSettingsChange(int(m_list->selectedItems().size()))) {
+    switch (ChooseSettingsChange(int(selectedRows().size()))) {
     case SettingsChangeChoice::NoneSelected:
         m_context.prompts.showMessage(this, QString::fromUtf8(NoBoardSelectedMessage));
         return false;
@@ -381,13 +412,10 @@ void MainWindow::deleteBoards()
     if (!m_context.prompts.askOkCancel(
             this, QString::fromUtf8(DeleteQuestion), QString::fromUtf8(DeleteCaption)))
         return;
-    const int remembered = m_list->currentRow();
-    QList<int> rows;
-    for (const QListWidgetItem *item : m_list->selectedItems())
-        rows << m_list->row(item);
-    RemoveBoards(m_context.stores.bbsList, rows);
+    const int remembered = currentRow();
+    RemoveBoards(m_context.stores.bbsList, selectedRows());
     fillList();
-    const int row = RowAfterDelete(remembered, m_list->count());
+    const int row = RowAfterDelete(remembered, m_boards->rowCount());
     if (row < 0)
         enterEmptyListState();
     else
@@ -403,7 +431,7 @@ void MainWindow::moveDown() { moveCurrent(MoveBoardDown); }
 void MainWindow::moveCurrent(int (*moveBoard)(BbsList &, int))
 {
     // Nothing is written: bbs.lst follows at its next write.
-    const int row = moveBoard(m_context.stores.bbsList, m_list->currentRow());
+    const int row = moveBoard(m_context.stores.bbsList, currentRow());
     if (row < 0)
         return;
     fillList();
@@ -423,35 +451,88 @@ void MainWindow::bind()
     if (m_binding)
         return;
     QList<qsizetype> positions;
-    for (const QListWidgetItem *item : m_list->selectedItems())
-        positions << m_list->row(item) + 1;
+    for (const int row : selectedRows())
+        positions << row + 1;
 
     m_binding = true;
+    m_bindLog.reset();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    bool cursorShown = true;
+    m_focusBeforeBind = focusWidget();
+    // Nothing but 中止 can be used while the bind reads the boards: the list and every command
+    // that changes them or ends the program are grey, and so is every menu item.
+    m_greyedForBind.grey({ m_list, m_bind, m_setting, m_up, m_down, m_delete, m_new, m_exit }, menuBar());
+    m_progress->reset(); // empty until the bind sets its range
     m_progress->show();
-    const QPointer<QWidget> focus = focusWidget();
     m_cancelBind->setEnabled(true);
     m_cancelBind->show();
     m_cancelBind->setFocus(); // so that Space and Enter reach it as well
-    const BindCommandResult result = BindRunner::run(m_context.stores, m_context.files.programDirectory(),
-        positions, this, m_progress, m_cancelBind, [this, &cursorShown](const QString &log) {
-            // The pointer is back to normal while the log window is open; the bind is over by then.
-            if (cursorShown) {
-                QApplication::restoreOverrideCursor();
-                cursorShown = false;
-            }
-            m_cancelBind->hide();
-            showResultLog(log);
-        });
-    if (cursorShown)
-        QApplication::restoreOverrideCursor();
+    m_bindRunner->start(m_context.stores, m_context.files.programDirectory(), positions);
+}
+
+void MainWindow::cancelBind()
+{
+    if (!m_binding || !m_cancelBind->isVisible())
+        return;
+    m_bindRunner->cancel();
+    m_cancelBind->setEnabled(false); // taken: the bind stops at its next safe point
+}
+
+void MainWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (m_binding && event->key() == Qt::Key_Escape) {
+        cancelBind();
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // The label and the menu both take Alt+L, which would leave the key to neither: whichever
+    // of them is given it, the list comes first, and the menu once the list has the focus.
+    if (event->type() == QEvent::Shortcut && (watched == m_listLabel || watched == menuBar())
+        && static_cast<QShortcutEvent *>(event)->key() == QKeySequence(Qt::ALT | Qt::Key_L)) {
+        reachListOrMenu();
+        return true;
+    }
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Delete && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (m_delete->isEnabled()) // as the button: its question first
+                deleteBoards();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::reachListOrMenu()
+{
+    if (m_binding)
+        return;
+    if (!m_list->hasFocus())
+        m_list->setFocus(Qt::ShortcutFocusReason);
+    else
+        menuBar()->setActiveAction(m_listMenu->menuAction());
+}
+
+void MainWindow::bindEnded(const BindCommandResult &result)
+{
+    // The bar stands at its end while the log is shown, with the pointer back to normal.
+    QApplication::restoreOverrideCursor();
     m_cancelBind->hide();
-    if (focus)
-        focus->setFocus();
+    if (m_bindLog && !m_quitting)
+        showResultLog(*m_bindLog);
+    m_bindLog.reset();
     m_progress->hide();
+    m_greyedForBind.giveBack();
+    if (m_focusBeforeBind)
+        m_focusBeforeBind->setFocus();
     m_binding = false;
-    reportBindOutcome(result);
+    if (!m_quitting)
+        reportBindOutcome(result);
+    emit bindFinished();
 }
 
 void MainWindow::reportBindOutcome(const BindCommandResult &result)
@@ -471,14 +552,18 @@ void MainWindow::reportBindOutcome(const BindCommandResult &result)
 
 void MainWindow::showResultLog(const QString &text)
 {
-    ResultLogWindow window(ResultLogWindowText(false, text, m_context.files.programDirectory()), this);
+    ResultLogWindow window(
+        ResultLogWindowText(false, text, m_context.files.programDirectory()), this, m_logWindowSize);
     window.exec();
+    m_logWindowSize = window.size();
 }
 
 void MainWindow::showStoredLog()
 {
-    ResultLogWindow window(ResultLogWindowText(true, QString(), m_context.files.programDirectory()), this);
+    ResultLogWindow window(
+        ResultLogWindowText(true, QString(), m_context.files.programDirectory()), this, m_logWindowSize);
     window.exec();
+    m_logWindowSize = window.size();
 }
 
 void MainWindow::showManual()
@@ -504,7 +589,7 @@ void MainWindow::openBoardFile(BoardFileKind kind)
     // One board, as for the settings change.
     if (!oneBoardChosen())
         return;
-    const qsizetype position = m_list->currentRow() + 1;
+    const qsizetype position = currentRow() + 1;
     if (position < 1 || position > m_context.stores.bbsList.count())
         return;
     const BoardFileToOpen choice = ChooseBoardFileToOpen(m_context.stores.bbsList.at(position), kind);

@@ -4,18 +4,25 @@
 #include "mainlist.h"
 
 #include <model/iostatus.h>
+#include <ui/widgets/greyedcontrols.h>
 
 #include <QMainWindow>
 #include <QPointF>
+#include <QPointer>
+#include <QSize>
+
+#include <optional>
 
 enum class BoardFileKind;
 class QAction;
 class QLabel;
-class QListWidget;
+class QListView;
+class BoardListModel;
 class QMenu;
 class QProgressBar;
 class QPushButton;
 class QSessionManager;
+class BindRunner;
 struct BindCommandResult;
 struct ListCommandEnabling;
 
@@ -35,6 +42,8 @@ public:
     // The window's top-left corner in twips, as varnoke.ini stores it.
     QPointF positionTwips() const;
 
+    // From the press of 結合 until the log window it opens is closed; meanwhile everything but
+    // 中止 is grey.
     bool isBinding() const { return m_binding; }
 
     // MainList
@@ -44,6 +53,10 @@ public:
     void makeCurrent(int row) override;
     void appendRow(const QString &name) override;
     void removeLastRow() override;
+
+signals:
+    // A bind started from the window is over, and what it showed has been closed.
+    void bindFinished();
 
 public slots:
     void bind();
@@ -61,6 +74,10 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Esc stops a running bind, as 中止 does.
+    void keyPressEvent(QKeyEvent *event) override;
+    // Alt+L, which the list's label and the list menu share, and Delete on the list.
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // Folders and saved pages dropped from the file manager start a new registration.
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
@@ -75,6 +92,7 @@ private:
     void place();
     void fillList();
     void selectOnly(int row);
+    QList<int> selectedRows() const; // in list order
     // Exactly one board selected; else the user is told why nothing happens.
     bool oneBoardChosen();
     void moveCurrent(int (*move)(BbsList &, int));
@@ -83,6 +101,9 @@ private:
     void selectionChanged();
     void currentChanged();
     void showResultLog(const QString &text);
+    void cancelBind();
+    void reachListOrMenu();
+    void bindEnded(const BindCommandResult &result);
     void reportBindOutcome(const BindCommandResult &result);
     // Writes varnoke.ini, bbs.lst and type.lst in this order, once; failures are told in
     // one message when the user can still be asked.
@@ -96,7 +117,8 @@ private:
 
     AppContext m_context;
     QLabel *m_listLabel = nullptr;
-    QListWidget *m_list = nullptr;
+    QListView *m_list = nullptr; // a view of m_boards
+    BoardListModel *m_boards = nullptr;
     QPushButton *m_bind = nullptr;
     QPushButton *m_setting = nullptr;
     QPushButton *m_up = nullptr;
@@ -112,7 +134,16 @@ private:
     QAction *m_deleteAction = nullptr;
     QAction *m_openOutputAction = nullptr;
     QAction *m_openInputAction = nullptr;
+    BindRunner *m_bindRunner = nullptr;
+    GreyedControls m_greyedForBind;
+    QPointer<QWidget> m_focusBeforeBind;
+    std::optional<QString> m_bindLog; // the result log to show once the bind is over
+    // The log window opens again at the size the user gave it, for as long as the program runs:
+    // varnoke.ini holds a fixed set of lines that every copy of the program writes back as it
+    // knows them, so the size is kept out of it, and out of any second settings file.
+    QSize m_logWindowSize;
     bool m_emptyListState = true;
     bool m_binding = false;
+    bool m_quitting = false; // the program ends: nothing more is shown
     bool m_shutDownDone = false;
 };

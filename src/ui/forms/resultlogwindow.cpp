@@ -6,6 +6,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollBar>
+#include <QTextDocument>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -34,7 +36,7 @@ QString ForDisplay(QString text)
 
 } // namespace
 
-ResultLogWindow::ResultLogWindow(const QString &text, QWidget *opener)
+ResultLogWindow::ResultLogWindow(const QString &text, QWidget *opener, QSize size)
     : QDialog(opener)
     , m_text(new QPlainTextEdit(this))
     , m_ok(new QPushButton(u"O K"_s, this))
@@ -66,20 +68,51 @@ ResultLogWindow::ResultLogWindow(const QString &text, QWidget *opener)
     m_ok->setAutoDefault(true);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
 
-    setMinimumSize(TwipsSize(this, ButtonWidth + 240, TextHeightMargin + 240));
-    resize(TwipsSize(this, WindowWidth, WindowHeight));
+    // Room for the button and at least one whole line of text, whatever the font.
+    const QSize buttonRoom = TwipsSize(this, ButtonWidth + 240, TextHeightMargin);
+    setMinimumSize(
+        buttonRoom.width(), buttonRoom.height() + qMax(Twips(this, 240), textFrameHeight() + lineHeight()));
+    resize((size.isValid() ? size : TwipsSize(this, WindowWidth, WindowHeight)).expandedTo(minimumSize()));
     NameByLabels(this);
     PlaceBelowRight(this, opener);
     m_ok->setFocus();
 }
 
+int ResultLogWindow::lineHeight() const { return m_text->fontMetrics().lineSpacing(); }
+
+// What the text box takes beside its lines: its frame, the scroll bar below and the document's
+// margins. Measured once the box is shown; guessed before, from what the style would give.
+int ResultLogWindow::textFrameHeight() const
+{
+    const int margins = 2 * int(m_text->document()->documentMargin());
+    if (m_text->isVisible())
+        return m_text->height() - m_text->viewport()->height() + margins;
+    const int scrollBar = m_text->horizontalScrollBar()->sizeHint().height();
+    return 2 * m_text->frameWidth() + scrollBar + margins;
+}
+
 void ResultLogWindow::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
+    layOut();
+}
+
+void ResultLogWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    layOut(); // the box's frame and scroll bar are known now
+}
+
+void ResultLogWindow::layOut()
+{
     const int w = width();
     const int h = height();
-    m_text->setGeometry(Twips(this, TextLeft), Twips(this, TextTop),
-        qMax(0, w - Twips(this, TextWidthMargin)), qMax(0, h - Twips(this, TextHeightMargin)));
+    // The box ends below a whole line, so that no line shows cut in half at any dpi.
+    const int room = qMax(0, h - Twips(this, TextHeightMargin));
+    const int lines = qMax(1, (room - textFrameHeight()) / lineHeight());
+    const int textHeight = qMin(room, textFrameHeight() + lines * lineHeight());
+    m_text->setGeometry(
+        Twips(this, TextLeft), Twips(this, TextTop), qMax(0, w - Twips(this, TextWidthMargin)), textHeight);
     // The button is as tall as the font needs, at least its height in twips.
     const int buttonHeight = qMax(Twips(this, ButtonHeight), m_ok->sizeHint().height());
     m_ok->setGeometry((w - Twips(this, ButtonWidth)) / 2, h - Twips(this, ButtonTopFromBottom),

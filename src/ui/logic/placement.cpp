@@ -25,7 +25,7 @@ QPoint PlaceBelowRightOf(QPoint openerTopLeft, QSize dialogSize, const QRect &sc
         top = screenBottom - dialogSize.height();
     if (left + dialogSize.width() > screenRight)
         left = screenRight - dialogSize.width();
-    return { left, top };
+    return { qMax(left, screen.x()), qMax(top, screen.y()) };
 }
 
 QPoint CentreOn(const QRect &opener, QSize box)
@@ -48,4 +48,28 @@ bool PositionIsVisible(const QRect &window, const QList<QRect> &screens)
             return true;
     }
     return false;
+}
+
+QPoint KeepOnScreen(const QRect &window, const QRect &screen)
+{
+    const int left = qMax(screen.x(), qMin(window.x(), screen.x() + screen.width() - window.width()));
+    const int top = qMax(screen.y(), qMin(window.y(), screen.y() + screen.height() - window.height()));
+    return { left, top };
+}
+
+QPoint PlaceAtStoredPosition(const QRect &window, const QList<QRect> &screens, const QRect &primary)
+{
+    if (!PositionIsVisible(window, screens))
+        return CentreOnScreen(primary, window.size());
+    const QRect *best = nullptr;
+    qint64 bestArea = -1;
+    for (const QRect &screen : screens) {
+        const QRect shown = window.intersected(screen);
+        const qint64 area = shown.isEmpty() ? 0 : qint64(shown.width()) * shown.height();
+        if (area > bestArea) {
+            best = &screen;
+            bestArea = area;
+        }
+    }
+    return KeepOnScreen(window, *best);
 }

@@ -3,6 +3,7 @@
 #include <ui/logic/placement.h>
 
 #include <QDialog>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
@@ -28,7 +29,48 @@ QSize FrameSize(const QWidget *widget)
     return frame.isValid() && frame.width() >= widget->width() ? frame : widget->size();
 }
 
+// Watches one window until its frame is known, then keeps that frame on the screen once.
+class FrameWatch final : public QObject
+{
+public:
+    explicit FrameWatch(QWidget *window)
+        : QObject(window)
+        , m_window(window)
+    {
+        setObjectName(u"frameWatch"_s);
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (watched != m_window || (type != QEvent::Move && type != QEvent::Resize && type != QEvent::Show))
+            return false;
+        const QRect frame = m_window->frameGeometry();
+        if (!m_window->isVisible() || frame == m_window->geometry())
+            return false; // not framed yet
+        if (const QScreen *screen = ScreenOf(m_window)) {
+            const QPoint onScreen = KeepOnScreen(frame, screen->availableGeometry());
+            if (onScreen != frame.topLeft())
+                m_window->move(onScreen);
+        }
+        deleteLater();
+        m_window->removeEventFilter(this);
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+};
+
 } // namespace
+
+void KeepFrameOnScreen(QWidget *window)
+{
+    if (window && !window->findChild<QObject *>(u"frameWatch"_s, Qt::FindDirectChildrenOnly))
+        new FrameWatch(window);
+}
 
 int TwipsPerPixelOf(const QWidget *widget)
 {
@@ -57,7 +99,11 @@ QFont FormFont()
 
 QFont FixedFont()
 {
-    QFont font(u"ＭＳ ゴシック"_s);
+    // Where the first is missing, fontconfig would draw the Latin letters in a font of their
+    // own, whose lines are lower than those holding Japanese: the Japanese Gothic is named next,
+    // so that every line has one height and the log window ends below a whole line.
+    QFont font;
+    font.setFamilies({ u"ＭＳ ゴシック"_s, u"Noto Sans Mono CJK JP"_s });
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);
     font.setPointSizeF(9.75);
@@ -86,6 +132,7 @@ void PlaceBelowRight(QWidget *dialog, const QWidget *opener)
     const QRect openerFrame = opener->frameGeometry();
     dialog->move(PlaceBelowRightOf(
         openerFrame.topLeft(), FrameSize(dialog), screen->availableGeometry(), TwipsPerPixelOf(opener)));
+    KeepFrameOnScreen(dialog);
 }
 
 void PlaceCentred(QWidget *box, const QWidget *opener)

@@ -25,5 +25,8 @@ void MakeFixedDialog(QDialog *dialog, double widthTwips, double heightTwips);
 // Opens dialog 600 twips below and 800 right of opener's top-left corner, pulled back so
 // that it ends on the opener's screen. (On Wayland the compositor places windows.)
 void PlaceBelowRight(QWidget *dialog, const QWidget *opener);
+// The window manager tells a window's frame only once it has shown it: a window placed before
+// is moved back onto its screen then, if its frame reaches past an edge.
+void KeepFrameOnScreen(QWidget *window);
 // Centres box on opener.
 void PlaceCentred(QWidget *box, const QWidget *opener);
