@@ -3,10 +3,10 @@
 #include "textchecks.h"
 #include "titlescan.h"
 
-#include <bind/boardpages.h>
 #include <bind/dirlisting.h>
 #include <bind/htmlhelpers.h>
 #include <bind/postdate.h>
+#include <guess/boardpages.h>
 #include <model/numbers.h>
 #include <model/pathhelpers.h>
 

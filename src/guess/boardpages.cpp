@@ -1,9 +1,8 @@
 #include "boardpages.h"
 
-#include "dirlisting.h"
-#include "htmlhelpers.h"
-#include "pagefile.h"
-
+#include <bind/dirlisting.h>
+#include <bind/htmlhelpers.h>
+#include <bind/pagefile.h>
 #include <model/pathhelpers.h>
 
 Result<BoardPages> ReadBoardPages(const QString &dir, const std::optional<QString> &title,
