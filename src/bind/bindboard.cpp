@@ -187,7 +187,7 @@ struct CutSettings
 
 void ReadInputPage(InputPage &page, const BbsRecord &b, const CutSettings &cut)
 {
-    if (SameFile(page.path, b.OutputFileName) || QFileInfo(page.path).size() == 0) {
+    if (PassedOverAsPage(page.path, { b.OutputFileName })) {
         page.skipped = true;
         return;
     }

@@ -145,3 +145,10 @@ bool SameFile(const QString &a, const QString &b)
         return ca == cb;
     return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
 }
+
+bool PassedOverAsPage(const QString &path, const QStringList &outputFiles)
+{
+    return std::any_of(outputFiles.begin(), outputFiles.end(), [&path](const QString &output) {
+        return SameFile(path, output);
+    }) || QFileInfo(path).size() == 0;
+}

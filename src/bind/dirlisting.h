@@ -23,3 +23,7 @@ QStringList ListUndecodableLogFiles(const QString &dir);
 // The same file on disk, however the two paths are spelt ("dir//log.htm", "./log.htm", links), so
 // that the output file lying among the saved pages is told apart. False when b is empty.
 bool SameFile(const QString &a, const QString &b);
+
+// A file of an input folder that the bind passes over instead of reading it as a saved page: one
+// of outputFiles (a board's output file may lie among its pages), or an empty file.
+bool PassedOverAsPage(const QString &path, const QStringList &outputFiles);

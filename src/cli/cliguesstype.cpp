@@ -2,8 +2,8 @@
 
 #include "cliargs.h"
 
-#include <bind/boardpages.h>
 #include <bind/htmlhelpers.h>
+#include <guess/boardpages.h>
 #include <guess/typedetect.h>
 #include <guess/typeguess.h>
 #include <model/cp932.h>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <bind/articles.h>
-#include <bind/workwatch.h>
+#include "workwatch.h"
 
+#include <bind/articles.h>
 #include <model/records.h>
 
 #include <QList>

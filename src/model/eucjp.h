@@ -1,13 +1,13 @@
 #pragma once
 
-#include "cp932.h"
+#include "codecescape.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
-// Lossless conversion between EUC-JP and QString, with the CP932 layer's escapes.
+// Lossless conversion between EUC-JP and QString, with the escapes all three codecs share.
 //
 // A code is a byte below 0x80 (ASCII), a byte of 0xA1..0xFE followed by one of 0xA1..0xFE
 // (JIS X 0208 and the vendor rows), 0x8E followed by 0xA1..0xDF (half-width kana), or 0x8F
@@ -17,7 +17,7 @@
 // b, and a byte below 0x80 always stands for itself.
 namespace EucJp {
 
-inline constexpr char16_t EscapeBase = Cp932::EscapeBase;
+inline constexpr char16_t EscapeBase = CodecEscape::Base;
 
 QString Decode(QByteArrayView bytes);
 

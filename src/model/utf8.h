@@ -1,13 +1,13 @@
 #pragma once
 
-#include "cp932.h"
+#include "codecescape.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
-// Lossless conversion between UTF-8 and QString, with the CP932 layer's escapes.
+// Lossless conversion between UTF-8 and QString, with the escapes all three codecs share.
 //
 // A well-formed sequence (shortest form, no surrogate, at most U+10FFFF) decodes to its code
 // point. Any other byte decodes to its escape, U+F700 + byte, and decoding goes on at the next
@@ -15,7 +15,7 @@
 // Encode(Decode(b)) == b for every byte string b, and a byte below 0x80 always stands for itself.
 namespace Utf8 {
 
-inline constexpr char16_t EscapeBase = Cp932::EscapeBase;
+inline constexpr char16_t EscapeBase = CodecEscape::Base;
 
 QString Decode(QByteArrayView bytes);
 

@@ -19,6 +19,8 @@ private slots:
     void listLogFiles();
     void listLogFilesUnlistable_data();
     void listLogFilesUnlistable();
+    void passedOverAsPage_data();
+    void passedOverAsPage();
 };
 
 void TestDirListing::listLogFiles()
@@ -67,6 +69,37 @@ void TestDirListing::listLogFilesUnlistable()
     QVERIFY(!names);
     QCOMPARE(
         names.status().message, u"ディレクトリ %1 の内容を読み取れませんでした（%2）。"_s.arg(path, reason));
+}
+
+// What the bind, the type detection and the encoding search all pass over in a page folder.
+void TestDirListing::passedOverAsPage_data()
+{
+    QTest::addColumn<QString>("page"); // in the folder
+    QTest::addColumn<QStringList>("outputFiles"); // "%1" stands for the folder
+    QTest::addColumn<bool>("passedOver");
+    QTest::newRow("a page") << u"log.htm"_s << QStringList { u"%1/out.htm"_s } << false;
+    QTest::newRow("no output file") << u"log.htm"_s << QStringList { QString() } << false;
+    QTest::newRow("an empty page") << u"empty.htm"_s << QStringList { u"%1/out.htm"_s } << true;
+    QTest::newRow("the output file") << u"out.htm"_s << QStringList { u"%1/out.htm"_s } << true;
+    QTest::newRow("the output file, spelt otherwise")
+        << u"out.htm"_s << QStringList { u"%1//./out.htm"_s } << true;
+    QTest::newRow("another board's output file")
+        << u"out.htm"_s << QStringList { u"%1/log.htm"_s, u"%1/out.htm"_s } << true;
+}
+
+void TestDirListing::passedOverAsPage()
+{
+    QFETCH(QString, page);
+    QFETCH(QStringList, outputFiles);
+    QFETCH(bool, passedOver);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(fixtures::WriteBytes(dir.filePath(u"log.htm"_s), "<title>x</title>"));
+    QVERIFY(fixtures::WriteBytes(dir.filePath(u"out.htm"_s), "<title>x</title>"));
+    QVERIFY(fixtures::WriteBytes(dir.filePath(u"empty.htm"_s), QByteArray()));
+    for (QString &output : outputFiles)
+        output.replace(u"%1"_s, dir.path());
+    QCOMPARE(PassedOverAsPage(dir.filePath(page), outputFiles), passedOver);
 }
 
 QTEST_GUILESS_MAIN(TestDirListing)

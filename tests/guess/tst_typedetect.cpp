@@ -3,7 +3,7 @@
 #include "../support/bindfixtures.h"
 #include "../support/boardmarkup.h"
 
-#include <bind/boardpages.h>
+#include <guess/boardpages.h>
 #include <guess/typedetect.h>
 
 #include <QDir>

@@ -4,8 +4,8 @@
 #include "../support/boardmarkup.h"
 #include "../support/plaintext.h"
 
-#include <bind/boardpages.h>
 #include <bind/postdate.h>
+#include <guess/boardpages.h>
 #include <guess/guessfields.h>
 #include <guess/typeguess.h>
 #include <model/listfiles.h>

@@ -54,15 +54,22 @@ struct OfferSeen
 };
 
 // In frmTypeSetting opened with the offer: reads how it is filled, checks it on the pages and
-// closes it with the button named.
-void CheckTheOfferThenClose(QWidget *typeDialog, UiHarness &h, const QString &closeWith, OfferSeen &seen)
+// closes it with the steps named: buttons by name, "Esc", or "close" for the close box.
+void CheckTheOfferThenClose(QWidget *typeDialog, UiHarness &h, const QStringList &closeWith, OfferSeen &seen)
 {
     seen.name = Child<QLineEdit>(typeDialog, "txtTypeName")->text();
     seen.between = Child<QPlainTextEdit>(typeDialog, "txtArticleDivision_1")->toPlainText();
     seen.newTypeMode = h.state.NewTypeMode;
     ClickAndWait(typeDialog, "cmdCheckWithPages");
     seen.report = h.prompts.lastText();
-    ClickButton(typeDialog, closeWith.toLatin1().constData());
+    for (const QString &step : closeWith) {
+        if (step == u"Esc")
+            QTest::keyClick(typeDialog, Qt::Key_Escape);
+        else if (step == u"close")
+            typeDialog->close();
+        else
+            ClickButton(typeDialog, step.toLatin1().constData());
+    }
 }
 
 } // namespace
@@ -185,16 +192,23 @@ void TestTypeDetectionDialogs::detectChoosesTheTypeThatCuts()
 void TestTypeDetectionDialogs::detectOffersAWorkedOutType_data()
 {
     QTest::addColumn<bool>("accept"); // the offer
-    QTest::addColumn<QString>("closeWith"); // the type dialog's button
-    QTest::newRow("offer taken, type stored with O K") << true << u"cmdOK"_s;
-    QTest::newRow("offer taken, type dialog cancelled") << true << u"cmdCancel"_s;
-    QTest::newRow("offer declined") << false << QString();
+    QTest::addColumn<QStringList>("closeWith"); // how the type dialog is left
+    QTest::addColumn<bool>("kept"); // whether the type then stays
+    QTest::newRow("offer taken, type stored with O K") << true << QStringList { u"cmdOK"_s } << true;
+    QTest::newRow("offer taken, type dialog cancelled") << true << QStringList { u"cmdCancel"_s } << false;
+    QTest::newRow("offer taken, Esc") << true << QStringList { u"Esc"_s } << false;
+    // Stored by Apply, the type stays whichever way the dialog is left; the line follows it.
+    QTest::newRow("offer taken, Apply then Esc") << true << QStringList { u"cmdApply"_s, u"Esc"_s } << true;
+    QTest::newRow("offer taken, Apply then close box")
+        << true << QStringList { u"cmdApply"_s, u"close"_s } << true;
+    QTest::newRow("offer declined") << false << QStringList() << false;
 }
 
 void TestTypeDetectionDialogs::detectOffersAWorkedOutType()
 {
     QFETCH(bool, accept);
-    QFETCH(QString, closeWith);
+    QFETCH(QStringList, closeWith);
+    QFETCH(bool, kept);
     const QString pages = m_h->path(u"unknown"_s);
     const QStringList texts = boards::Pages(boards::Markup::DefinitionList, UnknownTitle, 3, 6);
     WritePages(pages, texts);
@@ -227,7 +241,7 @@ void TestTypeDetectionDialogs::detectOffersAWorkedOutType()
             u"3 ページから、重複を除いて 14 件の記事を切り出しました。\r\n"
             "ページにある投稿日時は 18 件、切り出した記事は 18 件です。\r\n\r\n最も新しい記事　投稿日時："_s),
         qPrintable(seen.report));
-    if (closeWith == u"cmdCancel") {
+    if (!kept) {
         QCOMPARE(m_h->stores.bbsTypeList, typesBefore);
         QCOMPARE(type->count(), int(typesBefore.count()));
         QCOMPARE(fixtures::ReadBytes(m_h->path(TypeListFileName)), typeListBefore);

@@ -407,15 +407,15 @@ void BbsSettingDialog::judged(const BoardPagesSource &source, const TypeJudgemen
     if (!m_context.prompts.askOkCancel(this, judgement.offer))
         return;
     // Opened as for 新規登録, on the worked-out type instead of a blank one: Cancel removes it
-    // again, O K lists it in the combo and chooses it.
+    // again, O K or Apply lists it in the combo and chooses it.
     const QString name = ProposeGuessedTypeName(source.title, m_context.stores.bbsTypeList);
     m_context.stores.bbsTypeList.append(*judgement.guess->type);
     m_context.state.NewTypeMode = true;
     TypeSettingDialog dialog(m_context, this, m_type, source);
     dialog.proposeName(name);
-    dialog.exec();
-    if (m_type->currentIndex() >= 0 && m_type->currentIndex() == m_type->count() - 1
-        && !m_context.state.NewTypeMode)
+    // Not exec()'s result alone: after an Apply, Esc keeps the type too, and the line under the
+    // combo must then say what the list with it finds.
+    if (dialog.exec() == QDialog::Accepted || dialog.stored())
         judgeAgain(DetectionUse::Choose);
 }
 

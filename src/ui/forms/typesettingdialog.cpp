@@ -387,6 +387,7 @@ bool TypeSettingDialog::apply()
     }
     const TypeApplyResult result
         = ApplyTypeEntries(e, m_position, m_context.stores, m_context.files, m_context.state);
+    m_stored = true;
     if (m_cboType && result.addToCombo) {
         m_cboType->addItem(result.newName);
         m_cboType->setCurrentIndex(m_cboType->count() - 1);

@@ -34,6 +34,9 @@ public:
 
     // Checks and stores; true when nothing was refused.
     bool apply();
+    // Whether O K or an Apply stored the entries. A new type then stays in the list and in the
+    // combo, whichever way the dialog was closed afterwards.
+    bool stored() const { return m_stored; }
     void foldTypedBoxes();
 
     // A name for a new type, in the name box only: the record keeps its empty name until O K
@@ -64,6 +67,7 @@ private:
     BoardPagesSource m_pages;
     qsizetype m_position = 0;
     bool m_closed = false;
+    bool m_stored = false;
 
     QLineEdit *m_typeName = nullptr;
     QGroupBox *m_divisionFrame = nullptr;

@@ -8,6 +8,8 @@
 struct DialogState
 {
     bool NewRegistrationMode = false; // the BBS settings dialog finishes a new registration
-    bool NewTypeMode = false; // the BBS type dialog edits a type appended just now
+    // The BBS type dialog edits a type appended just now. A mode its opening, Apply and Cancel
+    // read; whether it stored anything, its opener asks the dialog.
+    bool NewTypeMode = false;
     QStringList TitleCandidates; // the titles the new-registration scan found
 };

@@ -3,14 +3,12 @@
 #include "textchecks.h"
 #include "titlescan.h"
 
-#include <bind/boardpages.h>
 #include <bind/dirlisting.h>
 #include <bind/htmlhelpers.h>
 #include <bind/postdate.h>
-#include <model/pathhelpers.h>
-
-#include <QFileInfo>
+#include <guess/boardpages.h>
 #include <model/numbers.h>
+#include <model/pathhelpers.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -121,7 +119,7 @@ std::optional<TextEncoding> EncodingThatFindsTitle(const BoardPagesSource &sourc
             return std::nullopt;
         Step(watch);
         const QString path = JoinPath(source.inputDir, name);
-        if (SameFile(path, source.outputFile) || QFileInfo(path).size() == 0)
+        if (PassedOverAsPage(path, { source.outputFile }))
             continue;
         // The title alone tells: the page is read only as far as it.
         const Result<PageStart> start = ReadPageStart(path);
@@ -191,21 +189,6 @@ QString ProposeGuessedTypeName(const QString &title, const BbsTypeList &types)
     for (int n = 2; taken(name); ++n)
         name = u"%1 (%2)"_s.arg(base).arg(n);
     return name;
-}
-
-BbsTypeRecord TypeFromEntries(const TypeEntries &e)
-{
-    BbsTypeRecord type;
-    type.TypeName = e.typeName;
-    for (int k = 0; k < 3; ++k)
-        type.ArticleDivision << BoxTextToRecord(e.divisions.value(k));
-    for (const QString &keyWord : e.keyWords)
-        type.ArticleKeyWord << BoxTextToRecord(keyWord);
-    type.BqCheck = FlagText(e.blockquote);
-    type.TimeKeyWord = e.timeKeyWord;
-    type.TimePosition = e.timeAfterBody ? 1 : 0;
-    type.Comment = BoxTextToRecord(e.comment);
-    return type;
 }
 
 std::optional<QString> CheckWithPagesReport(

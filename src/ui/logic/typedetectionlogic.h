@@ -72,9 +72,6 @@ QString GuessFailureMessage(const BbsTypeGuess &guess);
 // among the types.
 QString ProposeGuessedTypeName(const QString &title, const BbsTypeList &types);
 
-// The type as the type dialog's boxes hold it, nothing stored.
-BbsTypeRecord TypeFromEntries(const TypeEntries &entries);
-
 // The post dates the pages hold against the articles a type cuts, and the difference named.
 QString PostsAgainstArticles(qsizetype posts, qsizetype articles);
 

@@ -112,6 +112,21 @@ TypeEntries TypeEntriesFromRecord(const BbsTypeRecord &type)
     return e;
 }
 
+BbsTypeRecord TypeFromEntries(const TypeEntries &e)
+{
+    BbsTypeRecord type;
+    type.TypeName = e.typeName;
+    for (int k = 0; k < 3; ++k)
+        type.ArticleDivision << BoxTextToRecord(e.divisions.value(k));
+    for (const QString &keyWord : e.keyWords)
+        type.ArticleKeyWord << BoxTextToRecord(keyWord);
+    type.BqCheck = FlagText(e.blockquote);
+    type.TimeKeyWord = e.timeKeyWord;
+    type.TimePosition = e.timeAfterBody ? 1 : 0;
+    type.Comment = BoxTextToRecord(e.comment);
+    return type;
+}
+
 void AppendNewType(BbsTypeList &types)
 {
     BbsTypeRecord type;
@@ -191,19 +206,12 @@ TypeApplyResult ApplyTypeEntries(
     if (editedPosition < 1 || editedPosition > stores.bbsTypeList.count())
         return result;
     BbsTypeRecord &type = stores.bbsTypeList.at(editedPosition);
-    type.ArticleDivision.clear();
-    for (int k = 0; k < 3; ++k)
-        type.ArticleDivision << BoxTextToRecord(e.divisions.value(k));
-    type.ArticleKeyWord.clear();
-    for (const QString &keyWord : e.keyWords)
-        type.ArticleKeyWord << BoxTextToRecord(keyWord);
-    type.TimeKeyWord = e.timeKeyWord;
-    type.TimePosition = e.timeAfterBody ? 1 : 0;
-    type.BqCheck = FlagText(e.blockquote);
-    type.Comment = BoxTextToRecord(e.comment);
+    const QString oldName = type.TypeName;
+    type = TypeFromEntries(e);
+    // The name changes below, with the boards that use it.
+    type.TypeName = oldName;
 
-    if (type.TypeName.compare(e.typeName, Qt::CaseSensitive) != 0) {
-        const QString oldName = type.TypeName;
+    if (oldName.compare(e.typeName, Qt::CaseSensitive) != 0) {
         result.addToCombo = state.NewTypeMode;
         result.renameInCombo = !state.NewTypeMode;
         result.newName = e.typeName;

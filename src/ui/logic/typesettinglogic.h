@@ -30,6 +30,8 @@ struct TypeEntries
 
 // The record as the controls show it; missing division entries show as empty boxes.
 TypeEntries TypeEntriesFromRecord(const BbsTypeRecord &type);
+// The other way: the type as the boxes hold it (line breaks as CR LF), nothing stored.
+BbsTypeRecord TypeFromEntries(const TypeEntries &entries);
 
 // 新規登録: a blank type at the end of the list, for the dialog to fill in (NewTypeMode).
 void AppendNewType(BbsTypeList &types);

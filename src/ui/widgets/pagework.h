@@ -1,6 +1,6 @@
 #pragma once
 
-#include <bind/workwatch.h>
+#include <guess/workwatch.h>
 
 #include <QProgressDialog>
 

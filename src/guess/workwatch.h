@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bindcontext.h"
+#include <bind/bindcontext.h>
 
 #include <QtGlobal>
 

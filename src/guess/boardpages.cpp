@@ -1,14 +1,9 @@
 #include "boardpages.h"
 
-#include "dirlisting.h"
-#include "htmlhelpers.h"
-#include "pagefile.h"
-
+#include <bind/dirlisting.h>
+#include <bind/htmlhelpers.h>
+#include <bind/pagefile.h>
 #include <model/pathhelpers.h>
-
-#include <QFileInfo>
-
-#include <algorithm>
 
 Result<BoardPages> ReadBoardPages(const QString &dir, const std::optional<QString> &title,
     const QString &outputFileName, TextEncoding encoding, WorkWatch *watch)
@@ -19,10 +14,6 @@ Result<BoardPages> ReadBoardPages(const QString &dir, const std::optional<QStrin
 Result<BoardPages> ReadBoardPages(const QString &dir, const std::optional<QString> &title,
     const QStringList &skippedFiles, TextEncoding encoding, WorkWatch *watch)
 {
-    const auto skipped = [&skippedFiles](const QString &path) {
-        return std::any_of(skippedFiles.begin(), skippedFiles.end(),
-            [&path](const QString &skippedFile) { return SameFile(path, skippedFile); });
-    };
     Begin(watch, WorkWatch::Phase::Listing, 0);
     const Result<QStringList> names = ListLogFiles(dir);
     if (!names)
@@ -35,7 +26,7 @@ Result<BoardPages> ReadBoardPages(const QString &dir, const std::optional<QStrin
             return result;
         }
         const QString path = JoinPath(dir, names->at(i));
-        if (skipped(path) || QFileInfo(path).size() == 0)
+        if (PassedOverAsPage(path, skippedFiles))
             continue;
         Result<PageFile> read = ReadPageFile(path, CodecFor(encoding));
         if (!read) {
