@@ -83,7 +83,7 @@ void SeedType(const BbsTypeRecord &type, int typeBits)
     Seed("fuzz_bind", Byte(typeBits | 0x10 | 0x04) + Joined({ older, page }));
 }
 
-// Small boards of every generated markup, two or three pages each.
+// Small boards of every generated markup and date form, two or three pages each.
 void SeedTypeGuess()
 {
     QList<boards::Markup> markups = boards::BuiltInMarkups();
@@ -92,6 +92,13 @@ void SeedTypeGuess()
         QList<QByteArray> pages;
         for (const QString &page : boards::Pages(m, u"T"_s, m == boards::Markup::Tcup ? 3 : 2, 3, 1))
             pages << Cp932::Encode(page);
+        Seed("fuzz_typeguess", Joined(pages));
+    }
+    for (const boards::DashedForm form : { boards::DashedForm::Seconds, boards::DashedForm::Minutes,
+             boards::DashedForm::TAndZone, boards::DashedForm::Dotted }) {
+        QList<QByteArray> pages;
+        for (const QList<boards::Post> &posts : boards::PagePosts(2, 3, 1))
+            pages << Cp932::Encode(boards::DashedDatesPage(form, u"T"_s, posts));
         Seed("fuzz_typeguess", Joined(pages));
     }
 }
