@@ -168,7 +168,8 @@ void WriteDictionary(const BbsTypeList &types)
     WriteFile(g_root + u"/pages.dict"_s, dictionary);
 }
 
-// Articles with the dates of later boards, behind a keyword of their own, before and after the body.
+// Articles with the dates of later boards, behind a keyword of their own, before and after the body,
+// and at the article's front.
 void SeedLaterDates()
 {
     for (const QString &date : { u"2004-11-01 19:30:00"_s, u"2004-11-01 19:30"_s,
@@ -179,6 +180,9 @@ void SeedLaterDates()
         Seed("fuzz_postdate", Byte(4) + Joined({ keyword, article }));
         Seed(
             "fuzz_postdate", Byte(4 | 0x80) + Joined({ keyword, Cp932::Encode(u"<p>本文</p>"_s) + article }));
+        // The date at the article's front, as the type guess reads it.
+        Seed("fuzz_postdate",
+            Byte(4) + Joined({ keyword, Cp932::Encode(QString(date + u"</span> (10/3 10:00)"_s)) }));
     }
 }
 
