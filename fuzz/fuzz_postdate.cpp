@@ -1,6 +1,7 @@
 // ReadPostDateKey on arbitrary article text, with each built-in time keyword or a fuzzed one,
 // before or after the body. It never fails: the key is "empty" or built from the text (no longer
-// than the text and what the reader adds to it), and the same call gives the same key.
+// than the text and what the reader adds to it), and the same call gives the same key. A date the
+// type guess takes for one of the later forms is the one the reader reads there.
 
 #include "fuzzsupport.h"
 
@@ -43,5 +44,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // a leading 0 on one-digit month, day, hour and minute, and "00" for missing seconds.
     FUZZ_CHECK(key == QLatin1String(EmptyDateKey) || key.size() <= article.size() + 10);
     FUZZ_CHECK(ReadPostDateKey(article, keyword, position) == key);
+
+    // The type guess counts a date of the later forms at the article's front only where the
+    // reader, behind a keyword that ends there, reads that very date. (The keyword must stand
+    // nowhere else: behind a later one the reader may read another date.)
+    const std::optional<QString> dashed = ReadDashedKeyOfText(article);
+    if (dashed && !article.contains(u'\x01'))
+        FUZZ_CHECK(ReadPostDateKey(QString(u"\x01"_s + article), u"\x01"_s, 0) == *dashed);
     return 0;
 }

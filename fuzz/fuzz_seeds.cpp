@@ -83,7 +83,7 @@ void SeedType(const BbsTypeRecord &type, int typeBits)
     Seed("fuzz_bind", Byte(typeBits | 0x10 | 0x04) + Joined({ older, page }));
 }
 
-// Small boards of every generated markup, two or three pages each.
+// Small boards of every generated markup and date form, two or three pages each.
 void SeedTypeGuess()
 {
     QList<boards::Markup> markups = boards::BuiltInMarkups();
@@ -92,6 +92,13 @@ void SeedTypeGuess()
         QList<QByteArray> pages;
         for (const QString &page : boards::Pages(m, u"T"_s, m == boards::Markup::Tcup ? 3 : 2, 3, 1))
             pages << Cp932::Encode(page);
+        Seed("fuzz_typeguess", Joined(pages));
+    }
+    for (const boards::DashedForm form : { boards::DashedForm::Seconds, boards::DashedForm::Minutes,
+             boards::DashedForm::TAndZone, boards::DashedForm::Dotted }) {
+        QList<QByteArray> pages;
+        for (const QList<boards::Post> &posts : boards::PagePosts(2, 3, 1))
+            pages << Cp932::Encode(boards::DashedDatesPage(form, u"T"_s, posts));
         Seed("fuzz_typeguess", Joined(pages));
     }
 }
@@ -161,7 +168,8 @@ void WriteDictionary(const BbsTypeList &types)
     WriteFile(g_root + u"/pages.dict"_s, dictionary);
 }
 
-// Articles with the dates of later boards, behind a keyword of their own, before and after the body.
+// Articles with the dates of later boards, behind a keyword of their own, before and after the body,
+// and at the article's front.
 void SeedLaterDates()
 {
     for (const QString &date : { u"2004-11-01 19:30:00"_s, u"2004-11-01 19:30"_s,
@@ -172,6 +180,9 @@ void SeedLaterDates()
         Seed("fuzz_postdate", Byte(4) + Joined({ keyword, article }));
         Seed(
             "fuzz_postdate", Byte(4 | 0x80) + Joined({ keyword, Cp932::Encode(u"<p>本文</p>"_s) + article }));
+        // The date at the article's front, as the type guess reads it.
+        Seed("fuzz_postdate",
+            Byte(4) + Joined({ keyword, Cp932::Encode(QString(date + u"</span> (10/3 10:00)"_s)) }));
     }
 }
 

@@ -529,6 +529,21 @@ qsizetype LastPossibleDashedStart(QStringView t)
 
 QString ReadKeyOfDateText(QStringView d) { return ReadKey(d); }
 
+std::optional<QString> ReadDashedKeyOfText(QStringView text)
+{
+    if (text.isEmpty() || !IsAsciiDigit(text.front()))
+        return std::nullopt;
+    DateText t(text);
+    t.reach(DashedReach);
+    std::optional<QString> key = DashedKeyAt(t.text());
+    // Only a text that holds such a date pays for reading the older forms.
+    if (!key)
+        return std::nullopt;
+    if (const std::optional<QString> older = ReadCandidate(text); older && *older != NoKey())
+        return std::nullopt;
+    return key;
+}
+
 PostDateReader::PostDateReader(const QString &timeKeyWord, qint16 timePosition)
     : m_keyWord(timeKeyWord)
     , m_timePosition(timePosition)

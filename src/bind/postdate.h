@@ -34,5 +34,9 @@ private:
 bool NormalizeDateText(QString &text);
 // The key of a normalised text that begins with the first digit of its date.
 QString ReadKeyOfDateText(QStringView dateText);
+// The key the reader reads behind a keyword that ends right in front of text, when text begins
+// with a date as later boards print it ("2004-11-01 19:30:00" and its kin); nullopt when it begins
+// with none, or when the older forms read another date from it, which the reader then takes.
+std::optional<QString> ReadDashedKeyOfText(QStringView text);
 QString WeekdayOfText(const QString &text);
 QString YearFromWeekday(const QString &month, const QString &day, const QString &weekday);

@@ -5,6 +5,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <iterator>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -14,6 +16,8 @@ namespace {
 constexpr qsizetype DateReach = 300;
 // A date is at most this long before its time: separators met again within it are its own.
 constexpr qsizetype DateSpan = 16;
+// The year of a date as later boards print it.
+constexpr qsizetype DashedYearDigits = 4;
 
 bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
@@ -140,7 +144,8 @@ bool PageMarkup::insideTag(qsizetype position) const
 }
 
 // Every date the reader would read from its first digit on: a date separator with a run of 1, 2
-// or 4 digits in front and 1 or 2 behind, outside tags, whose key is not "empty".
+// or 4 digits in front and 1 or 2 behind, outside tags, whose key is not "empty"; then the dates
+// of the later boards' forms.
 void PageMarkup::readDates()
 {
     const QString empty = QString::fromLatin1(EmptyDateKey);
@@ -166,15 +171,50 @@ void PageMarkup::readDates()
         QString key = ReadKeyOfDateText(candidate);
         if (key == empty)
             continue;
-        const qsizetype tagBefore = firstTagFrom(first) - 1;
-        bool quoted = false;
-        if (tagBefore >= 0) {
-            const MarkupTag &tag = m_tags[std::size_t(tagBefore)];
-            quoted = tag.quoteDepth > 0 || tag.lower == u"<blockquote>";
-        }
-        m_dates.push_back({ first, std::move(key), quoted });
+        m_dates.push_back({ first, std::move(key), quotedAt(first) });
         lastStart = first;
     }
+    readDashedDates();
+}
+
+// Dates as later boards print them ("2004-11-01 19:30:00"): a run of four digits outside tags
+// where the reader reads such a date. They can hold none of the marks above, so no date is
+// found twice; a page without them keeps its dates as they were.
+void PageMarkup::readDashedDates()
+{
+    std::vector<DateHit> dashed;
+    for (qsizetype i = 0; i + DashedYearDigits < m_text.size(); ++i) {
+        if (!IsDigit(m_text[i]))
+            continue;
+        qsizetype end = i + 1;
+        while (end < m_text.size() && IsDigit(m_text[end]))
+            ++end;
+        const qsizetype first = i;
+        i = end - 1;
+        if (end - first != DashedYearDigits || insideTag(first))
+            continue;
+        std::optional<QString> key = ReadDashedKeyOfText(
+            QStringView(m_text).sliced(first, std::min(DateReach, m_text.size() - first)));
+        if (key)
+            dashed.push_back({ first, *std::move(key), quotedAt(first) });
+    }
+    if (dashed.empty())
+        return;
+    std::vector<DateHit> all;
+    all.reserve(m_dates.size() + dashed.size());
+    std::merge(std::make_move_iterator(m_dates.begin()), std::make_move_iterator(m_dates.end()),
+        std::make_move_iterator(dashed.begin()), std::make_move_iterator(dashed.end()),
+        std::back_inserter(all), [](const DateHit &a, const DateHit &b) { return a.start < b.start; });
+    m_dates = std::move(all);
+}
+
+bool PageMarkup::quotedAt(qsizetype position) const
+{
+    const qsizetype tagBefore = firstTagFrom(position) - 1;
+    if (tagBefore < 0)
+        return false;
+    const MarkupTag &tag = m_tags[std::size_t(tagBefore)];
+    return tag.quoteDepth > 0 || tag.lower == u"<blockquote>";
 }
 
 // The posts stand between the first and the last date: a shape that holds more than one text

@@ -44,6 +44,8 @@ public:
 private:
     void readTags(QHash<QString, int> &kinds);
     void readDates();
+    void readDashedDates();
+    bool quotedAt(qsizetype position) const;
     void markVaryingTags();
     bool insideTag(qsizetype position) const;
 

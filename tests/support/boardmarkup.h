@@ -387,6 +387,67 @@ inline QList<QList<Post>> PagePosts(int pageCount, int perPage, int overlap = 2,
     return pages;
 }
 
+// The forms in which boards written from about 2003 on print a post's date and time.
+enum class DashedForm { Seconds, Minutes, TAndZone, Dotted };
+
+inline QString DashedFormName(DashedForm f)
+{
+    switch (f) {
+    case DashedForm::Seconds:
+        return u"2004-11-01 19:30:00"_s;
+    case DashedForm::Minutes:
+        return u"2004-11-01 19:30"_s;
+    case DashedForm::TAndZone:
+        return u"2004-11-01T19:30:00+09:00"_s;
+    case DashedForm::Dotted:
+        return u"2004.11.01 19:30"_s;
+    }
+    return QString();
+}
+
+inline QString DashedDate(DashedForm f, const QDateTime &when)
+{
+    switch (f) {
+    case DashedForm::Seconds:
+        return when.toString(u"yyyy-MM-dd hh:mm:ss"_s);
+    case DashedForm::Minutes:
+        return when.toString(u"yyyy-MM-dd hh:mm"_s);
+    case DashedForm::TAndZone:
+        return when.toString(u"yyyy-MM-ddThh:mm:ss"_s) + u"+09:00"_s;
+    case DashedForm::Dotted:
+        return when.toString(u"yyyy.MM.dd hh:mm"_s);
+    }
+    return QString();
+}
+
+// The key the date reader gives a post printed in that form.
+inline QString DashedKey(DashedForm f, const Post &p)
+{
+    const bool seconds = f == DashedForm::Seconds || f == DashedForm::TAndZone;
+    return p.when.toString(seconds ? u"yyyyMMddhhmmss"_s : u"yyyyMMddhhmm00"_s);
+}
+
+// A page of such a board: each post a box with its number, name and date in spans of their own,
+// quoted lines in a blockquote; a last-updated line of the same form in the header.
+inline QString DashedDatesPage(DashedForm form, const QString &title, const QList<Post> &posts)
+{
+    const QDateTime updated = posts.isEmpty() ? QDateTime() : posts.first().when.addSecs(30);
+    QString page
+        = detail::Head(title, u"<p class=\"updated\">最終更新 %1</p>"_s.arg(DashedDate(form, updated)))
+        + detail::Form(u"<br>"_s) + u"<hr>\n"_s;
+    for (const Post &p : posts) {
+        QString quoted;
+        if (!p.quoted.isEmpty())
+            quoted = u"<blockquote>%1</blockquote>\n"_s.arg(p.quoted.join(u"<br>"_s));
+        page += u"<div class=\"post\">\n<span class=\"no\">[%1]</span> <span class=\"name\">%2</span> "
+                "<span class=\"date\">%3</span>\n<p class=\"subject\">%4</p>\n%5<p class=\"body\">%6</p>\n"
+                "</div>\n"_s.arg(QString::number(p.number), p.name, DashedDate(form, p.when), p.title, quoted,
+                    detail::Body(p, u"<br>\n"_s));
+    }
+    page += u"<div class=\"foot\"><a href=\"./bbs.cgi?page=2\">次のページ</a></div>\n</body></html>\n"_s;
+    return page;
+}
+
 inline QStringList Pages(
     Markup markup, const QString &title, int pageCount, int perPage, int overlap = 2, quint32 seed = 1)
 {
