@@ -36,24 +36,33 @@ public:
             m_text = QString(m_length, Qt::Uninitialized);
         }
         m_read += batch.size();
-        if (m_read == batch.size() && m_read == m_length) {
-            decode(batch); // the whole file in one batch
+        const bool more = m_read < m_length;
+        // A batch is decoded where it lies; only the bytes behind its last fresh start (see
+        // TextCodec::nextFreshStart) are held for the next one. Those held go first, with the
+        // next batch's bytes in front of its first fresh start: together they decode alone.
+        if (!m_pending.isEmpty()) {
+            const qsizetype join = TextCodec::nextFreshStart(batch, 0);
+            m_pending.append(batch.first(join));
+            batch = batch.sliced(join);
+            if (batch.isEmpty()) {
+                decodeHeld(more);
+                return;
+            }
+            decode(m_pending);
+            m_pending.clear();
+        }
+        qsizetype cut = batch.size();
+        if (more) {
+            while (cut > 0 && uchar(batch[cut - 1]) >= TextCodec::StandsAloneBelow)
+                --cut;
+        }
+        if (cut == 0) {
+            m_pending.append(batch);
+            decodeHeld(more);
             return;
         }
-        m_pending.append(batch);
-        qsizetype cut = m_pending.size();
-        if (m_read < m_length) {
-            // Decoding may go on afresh behind the last byte that stands alone (see
-            // TextCodec::nextFreshStart); what follows it waits for the next batch.
-            while (cut > 0 && uchar(m_pending[cut - 1]) >= TextCodec::StandsAloneBelow)
-                --cut;
-            // A stretch without any such byte (nothing but double-byte text on one long line)
-            // would wait whole: it is decoded from its start, as far as its characters are whole.
-            if (cut == 0)
-                cut = m_codec.completeLength(m_pending);
-        }
-        decode(QByteArrayView(m_pending).first(cut));
-        m_pending.remove(0, cut);
+        decode(batch.first(cut));
+        m_pending.append(batch.sliced(cut));
     }
 
     qint64 length() const { return m_length; }
@@ -66,6 +75,23 @@ public:
     }
 
 private:
+    // Decodes the bytes held, as far as decoding may go on afresh behind them (all of them after
+    // the last batch); the rest waits.
+    void decodeHeld(bool more)
+    {
+        qsizetype cut = m_pending.size();
+        if (more) {
+            while (cut > 0 && uchar(m_pending[cut - 1]) >= TextCodec::StandsAloneBelow)
+                --cut;
+            // A stretch without any such byte (nothing but double-byte text on one long line)
+            // would wait whole: it is decoded from its start, as far as its characters are whole.
+            if (cut == 0)
+                cut = m_codec.completeLength(m_pending);
+        }
+        decode(QByteArrayView(m_pending).first(cut));
+        m_pending.remove(0, cut);
+    }
+
     void decode(QByteArrayView bytes)
     {
         std::vector<qsizetype> starts { 0 };
