@@ -7,6 +7,7 @@
 #include <QThreadPool>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 // A long file is read in batches, and each batch decoded in pieces on the pool straight into
@@ -28,7 +29,8 @@ public:
 
     void begin(qint64 length) { m_length = length; }
 
-    void take(QByteArrayView batch)
+    // readNext, when given, is run beside the batch's decoding (ReadFileInBatchesAhead).
+    void take(QByteArrayView batch, const std::function<void()> &readNext = {})
     {
         if (m_text.isNull()) {
             // No byte yields more than one unit; what the text does not fill is never touched,
@@ -61,7 +63,7 @@ public:
             decodeHeld(more);
             return;
         }
-        decode(batch.first(cut));
+        decode(batch.first(cut), readNext);
         m_pending.append(batch.sliced(cut));
     }
 
@@ -92,7 +94,8 @@ private:
         m_pending.remove(0, cut);
     }
 
-    void decode(QByteArrayView bytes)
+    // alongside, when given, is one more job of the pool run that decodes the pieces, or of none.
+    void decode(QByteArrayView bytes, const std::function<void()> &alongside = {})
     {
         std::vector<qsizetype> starts { 0 };
         for (qsizetype next = PieceBytes; next < bytes.size();) {
@@ -119,7 +122,14 @@ private:
         // order, each to a place at or in front of its own. That costs a copy, where counting
         // every piece first cost a second decode.
         std::vector<qsizetype> lengths(pieces, 0);
-        RunParallel(qsizetype(pieces), [&](qsizetype i) {
+        // The job beside them comes first, so that it is under way while the pieces are.
+        const qsizetype first = alongside ? 1 : 0;
+        RunParallel(qsizetype(pieces) + first, [&](qsizetype job) {
+            if (job < first) {
+                alongside();
+                return;
+            }
+            const qsizetype i = job - first;
             lengths[std::size_t(i)] = m_codec.decodeInto(piece(i), out + starts[std::size_t(i)]);
         });
         qsizetype written = 0;
@@ -144,9 +154,9 @@ private:
 Result<PageFile> ReadPageFile(const QString &path, const TextCodec &codec)
 {
     PageDecoder decoder(codec);
-    IoStatus status = ReadFileInBatches(
+    IoStatus status = ReadFileInBatchesAhead(
         path, BatchBytes, [&](qint64 length) { decoder.begin(length); },
-        [&](QByteArrayView batch) { decoder.take(batch); });
+        [&](QByteArrayView batch, const std::function<void()> &readNext) { decoder.take(batch, readNext); });
     if (!status)
         return status;
     return PageFile { decoder.finish(), decoder.length() };
