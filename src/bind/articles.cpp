@@ -496,6 +496,10 @@ PageCut ArticleCutter::run()
         m_cut.tail = std::move(m_tail);
     }
     keepOrCopyPage();
+    // Pages are cut ahead of being applied, and every page's list waits beside every other's:
+    // what their growth left spare would be held until then.
+    m_cut.articles.squeeze();
+    m_cut.partBytes.shrink_to_fit();
     m_cut.log = m_log.ResultLog;
     return std::move(m_cut);
 }

@@ -389,6 +389,11 @@ bool ApplyCuts(BindContext &ctx, BoardBindState &state, const BbsRecord &b, Page
             { u"　★出力ファイルからの記事の読み込みに失敗しました。",
                 u"　★[ BBS の設定 ] 画面で BBS のタイプを正しく選択してください。",
                 u"　★あるいは [ BBS タイプの設定 ] 画面での設定を、再確認してください。" });
+    // The pages cut ahead say how many records they bring: the list is made once, not grown.
+    qsizetype cutAhead = 0;
+    for (const InputPage &page : std::as_const(inputs))
+        cutAhead += page.cut ? page.cut->articles.size() : 0;
+    state.NewArticles.reserve(cutAhead);
     for (InputPage &page : inputs) {
         if (StopHere(ctx))
             return false;
@@ -418,8 +423,17 @@ bool ApplyCuts(BindContext &ctx, BoardBindState &state, const BbsRecord &b, Page
 bool MergeAndWrite(BindContext &ctx, BoardBindState &state, const BbsRecord &b, const BbsTypeRecord &type,
     const QList<InputPage> &inputs, int base)
 {
-    state.MergedArticles = std::move(state.OutputArticles);
-    state.MergedArticles.append(std::move(state.NewArticles));
+    // Into the larger list's room when it has enough, else into one list made once: two whole
+    // lists of records side by side would be the bind's peak of memory.
+    if (state.OutputArticles.isEmpty()) {
+        state.MergedArticles = std::move(state.NewArticles);
+    } else if (state.NewArticles.isEmpty()) {
+        state.MergedArticles = std::move(state.OutputArticles);
+    } else {
+        state.MergedArticles = std::move(state.OutputArticles);
+        state.MergedArticles.reserve(state.MergedArticles.size() + state.NewArticles.size());
+        state.MergedArticles.append(std::move(state.NewArticles));
+    }
     state.OutputArticles.clear();
     state.NewArticles.clear();
     const QString emptyKey = QString::fromLatin1(EmptyDateKey);

@@ -1,6 +1,9 @@
 #include "dedupsort.h"
 
+#include "parallel.h"
+
 #include <QHash>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <vector>
@@ -276,6 +279,48 @@ bool SameKey(const QList<ArticleRecord> &articles, const KeyedPosition &a, const
     return articles[a.position].DateKey == articles[b.position].DateKey;
 }
 
+// Lists at least this long are sorted in runs on the pool, merged pairwise.
+constexpr std::size_t PooledSortFrom = 8192;
+
+// Sorts by before, a strict total order (positions break every tie), so that the sorted list
+// is the same however it is reached: runs sorted on the pool, then merged pairwise, each round
+// of merges on the pool too.
+template <typename Before> void SortOnPool(std::vector<KeyedPosition> &keyed, const Before &before)
+{
+    const std::size_t n = keyed.size();
+    const std::size_t threads = std::size_t(std::max(1, QThreadPool::globalInstance()->maxThreadCount()));
+    if (n < PooledSortFrom || threads == 1) {
+        std::sort(keyed.begin(), keyed.end(), before);
+        return;
+    }
+    std::size_t runs = 1;
+    while (runs < threads && runs < 16)
+        runs *= 2;
+    std::vector<std::size_t> bounds(runs + 1);
+    for (std::size_t r = 0; r <= runs; ++r)
+        bounds[r] = n * r / runs;
+    RunParallel(qsizetype(runs), [&](qsizetype r) {
+        std::sort(keyed.begin() + qsizetype(bounds[std::size_t(r)]),
+            keyed.begin() + qsizetype(bounds[std::size_t(r) + 1]), before);
+    });
+    std::vector<KeyedPosition> other(n);
+    std::vector<KeyedPosition> *from = &keyed;
+    std::vector<KeyedPosition> *to = &other;
+    for (std::size_t width = 1; width < runs; width *= 2) {
+        RunParallel(qsizetype(runs / (2 * width)), [&](qsizetype pair) {
+            const std::size_t lo = bounds[std::size_t(pair) * 2 * width];
+            const std::size_t mid = bounds[std::size_t(pair) * 2 * width + width];
+            const std::size_t hi = bounds[std::size_t(pair) * 2 * width + 2 * width];
+            std::merge(from->begin() + qsizetype(lo), from->begin() + qsizetype(mid),
+                from->begin() + qsizetype(mid), from->begin() + qsizetype(hi), to->begin() + qsizetype(lo),
+                before);
+        });
+        std::swap(from, to);
+    }
+    if (from != &keyed)
+        keyed.swap(*from);
+}
+
 // The entries (those with text only, when withTextOnly) by rising key, of one key by rising
 // position.
 std::vector<KeyedPosition> ByKey(const QList<ArticleRecord> &articles, bool withTextOnly)
@@ -286,10 +331,11 @@ std::vector<KeyedPosition> ByKey(const QList<ArticleRecord> &articles, bool with
         if (!withTextOnly || !articles[i].Text.isEmpty())
             keyed.push_back(Keyed(articles, i));
     }
-    std::sort(keyed.begin(), keyed.end(), [&](const KeyedPosition &a, const KeyedPosition &b) {
+    const auto before = [&](const KeyedPosition &a, const KeyedPosition &b) {
         const int order = KeyOrder(articles, a, b);
         return order != 0 ? order < 0 : a.position < b.position;
-    });
+    };
+    SortOnPool(keyed, before);
     return keyed;
 }
 

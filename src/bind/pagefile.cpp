@@ -7,6 +7,7 @@
 #include <QThreadPool>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 // A long file is read in batches, and each batch decoded in pieces on the pool straight into
@@ -28,7 +29,8 @@ public:
 
     void begin(qint64 length) { m_length = length; }
 
-    void take(QByteArrayView batch)
+    // readNext, when given, is run beside the batch's decoding (ReadFileInBatchesAhead).
+    void take(QByteArrayView batch, const std::function<void()> &readNext = {})
     {
         if (m_text.isNull()) {
             // No byte yields more than one unit; what the text does not fill is never touched,
@@ -36,24 +38,33 @@ public:
             m_text = QString(m_length, Qt::Uninitialized);
         }
         m_read += batch.size();
-        if (m_read == batch.size() && m_read == m_length) {
-            decode(batch); // the whole file in one batch
+        const bool more = m_read < m_length;
+        // A batch is decoded where it lies; only the bytes behind its last fresh start (see
+        // TextCodec::nextFreshStart) are held for the next one. Those held go first, with the
+        // next batch's bytes in front of its first fresh start: together they decode alone.
+        if (!m_pending.isEmpty()) {
+            const qsizetype join = TextCodec::nextFreshStart(batch, 0);
+            m_pending.append(batch.first(join));
+            batch = batch.sliced(join);
+            if (batch.isEmpty()) {
+                decodeHeld(more);
+                return;
+            }
+            decode(m_pending);
+            m_pending.clear();
+        }
+        qsizetype cut = batch.size();
+        if (more) {
+            while (cut > 0 && uchar(batch[cut - 1]) >= TextCodec::StandsAloneBelow)
+                --cut;
+        }
+        if (cut == 0) {
+            m_pending.append(batch);
+            decodeHeld(more);
             return;
         }
-        m_pending.append(batch);
-        qsizetype cut = m_pending.size();
-        if (m_read < m_length) {
-            // Decoding may go on afresh behind the last byte that stands alone (see
-            // TextCodec::nextFreshStart); what follows it waits for the next batch.
-            while (cut > 0 && uchar(m_pending[cut - 1]) >= TextCodec::StandsAloneBelow)
-                --cut;
-            // A stretch without any such byte (nothing but double-byte text on one long line)
-            // would wait whole: it is decoded from its start, as far as its characters are whole.
-            if (cut == 0)
-                cut = m_codec.completeLength(m_pending);
-        }
-        decode(QByteArrayView(m_pending).first(cut));
-        m_pending.remove(0, cut);
+        decode(batch.first(cut), readNext);
+        m_pending.append(batch.sliced(cut));
     }
 
     qint64 length() const { return m_length; }
@@ -66,7 +77,25 @@ public:
     }
 
 private:
-    void decode(QByteArrayView bytes)
+    // Decodes the bytes held, as far as decoding may go on afresh behind them (all of them after
+    // the last batch); the rest waits.
+    void decodeHeld(bool more)
+    {
+        qsizetype cut = m_pending.size();
+        if (more) {
+            while (cut > 0 && uchar(m_pending[cut - 1]) >= TextCodec::StandsAloneBelow)
+                --cut;
+            // A stretch without any such byte (nothing but double-byte text on one long line)
+            // would wait whole: it is decoded from its start, as far as its characters are whole.
+            if (cut == 0)
+                cut = m_codec.completeLength(m_pending);
+        }
+        decode(QByteArrayView(m_pending).first(cut));
+        m_pending.remove(0, cut);
+    }
+
+    // alongside, when given, is one more job of the pool run that decodes the pieces, or of none.
+    void decode(QByteArrayView bytes, const std::function<void()> &alongside = {})
     {
         std::vector<qsizetype> starts { 0 };
         for (qsizetype next = PieceBytes; next < bytes.size();) {
@@ -93,7 +122,14 @@ private:
         // order, each to a place at or in front of its own. That costs a copy, where counting
         // every piece first cost a second decode.
         std::vector<qsizetype> lengths(pieces, 0);
-        RunParallel(qsizetype(pieces), [&](qsizetype i) {
+        // The job beside them comes first, so that it is under way while the pieces are.
+        const qsizetype first = alongside ? 1 : 0;
+        RunParallel(qsizetype(pieces) + first, [&](qsizetype job) {
+            if (job < first) {
+                alongside();
+                return;
+            }
+            const qsizetype i = job - first;
             lengths[std::size_t(i)] = m_codec.decodeInto(piece(i), out + starts[std::size_t(i)]);
         });
         qsizetype written = 0;
@@ -118,9 +154,9 @@ private:
 Result<PageFile> ReadPageFile(const QString &path, const TextCodec &codec)
 {
     PageDecoder decoder(codec);
-    IoStatus status = ReadFileInBatches(
+    IoStatus status = ReadFileInBatchesAhead(
         path, BatchBytes, [&](qint64 length) { decoder.begin(length); },
-        [&](QByteArrayView batch) { decoder.take(batch); });
+        [&](QByteArrayView batch, const std::function<void()> &readNext) { decoder.take(batch, readNext); });
     if (!status)
         return status;
     return PageFile { decoder.finish(), decoder.length() };

@@ -15,5 +15,6 @@ struct PageFile
 };
 
 // A long file is decoded in pieces on the thread pool; its bytes are let go once decoded.
-// Decoded in codec, the board's encoding. A failure is that of ReadFileInBatches.
+// Decoded in codec, the board's encoding. A failure is that of ReadFileInBatches; the next batch is read
+// while one is decoded.
 Result<PageFile> ReadPageFile(const QString &path, const TextCodec &codec = CodecFor(TextEncoding::Cp932));

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 IoStatus ReadFailure(IoStatus::Code code, const QString &path, QString reason)
@@ -85,4 +87,47 @@ IoStatus ReadFileInBatches(const QString &path, qint64 batchBytes, const std::fu
         done += want;
     }
     return IoStatus::success();
+}
+
+IoStatus ReadFileInBatchesAhead(const QString &path, qint64 batchBytes,
+    const std::function<void(qint64 length)> &begin,
+    const std::function<void(QByteArrayView batch, const std::function<void()> &readNext)> &take)
+{
+    if (!IsRegularOrAbsent(path))
+        return ReadFailure(IoStatus::Code::CannotOpen, path, NotRegularReason(path));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return ReadFailure(IoStatus::Code::CannotOpen, path);
+    const qint64 length = file.size();
+    begin(length);
+    // Two buffers, made once: take reads one while the next batch goes into the other.
+    QByteArray buffers[2];
+    qint64 readTo = 0;
+    bool shortRead = false;
+    const auto readInto = [&](QByteArray &buffer) {
+        const qint64 want = std::min(batchBytes, length - readTo);
+        buffer.resize(want);
+        if (file.read(buffer.data(), want) != want)
+            shortRead = true;
+        readTo += want;
+    };
+    if (length <= 0)
+        return IoStatus::success();
+    readInto(buffers[0]);
+    for (int current = 0;; current = 1 - current) {
+        if (shortRead)
+            return ReadFailure(IoStatus::Code::ShortRead, path);
+        const bool last = readTo >= length;
+        bool nextRead = last;
+        const std::function<void()> readNext = [&] {
+            if (nextRead)
+                return;
+            nextRead = true;
+            readInto(buffers[1 - current]);
+        };
+        take(buffers[current], readNext);
+        if (last)
+            return IoStatus::success();
+        readNext();
+    }
 }

@@ -31,3 +31,10 @@ Result<QString> ReadListFile(const QString &path, const QByteArray *fallback = n
 // short read nothing more is handed on, and what was handed on is to be thrown away.
 IoStatus ReadFileInBatches(const QString &path, qint64 batchBytes,
     const std::function<void(qint64 length)> &begin, const std::function<void(QByteArrayView batch)> &take);
+
+// ReadFileInBatches with each batch after the first read while the one before is worked on: take
+// gets, beside the batch, readNext, which reads the next one (nothing after the last) and may be
+// run once from any thread while take works; when take has not run it, it runs once take is done.
+IoStatus ReadFileInBatchesAhead(const QString &path, qint64 batchBytes,
+    const std::function<void(qint64 length)> &begin,
+    const std::function<void(QByteArrayView batch, const std::function<void()> &readNext)> &take);

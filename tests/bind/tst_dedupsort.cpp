@@ -4,6 +4,7 @@
 
 #include <QRandomGenerator>
 #include <QTest>
+#include <QThreadPool>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -97,6 +98,8 @@ private slots:
     void matchesPlainLoops_data();
     void matchesPlainLoops();
     void largeGroups();
+    void longListsOnThePool_data();
+    void longListsOnThePool();
 };
 
 void TestDedupSort::duplicates_data()
@@ -176,6 +179,37 @@ void TestDedupSort::largeGroups()
     QRandomGenerator rng(7);
     for (int round = 0; round < 20 && !QTest::currentTestFailed(); ++round)
         CompareWithPlain(RandomArticles(rng, 300, 2));
+}
+
+void TestDedupSort::longListsOnThePool_data()
+{
+    QTest::addColumn<int>("threads");
+    QTest::newRow("two runs") << 2;
+    QTest::newRow("four runs, three threads") << 3;
+    QTest::newRow("sixteen runs") << 15;
+}
+
+// Lists long enough to be ordered in runs on the pool: the same as on one thread, whose plain
+// sort the loops above pin.
+void TestDedupSort::longListsOnThePool()
+{
+    QFETCH(int, threads);
+    QThreadPool *const pool = QThreadPool::globalInstance();
+    const int wasThreads = pool->maxThreadCount();
+    QRandomGenerator rng { quint32(threads) };
+    for (const bool mixedKeys : { false, true }) {
+        const QList<ArticleRecord> input = RandomArticles(rng, 20000, 900, mixedKeys);
+        pool->setMaxThreadCount(1);
+        QList<ArticleRecord> expected = input;
+        RemoveDuplicateArticles(expected);
+        SortArticlesNewestFirst(expected);
+        pool->setMaxThreadCount(threads);
+        QList<ArticleRecord> got = input;
+        RemoveDuplicateArticles(got);
+        SortArticlesNewestFirst(got);
+        pool->setMaxThreadCount(wasThreads);
+        QCOMPARE(got, expected);
+    }
 }
 
 QTEST_APPLESS_MAIN(TestDedupSort)

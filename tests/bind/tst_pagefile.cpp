@@ -46,6 +46,10 @@ void TestPageFile::matchesWholeDecode_data()
     QByteArray lead(9 * 1024 * 1024, '\x82');
     // After one byte, pairs begin at odd positions: one straddles the end of every batch.
     QTest::newRow("long run of lead bytes, then a line break") << "x" + lead + "\r\n" + lead;
+    // The bytes held back from the first batch (4 MiB) meet the second's in front of its first
+    // fresh start, 2,000 bytes in, with a pair straddling the batches' border.
+    QTest::newRow("double-byte run across a batch border") << QByteArray(4 * 1024 * 1024 - 1001, 'a')
+            + QByteArray(3001, '\x82') + "\r\n" + randomBytes(1024 * 1024, true);
 }
 
 void TestPageFile::matchesWholeDecode()

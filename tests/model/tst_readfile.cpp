@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <thread>
+
 #include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -20,6 +22,8 @@ private slots:
     void readFailures_data();
     void readFailures();
     void readsInBatches();
+    void readsAhead_data();
+    void readsAhead();
 };
 
 void TestReadFile::readFileText()
@@ -99,6 +103,44 @@ void TestReadFile::readsInBatches()
     const QString missing = dir.filePath(u"missing.htm"_s);
     const IoStatus failed = ReadFileInBatches(
         missing, 7, [](qint64) { QFAIL("begun"); }, [](QByteArrayView) {});
+    QCOMPARE(failed.code, IoStatus::Code::CannotOpen);
+    QCOMPARE(failed.message, ReadFileBytes(missing).status().message);
+}
+
+void TestReadFile::readsAhead_data()
+{
+    QTest::addColumn<int>("readNextRuns"); // by take, on a thread of its own, before it looks
+    QTest::newRow("left to the reader") << 0;
+    QTest::newRow("run by take") << 1;
+    QTest::newRow("run twice, the second time idle") << 2;
+}
+
+// The next batch goes into a buffer of its own: the batch take holds stays as it was read,
+// whenever the next one is read.
+void TestReadFile::readsAhead()
+{
+    QFETCH(int, readNextRuns);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray bytes("<title>\x8c\x66\x8e\xa6</title>\r\n\rbody\n\x85\x40 cut\x82 and more");
+    QVERIFY(fixtures::WriteBytes(dir.filePath(u"page.htm"_s), bytes));
+    qint64 length = -1;
+    QList<QByteArray> batches;
+    const IoStatus status = ReadFileInBatchesAhead(
+        dir.filePath(u"page.htm"_s), 7, [&](qint64 l) { length = l; },
+        [&](QByteArrayView batch, const std::function<void()> &readNext) {
+            for (int i = 0; i < readNextRuns; ++i)
+                std::thread(readNext).join();
+            batches.append(batch.toByteArray());
+        });
+    QVERIFY(status);
+    QCOMPARE(length, bytes.size());
+    QCOMPARE(batches.size(), (bytes.size() + 6) / 7);
+    QCOMPARE(batches.join(), bytes);
+
+    const QString missing = dir.filePath(u"missing.htm"_s);
+    const IoStatus failed = ReadFileInBatchesAhead(
+        missing, 7, [](qint64) { QFAIL("begun"); }, [](QByteArrayView, const std::function<void()> &) {});
     QCOMPARE(failed.code, IoStatus::Code::CannotOpen);
     QCOMPARE(failed.message, ReadFileBytes(missing).status().message);
 }
