@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,11 +21,18 @@
 #include <new>
 #include <stdexcept>
 
+#include <utime.h>
+#ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
-#include <utime.h>
+#endif
+#ifdef Q_OS_WIN
+#include <QScopeGuard>
+
+#include <windows.h>
+#endif
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -42,6 +50,7 @@ struct Home : BindHome
     QString page(int newest, int count) const { return BindHome::page(Aaa, newest, count); }
 };
 
+#ifdef Q_OS_UNIX
 // Removes a file by its bytes when it goes: QTemporaryDir cannot remove a name Qt cannot decode,
 // and would leave the page and its folder behind.
 struct RemovedByName
@@ -59,6 +68,7 @@ bool IsCharDevice(const QString &path)
     struct stat st;
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISCHR(st.st_mode);
 }
+#endif
 
 } // namespace
 
@@ -88,6 +98,9 @@ private slots:
 // A link to a device is neither read nor replaced; the pages stay.
 void TestBindFaults::outputLinkedToDeviceIsRefused()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("device nodes and symbolic links to them are Unix files");
+#else
     Home home;
     home.stores.settings.AutoDelete = 1;
     const QString device = home.path(u"null"_s);
@@ -109,11 +122,15 @@ void TestBindFaults::outputLinkedToDeviceIsRefused()
     // Nor is it replaced by the writer on its own.
     QCOMPARE(WriteFileAtomically(home.board().OutputFileName, "x").code, IoStatus::Code::CannotWrite);
     QVERIFY(IsCharDevice(device));
+#endif
 }
 
 // Users link their archives: a link to a regular file is read and written through, and stays a link.
 void TestBindFaults::outputLinkedToFileIsWrittenThrough()
 {
+#ifdef Q_OS_WIN
+    QSKIP("QFile::link makes a shortcut (.lnk) on Windows, not a link the file system follows");
+#endif
     Home home;
     const QString archive = home.path(u"archive.htm"_s);
     WriteCp932(archive, home.page(3, 2));
@@ -133,6 +150,9 @@ void TestBindFaults::outputLinkedToFileIsWrittenThrough()
 // and the articles stay in the output file.
 void TestBindFaults::danglingSerialNameCountsAsTaken()
 {
+#ifdef Q_OS_WIN
+    QSKIP("QFile::link makes a shortcut (.lnk) on Windows, not a link the file system follows");
+#endif
     Home home;
     home.board().MakeSerial = u"1"_s;
     home.board().SerialArticleSize = 2;
@@ -155,6 +175,9 @@ void TestBindFaults::danglingSerialNameCountsAsTaken()
 // name: the bind names it (bytes escaped) instead of passing it over in silence.
 void TestBindFaults::undecodablePageNamesAreNamed()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("Windows names are UTF-16: every name decodes");
+#else
     auto home = std::make_unique<Home>();
     const QString folder = home->tmp.path();
     const QByteArray name = QFile::encodeName(home->path(u"in/"_s)) + "\x93\xfa\x8b\x4c.htm";
@@ -180,15 +203,24 @@ void TestBindFaults::undecodablePageNamesAreNamed()
     removed.reset();
     home.reset();
     QVERIFY2(!QFileInfo::exists(folder), qPrintable(folder));
+#endif
 }
 
 // The root directory exists: an output file directly in it is created like any other.
 void TestBindFaults::outputFileInRoot()
 {
     Home home;
+#ifdef Q_OS_WIN
+    // The root of the drive that holds the temporary folder, as users write it.
+    const QString output = QDir::toNativeSeparators(QStorageInfo(home.tmp.path()).rootPath())
+        + u"varnoke-test-"_s + QFileInfo(home.tmp.path()).fileName() + u".htm"_s;
+    if (!QFileInfo(QStorageInfo(home.tmp.path()).rootPath()).isWritable())
+        QSKIP("the drive's root cannot be written here");
+#else
     const QString output = u"/varnoke-test-"_s + QFileInfo(home.tmp.path()).fileName() + u".htm"_s;
     if (::access("/", W_OK) != 0)
         QSKIP("the root directory cannot be written here");
+#endif
     home.board().OutputFileName = output;
     WriteCp932(home.path(u"in/p.htm"_s), home.page(5, 2));
     bool ok = false;
@@ -250,7 +282,7 @@ void TestBindFaults::interruptedBindIsUndone()
         QCOMPARE(Cp932::ByteLength(resaved), QFileInfo(page).size());
         const qint64 modified = QFileInfo(page).lastModified().toSecsSinceEpoch();
         WriteCp932(page, resaved);
-        const utimbuf later { ::time_t(modified + 60), ::time_t(modified + 60) };
+        utimbuf later { ::time_t(modified + 60), ::time_t(modified + 60) };
         QCOMPARE(::utime(QFile::encodeName(page).constData(), &later), 0);
     } else if (after == u"page removed") {
         QVERIFY(QFile::remove(page));
@@ -374,19 +406,28 @@ void TestBindFaults::fileThatCannotBeOpenedIsNamed_data()
 
 // A file that is there with a length but cannot be opened ends the board with the unexpected-error
 // lines, and the detail says which file and why. Where permissions hold nothing back (root), a
-// write-only attribute of the kernel stands in for such a file.
+// write-only attribute of the kernel stands in for such a file; on Windows, a file another
+// program holds open without sharing (an editor, a virus scanner).
 void TestBindFaults::fileThatCannotBeOpenedIsNamed()
 {
     QFETCH(bool, output);
     Home home;
     const QString file = output ? home.board().OutputFileName : home.path(u"in/locked.htm"_s);
     WriteCp932(file, home.page(3, 2));
+#ifdef Q_OS_WIN
+    const HANDLE held = CreateFileW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(file).utf16()),
+        GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    QVERIFY(held != INVALID_HANDLE_VALUE);
+    const auto release = qScopeGuard([held] { CloseHandle(held); });
+    QVERIFY(!QFile(file).open(QIODevice::ReadOnly));
+#else
     QFile::setPermissions(file, QFileDevice::WriteOwner);
     if (QFile probe(file); probe.open(QIODevice::ReadOnly)) {
         QVERIFY(QFile::remove(file));
         if (!QFile::link(u"/sys/bus/pci/rescan"_s, file) || QFile(file).open(QIODevice::ReadOnly))
             QSKIP("no file that cannot be opened can be made here");
     }
+#endif
     if (!output)
         WriteCp932(home.path(u"in/p.htm"_s), home.page(5, 2));
 
@@ -405,7 +446,9 @@ void TestBindFaults::lockFileInTheWay_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::newRow("directory") << u"directory"_s;
+#ifdef Q_OS_UNIX // Windows has no named pipes in the file system
     QTest::newRow("FIFO") << u"fifo"_s;
+#endif
 }
 
 // Something other than a file where the lock goes: not taken for another bind, and named.
@@ -416,8 +459,10 @@ void TestBindFaults::lockFileInTheWay()
     const QString lock = home.path(QString::fromLatin1(BindLockFileName));
     if (kind == u"directory")
         QVERIFY(QDir().mkdir(lock));
+#ifdef Q_OS_UNIX
     else
         QCOMPARE(::mkfifo(QFile::encodeName(lock).constData(), 0644), 0);
+#endif
     const BindCommandResult result = home.command();
     QCOMPARE(result.lock, BindLockStatus::CannotCreate);
     QVERIFY2(result.lockMessage.startsWith(u"ロックファイル "_s + lock + u" を作成できないため、"_s),
@@ -433,7 +478,7 @@ void TestBindFaults::halfMadeLockIsTakenOver()
     WriteCp932(home.path(u"in/p.htm"_s), home.page(5, 2));
     const QString lock = home.path(QString::fromLatin1(BindLockFileName));
     QVERIFY(WriteBytes(lock, QByteArray()));
-    const utimbuf old { ::time(nullptr) - 60, ::time(nullptr) - 60 };
+    utimbuf old { ::time(nullptr) - 60, ::time(nullptr) - 60 };
     QCOMPARE(::utime(QFile::encodeName(lock).constData(), &old), 0);
 
     const BindCommandResult result = home.command();

@@ -18,10 +18,12 @@
 
 #include <csignal>
 
+#ifdef Q_OS_UNIX
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -211,6 +213,7 @@ bool StartBindAndKill(CliHome &home, const KillMoment &moment)
     return true;
 }
 
+#ifdef Q_OS_UNIX
 bool IsFifo(const QString &path)
 {
     struct stat st;
@@ -231,6 +234,7 @@ bool MakeSocket(const QString &path)
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     return fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0;
 }
+#endif
 
 } // namespace
 
@@ -252,6 +256,9 @@ private slots:
 // write: the board's failure lines, a stored bind log, no lock left behind.
 void TestCliProcess::fileSizeLimitIsAWriteError()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("Windows has no file size limit of a process (ulimit -f)");
+#endif
     CliHome home;
     home.fill(600, 600);
     home.save();
@@ -275,19 +282,21 @@ void TestCliProcess::specialFilesAreRefused_data()
     QTest::addColumn<QString>("kind"); // fifo, socket or directory
     QTest::addColumn<QString>("command"); // list or bind
 
+    QTest::newRow("output file is a directory") << u"out/log.htm"_s << u"directory"_s << u"bind"_s;
+    QTest::newRow("bbs.lst is a directory") << u"bbs.lst"_s << u"directory"_s << u"list"_s;
+    QTest::newRow("the lock file is a directory")
+        << QString::fromLatin1(BindLockFileName) << u"directory"_s << u"bind"_s;
+#ifdef Q_OS_UNIX // Windows has no FIFOs or sockets in the file system
     QTest::newRow("output file is a FIFO") << u"out/log.htm"_s << u"fifo"_s << u"bind"_s;
     QTest::newRow("output file is a socket") << u"out/log.htm"_s << u"socket"_s << u"bind"_s;
-    QTest::newRow("output file is a directory") << u"out/log.htm"_s << u"directory"_s << u"bind"_s;
     QTest::newRow("bbs.lst is a FIFO, list") << u"bbs.lst"_s << u"fifo"_s << u"list"_s;
     QTest::newRow("bbs.lst is a FIFO, bind") << u"bbs.lst"_s << u"fifo"_s << u"bind"_s;
     QTest::newRow("type.lst is a FIFO") << u"type.lst"_s << u"fifo"_s << u"list"_s;
     QTest::newRow("varnoke.ini is a FIFO") << u"varnoke.ini"_s << u"fifo"_s << u"list"_s;
-    QTest::newRow("bbs.lst is a directory") << u"bbs.lst"_s << u"directory"_s << u"list"_s;
     QTest::newRow("bindlog.txt is a FIFO") << u"bindlog.txt"_s << u"fifo"_s << u"bind"_s;
     QTest::newRow("the lock file is a FIFO")
         << QString::fromLatin1(BindLockFileName) << u"fifo"_s << u"bind"_s;
-    QTest::newRow("the lock file is a directory")
-        << QString::fromLatin1(BindLockFileName) << u"directory"_s << u"bind"_s;
+#endif
 }
 
 // Nothing that is not a regular file is opened for reading or replaced: the command ends at
@@ -302,11 +311,13 @@ void TestCliProcess::specialFilesAreRefused()
     home.save();
     const QString path = home.path(file);
     QFile::remove(path);
+#ifdef Q_OS_UNIX
     if (kind == u"fifo")
         QVERIFY(MakeFifo(path));
     else if (kind == u"socket")
         QVERIFY(MakeSocket(path));
     else
+#endif
         QVERIFY(QDir().mkdir(path));
 
     QStringList args { command, u"--home"_s, home.tmp.path() };
@@ -317,9 +328,11 @@ void TestCliProcess::specialFilesAreRefused()
     QVERIFY2(!run.crashed, qPrintable(Describe(run)));
     QCOMPARE(run.status, 1);
     QVERIFY2(run.all().contains(path), qPrintable(Describe(run)));
+#ifdef Q_OS_UNIX
     if (kind == u"fifo")
         QVERIFY(IsFifo(path));
-    else if (kind == u"directory")
+#endif
+    if (kind == u"directory")
         QVERIFY(QFileInfo(path).isDir());
     QVERIFY(QFileInfo::exists(home.path(u"in/p000.htm"_s)));
 }
@@ -388,6 +401,11 @@ void TestCliProcess::stopSignal_data()
 void TestCliProcess::stopSignal()
 {
     QFETCH(int, signal);
+#ifndef Q_OS_UNIX
+    Q_UNUSED(signal);
+    QSKIP("no signal can be sent to a child process on Windows (the console's Ctrl+C reaches "
+          "only the processes of that console)");
+#else
     const QString stoppedLine = u"　★中止しました。出力ファイルは更新されていません。"_s;
     CliHome home;
     home.fill(8000, 2, 2); // 3,999 pages: the signal lands long before the writer starts
@@ -428,6 +446,7 @@ void TestCliProcess::stopSignal()
     QCOMPARE(QDir(home.path(u"in2"_s)).entryList(QDir::Files).size(), 1);
     QVERIFY(!QFileInfo::exists(lock));
     QVERIFY(ReadCp932(home.path(u"bindlog.txt"_s)).contains(stoppedLine));
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestCliProcess)
