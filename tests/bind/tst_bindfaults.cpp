@@ -372,11 +372,12 @@ void TestBindFaults::unexpectedErrorSaysWhat()
             m_thrown = true;
             if (m_what == u"bad_alloc")
                 throw std::bad_alloc();
-            throw std::runtime_error(m_what == u"two lines"
-                    ? "first\r\nsecond"
-                    : "\xe3\x83\x87\xe3\x82\xa3\xe3\x82\xb9"
-                      "\xe3\x82\xaf\xe3\x81\x8c\xe7\x87\x83\xe3\x81\x88"
-                      "\xe3\x81\xa6\xe3\x81\x84\xe3\x81\xbe\xe3\x81\x99");
+            // In the system's 8-bit encoding, as the library's messages are (UTF-8 on Linux,
+            // the ANSI code page on Windows).
+            throw std::runtime_error(
+                (m_what == u"two lines" ? u"first\r\nsecond"_s : u"ディスクが燃えています"_s)
+                    .toLocal8Bit()
+                    .toStdString());
         }
 
     private:

@@ -320,7 +320,9 @@ void TestBindJournal::unreadableJournalIsSetAside_data()
     QTest::newRow("a list, not an object") << u"list"_s << broken;
     QTest::newRow("a serial file without its digest") << u"no digest"_s << broken;
     QTest::newRow("larger than any journal") << u"huge"_s << u"ファイルが大きすぎます"_s;
+#ifdef Q_OS_UNIX // Windows permissions cannot take reading away from the file's owner
     QTest::newRow("unreadable") << u"unreadable"_s << u"ファイルを読み込めません"_s;
+#endif
 }
 
 // A journal that cannot be read, or not taken at its word, is kept under another name and nothing

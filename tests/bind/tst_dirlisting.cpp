@@ -37,8 +37,11 @@ void TestDirListing::listLogFiles()
 
     const Result<QStringList> names = ListLogFiles(dir.path());
     QVERIFY(names);
-    const QStringList expected { u"A.htm"_s, u"a.htm"_s, u"a.Html"_s, u"a.htmx"_s, u"B.htm"_s, u"LOG.HTM"_s,
+    QStringList expected { u"A.htm"_s, u"a.htm"_s, u"a.Html"_s, u"a.htmx"_s, u"B.htm"_s, u"LOG.HTM"_s,
         u"x.CGI"_s, u"y.Pl"_s };
+#ifdef Q_OS_WIN
+    expected.removeOne(u"A.htm"_s); // one file on Windows, under the name written first
+#endif
     QCOMPARE(*names, expected);
 }
 

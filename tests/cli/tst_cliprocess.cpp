@@ -340,6 +340,9 @@ void TestCliProcess::specialFilesAreRefused()
 // A lock file that cannot be made is not another bind: the message says what happened, at once.
 void TestCliProcess::lockThatCannotBeMadeIsNamed()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("Windows has no file size limit of a process (ulimit -f)");
+#endif
     CliHome home;
     home.fill(3, 3);
     home.save();

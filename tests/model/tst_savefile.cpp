@@ -47,6 +47,9 @@ void TestSaveFile::writeFileAtomically()
 // The file only takes its final name in commit(): a commit that fails has written nothing.
 void TestSaveFile::commitFailureIsReported()
 {
+#ifdef Q_OS_WIN
+    QSKIP("the uncommittable path is a chain of symbolic links; QFile::link makes shortcuts on Windows");
+#endif
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = fixtures::UncommittablePath(dir.path(), u"out.htm"_s);

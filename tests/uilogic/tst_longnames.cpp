@@ -73,6 +73,11 @@ void TestLongNames::checkAgreesWithTheFileSystem()
     QFETCH(QString, path);
     QFETCH(std::optional<PathLengthProblem::Part>, part);
     QFETCH(bool, create);
+#ifdef Q_OS_WIN
+    // Windows counts 255 UTF-16 units a name; under wine the host's file system counts bytes.
+    if (qEnvironmentVariableIsSet("VARNOKE_UNDER_WINE"))
+        QSKIP("the file system under wine is the host's, with its own limits");
+#endif
     QTemporaryDir dir;
     const QString full = dir.filePath(path);
     const std::optional<PathLengthProblem> problem = CheckPathLength(full);
