@@ -1,11 +1,22 @@
 #!/usr/bin/env bash
 # Builds everything (warnings as errors), checks the formatting, runs every test, then the
-# engine's tests under ThreadSanitizer and a short fixed run of each fuzz target. Says which
-# phase failed and that the later ones did not run.
+# engine's tests under ThreadSanitizer, a short fixed run of each fuzz target, and last the
+# Windows build with every test under wine (scripts/windows.sh --test). Says which phase failed
+# and that the later ones did not run.
+#
+#   scripts/test.sh            every phase, as CI runs it
+#   scripts/test.sh --quick    all but the Windows phase, for local work
 set -uo pipefail
 cd "$(dirname "$0")/.."
+quick=0
+case "${1:-}" in
+  "") ;;
+  --quick) quick=1 ;;
+  *) echo "usage: scripts/test.sh [--quick]" >&2; exit 2 ;;
+esac
 
-phases=("build" "check-format" "unit and window tests" "ThreadSanitizer run" "fuzz runs")
+phases=("build" "check-format" "unit and window tests" "ThreadSanitizer run" "fuzz runs"
+        "Windows build and tests under wine")
 run_phase() {
   local index=$1
   shift
@@ -25,4 +36,9 @@ run_phase 1 cmake --build build --target check-format
 run_phase 2 ctest --test-dir build --output-on-failure -j "$(nproc)"
 run_phase 3 scripts/tsan.sh
 run_phase 4 scripts/fuzz.sh --bounded
+if [ "$quick" -eq 1 ]; then
+  echo "test.sh: every phase passed but \"${phases[5]}\" (--quick)."
+  exit 0
+fi
+run_phase 5 scripts/windows.sh --test
 echo "test.sh: every phase passed."
