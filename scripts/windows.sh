@@ -204,8 +204,6 @@ write_launcher() {
 #!/usr/bin/env bash
 # Written by scripts/windows.sh: runs a program of this build under wine.
 export WINEPREFIX='$build/wineprefix' WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
-# A Japanese system, as the program's users have: CP932 is the ANSI code page.
-export LC_ALL=ja_JP.UTF-8
 export WINEPATH='$winepath'
 export VARNOKE_UNDER_WINE=1 QT_FORCE_STDERR_LOGGING=1 QT_PLUGIN_PATH='$(winpath "$qt_prefix/plugins")'
 while IFS= read -r name; do

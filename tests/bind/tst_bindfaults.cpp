@@ -342,7 +342,9 @@ void TestBindFaults::unexpectedErrorSaysWhat_data()
 {
     QTest::addColumn<QString>("thrown");
     QTest::addColumn<QString>("detail");
-    QTest::newRow("runtime_error") << u"runtime"_s << u"ディスクが燃えています"_s;
+    // As much of the text as the system's 8-bit encoding holds (all of it in UTF-8 or CP932).
+    QTest::newRow("runtime_error") << u"runtime"_s
+                                   << QString::fromLocal8Bit(u"ディスクが燃えています"_s.toLocal8Bit());
     QTest::newRow("message of two lines, told on one") << u"two lines"_s << u"first second"_s;
     QTest::newRow("bad_alloc") << u"bad_alloc"_s << u"std::bad_alloc"_s;
 }

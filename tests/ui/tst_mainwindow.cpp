@@ -561,6 +561,9 @@ void TestMainWindow::aboutBox()
 // A fresh install has no manual in the program directory: the installed one opens.
 void TestMainWindow::installedManual()
 {
+#ifdef Q_OS_WIN
+    QSKIP("the data folders looked in are XDG's; on Windows the manual lies beside the program");
+#endif
     QTemporaryDir data;
     const QByteArray dataDirs = qgetenv("XDG_DATA_DIRS");
     qputenv("XDG_DATA_DIRS", QFile::encodeName(data.path()));

@@ -14,6 +14,20 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+// Windows counts 255 UTF-16 units a name; under wine the file system is the host's, which counts
+// bytes: the names made at Windows' limits cannot be made there.
+#ifdef Q_OS_WIN
+#define SKIP_UNDER_WINE()                                                                                    \
+    do {                                                                                                     \
+        if (qEnvironmentVariableIsSet("VARNOKE_UNDER_WINE"))                                                 \
+            QSKIP("under wine the file system is the host's, with its own limits");                          \
+    } while (false)
+#else
+#define SKIP_UNDER_WINE()                                                                                    \
+    do {                                                                                                     \
+    } while (false)
+#endif
+
 using namespace Qt::Literals::StringLiterals;
 
 using namespace fixtures;
@@ -73,11 +87,7 @@ void TestLongNames::checkAgreesWithTheFileSystem()
     QFETCH(QString, path);
     QFETCH(std::optional<PathLengthProblem::Part>, part);
     QFETCH(bool, create);
-#ifdef Q_OS_WIN
-    // Windows counts 255 UTF-16 units a name; under wine the host's file system counts bytes.
-    if (qEnvironmentVariableIsSet("VARNOKE_UNDER_WINE"))
-        QSKIP("the file system under wine is the host's, with its own limits");
-#endif
+    SKIP_UNDER_WINE();
     QTemporaryDir dir;
     const QString full = dir.filePath(path);
     const std::optional<PathLengthProblem> problem = CheckPathLength(full);
@@ -114,6 +124,7 @@ void TestLongNames::proposedNameFits_data()
 
 void TestLongNames::proposedNameFits()
 {
+    SKIP_UNDER_WINE();
     QFETCH(QString, title);
     QFETCH(QString, stem);
     QTemporaryDir dir;
@@ -131,6 +142,7 @@ void TestLongNames::proposedNameFits()
 
 void TestLongNames::settingsDialogRefusesByName()
 {
+    SKIP_UNDER_WINE();
     QTemporaryDir dir;
     const qsizetype max = NameMax();
     BbsSettingEntries e;
@@ -164,6 +176,7 @@ void TestLongNames::settingsDialogRefusesByName()
 // with the path, instead of reporting an unexpected error.
 void TestLongNames::bindSaysTheNameIsTooLong()
 {
+    SKIP_UNDER_WINE();
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(u"in"_s));
     Stores stores;
