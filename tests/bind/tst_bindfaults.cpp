@@ -93,6 +93,7 @@ private slots:
     void lockFileInTheWay_data();
     void lockFileInTheWay();
     void halfMadeLockIsTakenOver();
+    void readOnlyOutputStays();
 };
 
 // A link to a device is neither read nor replaced; the pages stay.
@@ -488,6 +489,31 @@ void TestBindFaults::halfMadeLockIsTakenOver()
     QCOMPARE(result.lock, BindLockStatus::Held);
     QCOMPARE(result.failedBoards, 0);
     QVERIFY(!QFileInfo::exists(lock));
+}
+
+// A read-only output file (the attribute Explorer's properties set) is not replaced: the board
+// fails and says so, and the file keeps its bytes and its attribute.
+void TestBindFaults::readOnlyOutputStays()
+{
+#ifndef Q_OS_WIN
+    QSKIP("the read-only attribute is Windows'");
+#else
+    Home home;
+    WriteCp932(home.board().OutputFileName, home.page(3, 2));
+    const QByteArray before = ReadBytes(home.board().OutputFileName);
+    const QString native = QDir::toNativeSeparators(home.board().OutputFileName);
+    const auto *name = reinterpret_cast<const wchar_t *>(native.utf16());
+    QVERIFY(SetFileAttributesW(name, FILE_ATTRIBUTE_READONLY));
+    const auto clear = qScopeGuard([name] { SetFileAttributesW(name, FILE_ATTRIBUTE_NORMAL); });
+    WriteCp932(home.path(u"in/p.htm"_s), home.page(5, 2));
+
+    bool ok = true;
+    const QString log = home.bind(&ok);
+    QVERIFY(!ok);
+    QVERIFY2(log.contains(home.board().OutputFileName), qPrintable(log));
+    QCOMPARE(ReadBytes(home.board().OutputFileName), before);
+    QVERIFY(GetFileAttributesW(name) & FILE_ATTRIBUTE_READONLY);
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestBindFaults)

@@ -345,6 +345,17 @@ private slots:
         QCOMPARE(m_ctx.ResultLog, nameFailure ? NameFailure : QString());
     }
 
+    // A path as Windows users write it, with "\\": its directory is listed all the same (it was
+    // looked for after a "/" only, and the names fell back to "log~.htm").
+    void serialNamesInTheSystemsSeparators()
+    {
+        QVERIFY(WriteBytes(path(u"log_009.htm"_s), "x"));
+        const QString output = QDir::toNativeSeparators(path(u"log.htm"_s));
+        QCOMPARE(
+            NextSerialFileName(m_ctx, output, u"20"_s), QDir::toNativeSeparators(path(u"log_010.htm"_s)));
+        QCOMPARE(m_ctx.ResultLog, QString());
+    }
+
     void serialNameWithoutListing_data()
     {
         QTest::addColumn<QString>("output");
