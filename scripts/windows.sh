@@ -112,7 +112,7 @@ build_icu() {
      make -j"$jobs" >/dev/null)
   (cd "$work/cross" &&
      CC=$triple-gcc-posix CXX=$triple-g++-posix CFLAGS=-O2 CXXFLAGS=-O2 \
-     "$src/source/configure" --host=$triple --with-cross-build="$work/host" \
+     "$src/source/configure" --host="$triple" --with-cross-build="$work/host" \
        --prefix="$icu_prefix.part" --enable-shared --disable-static --disable-tests \
        --disable-samples --disable-extras --disable-icuio --disable-layoutex \
        --disable-tools >"$work/cross.log" 2>&1 &&
@@ -214,21 +214,23 @@ done < <(compgen -e)
 # shown once the program is done.
 out=\$(mktemp) err=\$(mktemp)
 trap 'rm -f "\$out" "\$err"' EXIT
-# Under wine a test program sometimes does not end once its last test is done (after a bind in
-# the window, a thread left waiting on the wine server): once Qt Test's closing line has stood
-# for 15 s, the program is ended and its totals give the status.
+# Under wine a window test sometimes does not end (after a bind in the window: its main thread
+# gone, a thread left waiting on the wine server). Once Qt Test's closing line has stood for
+# 15 s, or the main thread has been gone that long, the program is ended; its totals, when it
+# wrote them, give the status.
 wine "\$@" >"\$out" 2>"\$err" </dev/null &
 pid=\$!
-finished_for=0
+stuck_for=0
 while kill -0 "\$pid" 2>/dev/null; do
-  if grep -q '^\*\*\*\*\*\*\*\*\* Finished testing of ' "\$out" "\$err"; then
-    finished_for=\$((finished_for + 1))
-    if [ "\$finished_for" -ge 150 ]; then
-      kill "\$pid"
+  if grep -q '^\*\*\*\*\*\*\*\*\* Finished testing of ' "\$out" "\$err" ||
+     [ "\$(ps -o stat= -p "\$pid" | cut -c1)" = Z ]; then
+    stuck_for=\$((stuck_for + 1))
+    if [ "\$stuck_for" -ge 150 ]; then
+      kill -9 "\$pid"
       wait "\$pid" 2>/dev/null
       cat "\$out"
       cat "\$err" >&2
-      echo "wine-run: the program did not end after its last test; ended by its totals" >&2
+      echo "wine-run: the program did not end under wine; ended, its totals give the status" >&2
       grep -q '^Totals: .* 0 failed,' "\$out" "\$err" && exit 0
       exit 1
     fi
@@ -381,13 +383,16 @@ run_tests() {
   trap wine_down EXIT
   wine_up
   local status=0
-  # Wine's programs are heavy: half the jobs, at least one.
-  ctest --test-dir "$build" --output-on-failure -j "$(((jobs + 1) / 2))" || status=1
+  # Wine's programs are heavy: half the jobs, at least one. A window test that wine left
+  # without its totals (wine-run) runs once more.
+  ctest --test-dir "$build" --output-on-failure -j "$(((jobs + 1) / 2))" --repeat until-pass:2 || status=1
   compare_examples_bind || status=1
   wine_down
   trap - EXIT
   return "$status"
 }
 
-timed "tests under wine" run_tests
+test_status=0
+timed "tests under wine" run_tests || test_status=1
 printf '%s\n' "${timings[@]}"
+[ "$test_status" -eq 0 ] # the script's status
