@@ -7,7 +7,7 @@
 #   scripts/test.sh            every phase, as CI runs it
 #   scripts/test.sh --quick    all but the Windows phase, for local work
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 quick=0
 case "${1:-}" in
   "") ;;
