@@ -42,9 +42,9 @@
 #include <sys/resource.h>
 #endif
 #ifdef Q_OS_WIN
-#include <psapi.h>
 #include <windows.h>
-
+// psapi.h uses the types windows.h declares.
+#include <psapi.h>
 #endif
 
 using namespace Qt::Literals::StringLiterals;

@@ -28,7 +28,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#ifdef Q_OS_UNIX
 #include <sys/resource.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -161,11 +163,14 @@ int main(int argc, char *argv[])
             continue;
         }
         std::sort(times.begin(), times.end());
+        long peakMiB = 0; // Windows keeps no peak of ended children: shown as 0 there
+#ifdef Q_OS_UNIX
         rusage usage {};
         getrusage(RUSAGE_CHILDREN, &usage);
+        peakMiB = usage.ru_maxrss / 1024;
+#endif
         std::printf("%-42s median %6lld   slowest %6lld   peak %5ld\n", w.name,
-            static_cast<long long>(times[times.size() / 2]), static_cast<long long>(times.back()),
-            usage.ru_maxrss / 1024);
+            static_cast<long long>(times[times.size() / 2]), static_cast<long long>(times.back()), peakMiB);
     }
     return status;
 }

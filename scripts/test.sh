@@ -1,11 +1,22 @@
 #!/usr/bin/env bash
 # Builds everything (warnings as errors), checks the formatting, lints (clang-tidy, shellcheck),
-# runs every test, then the engine's tests under ThreadSanitizer and a short fixed run of each
-# fuzz target. Says which phase failed and that the later ones did not run.
+# runs every test, then the engine's tests under ThreadSanitizer, a short fixed run of each fuzz
+# target, and last the Windows build with every test under wine (scripts/windows.sh --test).
+# Says which phase failed and that the later ones did not run.
+#
+#   scripts/test.sh            every phase, as CI runs it
+#   scripts/test.sh --quick    all but the Windows phase, for local work
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 1
+quick=0
+case "${1:-}" in
+  "") ;;
+  --quick) quick=1 ;;
+  *) echo "usage: scripts/test.sh [--quick]" >&2; exit 2 ;;
+esac
 
-phases=("build" "check-format" "lint" "unit and window tests" "ThreadSanitizer run" "fuzz runs")
+phases=("build" "check-format" "lint" "unit and window tests" "ThreadSanitizer run" "fuzz runs"
+        "Windows build and tests under wine")
 run_phase() {
   local index=$1
   shift
@@ -30,4 +41,9 @@ run_phase 2 scripts/lint.sh
 run_phase 3 ctest --test-dir build --output-on-failure -j "$(nproc)"
 run_phase 4 scripts/tsan.sh
 run_phase 5 scripts/fuzz.sh --bounded
+if [ "$quick" -eq 1 ]; then
+  echo "test.sh: every phase passed but \"${phases[6]}\" (--quick)."
+  exit 0
+fi
+run_phase 6 scripts/windows.sh --test
 echo "test.sh: every phase passed."

@@ -80,19 +80,18 @@ QString DecimalSuccessor(QString digits)
 
 SerialNamer::SerialNamer(const QString &outputFileName, const QString &serialNameRule)
 {
-    const qsizetype separatorAt = outputFileName.lastIndexOf(u'/');
-    const QString name = outputFileName.mid(separatorAt + 1);
+    const QString name = FileNameOf(outputFileName);
     m_stem = RemoveExtension(name);
     m_ext = ExtensionOf(name);
-    // Everything up to and including the last "/" (nothing for a bare file name).
-    m_dirPrefix = outputFileName.left(separatorAt + 1);
+    // Everything up to and including the last separator or the root (nothing for a bare name).
+    m_dirPrefix = outputFileName.left(outputFileName.size() - name.size());
     m_separator = SerialSeparator(RuleDigit(serialNameRule, 1));
     m_digitRule = RuleDigit(serialNameRule, 0);
 
     // A bare file name names no directory to list. Without a listing there is nothing to number
     // from, and the fallback name's line says the names failed; why the directory could not be
     // listed adds nothing the user can act on there.
-    if (separatorAt < 0)
+    if (m_dirPrefix.isEmpty())
         return;
     const Result<QStringList> listed = ListLogFiles(ParentDirectoryOrRoot(outputFileName));
     if (!listed)
@@ -121,12 +120,11 @@ QString SerialNamer::next(bool &fallback)
 
 bool IsSerialFileName(const QString &path, const QString &outputFileName, const QString &serialNameRule)
 {
-    const qsizetype separatorAt = outputFileName.lastIndexOf(u'/');
-    const QString dirPrefix = outputFileName.left(separatorAt + 1);
+    const QString outputName = FileNameOf(outputFileName);
+    const QString dirPrefix = outputFileName.left(outputFileName.size() - outputName.size());
     if (!path.startsWith(dirPrefix))
         return false;
     const QString name = path.mid(dirPrefix.size());
-    const QString outputName = outputFileName.mid(separatorAt + 1);
     const QString stem = RemoveExtension(outputName);
     const QString ext = ExtensionOf(outputName);
     if (name == stem + u"~"_s + ext)

@@ -27,6 +27,11 @@ void AskStop()
         [[maybe_unused]] const ssize_t written
             = ::write(STDERR_FILENO, StoppingNote, sizeof StoppingNote - 1);
 #endif
+#ifdef Q_OS_WIN
+        DWORD written = 0;
+        WriteFile(
+            GetStdHandle(STD_ERROR_HANDLE), StoppingNote, DWORD(sizeof StoppingNote - 1), &written, nullptr);
+#endif
     }
 }
 
@@ -38,17 +43,13 @@ struct sigaction PreviousTerm;
 #endif
 
 #ifdef Q_OS_WIN
-// Runs on a thread of its own, so it may write as any code does. A closing console ends the
-// process whatever the handler says: only Ctrl+C and Ctrl+Break are taken.
+// Runs on a thread of its own. A closing console ends the process whatever the handler says:
+// only Ctrl+C and Ctrl+Break are taken.
 BOOL WINAPI OnConsoleControl(DWORD event)
 {
     if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT)
         return FALSE;
-    if (!StopAsked.exchange(true)) {
-        DWORD written = 0;
-        WriteFile(
-            GetStdHandle(STD_ERROR_HANDLE), StoppingNote, DWORD(sizeof StoppingNote - 1), &written, nullptr);
-    }
+    AskStop();
     return TRUE;
 }
 #endif

@@ -1,4 +1,5 @@
 #include "clicommands.h"
+#include "consolefile.h"
 
 #include <model/filesizesignal.h>
 
@@ -15,14 +16,12 @@ int main(int argc, char *argv[])
     QCoreApplication::setOrganizationName(QString());
     QCoreApplication::setApplicationName(u"varnoke"_s);
 
-    QFile out;
-    QFile err;
-    out.open(stdout, QIODevice::WriteOnly);
-    err.open(stderr, QIODevice::WriteOnly);
+    const std::unique_ptr<QFile> out = OpenStandardStream(stdout);
+    const std::unique_ptr<QFile> err = OpenStandardStream(stderr);
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
-    const int status = RunCli(args, out, err);
-    out.flush();
-    err.flush();
+    const int status = RunCli(args, *out, *err);
+    out->flush();
+    err->flush();
     return status;
 }

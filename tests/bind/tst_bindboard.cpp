@@ -539,14 +539,29 @@ void TestBindBoard::pageSavedAgainIsKept()
             // Its times to the nanosecond those of the page it replaces.
             const QString fresh = home.path(u"p2.htm.part"_s);
             WriteCp932(fresh, again);
+#ifdef Q_OS_UNIX
             struct stat read;
             if (::stat(QFile::encodeName(page).constData(), &read) != 0)
                 qFatal("cannot look at the page");
             const timespec times[2] = { read.st_atim, read.st_mtim };
             if (::utimensat(AT_FDCWD, QFile::encodeName(fresh).constData(), times, 0) != 0)
                 qFatal("cannot date the page");
+#else
+            // Windows keeps the file's creation time apart, which tells the new file from the old.
+            QFile dated(fresh);
+            if (!dated.open(QIODevice::ReadWrite)
+                || !dated.setFileTime(QFileInfo(page).lastModified(), QFileDevice::FileModificationTime))
+                qFatal("cannot date the page");
+            dated.close(); // Windows renames no open file
+#endif
+#ifdef Q_OS_WIN
+            // Windows renames onto no existing file.
+            if (!QFile::remove(page) || !QFile::rename(fresh, page))
+                qFatal("cannot rename the page into place");
+#else
             if (::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(page).constData()) != 0)
                 qFatal("cannot rename the page into place");
+#endif
             return;
         }
         QFile file(page);

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,11 +25,18 @@
 #include <cerrno>
 #include <csignal>
 
+#include <utime.h>
+#ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
-#include <utime.h>
+#endif
+#ifdef Q_OS_WIN
+#include <QScopeGuard>
+
+#include <windows.h>
+#endif
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -46,6 +54,7 @@ struct Home : BindHome
     QString page(int newest, int count) const { return BindHome::page(Aaa, newest, count); }
 };
 
+#ifdef Q_OS_UNIX
 // Removes a file by its bytes when it goes: QTemporaryDir cannot remove a name Qt cannot decode,
 // and would leave the page and its folder behind.
 struct RemovedByName
@@ -63,6 +72,7 @@ bool IsCharDevice(const QString &path)
     struct stat st;
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISCHR(st.st_mode);
 }
+#endif
 
 } // namespace
 
@@ -89,11 +99,15 @@ private slots:
     void writerLeftoversAreRemoved();
     void halfMadeLocks_data();
     void halfMadeLocks();
+    void readOnlyOutputStays();
 };
 
 // A link to a device is neither read nor replaced; the pages stay.
 void TestBindFaults::outputLinkedToDeviceIsRefused()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("device nodes and symbolic links to them are Unix files");
+#else
     Home home;
     home.stores.settings.AutoDelete = 1;
     const QString device = home.path(u"null"_s);
@@ -115,11 +129,15 @@ void TestBindFaults::outputLinkedToDeviceIsRefused()
     // Nor is it replaced by the writer on its own.
     QCOMPARE(WriteFileAtomically(home.board().OutputFileName, "x").code, IoStatus::Code::CannotWrite);
     QVERIFY(IsCharDevice(device));
+#endif
 }
 
 // Users link their archives: a link to a regular file is read and written through, and stays a link.
 void TestBindFaults::outputLinkedToFileIsWrittenThrough()
 {
+#ifdef Q_OS_WIN
+    QSKIP("QFile::link makes a shortcut (.lnk) on Windows, not a link the file system follows");
+#endif
     Home home;
     const QString archive = home.path(u"archive.htm"_s);
     WriteCp932(archive, home.page(3, 2));
@@ -139,6 +157,9 @@ void TestBindFaults::outputLinkedToFileIsWrittenThrough()
 // and the articles stay in the output file.
 void TestBindFaults::danglingSerialNameCountsAsTaken()
 {
+#ifdef Q_OS_WIN
+    QSKIP("QFile::link makes a shortcut (.lnk) on Windows, not a link the file system follows");
+#endif
     Home home;
     home.board().MakeSerial = u"1"_s;
     home.board().SerialArticleSize = 2;
@@ -161,6 +182,9 @@ void TestBindFaults::danglingSerialNameCountsAsTaken()
 // name: the bind names it (bytes escaped) instead of passing it over in silence.
 void TestBindFaults::undecodablePageNamesAreNamed()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("Windows names are UTF-16: every name decodes");
+#else
     auto home = std::make_unique<Home>();
     const QString folder = home->tmp.path();
     const QByteArray name = QFile::encodeName(home->path(u"in/"_s)) + "\x93\xfa\x8b\x4c.htm";
@@ -186,15 +210,24 @@ void TestBindFaults::undecodablePageNamesAreNamed()
     removed.reset();
     home.reset();
     QVERIFY2(!QFileInfo::exists(folder), qPrintable(folder));
+#endif
 }
 
 // The root directory exists: an output file directly in it is created like any other.
 void TestBindFaults::outputFileInRoot()
 {
     Home home;
+#ifdef Q_OS_WIN
+    // The root of the drive that holds the temporary folder, as users write it.
+    const QString output = QDir::toNativeSeparators(QStorageInfo(home.tmp.path()).rootPath())
+        + u"varnoke-test-"_s + QFileInfo(home.tmp.path()).fileName() + u".htm"_s;
+    if (!QFileInfo(QStorageInfo(home.tmp.path()).rootPath()).isWritable())
+        QSKIP("the drive's root cannot be written here");
+#else
     const QString output = u"/varnoke-test-"_s + QFileInfo(home.tmp.path()).fileName() + u".htm"_s;
     if (::access("/", W_OK) != 0)
         QSKIP("the root directory cannot be written here");
+#endif
     home.board().OutputFileName = output;
     WriteCp932(home.path(u"in/p.htm"_s), home.page(5, 2));
     bool ok = false;
@@ -256,7 +289,7 @@ void TestBindFaults::interruptedBindIsUndone()
         QCOMPARE(Cp932::ByteLength(resaved), QFileInfo(page).size());
         const qint64 modified = QFileInfo(page).lastModified().toSecsSinceEpoch();
         WriteCp932(page, resaved);
-        const utimbuf later { ::time_t(modified + 60), ::time_t(modified + 60) };
+        utimbuf later { ::time_t(modified + 60), ::time_t(modified + 60) };
         QCOMPARE(::utime(QFile::encodeName(page).constData(), &later), 0);
     } else if (after == u"page removed") {
         QVERIFY(QFile::remove(page));
@@ -316,7 +349,9 @@ void TestBindFaults::unexpectedErrorSaysWhat_data()
 {
     QTest::addColumn<QString>("thrown");
     QTest::addColumn<QString>("detail");
-    QTest::newRow("runtime_error") << u"runtime"_s << u"ディスクが燃えています"_s;
+    // As much of the text as the system's 8-bit encoding holds (all of it in UTF-8 or CP932).
+    QTest::newRow("runtime_error") << u"runtime"_s
+                                   << QString::fromLocal8Bit(u"ディスクが燃えています"_s.toLocal8Bit());
     QTest::newRow("message of two lines, told on one") << u"two lines"_s << u"first second"_s;
     QTest::newRow("bad_alloc") << u"bad_alloc"_s << u"std::bad_alloc"_s;
 }
@@ -346,11 +381,12 @@ void TestBindFaults::unexpectedErrorSaysWhat()
             m_thrown = true;
             if (m_what == u"bad_alloc")
                 throw std::bad_alloc();
-            throw std::runtime_error(m_what == u"two lines"
-                    ? "first\r\nsecond"
-                    : "\xe3\x83\x87\xe3\x82\xa3\xe3\x82\xb9"
-                      "\xe3\x82\xaf\xe3\x81\x8c\xe7\x87\x83\xe3\x81\x88"
-                      "\xe3\x81\xa6\xe3\x81\x84\xe3\x81\xbe\xe3\x81\x99");
+            // In the system's 8-bit encoding, as the library's messages are (UTF-8 on Linux,
+            // the ANSI code page on Windows).
+            throw std::runtime_error(
+                (m_what == u"two lines" ? u"first\r\nsecond"_s : u"ディスクが燃えています"_s)
+                    .toLocal8Bit()
+                    .toStdString());
         }
 
     private:
@@ -380,19 +416,28 @@ void TestBindFaults::fileThatCannotBeOpenedIsNamed_data()
 
 // A file that is there with a length but cannot be opened ends the board with the unexpected-error
 // lines, and the detail says which file and why. Where permissions hold nothing back (root), a
-// write-only attribute of the kernel stands in for such a file.
+// write-only attribute of the kernel stands in for such a file; on Windows, a file another
+// program holds open without sharing (an editor, a virus scanner).
 void TestBindFaults::fileThatCannotBeOpenedIsNamed()
 {
     QFETCH(bool, output);
     Home home;
     const QString file = output ? home.board().OutputFileName : home.path(u"in/locked.htm"_s);
     WriteCp932(file, home.page(3, 2));
+#ifdef Q_OS_WIN
+    const HANDLE held = CreateFileW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(file).utf16()),
+        GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    QVERIFY(held != INVALID_HANDLE_VALUE);
+    const auto release = qScopeGuard([held] { CloseHandle(held); });
+    QVERIFY(!QFile(file).open(QIODevice::ReadOnly));
+#else
     QFile::setPermissions(file, QFileDevice::WriteOwner);
     if (QFile probe(file); probe.open(QIODevice::ReadOnly)) {
         QVERIFY(QFile::remove(file));
         if (!QFile::link(u"/sys/bus/pci/rescan"_s, file) || QFile(file).open(QIODevice::ReadOnly))
             QSKIP("no file that cannot be opened can be made here");
     }
+#endif
     if (!output)
         WriteCp932(home.path(u"in/p.htm"_s), home.page(5, 2));
 
@@ -411,7 +456,9 @@ void TestBindFaults::lockFileInTheWay_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::newRow("directory") << u"directory"_s;
+#ifdef Q_OS_UNIX // Windows has no named pipes in the file system
     QTest::newRow("FIFO") << u"fifo"_s;
+#endif
 }
 
 // Something other than a file where the lock goes: not taken for another bind, and named.
@@ -422,8 +469,10 @@ void TestBindFaults::lockFileInTheWay()
     const QString lock = home.path(QString::fromLatin1(BindLockFileName));
     if (kind == u"directory")
         QVERIFY(QDir().mkdir(lock));
+#ifdef Q_OS_UNIX
     else
         QCOMPARE(::mkfifo(QFile::encodeName(lock).constData(), 0644), 0);
+#endif
     const BindCommandResult result = home.command();
     QCOMPARE(result.lock, BindLockStatus::CannotCreate);
     QVERIFY2(result.lockMessage.startsWith(u"ロックファイル "_s + lock + u" を作成できないため、"_s),
@@ -449,7 +498,12 @@ void TestBindFaults::writerLeftoversAreRemoved()
     for (const QString &name : leftovers + others)
         QVERIFY(WriteBytes(home.path(u"out/"_s + name), "copy"));
     QVERIFY(WriteBytes(home.path(u"kept.htm"_s), "x"));
+    // A link is passed over. On Windows QFile::link makes a shortcut, a plain file.
+    QStringList links;
+#ifdef Q_OS_UNIX
+    links.append(u"log.htm.LiNkEd"_s);
     QVERIFY(QFile::link(home.path(u"kept.htm"_s), home.path(u"out/log.htm.LiNkEd"_s)));
+#endif
 
     bool ok = false;
     const QString log = home.bind(&ok);
@@ -461,7 +515,7 @@ void TestBindFaults::writerLeftoversAreRemoved()
     QVERIFY2(log.startsWith(lines), qPrintable(log));
     for (const QString &name : leftovers)
         QVERIFY2(!QFileInfo::exists(home.path(u"out/"_s + name)), qPrintable(name));
-    for (const QString &name : others + QStringList { u"log.htm.LiNkEd"_s })
+    for (const QString &name : others + links)
         QVERIFY2(QFileInfo::exists(home.path(u"out/"_s + name)), qPrintable(name));
     QCOMPARE(ReadBytes(home.path(u"kept.htm"_s)), QByteArray("x"));
 }
@@ -475,11 +529,16 @@ QByteArray DeadBindsLock()
         qFatal("cannot make a lock file");
     QByteArray bytes = ReadBytes(scratch.filePath(u"x"_s));
     live.unlock();
+#ifdef Q_OS_UNIX
     bool read = false;
     qint64 pid = ReadBytes(u"/proc/sys/kernel/pid_max"_s).trimmed().toLongLong(&read);
     if (!read)
         pid = 32768;
     while (--pid > 1 && !(::kill(pid_t(pid), 0) == -1 && errno == ESRCH)) { }
+#else
+    // Windows process ids are multiples of four: this one names no process.
+    const qint64 pid = 0x7ffffffd;
+#endif
     return QByteArray::number(pid) + bytes.mid(bytes.indexOf('\n'));
 }
 
@@ -488,7 +547,7 @@ void WriteAged(const QString &path, const QByteArray &bytes, int ageSeconds)
 {
     if (!WriteBytes(path, bytes))
         qFatal("cannot write %s", qPrintable(path));
-    const utimbuf then { ::time(nullptr) - ageSeconds, ::time(nullptr) - ageSeconds };
+    utimbuf then { ::time(nullptr) - ageSeconds, ::time(nullptr) - ageSeconds };
     if (::utime(QFile::encodeName(path).constData(), &then) != 0)
         qFatal("cannot date %s", qPrintable(path));
 }
@@ -535,6 +594,31 @@ void TestBindFaults::halfMadeLocks()
         QCOMPARE(result.lockMessage, QString::fromUtf8(BindLockedMessage));
         QVERIFY(QFileInfo::exists(lock));
     }
+}
+
+// A read-only output file (the attribute Explorer's properties set) is not replaced: the board
+// fails and says so, and the file keeps its bytes and its attribute.
+void TestBindFaults::readOnlyOutputStays()
+{
+#ifndef Q_OS_WIN
+    QSKIP("the read-only attribute is Windows'");
+#else
+    Home home;
+    WriteCp932(home.board().OutputFileName, home.page(3, 2));
+    const QByteArray before = ReadBytes(home.board().OutputFileName);
+    const QString native = QDir::toNativeSeparators(home.board().OutputFileName);
+    const auto *name = reinterpret_cast<const wchar_t *>(native.utf16());
+    QVERIFY(SetFileAttributesW(name, FILE_ATTRIBUTE_READONLY));
+    const auto clear = qScopeGuard([name] { SetFileAttributesW(name, FILE_ATTRIBUTE_NORMAL); });
+    WriteCp932(home.path(u"in/p.htm"_s), home.page(5, 2));
+
+    bool ok = true;
+    const QString log = home.bind(&ok);
+    QVERIFY(!ok);
+    QVERIFY2(log.contains(home.board().OutputFileName), qPrintable(log));
+    QCOMPARE(ReadBytes(home.board().OutputFileName), before);
+    QVERIFY(GetFileAttributesW(name) & FILE_ATTRIBUTE_READONLY);
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestBindFaults)

@@ -19,9 +19,11 @@
 #include <QTest>
 
 #include <csignal>
+#ifdef Q_OS_UNIX
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -101,6 +103,7 @@ private:
     QString m_journal;
 };
 
+#ifdef Q_OS_UNIX
 // The size limit of files this process writes, for as long as it lives: a disk that is full
 // once the lock file and the output file are there. SIGXFSZ is ignored, so a write beyond it
 // fails as on a full disk instead of ending the process.
@@ -127,6 +130,7 @@ private:
     void (*m_oldHandler)(int) = nullptr;
     bool m_set = false;
 };
+#endif
 
 } // namespace
 
@@ -191,12 +195,18 @@ void TestBindJournal::unwritableJournalFailsTheBoard_data()
     QTest::addColumn<QString>("inTheWay");
     QTest::addColumn<QString>("reason");
     QTest::newRow("a directory") << u"directory"_s << u"通常のファイルではありません：ディレクトリ"_s;
+    // Windows has no FIFO in the file system, no symbolic links that QFile::link makes (it makes
+    // shortcuts) and no file size limit of a process.
+#ifdef Q_OS_UNIX
     QTest::newRow("a FIFO") << u"fifo"_s << u"通常のファイルではありません：名前付きパイプ（FIFO）"_s;
     QTest::newRow("a link the system cannot follow")
         << u"uncommittable"_s << u"通常のファイルではありません：たどれないシンボリックリンク"_s;
+#endif
     QTest::newRow("an earlier journal still there")
         << u"earlier journal"_s << u"以前の結合のジャーナルファイルが残っています"_s;
+#ifdef Q_OS_UNIX
     QTest::newRow("a full disk") << u"full disk"_s << QString(); // the system's words
+#endif
 }
 
 // No serial file is written without the journal on disk: when it cannot be written, the board
@@ -217,8 +227,10 @@ void TestBindJournal::unwritableJournalFailsTheBoard()
     const QByteArray earlier = "{\"earlier\": true}";
     if (inTheWay == u"directory")
         QVERIFY(QDir().mkdir(journal));
+#ifdef Q_OS_UNIX
     else if (inTheWay == u"fifo")
         QCOMPARE(::mkfifo(QFile::encodeName(journal).constData(), 0644), 0);
+#endif
     else if (inTheWay == u"uncommittable")
         journal = UncommittablePath(home.tmp.path(), QString::fromLatin1(BindJournalFileName));
     else if (inTheWay == u"earlier journal")
@@ -230,8 +242,10 @@ void TestBindJournal::unwritableJournalFailsTheBoard()
         // file and the bind log would not fit on the disk either.
         BindContext ctx;
         ctx.journalPath = journal;
+#ifdef Q_OS_UNIX
         FileSizeLimit limit(inTheWay == u"full disk" ? 256 : RLIM_INFINITY);
         QVERIFY(limit.isSet());
+#endif
         QVERIFY(!BindBoard(ctx, home.stores, 1, 1));
         log = ctx.ResultLog;
     } else {
@@ -306,7 +320,9 @@ void TestBindJournal::unreadableJournalIsSetAside_data()
     QTest::newRow("a list, not an object") << u"list"_s << broken;
     QTest::newRow("a serial file without its digest") << u"no digest"_s << broken;
     QTest::newRow("larger than any journal") << u"huge"_s << u"ファイルが大きすぎます"_s;
+#ifdef Q_OS_UNIX // Windows permissions cannot take reading away from the file's owner
     QTest::newRow("unreadable") << u"unreadable"_s << u"ファイルを読み込めません"_s;
+#endif
 }
 
 // A journal that cannot be read, or not taken at its word, is kept under another name and nothing

@@ -7,7 +7,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#endif
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -31,12 +33,17 @@ void TestDirListing::listLogFiles()
              "a.txt", "a.pl.bak", "cgi", ".hidden.htm" })
         QVERIFY(fixtures::WriteBytes(dir.filePath(QString::fromLatin1(name)), "x"));
     QVERIFY(QDir(dir.path()).mkdir(u"d.htm"_s));
+#ifdef Q_OS_UNIX // a FIFO is no log file (Windows has none in the file system)
     QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(u"f.htm"_s)).constData(), 0600), 0);
+#endif
 
     const Result<QStringList> names = ListLogFiles(dir.path());
     QVERIFY(names);
-    const QStringList expected { u"A.htm"_s, u"a.htm"_s, u"a.Html"_s, u"a.htmx"_s, u"B.htm"_s, u"LOG.HTM"_s,
+    QStringList expected { u"A.htm"_s, u"a.htm"_s, u"a.Html"_s, u"a.htmx"_s, u"B.htm"_s, u"LOG.HTM"_s,
         u"x.CGI"_s, u"y.Pl"_s };
+#ifdef Q_OS_WIN
+    expected.removeOne(u"A.htm"_s); // one file on Windows, under the name written first
+#endif
     QCOMPARE(*names, expected);
 }
 

@@ -402,6 +402,18 @@ private slots:
         QCOMPARE(fallback, nameFailure);
     }
 
+    // A path as Windows users write it, with "\\": its directory is listed all the same (it was
+    // looked for after a "/" only, and the names fell back to "log~.htm").
+    void serialNamesInTheSystemsSeparators()
+    {
+        QVERIFY(WriteBytes(path(u"log_009.htm"_s), "x"));
+        const QString output = QDir::toNativeSeparators(path(u"log.htm"_s));
+        bool fallback = true;
+        QCOMPARE(
+            SerialNamer(output, u"20"_s).next(fallback), QDir::toNativeSeparators(path(u"log_010.htm"_s)));
+        QVERIFY(!fallback);
+    }
+
     void serialNameWithoutListing_data()
     {
         QTest::addColumn<QString>("output");

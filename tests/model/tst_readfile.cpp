@@ -9,7 +9,9 @@
 
 #include <thread>
 
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#endif
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -59,7 +61,9 @@ void TestReadFile::readFailures_data()
     QTest::newRow("missing file") << u"missing.htm"_s << u"ファイルを開けませんでした"_s;
     // Named, and never opened: opening a FIFO for reading would wait for ever.
     QTest::newRow("directory") << u"sub.htm"_s << u"通常のファイルではありません：ディレクトリ"_s;
+#ifdef Q_OS_UNIX // Windows has no named pipes in the file system
     QTest::newRow("FIFO") << u"pipe.htm"_s << u"通常のファイルではありません：名前付きパイプ（FIFO）"_s;
+#endif
 }
 
 void TestReadFile::readFailures()
@@ -69,7 +73,9 @@ void TestReadFile::readFailures()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QVERIFY(QDir(dir.path()).mkdir(u"sub.htm"_s));
+#ifdef Q_OS_UNIX
     QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(u"pipe.htm"_s)).constData(), 0644), 0);
+#endif
     const QString path = dir.filePath(name);
     const QString message = path + u" を読み込めませんでした（"_s + reason + u"）。"_s;
 

@@ -56,6 +56,9 @@ void TestSaveFile::writeFileAtomically()
 // The file only takes its final name in commit(): a commit that fails has written nothing.
 void TestSaveFile::commitFailureIsReported()
 {
+#ifdef Q_OS_WIN
+    QSKIP("the uncommittable path is a chain of symbolic links; QFile::link makes shortcuts on Windows");
+#endif
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = fixtures::UncommittablePath(dir.path(), u"out.htm"_s);
@@ -144,9 +147,16 @@ void TestSaveFile::systemReasonsAreInJapanese_data()
     QTest::addColumn<QString>("reason");
     QTest::newRow("folder missing") << u"missing/out.htm"_s
                                     << u"ファイルまたはディレクトリが見つかりません"_s;
+#ifdef Q_OS_WIN
+    // Windows says a path through a file is not found.
+    QTest::newRow("a file in the path")
+        << u"file/out.htm"_s << u"ファイルまたはディレクトリが見つかりません"_s;
+#else
     QTest::newRow("a file in the path")
         << u"file/out.htm"_s << u"パスの途中にディレクトリでないものがあります"_s;
+    // Windows tells an over-long name by another code, and wine by the host's.
     QTest::newRow("name too long") << QString(300, u'a') << u"名前が長すぎます"_s;
+#endif
     QTest::newRow("folder not writable") << u"locked/out.htm"_s << u"アクセスが許可されていません"_s;
 }
 
@@ -158,8 +168,12 @@ void TestSaveFile::systemReasonsAreInJapanese()
     QTemporaryDir dir;
     QVERIFY(fixtures::WriteBytes(dir.filePath(u"file"_s), "x"));
     if (where.startsWith(u"locked/"_s)) {
+#ifdef Q_OS_WIN
+        QSKIP("folder permissions do not deny the owner on Windows");
+#else
         if (::geteuid() == 0)
             QSKIP("root writes into any folder");
+#endif
         QVERIFY(QDir(dir.path()).mkdir(u"locked"_s));
         QVERIFY(QFile::setPermissions(dir.filePath(u"locked"_s), QFile::ReadOwner | QFile::ExeOwner));
     }
@@ -180,7 +194,12 @@ void TestSaveFile::reasonOfEachCode_data()
     QTest::newRow("name too long") << ENAMETOOLONG << u"名前が長すぎます"_s;
     QTest::newRow("read-only file system") << EROFS << u"読み取り専用のファイルシステムです"_s;
     QTest::newRow("none recorded") << 0 << u"理由は不明です"_s;
+#ifdef Q_OS_WIN
+    // Windows' C library has no names for its codes.
+    QTest::newRow("any other, by its number") << EIO << u"システムのエラー番号 %1"_s.arg(EIO);
+#else
     QTest::newRow("any other, by its number") << EIO << u"システムのエラー番号 %1、EIO"_s.arg(EIO);
+#endif
 }
 
 void TestSaveFile::reasonOfEachCode()

@@ -145,6 +145,9 @@ void TestEnvironmentSettingDialog::okAndApplyWriteTheSettingsFile()
 
 void TestEnvironmentSettingDialog::okStaysOpenWhenTheFileFails()
 {
+#ifdef Q_OS_WIN
+    QSKIP("the uncommittable path is a chain of symbolic links; QFile::link makes shortcuts on Windows");
+#endif
     Fixture f;
     const QString file = UncommittablePath(f.h.home.path(), SettingsFileName);
     EnvironmentSettingDialog d(f.h.context(), &f.opener);

@@ -310,8 +310,7 @@ void TestMainWindow::deleteThatCannotBeStoredIsSaid()
     QCOMPARE(w.names(), QStringList { u"A"_s });
     QCOMPARE(h.prompts.shown.size(), 2);
     QCOMPARE(h.prompts.lastText(),
-        QDir::toNativeSeparators(h.path(u"bbs.lst"_s))
-            + u" を書き込めませんでした（通常のファイルではありません：ディレクトリ）。"_s);
+        h.path(u"bbs.lst"_s) + u" を書き込めませんでした（通常のファイルではありません：ディレクトリ）。"_s);
     QVERIFY(QFileInfo(h.path(u"bbs.lst"_s)).isDir());
     QVERIFY(QDir().rmdir(h.path(u"bbs.lst"_s)));
 }
@@ -726,6 +725,9 @@ void TestMainWindow::aboutBox()
 // A fresh install has no manual in the program directory: the installed one opens.
 void TestMainWindow::installedManual()
 {
+#ifdef Q_OS_WIN
+    QSKIP("the data folders looked in are XDG's; on Windows the manual lies beside the program");
+#endif
     QTemporaryDir data;
     const QByteArray dataDirs = qgetenv("XDG_DATA_DIRS");
     qputenv("XDG_DATA_DIRS", QFile::encodeName(data.path()));

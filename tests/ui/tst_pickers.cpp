@@ -13,6 +13,7 @@
 #include <ui/logic/pickerstart.h>
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QListView>
@@ -252,8 +253,9 @@ void TestPickers::widgetPickersAnswerOkAndCancel()
     const std::optional<QString> directory = pickers.pickDirectory(nullptr, at(u"logs"_s), QString());
     OnModal(u"frmFileName"_s, finish);
     const std::optional<QString> file = pickers.pickFile(nullptr, at(u"logs/x.htm"_s), u"T"_s, QString());
-    QCOMPARE(directory, answered ? std::optional(at(u"logs"_s)) : std::nullopt);
-    QCOMPARE(file, answered ? std::optional(at(u"logs/x.htm"_s)) : std::nullopt);
+    // What the pickers give back is shown as the system's users write paths.
+    QCOMPARE(directory, answered ? std::optional(QDir::toNativeSeparators(at(u"logs"_s))) : std::nullopt);
+    QCOMPARE(file, answered ? std::optional(QDir::toNativeSeparators(at(u"logs/x.htm"_s))) : std::nullopt);
 }
 
 void TestPickers::settingsDialogThroughRealPickers()
@@ -283,7 +285,7 @@ void TestPickers::settingsDialogThroughRealPickers()
     });
     ClickButton(&dialog, "cmdBrowseFile");
     QCOMPARE(proposed, u"Board.htm"_s);
-    QCOMPARE(output->text(), at(u"default/Board.htm"_s));
+    QCOMPARE(output->text(), QDir::toNativeSeparators(at(u"default/Board.htm"_s)));
     QCOMPARE(input->text(), at(u"logs"_s));
 
     // The directory picker opens on the box's directory; its Cancel changes nothing.
@@ -294,8 +296,8 @@ void TestPickers::settingsDialogThroughRealPickers()
     });
     ClickButton(&dialog, "cmdBrowseDirectory");
     QCOMPARE(opened, at(u"logs"_s));
-    QCOMPARE(input->text(), at(u"logs"_s));
-    QCOMPARE(output->text(), at(u"default/Board.htm"_s));
+    QCOMPARE(input->text(), at(u"logs"_s)); // as the board holds it: Cancel changes nothing
+    QCOMPARE(output->text(), QDir::toNativeSeparators(at(u"default/Board.htm"_s)));
 
     OnModal(u"frmDirName"_s, [&](QWidget *picker) {
         auto *tree = Child<QTreeView>(picker, "dirList");
@@ -303,7 +305,7 @@ void TestPickers::settingsDialogThroughRealPickers()
         ClickButton(picker, "cmdOK");
     });
     ClickButton(&dialog, "cmdBrowseDirectory");
-    QCOMPARE(input->text(), at(u"logs/old"_s));
+    QCOMPARE(input->text(), QDir::toNativeSeparators(at(u"logs/old"_s)));
     QVERIFY(h.prompts.shown.isEmpty());
 }
 

@@ -408,6 +408,10 @@ void TestTypeSettingDialog::keyWordListShowsItsWholeBorder()
 
 void TestTypeSettingDialog::controlsKeepTheirPlaces()
 {
+#ifdef Q_OS_WIN
+    if (qEnvironmentVariableIsSet("VARNOKE_UNDER_WINE"))
+        QSKIP("wine has none of the Japanese fonts of Windows, whose widths the layout is checked with");
+#endif
     Fixture f;
     f.combo->setCurrentIndex(0);
     TypeSettingDialog d(f.h.context(), &f.opener, f.combo);

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+Q_DECLARE_METATYPE(PathStyle)
+
 using namespace Qt::Literals::StringLiterals;
 
 using fixtures::WriteBytes;
@@ -152,19 +154,36 @@ void TestBbsSettingChecks::outputCharacters_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("refused");
-    QTest::newRow("colon second passes") << "C:/logs/a.htm" << false;
-    QTest::newRow("bar in the first two places passes") << "||a.htm" << false;
-    QTest::newRow("slash is the separator here") << "/home/u/a.htm" << false;
-    QTest::newRow("backslash passes") << "/home/u\\a.htm" << false;
-    for (const char c : QByteArray(":,;*?\"<>|"))
-        QTest::addRow("'%c' from the third place", c) << u"/a"_s + QLatin1Char(c) << true;
+    QTest::addColumn<PathStyle>("style");
+    const auto onUnix = PathStyle::Unix;
+    const auto onWindows = PathStyle::Windows;
+    // clang-format off
+    QTest::newRow("colon second passes") << "C:/logs/a.htm" << false << onUnix;
+    QTest::newRow("bar in the first two places passes") << "||a.htm" << false << onUnix;
+    QTest::newRow("slash is the separator here") << "/home/u/a.htm" << false << onUnix;
+    QTest::newRow("backslash in a directory's name passes") << "/home/u\\v/a.htm" << false << onUnix;
+    QTest::newRow("backslash inside the file name") << "/home/u\\a.htm" << true << onUnix;
+    QTest::newRow("windows: backslashes") << "Z:\\tmp\\garden.html" << false << onWindows;
+    QTest::newRow("windows: slashes, as the picker gives") << "C:/Users/u/garden.html" << false << onWindows;
+    QTest::newRow("windows: mixed") << "C:\\Users/u\\garden.html" << false << onWindows;
+    QTest::newRow("windows: UNC") << "\\\\server\\share\\garden.html" << false << onWindows;
+    QTest::newRow("windows: long path") << "\\\\?\\C:\\bbs\\garden.html" << false << onWindows;
+    QTest::newRow("windows: colon past the drive") << "C:\\bbs\\a:b.html" << true << onWindows;
+    QTest::newRow("windows: question mark past the prefix") << "\\\\?\\C:\\a?.html" << true << onWindows;
+    // clang-format on
+    for (const char c : QByteArray(":,;*?\"<>|")) {
+        QTest::addRow("'%c' from the third place", c) << u"/a"_s + QLatin1Char(c) << true << onUnix;
+        QTest::addRow("windows: '%c' from the third place", c)
+            << u"\\a"_s + QLatin1Char(c) << true << onWindows;
+    }
 }
 
 void TestBbsSettingChecks::outputCharacters()
 {
     QFETCH(QString, name);
     QFETCH(bool, refused);
-    QCOMPARE(HasInvalidOutputCharacters(name), refused);
+    QFETCH(PathStyle, style);
+    QCOMPARE(HasInvalidOutputCharacters(name, style), refused);
 }
 
 void TestBbsSettingChecks::store_data()

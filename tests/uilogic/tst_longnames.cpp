@@ -16,6 +16,20 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+// Windows counts 255 UTF-16 units a name; under wine the file system is the host's, which counts
+// bytes: the names made at Windows' limits cannot be made there.
+#ifdef Q_OS_WIN
+#define SKIP_UNDER_WINE()                                                                                    \
+    do {                                                                                                     \
+        if (qEnvironmentVariableIsSet("VARNOKE_UNDER_WINE"))                                                 \
+            QSKIP("under wine the file system is the host's, with its own limits");                          \
+    } while (false)
+#else
+#define SKIP_UNDER_WINE()                                                                                    \
+    do {                                                                                                     \
+    } while (false)
+#endif
+
 using namespace Qt::Literals::StringLiterals;
 
 using namespace fixtures;
@@ -77,6 +91,7 @@ void TestLongNames::checkAgreesWithTheFileSystem()
     QFETCH(QString, path);
     QFETCH(std::optional<PathLengthProblem::Part>, part);
     QFETCH(bool, create);
+    SKIP_UNDER_WINE();
     QTemporaryDir dir;
     const QString full = dir.filePath(path);
     const std::optional<PathLengthProblem> problem = CheckPathLength(full);
@@ -113,6 +128,7 @@ void TestLongNames::proposedNameFits_data()
 
 void TestLongNames::proposedNameFits()
 {
+    SKIP_UNDER_WINE();
     QFETCH(QString, title);
     QFETCH(QString, stem);
     QTemporaryDir dir;
@@ -133,6 +149,7 @@ void TestLongNames::proposedNameFits()
 
 void TestLongNames::settingsDialogRefusesByName()
 {
+    SKIP_UNDER_WINE();
     QTemporaryDir dir;
     const qsizetype max = NameMax();
     BbsSettingEntries e;
@@ -184,6 +201,7 @@ void TestLongNames::namesAtTheWritersLimit_data()
 
 void TestLongNames::namesAtTheWritersLimit()
 {
+    SKIP_UNDER_WINE();
     QFETCH(bool, serial);
     QFETCH(qsizetype, length);
     QFETCH(bool, fits);
@@ -248,6 +266,7 @@ void TestLongNames::namesAtTheWritersLimit()
 // with the path, instead of reporting an unexpected error.
 void TestLongNames::bindSaysTheNameIsTooLong()
 {
+    SKIP_UNDER_WINE();
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(u"in"_s));
     Stores stores;

@@ -71,6 +71,10 @@ void TestManualLookup::findManual()
 {
     QFETCH(QStringList, manuals);
     QFETCH(QString, found);
+#ifdef Q_OS_WIN
+    if (found.endsWith(u"-data/varnoke/varnoke.txt"_s))
+        QSKIP("the data folders looked in are XDG's; on Windows the manual lies beside the program");
+#endif
 
     const QString program = at(u"program"_s);
     const QString exeDir = at(u"prefix/bin"_s);

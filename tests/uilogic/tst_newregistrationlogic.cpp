@@ -209,6 +209,9 @@ void TestNewRegistrationLogic::expandHomeDirectory()
 // "~/..." is scanned, shown and stored as the folder it stands for.
 void TestNewRegistrationLogic::scanExpandsHome()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows takes the home folder from the user profile, not HOME");
+#endif
     QTemporaryDir home;
     QVERIFY(QDir(home.path()).mkdir(u"bbs"_s));
     WriteCp932(home.filePath(u"bbs/a.htm"_s), u"<title>板</title>"_s);

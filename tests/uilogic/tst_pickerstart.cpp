@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -61,7 +62,12 @@ void TestPickerStart::filePicker()
         return s.startsWith(u'!') ? s.mid(1) : at(s);
     };
     const FilePickerStart start = FilePickerStartOf(resolve(output), u"Board"_s, at(defaultDir));
-    QCOMPARE(start.directory, resolve(directory));
+    QString expected = resolve(directory);
+#ifdef Q_OS_WIN
+    if (expected == u"/")
+        expected = QFileInfo(expected).absoluteFilePath(); // the root of the drive in use, "Z:/"
+#endif
+    QCOMPARE(start.directory, expected);
     QCOMPARE(start.fileName, fileName);
 }
 

@@ -3,13 +3,16 @@
 #include "dirnamedialog.h"
 #include "filenamedialog.h"
 
+#include <QDir>
+
 std::optional<QString> WidgetPickers::pickDirectory(
     QWidget *opener, const QString &startText, const QString &defaultDirectory)
 {
     DirNameDialog dialog(opener, startText, defaultDirectory);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return dialog.chosenDirectory();
+    // The boxes show a path as the system's users write it: with "\" on Windows.
+    return QDir::toNativeSeparators(dialog.chosenDirectory());
 }
 
 std::optional<QString> WidgetPickers::pickFile(
@@ -18,5 +21,5 @@ std::optional<QString> WidgetPickers::pickFile(
     FileNameDialog dialog(opener, m_prompts, outputFileName, title, defaultDirectory);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return dialog.chosenPath();
+    return QDir::toNativeSeparators(dialog.chosenPath());
 }

@@ -61,11 +61,14 @@ std::optional<Refusal> CheckOutputTitle(
     return std::nullopt;
 }
 
-bool HasInvalidOutputCharacters(const QString &outputFileName)
+bool HasInvalidOutputCharacters(const QString &outputFileName, PathStyle style)
 {
-    QString invalid = u"/:,;*?\"<>|"_s;
-    invalid.remove(QDir::separator());
-    for (qsizetype i = 2; i < outputFileName.size(); ++i) {
+    const QString name = FileNameOf(outputFileName, style);
+    if (name.contains(u'/') || name.contains(u'\\'))
+        return true;
+    const QString invalid = u":,;*?\"<>|"_s;
+    for (qsizetype i = std::max(qsizetype(2), RootLength(outputFileName, style)); i < outputFileName.size();
+         ++i) {
         if (invalid.contains(outputFileName.at(i)))
             return true;
     }

@@ -5,6 +5,8 @@
 #include <model/pathcheck.h>
 #include <model/records.h>
 
+#include <model/pathhelpers.h>
+
 #include <QString>
 #include <QStringList>
 
@@ -57,9 +59,10 @@ std::optional<Refusal> CheckBbsSetting(const BbsSettingEntries &entries, const Q
 std::optional<Refusal> CheckOutputTitle(
     const QString &outputFileName, const QString &title, const QString &pageEncoding);
 
-// The output file name from its third character on may not hold these characters; the
-// system's own separator is always allowed.
-bool HasInvalidOutputCharacters(const QString &outputFileName);
+// The output file name past its root (its first two characters at least) may not hold these
+// characters. Separators are allowed ("/", and "\" on Windows); a "/" or "\" inside the file
+// name itself is not, on either system, so a name reads the same on both.
+bool HasInvalidOutputCharacters(const QString &outputFileName, PathStyle style = NativePathStyle);
 
 // Our refusal of an output file name the file system cannot hold, naming the box.
 QString OutputPathTooLongMessage(const PathLengthProblem &problem);

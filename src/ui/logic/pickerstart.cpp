@@ -25,9 +25,9 @@ FilePickerStart FilePickerStartOf(
 {
     if (outputFileName.isEmpty())
         return { FallbackDirectory(defaultDirectory), title + QLatin1String(".htm") };
-    const qsizetype slash = outputFileName.lastIndexOf(u'/');
-    const QString name = outputFileName.mid(slash + 1);
-    const QString directory = slash < 0 ? QString() : ParentDirectoryOrRoot(outputFileName);
+    const QString name = FileNameOf(outputFileName);
+    const QString directory
+        = name.size() == outputFileName.size() ? QString() : ParentDirectoryOrRoot(outputFileName);
     if (!IsDirectory(directory))
         return { FallbackDirectory(defaultDirectory), name };
     return { Absolute(directory), name };
