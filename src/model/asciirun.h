@@ -23,6 +23,27 @@ inline namespace Sse2 {
 inline namespace Plain {
 #endif
 
+#ifndef VARNOKE_ASCII_SSE2
+    // The bits of an 8-byte word of Unit that are set only where a unit is not ASCII.
+    template <typename Unit>
+    inline constexpr quint64 NonAsciiBits = sizeof(Unit) == 1 ? 0x8080808080808080ULL : 0xFF80FF80FF80FF80ULL;
+
+    // Advances p over whole 8-byte words that are all ASCII, handing each word's first unit to
+    // take (inlined: a copy, or nothing for a count).
+    template <typename Unit, typename Take> inline void AsciiWords(const Unit *&p, const Unit *end, Take take)
+    {
+        constexpr qsizetype units = 8 / sizeof(Unit);
+        while (end - p >= units) {
+            quint64 word;
+            std::memcpy(&word, p, 8);
+            if (word & NonAsciiBits<Unit>)
+                break;
+            take(p);
+            p += units;
+        }
+    }
+#endif
+
     // Copies the ASCII bytes at p as UTF-16 units to out, advancing both.
     inline void Widen(const uchar *&p, const uchar *end, char16_t *&out)
     {
@@ -44,16 +65,11 @@ inline namespace Plain {
             out += 16;
         }
 #else
-        while (end - p >= 8) {
-            quint64 word;
-            std::memcpy(&word, p, 8);
-            if (word & 0x8080808080808080ULL)
-                break;
+        AsciiWords(p, end, [&out](const uchar *word) {
             for (int k = 0; k < 8; ++k)
-                out[k] = p[k];
-            p += 8;
+                out[k] = word[k];
             out += 8;
-        }
+        });
 #endif
         while (p < end && *p < 0x80)
             *out++ = *p++;
@@ -71,13 +87,7 @@ inline namespace Plain {
             p += 16;
         }
 #else
-        while (end - p >= 8) {
-            quint64 word;
-            std::memcpy(&word, p, 8);
-            if (word & 0x8080808080808080ULL)
-                break;
-            p += 8;
-        }
+        AsciiWords(p, end, [](const uchar *) {});
 #endif
         while (p < end && *p < 0x80)
             ++p;
@@ -101,16 +111,11 @@ inline namespace Plain {
             out += 16;
         }
 #else
-        while (end - in >= 4) {
-            quint64 word;
-            std::memcpy(&word, in, 8);
-            if (word & 0xFF80FF80FF80FF80ULL)
-                break;
+        AsciiWords(in, end, [&out](const char16_t *word) {
             for (int k = 0; k < 4; ++k)
-                out[k] = char(in[k]);
-            in += 4;
+                out[k] = char(word[k]);
             out += 4;
-        }
+        });
 #endif
         while (in < end && *in < 0x80)
             *out++ = char(*in++);
@@ -130,13 +135,7 @@ inline namespace Plain {
             in += 8;
         }
 #else
-        while (end - in >= 4) {
-            quint64 word;
-            std::memcpy(&word, in, 8);
-            if (word & 0xFF80FF80FF80FF80ULL)
-                break;
-            in += 4;
-        }
+        AsciiWords(in, end, [](const char16_t *) {});
 #endif
         while (in < end && *in < 0x80)
             ++in;

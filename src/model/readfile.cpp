@@ -19,14 +19,27 @@ IoStatus ReadFailure(IoStatus::Code code, const QString &path, QString reason)
     return IoStatus::failure(code, u"%1 を読み込めませんでした（%2）。"_s.arg(path, reason));
 }
 
-Result<QByteArray> ReadFileBytes(const QString &path)
+namespace {
+
+// Opens path for reading, the failure given as the readers report it.
+IoStatus OpenForReading(const QString &path, QFile &file)
 {
     // Checked before opening: opening a FIFO for reading waits for a writer that never comes.
     if (!IsRegularOrAbsent(path))
         return ReadFailure(IoStatus::Code::CannotOpen, path, NotRegularReason(path));
-    QFile file(path);
+    file.setFileName(path);
     if (!file.open(QIODevice::ReadOnly))
         return ReadFailure(IoStatus::Code::CannotOpen, path);
+    return IoStatus::success();
+}
+
+} // namespace
+
+Result<QByteArray> ReadFileBytes(const QString &path)
+{
+    QFile file;
+    if (IoStatus opened = OpenForReading(path, file); !opened)
+        return opened;
     const qint64 length = file.size();
     if (length <= 0)
         return QByteArray();
@@ -70,11 +83,9 @@ Result<QString> ReadListFile(const QString &path, const QByteArray *fallback)
 IoStatus ReadFileInBatches(const QString &path, qint64 batchBytes, const std::function<void(qint64)> &begin,
     const std::function<void(QByteArrayView)> &take)
 {
-    if (!IsRegularOrAbsent(path))
-        return ReadFailure(IoStatus::Code::CannotOpen, path, NotRegularReason(path));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return ReadFailure(IoStatus::Code::CannotOpen, path);
+    QFile file;
+    if (IoStatus opened = OpenForReading(path, file); !opened)
+        return opened;
     const qint64 length = file.size();
     begin(length);
     QByteArray batch;
@@ -93,11 +104,9 @@ IoStatus ReadFileInBatchesAhead(const QString &path, qint64 batchBytes,
     const std::function<void(qint64 length)> &begin,
     const std::function<void(QByteArrayView batch, const std::function<void()> &readNext)> &take)
 {
-    if (!IsRegularOrAbsent(path))
-        return ReadFailure(IoStatus::Code::CannotOpen, path, NotRegularReason(path));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return ReadFailure(IoStatus::Code::CannotOpen, path);
+    QFile file;
+    if (IoStatus opened = OpenForReading(path, file); !opened)
+        return opened;
     const qint64 length = file.size();
     begin(length);
     // Two buffers, made once: take reads one while the next batch goes into the other.

@@ -77,6 +77,19 @@ QString TitleOf(threads::Layout layout)
     return layout == threads::Layout::TwoChannel ? u"スレッド"_s : u"板"_s;
 }
 
+// Each layout in each variation.
+void AddLayoutRows()
+{
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<threads::Variation>("variation");
+    QTest::addColumn<int>("threadsPerPage");
+    for (const threads::Layout l : threads::Layouts()) {
+        for (const Case &c : Variations())
+            QTest::addRow("%s, %s", qPrintable(threads::LayoutName(l)), c.name)
+                << int(l) << c.v << c.threadsPerPage;
+    }
+}
+
 } // namespace
 
 class TestThreadGuess : public QObject
@@ -92,17 +105,7 @@ private slots:
     void bindKeepsEveryPostOnce();
 };
 
-void TestThreadGuess::guessCutsAsTheHandMadeType_data()
-{
-    QTest::addColumn<int>("layout");
-    QTest::addColumn<threads::Variation>("variation");
-    QTest::addColumn<int>("threadsPerPage");
-    for (const threads::Layout l : threads::Layouts()) {
-        for (const Case &c : Variations())
-            QTest::addRow("%s, %s", qPrintable(threads::LayoutName(l)), c.name)
-                << int(l) << c.v << c.threadsPerPage;
-    }
-}
+void TestThreadGuess::guessCutsAsTheHandMadeType_data() { AddLayoutRows(); }
 
 // From all pages, the guess cuts each post into an article of its own, as the hand-made type does.
 void TestThreadGuess::guessCutsAsTheHandMadeType()
@@ -128,17 +131,7 @@ void TestThreadGuess::guessCutsAsTheHandMadeType()
     QVERIFY(guess.fit.fits());
 }
 
-void TestThreadGuess::onePageNeverGivesAWrongType_data()
-{
-    QTest::addColumn<int>("layout");
-    QTest::addColumn<threads::Variation>("variation");
-    QTest::addColumn<int>("threadsPerPage");
-    for (const threads::Layout l : threads::Layouts()) {
-        for (const Case &c : Variations())
-            QTest::addRow("%s, %s", qPrintable(threads::LayoutName(l)), c.name)
-                << int(l) << c.v << c.threadsPerPage;
-    }
-}
+void TestThreadGuess::onePageNeverGivesAWrongType_data() { AddLayoutRows(); }
 
 // One saved page (what a new registration sees) gives no type, or one that cuts every post of
 // every later page too; a page too small to tell says so.

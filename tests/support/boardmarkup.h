@@ -5,6 +5,8 @@
 // bodies, comment markers, dates behind the bodies, numbered anchors). Headers and footers
 // repeat the posts' own markup where such scripts do. Deterministic for a seed.
 
+#include "datewords.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QRandomGenerator>
@@ -107,20 +109,9 @@ inline QList<Post> Posts(int count, quint32 seed)
 
 namespace detail {
 
-    inline QString Two(int n) { return u"%1"_s.arg(n, 2, 10, QLatin1Char('0')); }
-
-    inline QString KanjiWeekday(const QDate &d)
-    {
-        static const QString days[] = { u"月"_s, u"火"_s, u"水"_s, u"木"_s, u"金"_s, u"土"_s, u"日"_s };
-        return days[d.dayOfWeek() - 1];
-    }
-
-    inline QString EnglishWeekday(const QDate &d)
-    {
-        static const QString days[]
-            = { u"Mon"_s, u"Tue"_s, u"Wed"_s, u"Thu"_s, u"Fri"_s, u"Sat"_s, u"Sun"_s };
-        return days[d.dayOfWeek() - 1];
-    }
+    using datewords::EnglishWeekday;
+    using datewords::KanjiWeekday;
+    using datewords::Two;
 
     inline QString Head(const QString &title, const QString &extra)
     {

@@ -7,6 +7,8 @@
 // links with the post's number), a tree board's thread view (each post a <pre> block, links in
 // quoted text) and 2ch-style thread pages (<dl>, oldest first). Deterministic for a seed.
 
+#include "datewords.h"
+
 #include <model/records.h>
 
 #include <QDateTime>
@@ -125,20 +127,9 @@ inline QList<Thread> Threads(int threadCount, quint32 seed = 1)
 
 namespace detail {
 
-    inline QString Two(int n) { return u"%1"_s.arg(n, 2, 10, QLatin1Char('0')); }
-
-    inline QString Weekday(const QDate &d)
-    {
-        static const QString days[] = { u"月"_s, u"火"_s, u"水"_s, u"木"_s, u"金"_s, u"土"_s, u"日"_s };
-        return days[d.dayOfWeek() - 1];
-    }
-
-    inline QString EnglishWeekday(const QDate &d)
-    {
-        static const QString days[]
-            = { u"Mon"_s, u"Tue"_s, u"Wed"_s, u"Thu"_s, u"Fri"_s, u"Sat"_s, u"Sun"_s };
-        return days[d.dayOfWeek() - 1];
-    }
+    using datewords::EnglishWeekday;
+    using datewords::KanjiWeekday;
+    using datewords::Two;
 
     // "2000/02/20(日) 23:50:10"
     inline QString SlashDate(const QDateTime &w, bool seconds = true)
@@ -146,7 +137,7 @@ namespace detail {
         const QDate d = w.date();
         const QTime t = w.time();
         return u"%1/%2/%3(%4) %5:%6"_s.arg(QString::number(d.year()), Two(d.month()), Two(d.day()),
-                   Weekday(d), Two(t.hour()), Two(t.minute()))
+                   KanjiWeekday(d), Two(t.hour()), Two(t.minute()))
             + (seconds ? u":"_s + Two(t.second()) : QString());
     }
 
@@ -207,7 +198,7 @@ namespace detail {
         return u"<table width=\"90%\" border=0 cellspacing=0><tr>%1<td>\n<b>%2</b> 投稿日：%3年%4月%5日(%6) "
                "%7時%8分 [%9]<br>\n%10%11</td></tr></table>\n"_s.arg(
                    child ? u"<td width=20>&nbsp;</td>"_s : QString(), p.name, QString::number(d.year()),
-                   Two(d.month()), Two(d.day()), Weekday(d), Two(t.hour()), Two(t.minute()),
+                   Two(d.month()), Two(d.day()), KanjiWeekday(d), Two(t.hour()), Two(t.minute()),
                    QString::number(p.number), Quote(p, v, u"<br>\n"_s), Body(p, u"<br>\n"_s));
     }
 
@@ -239,7 +230,7 @@ namespace detail {
         return u"<input type=checkbox name=\"%1\" value=delete><font color=#cc1105><b>%2</b></font> Name "
                "<font color=#117743><b>%3 </b></font> %4/%5/%6(%7) %8:%9:%10 No.%1"_s.arg(
                    QString::number(p.number), p.title, p.name, Two(d.year() % 100), Two(d.month()),
-                   Two(d.day()), Weekday(d), Two(t.hour()), Two(t.minute()), Two(t.second()))
+                   Two(d.day()), KanjiWeekday(d), Two(t.hour()), Two(t.minute()), Two(t.second()))
             + u"\n<blockquote>%1%2</blockquote>"_s.arg(Quote(p, v, u"<br>"_s), Body(p, u"<br>"_s));
     }
 
