@@ -104,7 +104,8 @@ keys() {
 }
 
 main=$(window "Varnoke for Web BBS")
-keys alt+l Down Up
+# The list has the focus (Alt+L would open its menu now): the arrows choose the first board.
+keys Down Up
 shot "$main" main-window.png
 
 # The list's context menu (the リスト項目 menu) on the second board: a menu is a window of its
@@ -129,12 +130,17 @@ sleep 0.5
 shot "$log" bind-log.png
 keys Return
 
-# The first board's settings, and the dialogs reached from it.
-keys alt+l Down Up alt+s
+# The first board's settings, and the dialogs reached from it. The list has the focus again
+# after the log.
+keys Down Up alt+s
 setting=$(window "BBS の設定")
 shot "$setting" bbs-setting.png
 keys Tab Tab Tab space # 設 定 beside the BBS type
 shot "$(window "BBS タイプの設定")" type-setting.png
+keys Tab space # ページで確認, next to the type name in the tab order as on the screen
+shot "$(message)" check-with-pages.png
+keys Return
+window "BBS タイプの設定" > /dev/null
 keys Escape
 window "BBS の設定" > /dev/null
 # 参照 beside the input folder, past 削 除, 新規登録, ページから判定, 文字コード and the folder
@@ -163,14 +169,16 @@ keys Return
 shot "$(window "BBS タイトルを指定")" title-list.png
 # The title chosen: the settings of the new board, no type chosen yet, the line under the type
 # box naming the type that cuts its pages.
-keys space Return
+keys Return # the one title starts chosen
+message > /dev/null # the folder's board is registered already: O K registers one more
+keys Return
 message > /dev/null # 引き続き、登録する BBS の設定を行なってください。
 keys Return
 shot "$(window "BBS の設定")" bbs-setting-new.png
 keys Escape # the registration is taken back
 
-# A board of no built-in type: ページから判定 offers a type worked out from its pages, the type
-# dialog shows it, and ページで確認 cuts the pages with it.
+# A board of no built-in type saved once: ページから判定 finds no type that cuts it, and one page
+# of two posts is too few to work one out, which the message says.
 window "Varnoke for Web BBS" > /dev/null
 keys alt+n
 window "BBS の新規登録" > /dev/null
@@ -178,22 +186,15 @@ xdotool type --delay 20 "$work/bbs/photo-board"
 sleep 0.3
 keys Return
 window "BBS タイトルを指定" > /dev/null
-keys space Return
+keys Return # the one title starts chosen
 message > /dev/null
 keys Return
 window "BBS の設定" > /dev/null
 keys Tab Tab Tab Tab Tab Tab space # ページから判定, past the type box and its three buttons
-shot "$(message)" guess-offer.png
+shot "$(message)" guess-few-pages.png
 keys Return
-guessed=$(window "BBS タイプの設定")
-shot "$guessed" type-guess.png
-keys shift+Tab space # ページで確認, the last button in the tab order
-shot "$(message)" check-with-pages.png
-keys Return
-window "BBS タイプの設定" > /dev/null
-keys Escape # the worked-out type is not kept
 window "BBS の設定" > /dev/null
-keys Escape
+keys Escape # the registration is taken back
 
 window "Varnoke for Web BBS" > /dev/null
 keys alt+o e

@@ -442,7 +442,8 @@ void TestMainWindow::logWindowFromMenuOnFreshInstall()
 }
 
 // The log window opens again at the size the user gave it, and at every size its text box ends
-// below a whole line, the button whole beneath it.
+// below a whole line, the button whole beneath it. The lines begin below the document's margin,
+// so the box shows nothing of the next line only when it ends right below the last whole one.
 void TestMainWindow::logWindowKeepsItsSize()
 {
     UiHarness h;
@@ -451,7 +452,7 @@ void TestMainWindow::logWindowKeepsItsSize()
     const auto wholeLines = [](QWidget *modal) {
         auto *text = modal->findChild<QPlainTextEdit *>(u"txtResultLog"_s);
         auto *ok = modal->findChild<QPushButton *>(u"cmdOK"_s);
-        const int lines = text->viewport()->height() - 2 * int(text->document()->documentMargin());
+        const int lines = text->viewport()->height() - int(text->document()->documentMargin());
         return lines > 0 && lines % text->fontMetrics().lineSpacing() == 0
             && text->geometry().bottom() < ok->geometry().top() && ok->geometry().bottom() < modal->height();
     };

@@ -4,6 +4,7 @@
 #include "../support/bindfixtures.h"
 #include "../support/boardmarkup.h"
 
+#include <guess/workwatch.h>
 #include <ui/logic/typedetectionlogic.h>
 
 #include <QDir>
@@ -71,6 +72,7 @@ private slots:
     void typeFromEntriesAsTheBoxesHoldIt();
     void checkWithPagesReport_data();
     void checkWithPagesReport();
+    void checkWithPagesTellsTheCounting();
     void shownDatesAndFirstLines_data();
     void shownDatesAndFirstLines();
 };
@@ -282,6 +284,20 @@ void TestTypeDetectionLogic::checkWithPagesReport()
     const QString input = report.contains(u"<dir>"_s) ? dir.filePath(u"missing"_s) : dir.path();
     report.replace(u"<dir>"_s, dir.path());
     QCOMPARE(CheckWithPagesReport({ input, RealTitle, dir.filePath(u"out.html"_s) }, type), report);
+}
+
+// Counting the posts the pages hold is a guess of its own, after the cutting: the progress line
+// says so, and a stop asked before the report is ready drops it.
+void TestTypeDetectionLogic::checkWithPagesTellsTheCounting()
+{
+    QTemporaryDir dir;
+    QVERIFY(!CopyRealPages(dir).isEmpty());
+    const BoardPagesSource source { dir.path(), RealTitle, dir.filePath(u"out.html"_s) };
+    WorkWatch watch;
+    QVERIFY(CheckWithPagesReport(source, BuiltIn(u"AAA! BBS タイプ A"_s), &watch));
+    QCOMPARE(watch.phase(), WorkWatch::Phase::Counting);
+    watch.cancel.request();
+    QVERIFY(!CheckWithPagesReport(source, BuiltIn(u"AAA! BBS タイプ A"_s), &watch));
 }
 
 void TestTypeDetectionLogic::shownDatesAndFirstLines_data()

@@ -34,11 +34,26 @@ QString ForDisplay(QString text)
     return text;
 }
 
+// The log box with its margins outside the part that draws the text: a line that does not fit
+// whole is then clipped away, where the document's own margin would show its top.
+class LogBox final : public QPlainTextEdit
+{
+public:
+    explicit LogBox(QWidget *parent)
+        : QPlainTextEdit(parent)
+    {
+        const int margin = int(document()->documentMargin());
+        document()->setDocumentMargin(0);
+        setViewportMargins(margin, margin, margin, margin);
+    }
+    int marginsHeight() const { return viewportMargins().top() + viewportMargins().bottom(); }
+};
+
 } // namespace
 
 ResultLogWindow::ResultLogWindow(const QString &text, QWidget *opener, QSize size)
     : QDialog(opener)
-    , m_text(new QPlainTextEdit(this))
+    , m_text(new LogBox(this))
     , m_ok(new QPushButton(u"O K"_s, this))
 {
     setObjectName(u"frmResultLog"_s);
@@ -80,13 +95,13 @@ ResultLogWindow::ResultLogWindow(const QString &text, QWidget *opener, QSize siz
 
 int ResultLogWindow::lineHeight() const { return m_text->fontMetrics().lineSpacing(); }
 
-// What the text box takes beside its lines: its frame, the scroll bar below and the document's
-// margins. Measured once the box is shown; guessed before, from what the style would give.
+// What the text box takes beside its lines: its frame, the scroll bar below and the margins.
+// Measured once the box is shown; guessed before, from what the style would give.
 int ResultLogWindow::textFrameHeight() const
 {
-    const int margins = 2 * int(m_text->document()->documentMargin());
+    const int margins = static_cast<const LogBox *>(m_text)->marginsHeight();
     if (m_text->isVisible())
-        return m_text->height() - m_text->viewport()->height() + margins;
+        return m_text->height() - m_text->viewport()->height();
     const int scrollBar = m_text->horizontalScrollBar()->sizeHint().height();
     return 2 * m_text->frameWidth() + scrollBar + margins;
 }

@@ -214,10 +214,16 @@ std::optional<QString> CheckWithPagesReport(
     if (fit.articles == 0)
         return u"%1 ページから、記事を一件も切り出せませんでした。"_s.arg(Number(fit.pages));
 
+    // Counting the posts works the guess out again, which takes a while on a large board: the
+    // progress line says so, and a stop asked meanwhile drops the report.
+    Begin(watch, WorkWatch::Phase::Counting, 0);
+    const qsizetype posts = CountPostDates(PageTexts(*board));
+    if (StopRequested(watch))
+        return std::nullopt;
     const ArticlesAsBound bound = BindOrderOfCuts(cuts);
     QString report = u"%1 ページから、重複を除いて %2 件の記事を切り出しました。"_s.arg(
                          Number(fit.pages), Number(bound.distinct))
-        + CrLf + PostsAgainstArticles(CountPostDates(PageTexts(*board)), fit.articles);
+        + CrLf + PostsAgainstArticles(posts, fit.articles);
     if (fit.pagesCutWhole < fit.pages)
         report += CrLf
             + u"記事を切り出しきれなかったページが %1 ページあります。"_s.arg(
