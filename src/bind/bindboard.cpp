@@ -487,7 +487,8 @@ PageCut CutOutputFile(const SharedText &readBack, bool hasText, const BbsTypeRec
 // temporary names for its output file's name and for names of its serial-file rule.
 void RemoveWriterLeftovers(BindContext &ctx, const BbsRecord &b)
 {
-    const qsizetype separatorAt = b.OutputFileName.lastIndexOf(u'/');
+    // A name picked on Windows holds "\" separators: they count as "/" does.
+    const qsizetype separatorAt = LastSeparatorIndex(b.OutputFileName);
     if (separatorAt < 0)
         return;
     const QString dirPrefix = b.OutputFileName.left(separatorAt + 1);

@@ -96,6 +96,7 @@ private slots:
     void fileThatCannotBeOpenedIsNamed();
     void lockFileInTheWay_data();
     void lockFileInTheWay();
+    void writerLeftoversAreRemoved_data();
     void writerLeftoversAreRemoved();
     void halfMadeLocks_data();
     void halfMadeLocks();
@@ -482,10 +483,27 @@ void TestBindFaults::lockFileInTheWay()
 
 // A bind killed between a file's temporary copy and its rename leaves the copy beside the file:
 // the board's next bind removes the copies of its own output and serial files, and names them,
-// and nothing that only looks like one.
+// and nothing that only looks like one. On Windows the output file's name may hold "\" (as a
+// picked one does) and the copies still go.
+void TestBindFaults::writerLeftoversAreRemoved_data()
+{
+    QTest::addColumn<bool>("native");
+    QTest::newRow("output file named with /") << false;
+#ifdef Q_OS_WIN
+    QTest::newRow("output file named with \\") << true;
+#endif
+}
+
 void TestBindFaults::writerLeftoversAreRemoved()
 {
+    QFETCH(bool, native);
     Home home;
+    if (native)
+        home.board().OutputFileName = QDir::toNativeSeparators(home.board().OutputFileName);
+    const auto named = [&](const QString &name) {
+        const QString path = home.path(u"out/"_s + name);
+        return native ? QDir::toNativeSeparators(path) : path;
+    };
     WriteCp932(home.path(u"in/p.htm"_s), home.page(5, 2));
     const QStringList leftovers { u"log.htm.AbCdEf"_s, u"log_001.htm.XyZabc"_s, u"log~.htm.QwErTy"_s };
     const QStringList others {
@@ -511,7 +529,7 @@ void TestBindFaults::writerLeftoversAreRemoved()
     QString lines = u"板 :\r\n　★出力ファイルを新規に作成しました。\r\n"
                     u"　★書き出しの途中で止まった結合が残した一時ファイルを削除しました。\r\n"_s;
     for (const QString &name : leftovers)
-        lines += u"　　　　ファイル名　　　："_s + home.path(u"out/"_s + name) + u"\r\n"_s;
+        lines += u"　　　　ファイル名　　　："_s + named(name) + u"\r\n"_s;
     QVERIFY2(log.startsWith(lines), qPrintable(log));
     for (const QString &name : leftovers)
         QVERIFY2(!QFileInfo::exists(home.path(u"out/"_s + name)), qPrintable(name));

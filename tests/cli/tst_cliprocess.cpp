@@ -422,14 +422,11 @@ void TestCliProcess::lockThatCannotBeMadeIsNotWaitedFor()
 
 // A bind of 1,000 new articles beside 100 old ones rolls 20 serial files of 50 articles. It is
 // killed at moments spread over its run and right after serial files appear; after a second
-// bind every article stands once in the output and serial files.
+// bind every article stands once in the output and serial files. On Windows the writer's copy
+// of a file has a name before its rename (on Linux Qt keeps it unnamed), so a kill leaves it
+// beside the file, and every file of the folder is counted.
 void TestCliProcess::killedBindLosesAndDoublesNothing()
 {
-#ifdef Q_OS_WIN
-    // Under wine a bind killed part-way has left articles in both a serial file and the output
-    // file: not yet known whether Windows itself does so. Open, to be looked into there.
-    QSKIP("under wine, articles doubled after a killed bind: open");
-#endif
     constexpr int articles = 1100;
     qint64 fullRunMs = 0;
     {
