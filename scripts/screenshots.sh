@@ -40,18 +40,7 @@ trap cleanup EXIT
 mkdir -p "$work/home" "$work/data/varnoke" "$work/bbs" "$out"
 cp -r examples/tcup examples/minibbs-v8 examples/aaa-type-a examples/waidonetto examples/photo-board \
   "$work/bbs/"
-board() { # name, type, folder, output file
-  printf '[%s]\r\nBbsTitle=%s\r\nBbsType=%s\r\nInputDirName=%s\r\nOutputFileName=%s\r\nComment=\r\n' \
-    "$1" "$1" "$2" "$work/bbs/$3" "$work/bbs/$4"
-  printf 'MakeSerial=0\r\nSerialMode=00\r\nSerialArticleSize=50\r\nOutputArticleSize=25\r\n'
-  printf 'SerialByteSize=100\r\nOutputByteSize=50\r\nSerialNameRule=20\r\n'
-}
-{
-  board 園芸の掲示板 tcup tcup garden.html
-  board 鉄道の話題 "MiniBBS v8" minibbs-v8 train.html
-  board 台所だより "AAA! BBS タイプ A" aaa-type-a kitchen.html
-  board 本の感想文 わいどねっと waidonetto books.html
-} | iconv -f UTF-8 -t CP932 > "$work/data/varnoke/bbs.lst"
+scripts/example-bbs-list.sh "$work/bbs" > "$work/data/varnoke/bbs.lst"
 
 export DISPLAY=$display HOME=$work/home XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/home/.config
 export LANG=ja_JP.UTF-8 LC_ALL=C.UTF-8

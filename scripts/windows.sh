@@ -348,18 +348,7 @@ compare_examples_bind() {
     [ "$side" = windows ] && base=$(winpath "$base")
     local sep=/
     [ "$side" = windows ] && sep="\\"
-    board() { # name, type, folder, output file
-      printf '[%s]\r\nBbsTitle=%s\r\nBbsType=%s\r\nInputDirName=%s\r\nOutputFileName=%s\r\nComment=\r\n' \
-        "$1" "$1" "$2" "$base$sep$3" "$base$sep$4"
-      printf 'MakeSerial=0\r\nSerialMode=00\r\nSerialArticleSize=50\r\nOutputArticleSize=25\r\n'
-      printf 'SerialByteSize=100\r\nOutputByteSize=50\r\nSerialNameRule=20\r\n'
-    }
-    {
-      board 園芸の掲示板 tcup tcup garden.html
-      board 鉄道の話題 "MiniBBS v8" minibbs-v8 train.html
-      board 台所だより "AAA! BBS タイプ A" aaa-type-a kitchen.html
-      board 本の感想文 わいどねっと waidonetto books.html
-    } | iconv -f UTF-8 -t CP932 > "$work/$side/home/bbs.lst"
+    scripts/example-bbs-list.sh "$base" "$sep" > "$work/$side/home/bbs.lst"
   done
   build/src/varnoke-cli bind --home "$work/linux/home" --all > "$work/linux.out"
   "$build/wine-run" "$build/varnoke-cli.exe" bind --home "$(winpath "$work/windows/home")" --all \
