@@ -43,8 +43,9 @@ Result<QByteArray> ReadFileBytes(const QString &path)
     const qint64 length = file.size();
     if (length <= 0)
         return QByteArray();
-    QByteArray bytes = file.read(length);
-    if (bytes.size() < length)
+    // Made to the file's size: QIODevice::read(qint64) would round the block up to a power of two.
+    QByteArray bytes(length, Qt::Uninitialized);
+    if (file.read(bytes.data(), length) < length)
         return ReadFailure(IoStatus::Code::ShortRead, path);
     return bytes;
 }
