@@ -24,7 +24,8 @@ using namespace Qt::Literals::StringLiterals;
 // The searches run on the thread pool a stretch at a time; the walk, which alone decides where
 // parts end, runs on one thread; each article's text, date and byte count are made on the pool
 // last, unless the walk needs the date to know whether to go on. Articles share the page's
-// characters.
+// characters, or, when the page's bytes are given, the page's bytes: the parts follow one another
+// from the page's start, so the byte counts of those before an article say where it begins.
 
 namespace {
 
@@ -124,9 +125,10 @@ class ArticleCutter
 public:
     ArticleCutter(const SharedText &page, const BbsTypeRecord &type, const QString &makeSerial,
         ArticleSource source, const std::optional<QString> &reference, const TextCodec &codec,
-        qsizetype pieceChars)
+        qsizetype pieceChars, const SharedBytes &pageBytes)
         : m_pageText(page)
         , m_page(m_pageText.view())
+        , m_pageBytes(pageBytes)
         , m_type(type)
         , m_makeSerial(makeSerial)
         , m_source(source)
@@ -159,10 +161,12 @@ private:
     bool takeArticle(qsizetype start, qsizetype end);
     SharedText articleText(qsizetype start, qsizetype end, bool first) const;
     void makePendingArticles();
+    void holdPageBytes();
     void keepOrCopyPage();
 
     SharedText m_pageText;
     QStringView m_page;
+    SharedBytes m_pageBytes; // what m_page was decoded from, when given
     const BbsTypeRecord &m_type;
     QString m_makeSerial;
     ArticleSource m_source;
@@ -190,6 +194,10 @@ private:
     qsizetype m_found = 0;
     bool m_seen = false;
     std::vector<PendingArticle> m_pending;
+    std::vector<qsizetype> m_partOfRecord; // each record's part, -1 for a placeholder
+    // The first article's text has its division swapped: what its part counts in the page.
+    qsizetype m_firstPart = -1;
+    qint64 m_firstPartPageBytes = 0;
     qsizetype m_leadEnd = 0; // the lead is the page up to here: its parts come first, one after another
     QString m_tail;
 };
@@ -318,6 +326,7 @@ bool ArticleCutter::takeArticle(qsizetype start, qsizetype end)
 {
     QList<ArticleRecord> &articles = m_cut.articles;
     articles.append(ArticleRecord());
+    m_partOfRecord.push_back(-1);
     ++m_found;
     if (m_source == ArticleSource::OutputFile) {
         const OutputReadBack readBack = OutputReadBackOf(m_makeSerial);
@@ -334,10 +343,18 @@ bool ArticleCutter::takeArticle(qsizetype start, qsizetype end)
             return false;
         const qint64 bytes = m_codec.byteLength(text.view());
         articles.last() = ArticleRecord { std::move(key), std::move(text), bytes };
+        if (m_found == 1 && !m_pageBytes.isEmpty()) {
+            m_firstPart = qsizetype(m_cut.partBytes.size());
+            m_firstPartPageBytes = m_codec.byteLength(m_page.sliced(start, end - start));
+        }
+        m_partOfRecord.back() = qsizetype(m_cut.partBytes.size());
         m_cut.partBytes.push_back(bytes);
     } else {
         m_pending.push_back(
             { articles.size() - 1, qsizetype(m_cut.partBytes.size()), start, end, m_found == 1 });
+        m_partOfRecord.back() = qsizetype(m_cut.partBytes.size());
+        if (m_found == 1)
+            m_firstPart = qsizetype(m_cut.partBytes.size());
         m_cut.partBytes.push_back(0);
     }
     m_seen = true;
@@ -356,6 +373,8 @@ void ArticleCutter::makePendingArticles()
             SharedText text = articleText(p.start, p.end, p.first);
             QString key = m_dateReader.read(text.view());
             const qint64 bytes = m_codec.byteLength(text.view());
+            if (p.first && !m_pageBytes.isEmpty()) // one article of the page, on one thread
+                m_firstPartPageBytes = m_codec.byteLength(m_page.sliced(p.start, p.end - p.start));
             records[p.record] = ArticleRecord { std::move(key), std::move(text), bytes };
             partBytes[p.part] = bytes;
         }
@@ -363,21 +382,55 @@ void ArticleCutter::makePendingArticles()
     m_pending.clear();
 }
 
-// Articles and a lead that cover little of the page (a read-back that stopped early, an input page
-// mostly older than the output file) take copies of their texts, so that the page need not be
-// kept.
-void ArticleCutter::keepOrCopyPage()
+// The articles that are stretches of the page become the same stretches of its bytes, and the
+// lead a copy, so that the page's text can go once it is cut.
+void ArticleCutter::holdPageBytes()
 {
-    qsizetype shared = 0;
-    for (const ArticleRecord &r : std::as_const(m_cut.articles))
-        shared += r.Text.sharesPageWith(m_pageText) ? r.Text.size() : 0;
-    if (2 * (shared + m_cut.lead.size()) >= m_page.size())
+    const std::vector<qint64> &partBytes = m_cut.partBytes;
+    std::vector<qint64> startOf(partBytes.size());
+    qint64 at = 0;
+    for (std::size_t k = 0; k < partBytes.size(); ++k) {
+        startOf[k] = at;
+        at += qsizetype(k) == m_firstPart ? m_firstPartPageBytes : partBytes[k];
+    }
+    // Bytes that do not decode to the page (never from the bind) would misplace every stretch.
+    if (at > m_pageBytes.size())
         return;
-    for (ArticleRecord &r : m_cut.articles) {
-        if (r.Text.sharesPageWith(m_pageText))
-            r.Text = r.Text.copied();
+    ArticleRecord *const records = m_cut.articles.data();
+    for (qsizetype i = 0; i < m_cut.articles.size(); ++i) {
+        ArticleRecord &r = records[i];
+        const qsizetype part = m_partOfRecord[std::size_t(i)];
+        if (part < 0 || !r.Text.sharesPageWith(m_pageText))
+            continue;
+        r.Bytes = m_pageBytes.sliced(startOf[std::size_t(part)], r.textBytes);
+        r.textChars = r.Text.size();
+        r.Text = SharedText();
     }
     m_cut.lead = m_cut.lead.copied();
+}
+
+// Articles and a lead that cover little of the page (a read-back that stopped early, an input page
+// mostly older than the output file) take copies of their texts (or bytes), so that the page need
+// not be kept.
+void ArticleCutter::keepOrCopyPage()
+{
+    qsizetype sharedText = 0;
+    qsizetype sharedBytes = 0;
+    for (const ArticleRecord &r : std::as_const(m_cut.articles)) {
+        sharedText += r.Text.sharesPageWith(m_pageText) ? r.Text.size() : 0;
+        sharedBytes += r.Bytes.sharesPageWith(m_pageBytes) ? r.Bytes.size() : 0;
+    }
+    const qsizetype lead = m_cut.lead.sharesPageWith(m_pageText) ? m_cut.lead.size() : 0;
+    const bool keepText = 2 * (sharedText + lead) >= m_page.size();
+    const bool keepBytes = 2 * sharedBytes >= m_pageBytes.size();
+    for (ArticleRecord &r : m_cut.articles) {
+        if (!keepText && r.Text.sharesPageWith(m_pageText))
+            r.Text = r.Text.copied();
+        if (!keepBytes && r.Bytes.sharesPageWith(m_pageBytes))
+            r.Bytes = r.Bytes.copied();
+    }
+    if (!keepText && lead > 0)
+        m_cut.lead = m_cut.lead.copied();
 }
 
 bool ArticleCutter::prepare()
@@ -495,6 +548,8 @@ PageCut ArticleCutter::run()
         m_cut.lead = m_pageText.sliced(0, m_leadEnd);
         m_cut.tail = std::move(m_tail);
     }
+    if (!m_pageBytes.isEmpty())
+        holdPageBytes();
     keepOrCopyPage();
     // Pages are cut ahead of being applied, and every page's list waits beside every other's:
     // what their growth left spare would be held until then.
@@ -531,17 +586,18 @@ std::optional<QString> ReadBackReference(const QList<ArticleRecord> &outputArtic
 }
 
 PageCut CutPage(const SharedText &page, const BbsTypeRecord &type, const QString &makeSerial,
-    ArticleSource source, const std::optional<QString> &reference, const TextCodec &codec)
+    ArticleSource source, const std::optional<QString> &reference, const TextCodec &codec,
+    const SharedBytes &pageBytes)
 {
-    return CutPageInPieces(page, type, makeSerial, source, reference, codec, SearchPieceChars);
+    return CutPageInPieces(page, type, makeSerial, source, reference, codec, SearchPieceChars, pageBytes);
 }
 
 PageCut CutPageInPieces(const SharedText &page, const BbsTypeRecord &type, const QString &makeSerial,
     ArticleSource source, const std::optional<QString> &reference, const TextCodec &codec,
-    qsizetype pieceChars)
+    qsizetype pieceChars, const SharedBytes &pageBytes)
 {
     return ArticleCutter(page, type, makeSerial, source,
-        source == ArticleSource::InputPage ? reference : std::nullopt, codec, pieceChars)
+        source == ArticleSource::InputPage ? reference : std::nullopt, codec, pieceChars, pageBytes)
         .run();
 }
 

@@ -172,6 +172,7 @@ struct InputPage
     std::optional<FileIdentity> identity; // as it stood before it was read
     qint64 bytes = 0;
     SharedText text; // while it is not cut
+    SharedBytes pageBytes; // what text was decoded from, while it is not cut
     std::optional<PageCut> cut;
     bool cutWhole = true;
 };
@@ -193,7 +194,8 @@ void ReadInputPage(InputPage &page, const BbsRecord &b, const CutSettings &cut)
     }
     // Taken before the read: a page saved again at any moment after this differs from it.
     page.identity = IdentityOfFile(page.path);
-    Result<PageFile> read = ReadPageFile(page.path, PageCodecOf(b));
+    // The bytes are kept for the write: the articles are written as stretches of them.
+    Result<PageFile> read = ReadPageFile(page.path, PageCodecOf(b), PageBytes::Keep);
     page.status = read.status();
     if (!read)
         return;
@@ -203,11 +205,14 @@ void ReadInputPage(InputPage &page, const BbsRecord &b, const CutSettings &cut)
         return;
     page.bytes = read->bytes;
     SharedText text(std::move(read->text));
-    if (cut.cutAhead)
-        page.cut = CutPage(
-            text, cut.type, cut.makeSerial, ArticleSource::InputPage, cut.reference, PageCodecOf(b));
-    else
+    SharedBytes pageBytes(std::move(read->kept));
+    if (cut.cutAhead) {
+        page.cut = CutPage(text, cut.type, cut.makeSerial, ArticleSource::InputPage, cut.reference,
+            PageCodecOf(b), pageBytes);
+    } else {
         page.text = std::move(text);
+        page.pageBytes = std::move(pageBytes);
+    }
 }
 
 // The output file: read it back (its text and byte count), or create it (and its directory,
@@ -229,6 +234,8 @@ bool ReadOrCreateOutputFile(BindContext &ctx, const BbsRecord &b, SharedText &te
         return OutputPathTooLong(ctx, b.OutputFileName, *tooLong);
     if (outputKind == PathKind::RegularFile) {
         ctx.CurrentReadPath = b.OutputFileName;
+        // Read as text alone: kept beside its text, a long output file's bytes would cost more
+        // in first touches of memory than encoding its articles again saves.
         Result<PageFile> read = ReadPageFile(b.OutputFileName, PageCodecOf(b));
         if (read.status().code == IoStatus::Code::CannotOpen)
             return UnexpectedError(ctx, read.status().message);
@@ -399,8 +406,9 @@ bool ApplyCuts(BindContext &ctx, BoardBindState &state, const BbsRecord &b, Page
             return false;
         if (!page.cut)
             page.cut = CutPage(page.text, settings.type, settings.makeSerial, ArticleSource::InputPage,
-                ReadBackReference(state.OutputArticles), PageCodecOf(b));
+                ReadBackReference(state.OutputArticles), PageCodecOf(b), page.pageBytes);
         page.text = SharedText();
+        page.pageBytes = SharedBytes();
         const ExtractOutcome outcome = page.cut->outcome;
         ApplyPageCut(ctx, state, std::move(*page.cut), ArticleSource::InputPage, page.bytes, 0, 0);
         page.cut.reset();
@@ -445,12 +453,12 @@ bool MergeAndWrite(BindContext &ctx, BoardBindState &state, const BbsRecord &b, 
                     u"　★「BBS タイプの設定」ウィンドウで、投稿日時の識別に関する設定を",
                     u"　★再確認してください。" });
     }
-    RemoveDuplicateArticles(state.MergedArticles);
+    RemoveDuplicateArticles(state.MergedArticles, PageCodecOf(b));
     ctx.setProgress(base + DedupStep);
     SortArticlesNewestFirst(state.MergedArticles);
     ctx.setProgress(base + SortedStep);
     const qsizetype cleared = std::count_if(state.MergedArticles.cbegin(), state.MergedArticles.cend(),
-        [](const ArticleRecord &r) { return r.Text.isEmpty(); });
+        [](const ArticleRecord &r) { return r.isEmpty(); });
     state.MergedArticles.resize(state.MergedArticles.size() - cleared);
     if (state.MergedArticles.isEmpty())
         return Fail(ctx,

@@ -41,6 +41,23 @@ QString NormalisedPrefix(QStringView text)
     return out;
 }
 
+// The normalised prefix of an article; one held as bytes is decoded as far as the prefix needs,
+// a few hundred bytes at first, then all of it.
+QString NormalisedPrefixOf(const ArticleRecord &article, const TextCodec &codec)
+{
+    if (article.Bytes.isEmpty())
+        return NormalisedPrefix(article.Text.view());
+    constexpr qsizetype FirstBytes = 256;
+    const QByteArrayView bytes = article.Bytes.view();
+    if (bytes.size() > FirstBytes) {
+        const QByteArrayView start = bytes.first(codec.completeLength(bytes.first(FirstBytes)));
+        QString prefix = NormalisedPrefix(codec.decode(start));
+        if (prefix.size() == CompareLength)
+            return prefix;
+    }
+    return NormalisedPrefix(codec.decode(bytes));
+}
+
 // The first k characters are equal, k being the shorter length (both are at most 30 already).
 bool PrefixesMatch(const QString &a, const QString &b)
 {
@@ -49,21 +66,19 @@ bool PrefixesMatch(const QString &a, const QString &b)
 }
 
 // One group of entries with equal DateKey, in index order: the plain loop, restricted to them.
-void RemoveDuplicatesInGroupPlain(QList<ArticleRecord> &articles, const std::vector<qsizetype> &group)
+// prefix holds the normalised prefix of each.
+void RemoveDuplicatesInGroupPlain(
+    QList<ArticleRecord> &articles, const std::vector<qsizetype> &group, const QString *prefix)
 {
-    std::vector<QString> prefix(group.size());
-    for (size_t g = 0; g < group.size(); ++g)
-        prefix[g] = NormalisedPrefix(articles[group[g]].Text.view());
-
     for (size_t gi = 0; gi + 1 < group.size(); ++gi) {
         for (size_t gj = gi + 1; gj < group.size(); ++gj) {
             ArticleRecord &a = articles[group[gi]];
             ArticleRecord &b = articles[group[gj]];
-            if (a.Text.isEmpty() || b.Text.isEmpty())
+            if (a.isEmpty() || b.isEmpty())
                 continue;
             if (!PrefixesMatch(prefix[gi], prefix[gj]))
                 continue;
-            if (b.Text.size() >= a.Text.size()) {
+            if (b.length() >= a.length()) {
                 a = ArticleRecord();
                 break;
             }
@@ -85,7 +100,7 @@ struct Candidates
 
 struct GroupIndex
 {
-    std::vector<QString> prefix;
+    const QString *prefix = nullptr;
     std::vector<bool> alive;
     // The views point into prefix, which no longer changes once the index is built.
     QHash<QStringView, Candidates> exact;
@@ -93,17 +108,14 @@ struct GroupIndex
 };
 
 // Built in place: the lists' keys point into the index's own prefixes.
-void BuildGroupIndex(
-    const QList<ArticleRecord> &articles, const std::vector<qsizetype> &group, GroupIndex &index)
+void BuildGroupIndex(const QList<ArticleRecord> &articles, const std::vector<qsizetype> &group,
+    const QString *prefix, GroupIndex &index)
 {
     const int m = int(group.size());
-    index.prefix.resize(m);
+    index.prefix = prefix;
     index.alive.resize(m);
-    for (int g = 0; g < m; ++g) {
-        index.alive[g] = !articles[group[g]].Text.isEmpty();
-        if (index.alive[g])
-            index.prefix[g] = NormalisedPrefix(articles[group[g]].Text.view());
-    }
+    for (int g = 0; g < m; ++g)
+        index.alive[g] = !articles[group[g]].isEmpty();
     for (int g = 0; g < m; ++g) {
         if (!index.alive[g])
             continue;
@@ -141,18 +153,19 @@ int NextPartner(const std::vector<Candidates *> &lists, const std::vector<bool> 
     return j;
 }
 
-void RemoveDuplicatesInGroupIndexed(QList<ArticleRecord> &articles, const std::vector<qsizetype> &group)
+void RemoveDuplicatesInGroupIndexed(
+    QList<ArticleRecord> &articles, const std::vector<qsizetype> &group, const QString *prefix)
 {
     const int m = int(group.size());
     GroupIndex index;
-    BuildGroupIndex(articles, group, index);
+    BuildGroupIndex(articles, group, prefix, index);
     std::vector<bool> &alive = index.alive;
     for (int i = 0; i + 1 < m; ++i) {
         if (!alive[i])
             continue;
         const std::vector<Candidates *> lists = ListsOf(index, i);
         for (int j = NextPartner(lists, alive, i, m); j < m; j = NextPartner(lists, alive, i, m)) {
-            if (articles[group[j]].Text.size() >= articles[group[i]].Text.size()) {
+            if (articles[group[j]].length() >= articles[group[i]].length()) {
                 alive[i] = false;
                 articles[group[i]] = ArticleRecord();
                 break;
@@ -328,7 +341,7 @@ std::vector<KeyedPosition> ByKey(const QList<ArticleRecord> &articles, bool with
     std::vector<KeyedPosition> keyed;
     keyed.reserve(std::size_t(articles.size()));
     for (qsizetype i = 0; i < articles.size(); ++i) {
-        if (!withTextOnly || !articles[i].Text.isEmpty())
+        if (!withTextOnly || !articles[i].isEmpty())
             keyed.push_back(Keyed(articles, i));
     }
     const auto before = [&](const KeyedPosition &a, const KeyedPosition &b) {
@@ -356,21 +369,41 @@ void ForEachGroup(const QList<ArticleRecord> &articles, const std::vector<KeyedP
 
 } // namespace
 
-void RemoveDuplicateArticles(QList<ArticleRecord> &articles)
+void RemoveDuplicateArticles(QList<ArticleRecord> &articles, const TextCodec &codec)
 {
     // Only entries with equal DateKey are ever compared, and the decisions within one key depend
     // only on the entries with that key, in index order.
     const std::vector<KeyedPosition> keyed = ByKey(articles, true);
-    constexpr size_t indexedFrom = 64;
+    // The entries of every key held more than once, group after group; their prefixes are made
+    // on the pool first (an article held as bytes is decoded for it).
+    std::vector<qsizetype> members;
+    std::vector<std::size_t> groupStarts;
     std::vector<qsizetype> group;
     ForEachGroup(articles, keyed, group, [&] {
         if (group.size() < 2)
             return;
-        if (group.size() < indexedFrom)
-            RemoveDuplicatesInGroupPlain(articles, group);
-        else
-            RemoveDuplicatesInGroupIndexed(articles, group);
+        groupStarts.push_back(members.size());
+        members.insert(members.end(), group.begin(), group.end());
     });
+    groupStarts.push_back(members.size());
+    std::vector<QString> prefixes(members.size());
+    constexpr qsizetype PrefixBatch = 512;
+    const QList<ArticleRecord> &read = articles; // a shared list detaches on a non-const access
+    RunParallel((qsizetype(members.size()) + PrefixBatch - 1) / PrefixBatch, [&](qsizetype batch) {
+        const auto last = std::min(members.size(), std::size_t((batch + 1) * PrefixBatch));
+        for (auto m = std::size_t(batch * PrefixBatch); m < last; ++m)
+            prefixes[m] = NormalisedPrefixOf(read[members[m]], codec);
+    });
+    constexpr size_t indexedFrom = 64;
+    for (std::size_t g = 0; g + 1 < groupStarts.size(); ++g) {
+        group.assign(
+            members.begin() + qsizetype(groupStarts[g]), members.begin() + qsizetype(groupStarts[g + 1]));
+        const QString *prefix = prefixes.data() + groupStarts[g];
+        if (group.size() < indexedFrom)
+            RemoveDuplicatesInGroupPlain(articles, group, prefix);
+        else
+            RemoveDuplicatesInGroupIndexed(articles, group, prefix);
+    }
 }
 
 void SortArticlesNewestFirst(QList<ArticleRecord> &articles)

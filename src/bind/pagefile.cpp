@@ -151,13 +151,15 @@ private:
 
 } // namespace
 
-Result<PageFile> ReadPageFile(const QString &path, const TextCodec &codec)
+Result<PageFile> ReadPageFile(const QString &path, const TextCodec &codec, PageBytes bytes)
 {
     PageDecoder decoder(codec);
+    QByteArray kept;
     IoStatus status = ReadFileInBatchesAhead(
         path, BatchBytes, [&](qint64 length) { decoder.begin(length); },
-        [&](QByteArrayView batch, const std::function<void()> &readNext) { decoder.take(batch, readNext); });
+        [&](QByteArrayView batch, const std::function<void()> &readNext) { decoder.take(batch, readNext); },
+        bytes == PageBytes::Keep ? &kept : nullptr);
     if (!status)
         return status;
-    return PageFile { decoder.finish(), decoder.length() };
+    return PageFile { decoder.finish(), decoder.length(), std::move(kept) };
 }

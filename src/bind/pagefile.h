@@ -12,9 +12,14 @@ struct PageFile
 {
     QString text;
     qint64 bytes = 0;
+    QByteArray kept; // the bytes themselves, when asked for
 };
 
-// A long file is decoded in pieces on the thread pool; its bytes are let go once decoded.
-// Decoded in codec, the board's encoding. A failure is that of ReadFileInBatches; the next batch is read
-// while one is decoded.
-Result<PageFile> ReadPageFile(const QString &path, const TextCodec &codec = CodecFor(TextEncoding::Cp932));
+// Whether a read keeps the file's bytes beside its text.
+enum class PageBytes { Drop, Keep };
+
+// A long file is decoded in pieces on the thread pool. Decoded in codec, the board's encoding.
+// Dropped, its bytes are let go once decoded: it is read in batches, and the next batch is read
+// while one is decoded; a failure is that of ReadFileInBatches. Kept, it is read whole first.
+Result<PageFile> ReadPageFile(const QString &path, const TextCodec &codec = CodecFor(TextEncoding::Cp932),
+    PageBytes bytes = PageBytes::Drop);

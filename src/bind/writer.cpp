@@ -19,15 +19,26 @@ const QString CrLf = u"\r\n"_s;
 
 qint64 ArticleBytes(const ArticleRecord &article, const TextCodec &codec)
 {
+    if (!article.Bytes.isEmpty())
+        return article.Bytes.size();
     return article.textBytes >= 0 ? article.textBytes : codec.byteLength(article.Text.view());
 }
 
-// A file is encoded in pieces of about this many characters, on the pool, and each piece is
-// written as soon as it and those before it are ready: the file never exists whole in memory,
-// neither as text nor as bytes.
-constexpr qsizetype PieceChars = 256 * 1024;
+// A file is encoded in pieces of about this many units (characters of texts, bytes of articles
+// held as bytes), on the pool, and each piece is written as soon as it and those before it are
+// ready: the file never exists whole in memory, neither as text nor as bytes.
+constexpr qsizetype PieceUnits = 256 * 1024;
 
-using FilePieceList = std::vector<std::vector<QStringView>>;
+// One stretch of a file: a text to encode, or an article's bytes to copy as they are. chars is
+// what it counts for on the progress bar: its characters.
+struct PieceText
+{
+    QStringView text;
+    QByteArrayView bytes;
+    qsizetype chars = 0;
+};
+
+using FilePieceList = std::vector<std::vector<PieceText>>;
 
 // The texts of a file in order (header, entries first..last with the first as firstText,
 // footer, CR LF), grouped into pieces; a long text is cut into several pieces of its own.
@@ -35,27 +46,48 @@ FilePieceList FilePieces(
     const BoardBindState &state, qsizetype first, qsizetype last, QStringView firstText, QStringView footer)
 {
     FilePieceList pieces(1);
-    qsizetype chars = 0;
+    qsizetype units = 0;
+    const auto room = [&] {
+        if (units >= PieceUnits) {
+            pieces.emplace_back();
+            units = 0;
+        }
+        return PieceUnits - units;
+    };
     const auto add = [&](QStringView text) {
         while (!text.isEmpty()) {
-            if (chars >= PieceChars) {
-                pieces.emplace_back();
-                chars = 0;
-            }
-            qsizetype take = std::min(text.size(), PieceChars - chars);
+            qsizetype take = std::min(text.size(), room());
             // A surrogate pair is one character to the encoder: never cut between its halves.
             if (take < text.size() && text[take - 1].isHighSurrogate())
                 ++take;
-            pieces.back().push_back(text.first(take));
-            chars += take;
+            pieces.back().push_back({ text.first(take), {}, take });
+            units += take;
             text = text.sliced(take);
+        }
+    };
+    // Bytes are copied, and may be cut anywhere; the bar counts the characters in proportion.
+    const auto addBytes = [&](QByteArrayView bytes, qsizetype chars) {
+        const qsizetype size = bytes.size();
+        qsizetype counted = 0;
+        for (qsizetype done = 0; done < size;) {
+            const qsizetype take = std::min(size - done, room());
+            done += take;
+            const qsizetype upTo = qsizetype(qint64(chars) * done / size);
+            pieces.back().push_back({ {}, bytes.sliced(done - take, take), upTo - counted });
+            counted = upTo;
+            units += take;
         }
     };
     add(state.PageHeader.view());
     if (first <= last)
         add(firstText);
-    for (qsizetype i = first + 1; i <= last; ++i)
-        add(state.MergedArticles.at(i - 1).Text.view());
+    for (qsizetype i = first + 1; i <= last; ++i) {
+        const ArticleRecord &article = state.MergedArticles.at(i - 1);
+        if (article.Bytes.isEmpty())
+            add(article.Text.view());
+        else
+            addBytes(article.Bytes.view(), article.textChars);
+    }
     add(footer);
     add(CrLf);
     return pieces;
@@ -73,15 +105,19 @@ bool EncodePieces(const FilePieceList &pieces, const TextCodec &codec,
     std::vector<QByteArray> buffers(static_cast<std::size_t>(PiecesAhead));
     for (QByteArray &buffer : buffers)
         buffer.reserve(codec.maxBytesPerUnit()
-            * (PieceChars + 1)); // the most a piece can take; what is not written stays untouched
+            * (PieceUnits + 1)); // the most a piece can take; what is not written stays untouched
     bool taken = true;
     RunOrdered(
         qsizetype(pieces.size()), PiecesAhead,
         [&](qsizetype i) {
             QByteArray &bytes = buffers[std::size_t(i % PiecesAhead)];
             bytes.resize(0);
-            for (const QStringView text : pieces[std::size_t(i)])
-                codec.appendEncoded(bytes, text);
+            for (const PieceText &text : pieces[std::size_t(i)]) {
+                if (text.bytes.isEmpty())
+                    codec.appendEncoded(bytes, text.text);
+                else
+                    bytes.append(text.bytes);
+            }
         },
         [&](qsizetype i) {
             taken = take(i, buffers[std::size_t(i % PiecesAhead)]);
@@ -90,11 +126,11 @@ bool EncodePieces(const FilePieceList &pieces, const TextCodec &codec,
     return taken;
 }
 
-qsizetype CharsOf(const std::vector<QStringView> &texts)
+qsizetype CharsOf(const std::vector<PieceText> &texts)
 {
     qsizetype chars = 0;
-    for (const QStringView text : texts)
-        chars += text.size();
+    for (const PieceText &text : texts)
+        chars += text.chars;
     return chars;
 }
 
@@ -138,20 +174,20 @@ QStringView FooterToWrite(const BoardBindState &state, qsizetype before = 0)
     return footer;
 }
 
-FileText MakeFileText(
-    const BoardBindState &state, const BbsTypeRecord &type, ArticleRange range, QStringView footer)
+FileText MakeFileText(const BoardBindState &state, const BbsTypeRecord &type, ArticleRange range,
+    QStringView footer, const TextCodec &codec)
 {
     FileText file;
     // The first article of a file opens with the division above the first article. The stored
     // entry keeps its own division: if this write fails, it is written again mid-list.
     if (range.first <= range.last)
-        file.firstText = state.MergedArticles.at(range.first - 1).Text;
+        file.firstText = state.MergedArticles.at(range.first - 1).text(codec);
     const QString between = type.ArticleDivision.value(1);
     if (!between.isEmpty() && file.firstText.view().startsWith(between, Qt::CaseInsensitive))
         file.firstText
             = SharedText(type.ArticleDivision.value(0) + file.firstText.view().sliced(between.size()));
     file.pieces = FilePieces(state, range.first, range.last, file.firstText.view(), footer);
-    for (const std::vector<QStringView> &texts : file.pieces)
+    for (const std::vector<PieceText> &texts : file.pieces)
         file.chars += CharsOf(texts);
     return file;
 }
@@ -205,7 +241,7 @@ QList<QByteArray> DigestsOf(const std::vector<const FileText *> &files, const Te
     FilePieceList pieces;
     std::vector<std::size_t> fileOf;
     for (std::size_t f = 0; f < files.size(); ++f) {
-        for (const std::vector<QStringView> &texts : files[f]->pieces) {
+        for (const std::vector<PieceText> &texts : files[f]->pieces) {
             pieces.push_back(texts);
             fileOf.push_back(f);
         }
@@ -436,8 +472,10 @@ bool WriteOutputAndSerials(BindContext &ctx, BoardBindState &state, const BbsRec
     std::vector<FileText> serialTexts;
     serialTexts.reserve(std::size_t(planned));
     for (qsizetype i = 0; i < planned; ++i)
-        serialTexts.push_back(MakeFileText(state, type, plan[std::size_t(i)].range, FooterToWrite(state, i)));
-    FileText outputText = MakeFileText(state, type, outputRange(planned), FooterToWrite(state, planned));
+        serialTexts.push_back(MakeFileText(
+            state, type, plan[std::size_t(i)].range, FooterToWrite(state, i), PageCodecOf(board)));
+    FileText outputText
+        = MakeFileText(state, type, outputRange(planned), FooterToWrite(state, planned), PageCodecOf(board));
     WriteProgress bar(ctx, progress, TotalChars(serialTexts, outputText));
 
     SerialJournal inMemory(QString(), board.OutputFileName, {});
@@ -454,7 +492,8 @@ bool WriteOutputAndSerials(BindContext &ctx, BoardBindState &state, const BbsRec
 
     const qsizetype written = WriteSerials(ctx, board, plan, serialTexts, bar);
     if (written < planned) {
-        outputText = MakeFileText(state, type, outputRange(written), FooterToWrite(state, written));
+        outputText = MakeFileText(
+            state, type, outputRange(written), FooterToWrite(state, written), PageCodecOf(board));
         // A journal that cannot be shortened still names the output file as it would have been:
         // after a crash the serial files would then be kept with a warning, never removed wrongly.
         // The journal in memory is shortened either way, and that is what undo() goes by.

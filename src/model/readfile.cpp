@@ -103,27 +103,39 @@ IoStatus ReadFileInBatches(const QString &path, qint64 batchBytes, const std::fu
 
 IoStatus ReadFileInBatchesAhead(const QString &path, qint64 batchBytes,
     const std::function<void(qint64 length)> &begin,
-    const std::function<void(QByteArrayView batch, const std::function<void()> &readNext)> &take)
+    const std::function<void(QByteArrayView batch, const std::function<void()> &readNext)> &take,
+    QByteArray *whole)
 {
     QFile file;
     if (IoStatus opened = OpenForReading(path, file); !opened)
         return opened;
     const qint64 length = file.size();
     begin(length);
-    // Two buffers, made once: take reads one while the next batch goes into the other.
+    if (whole)
+        *whole = length > 0 ? QByteArray(length, Qt::Uninitialized) : QByteArray();
+    // Two buffers, made once: take reads one while the next batch goes into the other. Read
+    // whole, each batch goes into its own place instead.
     QByteArray buffers[2];
+    QByteArrayView batches[2];
     qint64 readTo = 0;
     bool shortRead = false;
-    const auto readInto = [&](QByteArray &buffer) {
+    const auto readInto = [&](int slot) {
         const qint64 want = std::min(batchBytes, length - readTo);
-        buffer.resize(want);
-        if (file.read(buffer.data(), want) != want)
+        char *at = nullptr;
+        if (whole) {
+            at = whole->data() + readTo;
+        } else {
+            buffers[slot].resize(want);
+            at = buffers[slot].data();
+        }
+        if (file.read(at, want) != want)
             shortRead = true;
+        batches[slot] = QByteArrayView(at, want);
         readTo += want;
     };
     if (length <= 0)
         return IoStatus::success();
-    readInto(buffers[0]);
+    readInto(0);
     for (int current = 0;; current = 1 - current) {
         if (shortRead)
             return ReadFailure(IoStatus::Code::ShortRead, path);
@@ -133,9 +145,9 @@ IoStatus ReadFileInBatchesAhead(const QString &path, qint64 batchBytes,
             if (nextRead)
                 return;
             nextRead = true;
-            readInto(buffers[1 - current]);
+            readInto(1 - current);
         };
-        take(buffers[current], readNext);
+        take(batches[current], readNext);
         if (last)
             return IoStatus::success();
         readNext();

@@ -35,6 +35,9 @@ IoStatus ReadFileInBatches(const QString &path, qint64 batchBytes,
 // ReadFileInBatches with each batch after the first read while the one before is worked on: take
 // gets, beside the batch, readNext, which reads the next one (nothing after the last) and may be
 // run once from any thread while take works; when take has not run it, it runs once take is done.
+// With whole, the file is read into it, made to the file's length, and each batch is the stretch of
+// it just read.
 IoStatus ReadFileInBatchesAhead(const QString &path, qint64 batchBytes,
     const std::function<void(qint64 length)> &begin,
-    const std::function<void(QByteArrayView batch, const std::function<void()> &readNext)> &take);
+    const std::function<void(QByteArrayView batch, const std::function<void()> &readNext)> &take,
+    QByteArray *whole = nullptr);

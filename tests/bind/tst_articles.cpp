@@ -24,6 +24,7 @@ Q_DECLARE_METATYPE(BbsTypeRecord)
 Q_DECLARE_METATYPE(ArticleRecord)
 Q_DECLARE_METATYPE(ExtractOutcome)
 Q_DECLARE_METATYPE(ArticleSource)
+Q_DECLARE_METATYPE(TextEncoding)
 
 namespace {
 
@@ -322,17 +323,24 @@ QString CompareLists(const char *name, const QList<ArticleRecord> &a, const QLis
 {
     if (a.size() != b.size())
         return u"%1: %2 records, plain %3"_s.arg(QLatin1String(name)).arg(a.size()).arg(b.size());
+    const TextCodec &codec = CodecFor(TextEncoding::Cp932);
     for (qsizetype i = 0; i < a.size(); ++i) {
-        if (!(a[i] == b[i]))
+        // A record held as bytes holds the bytes of the plain cutter's text.
+        const QString text = a[i].text(codec).toString();
+        if (a[i].DateKey != b[i].DateKey || text != b[i].Text.view() || !b[i].Bytes.isEmpty())
             return u"%1[%2]: (%3, %4) vs plain (%5, %6)"_s.arg(QLatin1String(name))
                 .arg(i)
-                .arg(a[i].DateKey, Show(a[i].Text.toString()), b[i].DateKey, Show(b[i].Text.toString()));
+                .arg(a[i].DateKey, Show(text), b[i].DateKey, Show(b[i].Text.toString()));
+        if (!a[i].Bytes.isEmpty()
+            && (!a[i].Text.isEmpty() || a[i].textChars != text.size() || a[i].textBytes != a[i].Bytes.size()))
+            return u"%1[%2]: held as bytes, with a text or counts of another"_s.arg(QLatin1String(name))
+                .arg(i);
         // The count kept with a record must be the count of its text as stored.
-        if (a[i].textBytes >= 0 && a[i].textBytes != Cp932::ByteLength(a[i].Text.view()))
+        if (a[i].textBytes >= 0 && a[i].textBytes != Cp932::ByteLength(text))
             return u"%1[%2]: %3 bytes kept, %4 in its text"_s.arg(QLatin1String(name))
                 .arg(i)
                 .arg(a[i].textBytes)
-                .arg(Cp932::ByteLength(a[i].Text.view()));
+                .arg(Cp932::ByteLength(text));
     }
     return {};
 }
@@ -525,6 +533,8 @@ void RunRandomBind(quint32 seed, qsizetype sizeLimit)
     QRandomGenerator pieceRng(seed ^ 0x27u);
     const qsizetype pieceChars
         = pieceRng.bounded(4) == 0 ? SearchPieceChars : 1 + pieceRng.bounded(sizeLimit > 10000 ? 97 : 7);
+    // Half the binds cut their pages as saved pages are cut, with the bytes they were read from.
+    const bool withPageBytes = pieceRng.bounded(2) == 0;
     const int calls = 1 + rng.bounded(3);
     for (int c = 0; c < calls; ++c) {
         const ArticleSource source
@@ -536,13 +546,15 @@ void RunRandomBind(quint32 seed, qsizetype sizeLimit)
         const int start = rng.bounded(500);
         const int end = rng.bounded(8) == 0 ? start - rng.bounded(50) : start + rng.bounded(120);
         fast.outcomes.append(ExtractArticles(fast.ctx, fast.state, page, type, makeSerial, source, weight,
-            start, end, CodecFor(TextEncoding::Cp932), pieceChars));
+            start, end, CodecFor(TextEncoding::Cp932), pieceChars, withPageBytes));
         slow.outcomes.append(
             plain::Extract(slow.ctx, slow.state, page, type, makeSerial, source, weight, start, end));
         const QString difference = Difference(fast, slow);
         if (!difference.isEmpty())
-            QFAIL(qPrintable(
-                u"seed %1, call %2, pieces of %3: %4"_s.arg(seed).arg(c).arg(pieceChars).arg(difference)));
+            QFAIL(qPrintable(u"seed %1, call %2, pieces of %3%4: %5"_s.arg(seed)
+                                 .arg(c)
+                                 .arg(pieceChars)
+                                 .arg(withPageBytes ? u", with bytes"_s : QString(), difference)));
     }
 }
 
@@ -578,6 +590,8 @@ private slots:
     void pageStaysWhileItsTextsDo_data();
     void pageStaysWhileItsTextsDo();
     void textsAcrossSearchPieces();
+    void pageBytesInEachEncoding_data();
+    void pageBytesInEachEncoding();
     void realPages_data();
     void realPages();
     void realPagesBind();
@@ -947,16 +961,23 @@ void TestArticles::pageStaysWhileItsTextsDo_data()
     QTest::addColumn<int>("olderThanOutput"); // of the articles, those older than the output file's
     QTest::addColumn<int>("read");
     QTest::addColumn<bool>("kept");
+    QTest::addColumn<bool>("withBytes");
     const auto output = ArticleSource::OutputFile;
     const auto input = ArticleSource::InputPage;
-    QTest::newRow("an output file read whole") << output << u"1"_s << 40 << 0 << 40 << true;
-    QTest::newRow("an output file read back only ten articles of forty")
-        << output << u"0"_s << 40 << 0 << 10 << false;
-    QTest::newRow("an input page of new articles") << input << u"1"_s << 40 << 0 << 40 << true;
-    QTest::newRow("an input page mostly older than the output file")
-        << input << u"1"_s << 40 << 36 << 5 << false;
-    QTest::newRow("a page without any article: all of it the header")
-        << input << u"1"_s << 0 << 0 << 0 << true;
+    for (const bool withBytes : { false, true }) {
+        // Cut with its bytes, a page's text is never kept: the articles hold the bytes.
+        const char *const how = withBytes ? ", cut with its bytes" : "";
+        QTest::addRow("an output file read whole%s", how)
+            << output << u"1"_s << 40 << 0 << 40 << !withBytes << withBytes;
+        QTest::addRow("an output file read back only ten articles of forty%s", how)
+            << output << u"0"_s << 40 << 0 << 10 << false << withBytes;
+        QTest::addRow("an input page of new articles%s", how)
+            << input << u"1"_s << 40 << 0 << 40 << !withBytes << withBytes;
+        QTest::addRow("an input page mostly older than the output file%s", how)
+            << input << u"1"_s << 40 << 36 << 5 << false << withBytes;
+        QTest::addRow("a page without any article: all of it the header%s", how)
+            << input << u"1"_s << 0 << 0 << 0 << !withBytes << withBytes;
+    }
 }
 
 void TestArticles::pageStaysWhileItsTextsDo()
@@ -967,6 +988,7 @@ void TestArticles::pageStaysWhileItsTextsDo()
     QFETCH(int, olderThanOutput);
     QFETCH(int, read);
     QFETCH(bool, kept);
+    QFETCH(bool, withBytes);
 
     QStringList texts;
     for (int i = 0; i < articles; ++i)
@@ -976,15 +998,19 @@ void TestArticles::pageStaysWhileItsTextsDo()
     Bind b;
     if (olderThanOutput > 0)
         b.state.OutputArticles = { Rec(Key(59 - (articles - olderThanOutput)), u"x"_s) };
-    QCOMPARE(ExtractArticles(b.ctx, b.state, page, HrType(), makeSerial, source, page.size(), 0, 90),
+    const TextCodec &codec = CodecFor(TextEncoding::Cp932);
+    QCOMPARE(ExtractArticles(b.ctx, b.state, page, HrType(), makeSerial, source, page.size(), 0, 90, codec,
+                 SearchPieceChars, withBytes),
         ExtractOutcome::Done);
     QCOMPARE(!page.isDetached(), kept);
 
     const QList<ArticleRecord> &cut
         = source == ArticleSource::OutputFile ? b.state.OutputArticles : b.state.NewArticles;
     QCOMPARE(cut.size(), qsizetype(read < articles ? read + 1 : read)); // a stop leaves a placeholder
-    for (int i = 0; i < read; ++i)
-        QCOMPARE(cut.at(i).Text.toString(), texts.at(i));
+    for (int i = 0; i < read; ++i) {
+        QCOMPARE(cut.at(i).text(codec).toString(), texts.at(i));
+        QCOMPARE(cut.at(i).Bytes.isEmpty(), !withBytes || i == 0);
+    }
     QCOMPARE(b.state.PageHeader.toString(), articles == 0 ? page : head);
     b.state.clear();
     QVERIFY(page.isDetached());
@@ -1015,6 +1041,56 @@ void TestArticles::textsAcrossSearchPieces()
         const QString difference = Difference(fast, slow);
         QVERIFY2(difference.isEmpty(), qPrintable(u"shift %1: %2"_s.arg(shift).arg(difference)));
         QCOMPARE(fast.state.OutputArticles.size() + fast.state.NewArticles.size(), qsizetype(count));
+    }
+}
+
+// A page cut with the bytes it was read from: every article but the first (whose division is
+// swapped) is the stretch of those bytes that its text encodes to, whatever the encoding, with
+// bytes no encoding reads and characters of one, two, three and four bytes before it.
+void TestArticles::pageBytesInEachEncoding_data()
+{
+    QTest::addColumn<TextEncoding>("encoding");
+    QTest::addColumn<QByteArray>("odd"); // bytes put into every article
+    QTest::newRow("CP932: a lone lead byte") << TextEncoding::Cp932 << QByteArray("\x81");
+    QTest::newRow("CP932: half-width kana") << TextEncoding::Cp932 << Cp932::Encode(u"ｱｲｳ");
+    QTest::newRow("EUC-JP: a JIS X 0212 code cut short") << TextEncoding::EucJp << QByteArray("\x8f\xb0");
+    QTest::newRow("EUC-JP: half-width kana") << TextEncoding::EucJp << QByteArray("\x8e\xb1");
+    QTest::newRow("UTF-8: a sequence cut short") << TextEncoding::Utf8 << QByteArray("\xe3\x81");
+    QTest::newRow("UTF-8: outside the BMP") << TextEncoding::Utf8 << QByteArray("\xf0\xa0\x80\x8b");
+}
+
+void TestArticles::pageBytesInEachEncoding()
+{
+    QFETCH(TextEncoding, encoding);
+    QFETCH(QByteArray, odd);
+    const TextCodec &codec = CodecFor(encoding);
+    const BbsTypeRecord type = Type({ u"<hr size=5>"_s, Hr, u"<hr size=3>"_s }, { u"投稿日："_s }, u"1"_s);
+    QByteArray bytes = codec.encode(u"<title>板</title>日本語<hr size=5>");
+    for (int i = 0; i < 30; ++i) {
+        bytes += codec.encode(Date(59 - i)) + odd + codec.encode(u"<blockquote>本文%1</blockquote>"_s.arg(i));
+        bytes += codec.encode(i + 1 < 30 ? Hr : u"<hr size=3>"_s);
+    }
+    bytes += codec.encode(u"おわり");
+    const QString text = codec.decode(bytes);
+    for (const ArticleSource source : { ArticleSource::OutputFile, ArticleSource::InputPage }) {
+        const PageCut plain = CutPage(SharedText(text), type, u"1"_s, source, std::nullopt, codec);
+        const PageCut cut
+            = CutPage(SharedText(text), type, u"1"_s, source, std::nullopt, codec, SharedBytes(bytes));
+        QCOMPARE(cut.outcome, ExtractOutcome::Done);
+        QCOMPARE(cut.articles.size(), qsizetype(30));
+        QCOMPARE(plain.articles.size(), cut.articles.size());
+        for (qsizetype i = 0; i < cut.articles.size(); ++i) {
+            const ArticleRecord &r = cut.articles.at(i);
+            QCOMPARE(r.DateKey, plain.articles.at(i).DateKey);
+            QCOMPARE(r.text(codec).toString(), plain.articles.at(i).Text.toString());
+            QCOMPARE(r.Bytes.isEmpty(), i == 0);
+            if (i > 0) {
+                QCOMPARE(r.Bytes.view(), QByteArrayView(codec.encode(plain.articles.at(i).Text.view())));
+                QCOMPARE(r.length(), plain.articles.at(i).Text.size());
+            }
+        }
+        QCOMPARE(cut.lead.toString(), plain.lead.toString());
+        QCOMPARE(cut.tail, plain.tail);
     }
 }
 

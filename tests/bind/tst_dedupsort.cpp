@@ -2,6 +2,8 @@
 
 #include <bind/dedupsort.h>
 
+#include <model/textcodec.h>
+
 #include <QRandomGenerator>
 #include <QTest>
 #include <QThreadPool>
@@ -44,8 +46,11 @@ void PlainSort(QList<ArticleRecord> &a)
 // Random lists with few distinct keys and texts that often share their first characters.
 QList<ArticleRecord> RandomArticles(QRandomGenerator &rng, int n, int keys, bool mixedKeys = false)
 {
+    // A long tag and long text put the 30th normalised character past the first few hundred
+    // bytes, which is as far as an article held as bytes is decoded at first.
     static const QStringList pieces = { u"<hr>"_s, u"a"_s, u"b"_s, u" "_s, u"\r\n"_s, u"<b>"_s, u"\t"_s,
-        u"　"_s, u"c"_s, u"<"_s, u">"_s, u"abcdefghij"_s };
+        u"　"_s, u"c"_s, u"<"_s, u">"_s, u"abcdefghij"_s, u"<a href=\""_s + QString(120, u'h') + u"\">"_s,
+        u"日本語の本文"_s.repeated(8) };
     QList<ArticleRecord> list;
     for (int i = 0; i < n; ++i) {
         ArticleRecord r;
@@ -72,7 +77,31 @@ QList<ArticleRecord> RandomArticles(QRandomGenerator &rng, int n, int keys, bool
     return list;
 }
 
-// Both steps against the plain loops, one after the other as the merge runs them.
+// The records as the bind holds the articles of saved pages: their bytes in codec alone.
+QList<ArticleRecord> HeldAsBytes(const QList<ArticleRecord> &list, const TextCodec &codec)
+{
+    QList<ArticleRecord> held = list;
+    for (ArticleRecord &r : held) {
+        if (r.Text.isEmpty())
+            continue;
+        r.Bytes = SharedBytes(codec.encode(r.Text.view()));
+        r.textChars = r.Text.size();
+        r.textBytes = r.Bytes.size();
+        r.Text = SharedText();
+    }
+    return held;
+}
+
+QList<ArticleRecord> HeldAsText(const QList<ArticleRecord> &list, const TextCodec &codec)
+{
+    QList<ArticleRecord> texts;
+    for (const ArticleRecord &r : list)
+        texts.append(r.isEmpty() ? ArticleRecord() : ArticleRecord(r.DateKey, r.text(codec)));
+    return texts;
+}
+
+// Both steps against the plain loops, one after the other as the merge runs them, with the
+// records held as text and as bytes in each encoding.
 void CompareWithPlain(const QList<ArticleRecord> &input)
 {
     QList<ArticleRecord> expected = input;
@@ -80,6 +109,11 @@ void CompareWithPlain(const QList<ArticleRecord> &input)
     QList<ArticleRecord> got = input;
     RemoveDuplicateArticles(got);
     QCOMPARE(got, expected);
+    for (const TextEncoding e : { TextEncoding::Cp932, TextEncoding::EucJp, TextEncoding::Utf8 }) {
+        QList<ArticleRecord> held = HeldAsBytes(input, CodecFor(e));
+        RemoveDuplicateArticles(held, CodecFor(e));
+        QCOMPARE(HeldAsText(held, CodecFor(e)), expected);
+    }
 
     PlainSort(expected);
     SortArticlesNewestFirst(got);

@@ -6,6 +6,7 @@
 #include <model/cp932.h>
 #include <model/pathcheck.h>
 #include <model/savefile.h>
+#include <model/textcodec.h>
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,8 @@ using namespace Qt::Literals::StringLiterals;
 using fixtures::DefaultBoard;
 using fixtures::ReadCp932;
 using fixtures::WriteBytes;
+
+Q_DECLARE_METATYPE(TextEncoding)
 
 namespace {
 
@@ -238,6 +241,73 @@ private slots:
             QCOMPARE(
                 ArticleNumbers(path(u"log_%1.htm"_s.arg(i + 1, 3, 10, QLatin1Char('0')))), serialArticles[i]);
         QCOMPARE(ArticleNumbers(m_board.OutputFileName), outputArticles);
+    }
+
+    // Articles held as the bytes of their pages are copied as they stand: the files are those their
+    // texts write, byte for byte, in every encoding and whichever limit cuts the serial files; one
+    // article is longer than a write's piece, and is cut between pieces.
+    void articlesHeldAsBytes_data()
+    {
+        QTest::addColumn<TextEncoding>("encoding");
+        QTest::addColumn<QString>("serialMode");
+        for (const TextEncoding e : { TextEncoding::Cp932, TextEncoding::EucJp, TextEncoding::Utf8 }) {
+            for (const QString &mode : { u"00"_s, u"10"_s })
+                QTest::addRow("%s, %s", qPrintable(EncodingName(e)), mode == u"00"_s ? "counts" : "KB")
+                    << e << mode;
+        }
+    }
+
+    void articlesHeldAsBytes()
+    {
+        QFETCH(TextEncoding, encoding);
+        QFETCH(QString, serialMode);
+        const TextCodec &codec = CodecFor(encoding);
+        m_board.PageEncoding = StoredPageEncoding(encoding);
+        m_board.SerialMode = serialMode;
+        m_board.SerialArticleSize = 40;
+        m_board.OutputArticleSize = 30;
+        m_board.SerialByteSize = 8;
+        m_board.OutputByteSize = 6;
+        QList<ArticleRecord> texts;
+        for (int i = 1; i <= 150; ++i) {
+            QString text = Between + u"art%1.本文"_s.arg(i) + u"あｱ"_s.repeated(i % 7);
+            if (i == 70)
+                text += QString(300 * 1024, u'字');
+            texts.append({ u"2024%1"_s.arg(1000000000 - i, 10, 10, QLatin1Char('0')), SharedText(text) });
+        }
+        const auto written = [&] {
+            QMap<QString, QByteArray> files;
+            for (const QString &name : FileNames(m_dir.path())) {
+                QFile file(path(name));
+                if (file.open(QIODevice::ReadOnly))
+                    files.insert(name, file.readAll());
+            }
+            return files;
+        };
+
+        m_state.MergedArticles = texts;
+        QVERIFY(WriteOutputAndSerials(m_ctx, m_state, m_board, TestType()));
+        const QMap<QString, QByteArray> fromTexts = written();
+        QVERIFY(fromTexts.size() >= 3); // serial files among them
+        const QString log = m_ctx.ResultLog;
+
+        init();
+        m_board.PageEncoding = StoredPageEncoding(encoding);
+        m_board.SerialMode = serialMode;
+        m_board.SerialArticleSize = 40;
+        m_board.OutputArticleSize = 30;
+        m_board.SerialByteSize = 8;
+        m_board.OutputByteSize = 6;
+        for (const ArticleRecord &t : std::as_const(texts)) {
+            ArticleRecord r(t.DateKey, SharedText());
+            r.Bytes = SharedBytes(codec.encode(t.Text.view()));
+            r.textBytes = r.Bytes.size();
+            r.textChars = t.Text.size();
+            m_state.MergedArticles.append(r);
+        }
+        QVERIFY(WriteOutputAndSerials(m_ctx, m_state, m_board, TestType()));
+        QCOMPARE(written(), fromTexts);
+        QCOMPARE(m_ctx.ResultLog, log);
     }
 
     // Limits a hand-edited list file may hold: the roll-over ends and loses nothing. They read as

@@ -2,10 +2,11 @@
 
 ExtractOutcome ExtractArticles(BindContext &ctx, BoardBindState &state, const QString &pageText,
     const BbsTypeRecord &type, const QString &makeSerial, ArticleSource source, qint64 weightBytes,
-    int progressStart, int progressEnd, const TextCodec &codec, qsizetype pieceChars)
+    int progressStart, int progressEnd, const TextCodec &codec, qsizetype pieceChars, bool withPageBytes)
 {
     PageCut cut = CutPageInPieces(SharedText(pageText), type, makeSerial, source,
-        ReadBackReference(state.OutputArticles), codec, pieceChars);
+        ReadBackReference(state.OutputArticles), codec, pieceChars,
+        withPageBytes ? SharedBytes(codec.encode(pageText)) : SharedBytes());
     const ExtractOutcome outcome = cut.outcome;
     ApplyPageCut(ctx, state, std::move(cut), source, weightBytes, progressStart, progressEnd);
     return outcome;
