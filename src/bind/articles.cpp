@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <array>
-#include <deque>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
@@ -91,23 +90,32 @@ public:
     }
 
     // The first start at or after from whose occurrence ends at or before limit, -1 when none.
+    // Look-ups go from the window's start, which only moves on: the start sought is nearly always
+    // one of the first few left, so they are stepped over before the rest is halved.
     qsizetype firstFrom(qsizetype from, qsizetype limit) const
     {
-        const auto it = std::lower_bound(m_starts.begin(), m_starts.end(), from);
+        auto it = m_starts.begin() + qsizetype(m_front);
+        for (int step = 0; it != m_starts.end() && *it < from; ++it) {
+            if (++step == 8) {
+                it = std::lower_bound(it, m_starts.end(), from);
+                break;
+            }
+        }
         return it == m_starts.end() || *it + m_length > limit ? -1 : *it;
     }
 
     void dropBefore(qsizetype position)
     {
-        while (!m_starts.empty() && m_starts.front() < position)
-            m_starts.pop_front();
+        while (m_front < m_starts.size() && m_starts[m_front] < position)
+            ++m_front;
     }
 
 private:
     QStringView m_page;
     FoldedMatcher m_matcher;
     qsizetype m_length;
-    std::deque<qsizetype> m_starts;
+    std::vector<qsizetype> m_starts;
+    std::size_t m_front = 0; // the starts in front of it are dropped
 };
 
 // An article whose text, date and size are made after the walk.
