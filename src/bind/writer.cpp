@@ -221,13 +221,22 @@ private:
     int m_shown = -1;
 };
 
+constexpr qint64 WriteBackBytes = 4 * 1024 * 1024;
+
 IoStatus WriteFileText(
     const QString &path, const FileText &text, const TextCodec &codec, WriteProgress *progress)
 {
     return WriteFileAtomically(path, [&](QIODevice &file) {
+        qint64 sinceWriteBack = 0;
         return EncodePieces(text.pieces, codec, [&](qsizetype i, const QByteArray &bytes) {
             if (file.write(bytes) != bytes.size())
                 return false;
+            // A long file goes to disk while the rest is encoded, not all at the commit.
+            sinceWriteBack += bytes.size();
+            if (sinceWriteBack >= WriteBackBytes) {
+                StartWriteBack(file);
+                sinceWriteBack = 0;
+            }
             if (progress)
                 progress->add(CharsOf(text.pieces[std::size_t(i)]));
             return true;

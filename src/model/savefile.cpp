@@ -8,6 +8,10 @@
 
 #include <algorithm>
 
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#endif
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -77,4 +81,16 @@ IoStatus RemoveFile(const QString &path)
 IoStatus WriteFileAtomically(const QString &path, const QByteArray &bytes)
 {
     return WriteFileAtomically(path, [&](QIODevice &file) { return file.write(bytes) == bytes.size(); });
+}
+
+void StartWriteBack(QIODevice &file)
+{
+#ifdef Q_OS_LINUX
+    auto *const device = qobject_cast<QFileDevice *>(&file);
+    if (!device || !device->flush() || device->handle() < 0)
+        return;
+    static_cast<void>(sync_file_range(device->handle(), 0, 0, SYNC_FILE_RANGE_WRITE));
+#else
+    Q_UNUSED(file);
+#endif
 }

@@ -30,3 +30,8 @@ IoStatus RemoveFile(const QString &path);
 // The same for a file made piece by piece, so that it never has to be in memory whole: write puts
 // the pieces into the device in order and returns false when a write fell short or it gives up.
 IoStatus WriteFileAtomically(const QString &path, const std::function<bool(QIODevice &)> &write);
+
+// Lets the system begin putting what has been written into file so far on disk while more is
+// written, so that the sync before the rename has less left to wait for. Does nothing where the
+// system has no such call; a failure shows in the writes and the commit that follow.
+void StartWriteBack(QIODevice &file);

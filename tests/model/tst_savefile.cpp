@@ -82,16 +82,20 @@ void TestSaveFile::writesPiecesInOrder()
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(u"out.htm"_s);
     const QList<QByteArray> pieces { "<html>", "\x82\xa0", "</html>\r\n" };
+    // The write-back asked for between pieces changes nothing of what is written.
     const auto writeAll = [&](QIODevice &file) {
-        return std::all_of(
-            pieces.begin(), pieces.end(), [&](const QByteArray &p) { return file.write(p) == p.size(); });
+        return std::all_of(pieces.begin(), pieces.end(), [&](const QByteArray &p) {
+            StartWriteBack(file);
+            return file.write(p) == p.size();
+        });
     };
     QVERIFY(WriteFileAtomically(path, writeAll));
     QCOMPARE(ReadFileBytes(path).valueOr(QByteArray()), QByteArray("<html>\x82\xa0</html>\r\n"));
 
-    // Giving up half-way leaves the file as it was.
+    // Giving up half-way leaves the file as it was, even with what was written sent to disk.
     const IoStatus given = WriteFileAtomically(path, [](QIODevice &file) {
         file.write("partial");
+        StartWriteBack(file);
         return false;
     });
     QCOMPARE(given.code, IoStatus::Code::CannotWrite);
