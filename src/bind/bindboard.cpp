@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMutex>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -583,7 +584,18 @@ void RemoveUsedPages(BindContext &ctx, const QList<InputPage> &inputs)
     }
 }
 
-bool BindBoardSteps(BindContext &ctx, const Stores &stores, qsizetype boardPosition, int ordinal)
+// The board's memory, left to the process's end: held through a pointer that is never deleted,
+// so that it stays reachable to the last and is never given back piece by piece.
+void KeepUntilExit(BoardBindState &&state)
+{
+    static QMutex mutex;
+    static auto *const kept = new std::vector<BoardBindState>();
+    const QMutexLocker lock(&mutex);
+    kept->push_back(std::move(state));
+}
+
+bool BindBoardSteps(
+    BindContext &ctx, const Stores &stores, qsizetype boardPosition, int ordinal, bool keepUntilExit)
 {
     const BbsRecord &b = stores.bbsList.at(boardPosition);
     const int base = BoardSteps * (ordinal - 1);
@@ -639,19 +651,27 @@ bool BindBoardSteps(BindContext &ctx, const Stores &stores, qsizetype boardPosit
     const bool written = MergeAndWrite(ctx, state, b, type, inputs, base);
     if (written && autoDelete)
         RemoveUsedPages(ctx, inputs);
+    if (keepUntilExit)
+        KeepUntilExit(std::move(state));
     ctx.setProgress(base + BoardSteps);
     return written;
+}
+
+bool BindBoardGuarded(
+    BindContext &ctx, const Stores &stores, qsizetype boardPosition, int ordinal, bool keepUntilExit)
+{
+    try {
+        return BindBoardSteps(ctx, stores, boardPosition, ordinal, keepUntilExit);
+    } catch (const std::exception &error) {
+        return UnexpectedError(ctx, ExceptionDetail(error));
+    }
 }
 
 } // namespace
 
 bool BindBoard(BindContext &ctx, const Stores &stores, qsizetype boardPosition, int ordinal)
 {
-    try {
-        return BindBoardSteps(ctx, stores, boardPosition, ordinal);
-    } catch (const std::exception &error) {
-        return UnexpectedError(ctx, ExceptionDetail(error));
-    }
+    return BindBoardGuarded(ctx, stores, boardPosition, ordinal, false);
 }
 
 BindCommandResult RunBindCommand(BindContext &ctx, const Stores &stores, const QString &programDir,
@@ -679,6 +699,9 @@ BindCommandResult RunBindCommand(BindContext &ctx, const Stores &stores, const Q
         // A bind that died after writing serial files left a journal: undo that first.
         RecoverInterruptedBind(ctx, ctx.journalPath, stores.bbsList);
         int ordinal = 0;
+        // Only the last board's memory may be left to the process's end: the boards before it
+        // give theirs back, so that a bind never holds more than one board's at a time.
+        const qsizetype lastPosition = selectedPositions.isEmpty() ? -1 : selectedPositions.last();
         for (const qsizetype position : std::as_const(selectedPositions)) {
             if (position < 1 || position > stores.bbsList.count())
                 continue;
@@ -687,7 +710,8 @@ BindCommandResult RunBindCommand(BindContext &ctx, const Stores &stores, const Q
                 CloseStoppedBoard(ctx);
                 continue;
             }
-            if (!BindBoard(ctx, stores, position, ++ordinal))
+            const bool keep = ctx.exitsAfterBind && position == lastPosition;
+            if (!BindBoardGuarded(ctx, stores, position, ++ordinal, keep))
                 ++result.failedBoards;
         }
     } catch (const std::exception &error) {

@@ -45,6 +45,10 @@ struct BindContext
     QString journalPath; // where the serial-file journal goes; empty: kept in memory only
     BindCancel *cancel = nullptr; // none: the bind runs to its end
     bool stopped = false; // a safe point found the cancel: the boards from there on were not bound
+    // Set by a process that ends once its one bind command has (the command line): the memory
+    // of the last board bound is then left for the process's end to give back all at once.
+    // Freed piece by piece, a large board's texts and records take milliseconds.
+    bool exitsAfterBind = false;
 
     bool cancelRequested() const { return cancel && cancel->requested(); }
 

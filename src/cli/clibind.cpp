@@ -37,6 +37,7 @@ BindCommandResult BindWithProgress(
     }
     StopSignals stop;
     ctx.cancel = &stop;
+    ctx.exitsAfterBind = true;
     BindCommandResult result = RunBindCommand(ctx, stores, dir, selected, nullptr, lockWaitMs);
     if (progress)
         progress->finish();
