@@ -6,6 +6,7 @@
 #include <iterator>
 #include <limits>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 using namespace Qt::Literals::StringLiterals;
@@ -253,8 +254,11 @@ qsizetype FirstDigitFrom(QStringView d, qsizetype e)
 constexpr qsizetype MaxTimeGap = 11;
 constexpr qsizetype MinTimeText = 6;
 
-// The key of a text that holds no date.
-QString NoKey() { return QString::fromLatin1(EmptyDateKey); }
+// The key of a text that holds no date, made without allocating: the reader hands it out often.
+static_assert(std::string_view(EmptyDateKey) == "empty");
+QString NoKey() { return u"empty"_s; }
+
+bool IsNoKey(const QString &key) { return key == QLatin1StringView(EmptyDateKey); }
 
 // The key read from a text that begins with the first digit of its date.
 QString ReadKey(QStringView d)
@@ -539,7 +543,7 @@ std::optional<QString> ReadDashedKeyOfText(QStringView text)
     // Only a text that holds such a date pays for reading the older forms.
     if (!key)
         return std::nullopt;
-    if (const std::optional<QString> older = ReadCandidate(text); older && *older != NoKey())
+    if (const std::optional<QString> older = ReadCandidate(text); older && !IsNoKey(*older))
         return std::nullopt;
     return key;
 }
@@ -547,18 +551,17 @@ std::optional<QString> ReadDashedKeyOfText(QStringView text)
 PostDateReader::PostDateReader(const QString &timeKeyWord, qint16 timePosition)
     : m_keyWord(timeKeyWord)
     , m_timePosition(timePosition)
-    , m_matcher(timeKeyWord, Qt::CaseInsensitive)
+    , m_matcher(timeKeyWord)
 {
 }
 
 QString PostDateReader::read(QStringView articleText) const
 {
-    const QString empty = QString::fromLatin1(EmptyDateKey);
     // An empty keyword (possible only in a hand-edited type list) marks nothing: no date is guessed.
     if (m_keyWord.isEmpty() || articleText.isEmpty())
-        return empty;
+        return NoKey();
     QString key = readCandidates(articleText, ReadCandidate, LastPossibleDateStart);
-    if (key == empty)
+    if (IsNoKey(key))
         key = readCandidates(articleText, ReadDashedCandidate, LastPossibleDashedStart);
     return key;
 }
@@ -566,7 +569,7 @@ QString PostDateReader::read(QStringView articleText) const
 QString PostDateReader::readCandidates(
     QStringView articleText, CandidateReader readCandidate, StartBound lastPossibleStart) const
 {
-    const QString empty = QString::fromLatin1(EmptyDateKey);
+    const QString empty = NoKey();
     const qsizetype keyLength = m_keyWord.size();
 
     if (m_timePosition == 0) {
