@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QTime>
+#include <QVarLengthArray>
 
 #include <iterator>
 #include <limits>
@@ -325,8 +326,23 @@ bool IsBlank(QChar c) { return c == u' ' || c == u'\r' || c == u'\n'; }
 // Marks whose neighbouring spaces the normalisation removes.
 bool IsSpaceEater(QChar c)
 {
-    static constexpr QStringView marks = u"/:年月日時分秒()（）";
-    return marks.contains(c);
+    switch (c.unicode()) {
+    case u'/':
+    case u':':
+    case u'年':
+    case u'月':
+    case u'日':
+    case u'時':
+    case u'分':
+    case u'秒':
+    case u'(':
+    case u')':
+    case u'（':
+    case u'）':
+        return true;
+    default:
+        return false;
+    }
 }
 
 // The normalised candidate, made from the front only as far as the reader asks. Normalising
@@ -340,7 +356,6 @@ public:
     explicit DateText(QStringView source)
         : m_source(source)
     {
-        m_text.reserve(64);
     }
 
     // Makes at least n characters, fewer only when the candidate ends first.
@@ -352,12 +367,14 @@ public:
 
     bool has(qsizetype index)
     {
+        if (index < m_text.size())
+            return true;
         reach(index + 1);
         return index < m_text.size();
     }
 
-    QStringView text() const { return m_text; }
-    QString take() { return std::move(m_text); }
+    QStringView text() const { return QStringView(m_text.constData(), m_text.size()); }
+    QString take() const { return text().toString(); }
 
 private:
     void step()
@@ -371,9 +388,9 @@ private:
             m_blankPending = !m_text.isEmpty();
         } else if (c != u'\b') {
             if (m_blankPending && !IsSpaceEater(m_text.back()) && !IsSpaceEater(c))
-                m_text += u' ';
+                m_text.append(u' ');
             m_blankPending = false;
-            m_text += c;
+            m_text.append(c.unicode());
         }
     }
 
@@ -381,7 +398,8 @@ private:
     qsizetype m_at = 0;
     bool m_inTag = false;
     bool m_blankPending = false; // blanks stand between the last character made and the next
-    QString m_text;
+    // A date is read from the first few dozen characters: those stay on the stack.
+    QVarLengthArray<char16_t, 256> m_text;
 };
 
 // Index in the normalised text of the first digit of the date, -1 when it holds no date: the
