@@ -28,8 +28,24 @@ bool IsDateSeparator(QChar c) { return c == u'/' || c == u'月' || c == u'年'; 
 
 bool DigitAt(QStringView s, qsizetype pos) { return pos >= 1 && pos <= s.size() && IsAsciiDigit(s[pos - 1]); }
 
-// 1-based position of c in s, 0 when absent.
-qsizetype PositionOf(QStringView s, QChar c) { return s.indexOf(c) + 1; }
+// 1-based position of c in s, 0 when absent. The texts searched are a few characters long: a
+// plain loop costs less than a call into Qt's vectorised search.
+qsizetype PositionOf(QStringView s, QChar c)
+{
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s[i] == c)
+            return i + 1;
+    }
+    return 0;
+}
+
+qsizetype CountOf(QStringView s, QChar c)
+{
+    qsizetype n = 0;
+    for (const QChar x : s)
+        n += x == c;
+    return n;
+}
 
 // Characters a to b of s, both included and clipped at the text's end; none when b is a - 1.
 // A b further in front than that means a field whose closing mark stands before its opening one.
@@ -65,16 +81,34 @@ qsizetype EndOfDigitsBehind(QStringView s, qsizetype p)
     return p + 5;
 }
 
-// Characters a to b trimmed, with a "0" in front of a single character.
-std::optional<QString> ReadField(QStringView s, qsizetype a, qsizetype b)
+// Characters a to b trimmed; the key writes them with a "0" in front of a single character
+// (AppendField).
+std::optional<QStringView> ReadField(QStringView s, qsizetype a, qsizetype b)
 {
     const auto chars = CharsFromTo(s, a, b);
     if (!chars)
         return std::nullopt;
-    QString field = TrimSpaces(*chars).toString();
+    return TrimSpaces(*chars);
+}
+
+void AppendField(QString &key, QStringView field)
+{
     if (field.size() == 1)
-        field.prepend(u'0');
-    return field;
+        key += u'0';
+    key += field;
+}
+
+// Appends a value >= 0 in decimal, as QString::number writes it.
+void AppendNumber(QString &key, qint64 value)
+{
+    char16_t digits[20];
+    int n = 0;
+    do {
+        digits[n++] = char16_t(u'0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    while (n > 0)
+        key += QChar(digits[--n]);
 }
 
 // 18 decimal digits always fit in a qint64 (10^18 < 2^63).
@@ -83,7 +117,7 @@ constexpr qsizetype MaxYearDigits = 18;
 constexpr qint64 FirstTwoDigitYearOf1900s = 96;
 
 // The value of the leading digits (0 when there are none), a two-digit year widened.
-QString ReadYear(QStringView text)
+qint64 ReadYear(QStringView text)
 {
     qint64 value = 0;
     // The text is at most 10 characters long; the cap only keeps the arithmetic in range.
@@ -91,31 +125,63 @@ QString ReadYear(QStringView text)
         value = value * 10 + (text[i].unicode() - u'0');
     if (value < 100)
         value += value >= FirstTwoDigitYearOf1900s ? 1900 : 2000;
-    return QString::number(value);
+    return value;
 }
 
 // The weekdays in the order WeekdayOfText tests them, which is also QDate's numbering (Monday 1
 // to Sunday 7): a weekday's number is its index + 1.
+// The English name is written case-folded, as a case-insensitive search compares it.
 struct WeekdayName
 {
-    QString english;
-    QString kanji;
+    char16_t english[3];
+    char16_t kanji;
 };
-const WeekdayName Weekdays[] = {
-    { u"Mon"_s, u"月"_s },
-    { u"Tue"_s, u"火"_s },
-    { u"Wed"_s, u"水"_s },
-    { u"Thu"_s, u"木"_s },
-    { u"Fri"_s, u"金"_s },
-    { u"Sat"_s, u"土"_s },
-    { u"Sun"_s, u"日"_s },
+constexpr WeekdayName Weekdays[] = {
+    { { u'm', u'o', u'n' }, u'月' },
+    { { u't', u'u', u'e' }, u'火' },
+    { { u'w', u'e', u'd' }, u'水' },
+    { { u't', u'h', u'u' }, u'木' },
+    { { u'f', u'r', u'i' }, u'金' },
+    { { u's', u'a', u't' }, u'土' },
+    { { u's', u'u', u'n' }, u'日' },
 };
+
+// Whether unit c folds to the ASCII lower-case letter, as Qt folds case: only its two cases and,
+// for "s", the long s (U+017F) do; no other unit folds into ASCII letters but the Kelvin sign,
+// which folds to "k", a letter of no weekday.
+bool FoldsToLetter(char16_t c, char16_t letter)
+{
+    return c < 0x80 ? (c | 0x20) == letter : c == u'\u017F' && letter == u's';
+}
+
+// Whether text holds the weekday's English name with letter case disregarded, as
+// QString::contains(name, Qt::CaseInsensitive) finds it.
+bool ContainsEnglishName(QStringView text, const WeekdayName &w)
+{
+    for (qsizetype i = 0; i + 3 <= text.size(); ++i) {
+        if (FoldsToLetter(text[i].unicode(), w.english[0])
+            && FoldsToLetter(text[i + 1].unicode(), w.english[1])
+            && FoldsToLetter(text[i + 2].unicode(), w.english[2]))
+            return true;
+    }
+    return false;
+}
+
+// QDate's weekday number of the first weekday WeekdayOfText finds in text, 0 when none.
+int WeekdayNumberOfText(QStringView text)
+{
+    for (int i = 0; i < int(std::size(Weekdays)); ++i) {
+        if (ContainsEnglishName(text, Weekdays[i]) || PositionOf(text, Weekdays[i].kanji) > 0)
+            return i + 1;
+    }
+    return 0;
+}
 
 // QDate's weekday number of a weekday kanji, 0 for a text that is no weekday.
 int WeekdayNumber(const QString &weekday)
 {
     for (int i = 0; i < int(std::size(Weekdays)); ++i) {
-        if (weekday == Weekdays[i].kanji)
+        if (weekday.size() == 1 && weekday.front() == Weekdays[i].kanji)
             return i + 1;
     }
     return 0;
@@ -126,7 +192,7 @@ int WeekdayNumber(const QString &weekday)
 constexpr int FirstYearByWeekday = 1996;
 constexpr int LastYearByWeekday = 2000;
 
-std::optional<int> DigitsValue(const QString &text)
+std::optional<int> DigitsValue(QStringView text)
 {
     if (text.isEmpty() || text.size() > 4)
         return std::nullopt;
@@ -137,6 +203,24 @@ std::optional<int> DigitsValue(const QString &text)
         value = value * 10 + (c.unicode() - u'0');
     }
     return value;
+}
+
+// The year YearFromWeekday gives, -1 for none. A field of one digit reads as with its "0" in front.
+int YearOfWeekday(QStringView month, QStringView day, int wanted)
+{
+    const auto m = DigitsValue(month);
+    const auto d = DigitsValue(day);
+    // A text that is no weekday fits no year; rather no year than a guessed one.
+    if (!m || !d || wanted == 0)
+        return -1;
+    for (int year = FirstYearByWeekday; year <= LastYearByWeekday; ++year) {
+        const QDate date(year, *m, *d);
+        if (!date.isValid())
+            return -1;
+        if (date.dayOfWeek() == wanted)
+            return year;
+    }
+    return LastYearByWeekday + 1;
 }
 
 // 1-based positions, in the text at hand, of the marks that close the fields of a date: year (0
@@ -160,9 +244,9 @@ struct TimeMarks
 std::optional<DateMarks> SlashDateMarks(QStringView h)
 {
     const qsizetype first = PositionOf(h, u'/');
-    const qsizetype second = first > 0 ? h.sliced(first).indexOf(u'/') + 1 : 0;
+    const qsizetype second = first > 0 ? PositionOf(h.sliced(first), u'/') : 0;
     DateMarks marks;
-    switch (h.count(u'/')) {
+    switch (CountOf(h, u'/')) {
     case 1:
         marks.month = first;
         break;
@@ -180,7 +264,7 @@ std::optional<DateMarks> SlashDateMarks(QStringView h)
 // The date's form: kanji, or one or two slashes.
 std::optional<DateMarks> ReadDateMarks(QStringView h)
 {
-    if (h.contains(u'月') && h.contains(u'日'))
+    if (PositionOf(h, u'月') > 0 && PositionOf(h, u'日') > 0)
         return DateMarks { PositionOf(h, u'年'), PositionOf(h, u'月'), PositionOf(h, u'日') };
     return SlashDateMarks(h);
 }
@@ -192,12 +276,12 @@ std::optional<TimeMarks> ColonTimeMarks(QStringView s)
     const QStringView head = s.first(qMin<qsizetype>(8, s.size()));
     TimeMarks marks;
     marks.hour = PositionOf(head, u':');
-    switch (head.count(u':')) {
+    switch (CountOf(head, u':')) {
     case 1:
         marks.minute = EndOfDigitsBehind(s, marks.hour);
         break;
     case 2:
-        marks.minute = marks.hour + head.sliced(marks.hour).indexOf(u':') + 1;
+        marks.minute = marks.hour + PositionOf(head.sliced(marks.hour), u':');
         marks.second = EndOfDigitsBehind(s, marks.minute);
         break;
     default:
@@ -209,7 +293,7 @@ std::optional<TimeMarks> ColonTimeMarks(QStringView s)
 // The time's form: kanji (時, 分 and perhaps 秒), or one or two colons.
 std::optional<TimeMarks> ReadTimeMarks(QStringView s)
 {
-    if (!s.contains(u'分'))
+    if (PositionOf(s, u'分') == 0)
         return ColonTimeMarks(s);
     TimeMarks marks { PositionOf(s, u'時'), PositionOf(s, u'分'), std::nullopt };
     if (const qsizetype secondMark = PositionOf(s, u'秒'); secondMark > 0)
@@ -217,12 +301,12 @@ std::optional<TimeMarks> ReadTimeMarks(QStringView s)
     return marks;
 }
 
-// Hour, minute and second of a time, as the key writes them.
+// Hour, minute and second of a time, as the key writes them (AppendField).
 struct TimeFields
 {
-    QString hour;
-    QString minute;
-    QString second;
+    QStringView hour;
+    QStringView minute;
+    QStringView second;
 };
 
 // The time at the front of s.
@@ -234,10 +318,10 @@ std::optional<TimeFields> ReadTime(QStringView s)
     auto hour = ReadField(s, 1, marks->hour - 1);
     auto minute = ReadField(s, marks->hour + 1, marks->minute - 1);
     auto second = marks->second ? ReadField(s, marks->minute + 1, *marks->second - 1)
-                                : std::optional<QString>(u"00"_s);
+                                : std::optional<QStringView>(u"00");
     if (!hour || !minute || !second)
         return std::nullopt;
-    return TimeFields { *std::move(hour), *std::move(minute), *std::move(second) };
+    return TimeFields { *hour, *minute, *second };
 }
 
 // Position of the first digit at or behind position e (1 at least); d.size() + 1 when none.
@@ -269,7 +353,7 @@ QString ReadKey(QStringView d)
     if (!date)
         return NoKey();
 
-    QString year;
+    qint64 year = -1; // none
     if (date->year > 0) {
         const auto yearChars = CharsFromTo(h, 1, date->year - 1);
         if (!yearChars)
@@ -291,15 +375,22 @@ QString ReadKey(QStringView d)
     const auto weekdayChars = CharsFromTo(d, e + 1, p);
     if (!weekdayChars)
         return NoKey();
-    const QString weekday = WeekdayOfText(weekdayChars->toString());
-    if (!weekday.isEmpty() && year.isEmpty())
-        year = YearFromWeekday(*month, *day, weekday);
+    if (year < 0) {
+        if (const int weekday = WeekdayNumberOfText(*weekdayChars); weekday != 0)
+            year = YearOfWeekday(*month, *day, weekday);
+    }
 
     const std::optional<TimeFields> time
         = ReadTime(d.sliced(p - 1).first(qMin<qsizetype>(9, d.size() - p + 1)));
     if (!time)
         return NoKey();
-    return year + *month + *day + time->hour + time->minute + time->second;
+    QString key;
+    key.reserve(32);
+    if (year >= 0)
+        AppendNumber(key, year);
+    for (const QStringView field : { *month, *day, time->hour, time->minute, time->second })
+        AppendField(key, field);
+    return key;
 }
 
 // Index of the last digit in t that has a date separator and then another digit behind it, or -1.
@@ -643,27 +734,12 @@ bool NormalizeDateText(QString &text)
 
 QString WeekdayOfText(const QString &text)
 {
-    for (const WeekdayName &w : Weekdays) {
-        if (text.contains(w.english, Qt::CaseInsensitive) || text.contains(w.kanji))
-            return w.kanji;
-    }
-    return QString();
+    const int number = WeekdayNumberOfText(text);
+    return number == 0 ? QString() : QString(QChar(Weekdays[number - 1].kanji));
 }
 
 QString YearFromWeekday(const QString &month, const QString &day, const QString &weekday)
 {
-    const auto m = DigitsValue(month);
-    const auto d = DigitsValue(day);
-    const int wanted = WeekdayNumber(weekday);
-    // A text that is no weekday fits no year; rather no year than a guessed one.
-    if (!m || !d || wanted == 0)
-        return QString();
-    for (int year = FirstYearByWeekday; year <= LastYearByWeekday; ++year) {
-        const QDate date(year, *m, *d);
-        if (!date.isValid())
-            return QString();
-        if (date.dayOfWeek() == wanted)
-            return QString::number(year);
-    }
-    return QString::number(LastYearByWeekday + 1);
+    const int year = YearOfWeekday(month, day, WeekdayNumber(weekday));
+    return year < 0 ? QString() : QString::number(year);
 }
