@@ -317,6 +317,9 @@ void TestPostDate::weekdayOfText_data()
     QTest::newRow("Saturday") << u"Saturday"_s << u"土"_s;
     QTest::newRow("Sun") << u"sun"_s << u"日"_s;
     QTest::newRow("kanji") << u"（日）"_s << u"日"_s;
+    QTest::newRow("long s, which folds to s") << u"(\u017Fat)"_s << u"土"_s;
+    QTest::newRow("full-width letters") << u"(ＭＯＮ)"_s << QString();
+    QTest::newRow("name cut by a tag") << u"(Mo<b>n)"_s << QString();
     QTest::newRow("Monday tested first") << u"火 Mon"_s << u"月"_s;
     QTest::newRow("kanji Monday first") << u"日月"_s << u"月"_s;
     QTest::newRow("Thursday before Saturday") << u"Sat Thu"_s << u"木"_s;
