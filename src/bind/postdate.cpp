@@ -4,8 +4,10 @@
 #include <QTime>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -91,15 +93,18 @@ std::optional<QStringView> ReadField(QStringView s, qsizetype a, qsizetype b)
     return TrimSpaces(*chars);
 }
 
-void AppendField(QString &key, QStringView field)
+// A key is made on the stack (a year and five short fields) and copied into its string once.
+using KeyUnits = QVarLengthArray<char16_t, 64>;
+
+void AppendField(KeyUnits &key, QStringView field)
 {
     if (field.size() == 1)
-        key += u'0';
-    key += field;
+        key.append(u'0');
+    key.append(field.utf16(), field.size());
 }
 
 // Appends a value >= 0 in decimal, as QString::number writes it.
-void AppendNumber(QString &key, qint64 value)
+void AppendNumber(KeyUnits &key, qint64 value)
 {
     char16_t digits[20];
     int n = 0;
@@ -108,7 +113,7 @@ void AppendNumber(QString &key, qint64 value)
         value /= 10;
     } while (value > 0);
     while (n > 0)
-        key += QChar(digits[--n]);
+        key.append(digits[--n]);
 }
 
 // 18 decimal digits always fit in a qint64 (10^18 < 2^63).
@@ -384,13 +389,12 @@ QString ReadKey(QStringView d)
         = ReadTime(d.sliced(p - 1).first(qMin<qsizetype>(9, d.size() - p + 1)));
     if (!time)
         return NoKey();
-    QString key;
-    key.reserve(32);
+    KeyUnits key;
     if (year >= 0)
         AppendNumber(key, year);
     for (const QStringView field : { *month, *day, time->hour, time->minute, time->second })
         AppendField(key, field);
-    return key;
+    return QStringView(key.constData(), key.size()).toString();
 }
 
 // Index of the last digit in t that has a date separator and then another digit behind it, or -1.
@@ -448,49 +452,88 @@ public:
         : m_source(source)
     {
     }
+    Q_DISABLE_COPY_MOVE(DateText)
 
-    // Makes at least n characters, fewer only when the candidate ends first.
+    // Makes at least n characters, fewer only when the candidate ends first. The state is kept
+    // in locals while the loop runs: this is the reader's innermost loop.
     void reach(qsizetype n)
     {
-        while (m_text.size() < n && m_at < m_source.size())
-            step();
+        const char16_t *const source = m_source.utf16();
+        const qsizetype end = m_source.size();
+        qsizetype at = m_at;
+        if (m_size >= n || at >= end)
+            return;
+        // Each character read makes two at most (a space and itself), and the loop stops as soon
+        // as n are made.
+        const qsizetype most = m_size + 2 * (end - at);
+        reserve(n < most ? n + 1 : most);
+        char16_t *const out = m_data;
+        qsizetype size = m_size;
+        bool inTag = m_inTag;
+        bool blankPending = m_blankPending;
+        while (size < n && at < end) {
+            const char16_t c = source[at++];
+            if (inTag || c == u'<') {
+                // The rest of the tag at once, up to its ">" or the end of the candidate.
+                if (!inTag || c != u'>') {
+                    while (at < end && source[at] != u'>')
+                        ++at;
+                    inTag = at == end;
+                    at += inTag ? 0 : 1;
+                } else {
+                    inTag = false;
+                }
+            } else if (IsBlank(c)) {
+                blankPending = size > 0;
+            } else if (c != u'\b') {
+                if (blankPending && !IsSpaceEater(out[size - 1]) && !IsSpaceEater(c))
+                    out[size++] = u' ';
+                blankPending = false;
+                out[size++] = c;
+            }
+        }
+        m_at = at;
+        m_size = size;
+        m_inTag = inTag;
+        m_blankPending = blankPending;
     }
 
     bool has(qsizetype index)
     {
-        if (index < m_text.size())
+        if (index < m_size)
             return true;
         reach(index + 1);
-        return index < m_text.size();
+        return index < m_size;
     }
 
-    QStringView text() const { return QStringView(m_text.constData(), m_text.size()); }
+    QStringView text() const { return QStringView(m_data, m_size); }
     QString take() const { return text().toString(); }
 
 private:
-    void step()
+    void reserve(qsizetype capacity)
     {
-        const QChar c = m_source[m_at++];
-        if (m_inTag) {
-            m_inTag = c != u'>';
-        } else if (c == u'<') {
-            m_inTag = true;
-        } else if (IsBlank(c)) {
-            m_blankPending = !m_text.isEmpty();
-        } else if (c != u'\b') {
-            if (m_blankPending && !IsSpaceEater(m_text.back()) && !IsSpaceEater(c))
-                m_text.append(u' ');
-            m_blankPending = false;
-            m_text.append(c.unicode());
-        }
+        if (capacity <= m_capacity)
+            return;
+        m_capacity = std::max(capacity, 2 * m_capacity);
+        auto grown = std::make_unique_for_overwrite<char16_t[]>(std::size_t(m_capacity));
+        std::copy_n(m_data, m_size, grown.get());
+        m_heap = std::move(grown);
+        m_data = m_heap.get();
     }
+
+    // A date is read from the first few dozen characters: those stay on the stack; only the long
+    // scans of a candidate without a date go to the heap.
+    static constexpr qsizetype InlineChars = 256;
 
     QStringView m_source;
     qsizetype m_at = 0;
     bool m_inTag = false;
     bool m_blankPending = false; // blanks stand between the last character made and the next
-    // A date is read from the first few dozen characters: those stay on the stack.
-    QVarLengthArray<char16_t, 256> m_text;
+    char16_t m_inline[InlineChars];
+    std::unique_ptr<char16_t[]> m_heap;
+    char16_t *m_data = m_inline;
+    qsizetype m_size = 0;
+    qsizetype m_capacity = InlineChars;
 };
 
 // Index in the normalised text of the first digit of the date, -1 when it holds no date: the
