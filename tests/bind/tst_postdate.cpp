@@ -241,6 +241,8 @@ void TestPostDate::readPostDateKey_data()
         << u"投稿日：3/4 12:34 本文 2004-11-01 19:30 x"_s << k << 0 << u"0304123400"_s;
     QTest::newRow("slash date in the body behind a dashed one")
         << u"投稿日：2004-11-01 19:30 本文 3/4 12:34 x"_s << k << 0 << u"0304123400"_s;
+    QTest::newRow("dashed, in front of a slash date without a time")
+        << u"投稿日：2004-11-01 19:30 本文 3/4"_s << k << 0 << u"20041101193000"_s;
     QTest::newRow("slash date, time ends the text") << u"投稿日：2004/11/01 19:30"_s << k << 0 << empty;
     QTest::newRow("dashed, no time") << u"投稿日：2004-11-01 本文"_s << k << 0 << empty;
     QTest::newRow("dashed, two-digit year") << u"投稿日：04-11-01 19:30 本文"_s << k << 0 << empty;

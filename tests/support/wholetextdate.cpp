@@ -27,7 +27,7 @@ bool IsDigit(const QString &s, qsizetype pos)
     return pos >= 1 && pos <= s.size() && s[pos - 1] >= u'0' && s[pos - 1] <= u'9';
 }
 
-bool Normalize(QString &text)
+QString Normalized(const QString &text)
 {
     QString s = StripTags(text);
     s = ReplaceAll(s, u"\r\n"_s, u" "_s, Qt::CaseSensitive);
@@ -44,8 +44,13 @@ bool Normalize(QString &text)
         s = ReplaceAll(s, u" "_s + sep, sep, Qt::CaseSensitive);
         s = ReplaceAll(s, sep + u" "_s, sep, Qt::CaseSensitive);
     }
-    text = s;
+    return s;
+}
 
+// Normalises the text and cuts it at its date's first digit, false when it holds no date.
+bool Normalize(QString &text)
+{
+    text = Normalized(text);
     qsizetype pos = 1;
     while (true) {
         const qsizetype at = LeastPositive(qint32(InStr(pos, text, u"/"_s)),
@@ -258,13 +263,21 @@ QString WholeTextPostDateKey(const QString &text, const QString &keyWord, qint16
 {
     const QString empty = QString::fromLatin1(EmptyDateKey);
     const QStringList candidates = Candidates(text, keyWord, timePosition);
+    // The first candidate that holds a date of the older forms gives the key; when that date
+    // cannot be read, each whole candidate is searched for one of the later forms.
     for (QString candidate : candidates) {
-        if (Normalize(candidate))
-            return PlainKey(candidate);
+        if (Normalize(candidate)) {
+            if (const QString key = PlainKey(candidate); key != empty)
+                return key;
+            break;
+        }
     }
-    for (QString candidate : candidates) {
-        Normalize(candidate);
-        if (const std::optional<QString> key = DashedKey(candidate))
+    for (const QString &candidate : candidates) {
+        // Normalising removes characters and makes blanks spaces, never a "-" or ".": without
+        // one there is no such date, and no need to normalise a long candidate to see it.
+        if (!candidate.contains(u'-') && !candidate.contains(u'.'))
+            continue;
+        if (const std::optional<QString> key = DashedKey(Normalized(candidate)))
             return *key;
     }
     return empty;
