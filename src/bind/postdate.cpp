@@ -498,11 +498,13 @@ public:
         m_blankPending = blankPending;
     }
 
+    // Whether the text has a character at index, made a few ahead: the searches ask for one
+    // character after another, and what is made never changes what is read.
     bool has(qsizetype index)
     {
         if (index < m_size)
             return true;
-        reach(index + 1);
+        reach(index + LookAhead);
         return index < m_size;
     }
 
@@ -524,6 +526,7 @@ private:
     // A date is read from the first few dozen characters: those stay on the stack; only the long
     // scans of a candidate without a date go to the heap.
     static constexpr qsizetype InlineChars = 256;
+    static constexpr qsizetype LookAhead = 16;
 
     QStringView m_source;
     qsizetype m_at = 0;
