@@ -498,8 +498,9 @@ public:
         m_blankPending = blankPending;
     }
 
-    // Whether the text has a character at index, made a few ahead: the searches ask for one
-    // character after another, and what is made never changes what is read.
+    // Whether the text has a character at index. The searches ask for one character after
+    // another, so a few more are made at once: making more never changes what a reading gives,
+    // as each looks no further than it needs.
     bool has(qsizetype index)
     {
         if (index < m_size)
