@@ -1,11 +1,13 @@
 // ReadPostDateKey on arbitrary article text, with each built-in time keyword or a fuzzed one,
 // before or after the body. It never fails: the key is "empty" or built from the text (no longer
-// than the text and what the reader adds to it), and the same call gives the same key. A date the
-// type guess takes for one of the later forms is the one the reader reads there.
+// than the text and what the reader adds to it), the same call gives the same key, and so does the
+// plain reading of the whole text that the tests compare with. A date the type guess takes for one
+// of the later forms is the one the reader reads there.
 
 #include "fuzzsupport.h"
 
 #include <bind/postdate.h>
+#include <support/wholetextdate.h>
 
 #include <QString>
 
@@ -44,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // a leading 0 on one-digit month, day, hour and minute, and "00" for missing seconds.
     FUZZ_CHECK(key == QLatin1String(EmptyDateKey) || key.size() <= article.size() + 10);
     FUZZ_CHECK(ReadPostDateKey(article, keyword, position) == key);
+    FUZZ_CHECK(WholeTextPostDateKey(article, keyword, position) == key);
 
     // The type guess counts a date of the later forms at the article's front only where the
     // reader, behind a keyword that ends there, reads that very date. (The keyword must stand

@@ -27,6 +27,27 @@ const std::array<char16_t, 65536> &FoldTable()
     return *table;
 }
 
+// Whether a unit matches only itself: it folds to itself and no other unit folds to it (kanji,
+// kana, most punctuation). Surrogates never do here, as a pair folds as one code point.
+const std::array<bool, 65536> &CaselessTable()
+{
+    static const std::unique_ptr<std::array<bool, 65536>> table = [] {
+        const std::array<char16_t, 65536> &fold = FoldTable();
+        auto t = std::make_unique<std::array<bool, 65536>>();
+        t->fill(true);
+        for (std::size_t c = 0; c < t->size(); ++c) {
+            if (fold[c] != c) {
+                (*t)[c] = false;
+                (*t)[fold[c]] = false;
+            }
+            if (QChar::isSurrogate(char16_t(c)))
+                (*t)[c] = false;
+        }
+        return t;
+    }();
+    return *table;
+}
+
 // The unit at i folded as Qt folds it in a search: a low surrogate behind a high one stands for
 // the pair's code point.
 char32_t FoldedAt(const std::array<char16_t, 65536> &fold, const char16_t *text, qsizetype i)
@@ -55,6 +76,23 @@ FoldedMatcher::FoldedMatcher(QStringView needle)
             if (fold[wide] == m_firstLower)
                 m_firstWide = wide;
         }
+    } else if (!m_ascii) {
+        // The last unit that matches only itself, one above ASCII if there is one: ASCII marks
+        // such as "<" stand everywhere in markup.
+        const std::array<bool, 65536> &caseless = CaselessTable();
+        qsizetype asciiAt = -1;
+        for (qsizetype i = needle.size() - 1; i >= 0 && m_anchorAt < 0; --i) {
+            if (!caseless[units[i]])
+                continue;
+            if (units[i] >= 0x80)
+                m_anchorAt = i;
+            else if (asciiAt < 0)
+                asciiAt = i;
+        }
+        if (m_anchorAt < 0)
+            m_anchorAt = asciiAt;
+        if (m_anchorAt >= 0)
+            m_anchor = units[m_anchorAt];
     }
 }
 
@@ -104,6 +142,32 @@ qsizetype FoldedMatcher::asciiIndexIn(const char16_t *text, qsizetype size, qsiz
     return -1;
 }
 
+qsizetype FoldedMatcher::anchoredIndexIn(const char16_t *text, qsizetype size, qsizetype from) const
+{
+    const qsizetype last = size - this->size(); // the last start the needle fits at
+    const char16_t *const anchors = text + m_anchorAt; // anchors[i] is the anchor unit of start i
+    qsizetype i = from;
+#ifdef VARNOKE_FOLD_SSE2
+    const __m128i anchor = _mm_set1_epi16(short(m_anchor));
+    while (i + 8 <= last + 1) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(anchors + i));
+        int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(units, anchor));
+        while (mask != 0) {
+            const qsizetype at = i + qsizetype(qCountTrailingZeroBits(quint32(mask))) / 2;
+            if (matchesAt(text, size, at))
+                return at;
+            mask &= ~(3 << (2 * (at - i)));
+        }
+        i += 8;
+    }
+#endif
+    for (; i <= last; ++i) {
+        if (anchors[i] == m_anchor && matchesAt(text, size, i))
+            return i;
+    }
+    return -1;
+}
+
 qsizetype FoldedMatcher::indexIn(QStringView text, qsizetype from) const
 {
     from = std::max<qsizetype>(from, 0);
@@ -114,6 +178,8 @@ qsizetype FoldedMatcher::indexIn(QStringView text, qsizetype from) const
     const char16_t *units = text.utf16();
     if (m_ascii)
         return asciiIndexIn(units, text.size(), from);
+    if (m_anchorAt >= 0)
+        return anchoredIndexIn(units, text.size(), from);
     const std::array<char16_t, 65536> &fold = FoldTable();
     const char32_t first = m_folded.front();
     for (qsizetype i = from, last = text.size() - size(); i <= last; ++i) {

@@ -2,10 +2,14 @@
 
 #include <QDate>
 #include <QTime>
+#include <QVarLengthArray>
 
+#include <algorithm>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 using namespace Qt::Literals::StringLiterals;
@@ -26,8 +30,24 @@ bool IsDateSeparator(QChar c) { return c == u'/' || c == u'月' || c == u'年'; 
 
 bool DigitAt(QStringView s, qsizetype pos) { return pos >= 1 && pos <= s.size() && IsAsciiDigit(s[pos - 1]); }
 
-// 1-based position of c in s, 0 when absent.
-qsizetype PositionOf(QStringView s, QChar c) { return s.indexOf(c) + 1; }
+// 1-based position of c in s, 0 when absent. The texts searched are a few characters long: a
+// plain loop costs less than a call into Qt's vectorised search.
+qsizetype PositionOf(QStringView s, QChar c)
+{
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s[i] == c)
+            return i + 1;
+    }
+    return 0;
+}
+
+qsizetype CountOf(QStringView s, QChar c)
+{
+    qsizetype n = 0;
+    for (const QChar x : s)
+        n += x == c;
+    return n;
+}
 
 // Characters a to b of s, both included and clipped at the text's end; none when b is a - 1.
 // A b further in front than that means a field whose closing mark stands before its opening one.
@@ -63,16 +83,37 @@ qsizetype EndOfDigitsBehind(QStringView s, qsizetype p)
     return p + 5;
 }
 
-// Characters a to b trimmed, with a "0" in front of a single character.
-std::optional<QString> ReadField(QStringView s, qsizetype a, qsizetype b)
+// Characters a to b trimmed; the key writes them with a "0" in front of a single character
+// (AppendField).
+std::optional<QStringView> ReadField(QStringView s, qsizetype a, qsizetype b)
 {
     const auto chars = CharsFromTo(s, a, b);
     if (!chars)
         return std::nullopt;
-    QString field = TrimSpaces(*chars).toString();
+    return TrimSpaces(*chars);
+}
+
+// A key is made on the stack (a year and five short fields) and copied into its string once.
+using KeyUnits = QVarLengthArray<char16_t, 64>;
+
+void AppendField(KeyUnits &key, QStringView field)
+{
     if (field.size() == 1)
-        field.prepend(u'0');
-    return field;
+        key.append(u'0');
+    key.append(field.utf16(), field.size());
+}
+
+// Appends a value >= 0 in decimal, as QString::number writes it.
+void AppendNumber(KeyUnits &key, qint64 value)
+{
+    char16_t digits[20];
+    int n = 0;
+    do {
+        digits[n++] = char16_t(u'0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    while (n > 0)
+        key.append(digits[--n]);
 }
 
 // 18 decimal digits always fit in a qint64 (10^18 < 2^63).
@@ -81,7 +122,7 @@ constexpr qsizetype MaxYearDigits = 18;
 constexpr qint64 FirstTwoDigitYearOf1900s = 96;
 
 // The value of the leading digits (0 when there are none), a two-digit year widened.
-QString ReadYear(QStringView text)
+qint64 ReadYear(QStringView text)
 {
     qint64 value = 0;
     // The text is at most 10 characters long; the cap only keeps the arithmetic in range.
@@ -89,31 +130,63 @@ QString ReadYear(QStringView text)
         value = value * 10 + (text[i].unicode() - u'0');
     if (value < 100)
         value += value >= FirstTwoDigitYearOf1900s ? 1900 : 2000;
-    return QString::number(value);
+    return value;
 }
 
 // The weekdays in the order WeekdayOfText tests them, which is also QDate's numbering (Monday 1
 // to Sunday 7): a weekday's number is its index + 1.
+// The English name is written case-folded, as a case-insensitive search compares it.
 struct WeekdayName
 {
-    QString english;
-    QString kanji;
+    char16_t english[3];
+    char16_t kanji;
 };
-const WeekdayName Weekdays[] = {
-    { u"Mon"_s, u"月"_s },
-    { u"Tue"_s, u"火"_s },
-    { u"Wed"_s, u"水"_s },
-    { u"Thu"_s, u"木"_s },
-    { u"Fri"_s, u"金"_s },
-    { u"Sat"_s, u"土"_s },
-    { u"Sun"_s, u"日"_s },
+constexpr WeekdayName Weekdays[] = {
+    { { u'm', u'o', u'n' }, u'月' },
+    { { u't', u'u', u'e' }, u'火' },
+    { { u'w', u'e', u'd' }, u'水' },
+    { { u't', u'h', u'u' }, u'木' },
+    { { u'f', u'r', u'i' }, u'金' },
+    { { u's', u'a', u't' }, u'土' },
+    { { u's', u'u', u'n' }, u'日' },
 };
+
+// Whether unit c folds to the ASCII lower-case letter, as Qt folds case: only its two cases and,
+// for "s", the long s (U+017F) do; no other unit folds into ASCII letters but the Kelvin sign,
+// which folds to "k", a letter of no weekday.
+bool FoldsToLetter(char16_t c, char16_t letter)
+{
+    return c < 0x80 ? (c | 0x20) == letter : c == u'\u017F' && letter == u's';
+}
+
+// Whether text holds the weekday's English name with letter case disregarded, as
+// QString::contains(name, Qt::CaseInsensitive) finds it.
+bool ContainsEnglishName(QStringView text, const WeekdayName &w)
+{
+    for (qsizetype i = 0; i + 3 <= text.size(); ++i) {
+        if (FoldsToLetter(text[i].unicode(), w.english[0])
+            && FoldsToLetter(text[i + 1].unicode(), w.english[1])
+            && FoldsToLetter(text[i + 2].unicode(), w.english[2]))
+            return true;
+    }
+    return false;
+}
+
+// QDate's weekday number of the first weekday WeekdayOfText finds in text, 0 when none.
+int WeekdayNumberOfText(QStringView text)
+{
+    for (int i = 0; i < int(std::size(Weekdays)); ++i) {
+        if (ContainsEnglishName(text, Weekdays[i]) || PositionOf(text, Weekdays[i].kanji) > 0)
+            return i + 1;
+    }
+    return 0;
+}
 
 // QDate's weekday number of a weekday kanji, 0 for a text that is no weekday.
 int WeekdayNumber(const QString &weekday)
 {
     for (int i = 0; i < int(std::size(Weekdays)); ++i) {
-        if (weekday == Weekdays[i].kanji)
+        if (weekday.size() == 1 && weekday.front() == Weekdays[i].kanji)
             return i + 1;
     }
     return 0;
@@ -124,7 +197,7 @@ int WeekdayNumber(const QString &weekday)
 constexpr int FirstYearByWeekday = 1996;
 constexpr int LastYearByWeekday = 2000;
 
-std::optional<int> DigitsValue(const QString &text)
+std::optional<int> DigitsValue(QStringView text)
 {
     if (text.isEmpty() || text.size() > 4)
         return std::nullopt;
@@ -135,6 +208,24 @@ std::optional<int> DigitsValue(const QString &text)
         value = value * 10 + (c.unicode() - u'0');
     }
     return value;
+}
+
+// The year YearFromWeekday gives, -1 for none. A field of one digit reads as with its "0" in front.
+int YearOfWeekday(QStringView month, QStringView day, int wanted)
+{
+    const auto m = DigitsValue(month);
+    const auto d = DigitsValue(day);
+    // A text that is no weekday fits no year; rather no year than a guessed one.
+    if (!m || !d || wanted == 0)
+        return -1;
+    for (int year = FirstYearByWeekday; year <= LastYearByWeekday; ++year) {
+        const QDate date(year, *m, *d);
+        if (!date.isValid())
+            return -1;
+        if (date.dayOfWeek() == wanted)
+            return year;
+    }
+    return LastYearByWeekday + 1;
 }
 
 // 1-based positions, in the text at hand, of the marks that close the fields of a date: year (0
@@ -158,9 +249,9 @@ struct TimeMarks
 std::optional<DateMarks> SlashDateMarks(QStringView h)
 {
     const qsizetype first = PositionOf(h, u'/');
-    const qsizetype second = first > 0 ? h.sliced(first).indexOf(u'/') + 1 : 0;
+    const qsizetype second = first > 0 ? PositionOf(h.sliced(first), u'/') : 0;
     DateMarks marks;
-    switch (h.count(u'/')) {
+    switch (CountOf(h, u'/')) {
     case 1:
         marks.month = first;
         break;
@@ -178,7 +269,7 @@ std::optional<DateMarks> SlashDateMarks(QStringView h)
 // The date's form: kanji, or one or two slashes.
 std::optional<DateMarks> ReadDateMarks(QStringView h)
 {
-    if (h.contains(u'月') && h.contains(u'日'))
+    if (PositionOf(h, u'月') > 0 && PositionOf(h, u'日') > 0)
         return DateMarks { PositionOf(h, u'年'), PositionOf(h, u'月'), PositionOf(h, u'日') };
     return SlashDateMarks(h);
 }
@@ -190,12 +281,12 @@ std::optional<TimeMarks> ColonTimeMarks(QStringView s)
     const QStringView head = s.first(qMin<qsizetype>(8, s.size()));
     TimeMarks marks;
     marks.hour = PositionOf(head, u':');
-    switch (head.count(u':')) {
+    switch (CountOf(head, u':')) {
     case 1:
         marks.minute = EndOfDigitsBehind(s, marks.hour);
         break;
     case 2:
-        marks.minute = marks.hour + head.sliced(marks.hour).indexOf(u':') + 1;
+        marks.minute = marks.hour + PositionOf(head.sliced(marks.hour), u':');
         marks.second = EndOfDigitsBehind(s, marks.minute);
         break;
     default:
@@ -207,7 +298,7 @@ std::optional<TimeMarks> ColonTimeMarks(QStringView s)
 // The time's form: kanji (時, 分 and perhaps 秒), or one or two colons.
 std::optional<TimeMarks> ReadTimeMarks(QStringView s)
 {
-    if (!s.contains(u'分'))
+    if (PositionOf(s, u'分') == 0)
         return ColonTimeMarks(s);
     TimeMarks marks { PositionOf(s, u'時'), PositionOf(s, u'分'), std::nullopt };
     if (const qsizetype secondMark = PositionOf(s, u'秒'); secondMark > 0)
@@ -215,12 +306,12 @@ std::optional<TimeMarks> ReadTimeMarks(QStringView s)
     return marks;
 }
 
-// Hour, minute and second of a time, as the key writes them.
+// Hour, minute and second of a time, as the key writes them (AppendField).
 struct TimeFields
 {
-    QString hour;
-    QString minute;
-    QString second;
+    QStringView hour;
+    QStringView minute;
+    QStringView second;
 };
 
 // The time at the front of s.
@@ -232,10 +323,10 @@ std::optional<TimeFields> ReadTime(QStringView s)
     auto hour = ReadField(s, 1, marks->hour - 1);
     auto minute = ReadField(s, marks->hour + 1, marks->minute - 1);
     auto second = marks->second ? ReadField(s, marks->minute + 1, *marks->second - 1)
-                                : std::optional<QString>(u"00"_s);
+                                : std::optional<QStringView>(u"00");
     if (!hour || !minute || !second)
         return std::nullopt;
-    return TimeFields { *std::move(hour), *std::move(minute), *std::move(second) };
+    return TimeFields { *hour, *minute, *second };
 }
 
 // Position of the first digit at or behind position e (1 at least); d.size() + 1 when none.
@@ -253,8 +344,11 @@ qsizetype FirstDigitFrom(QStringView d, qsizetype e)
 constexpr qsizetype MaxTimeGap = 11;
 constexpr qsizetype MinTimeText = 6;
 
-// The key of a text that holds no date.
-QString NoKey() { return QString::fromLatin1(EmptyDateKey); }
+// The key of a text that holds no date, made without allocating: the reader hands it out often.
+static_assert(std::string_view(EmptyDateKey) == "empty");
+QString NoKey() { return u"empty"_s; }
+
+bool IsNoKey(const QString &key) { return key == QLatin1StringView(EmptyDateKey); }
 
 // The key read from a text that begins with the first digit of its date.
 QString ReadKey(QStringView d)
@@ -264,7 +358,7 @@ QString ReadKey(QStringView d)
     if (!date)
         return NoKey();
 
-    QString year;
+    qint64 year = -1; // none
     if (date->year > 0) {
         const auto yearChars = CharsFromTo(h, 1, date->year - 1);
         if (!yearChars)
@@ -286,15 +380,21 @@ QString ReadKey(QStringView d)
     const auto weekdayChars = CharsFromTo(d, e + 1, p);
     if (!weekdayChars)
         return NoKey();
-    const QString weekday = WeekdayOfText(weekdayChars->toString());
-    if (!weekday.isEmpty() && year.isEmpty())
-        year = YearFromWeekday(*month, *day, weekday);
+    if (year < 0) {
+        if (const int weekday = WeekdayNumberOfText(*weekdayChars); weekday != 0)
+            year = YearOfWeekday(*month, *day, weekday);
+    }
 
     const std::optional<TimeFields> time
         = ReadTime(d.sliced(p - 1).first(qMin<qsizetype>(9, d.size() - p + 1)));
     if (!time)
         return NoKey();
-    return year + *month + *day + time->hour + time->minute + time->second;
+    KeyUnits key;
+    if (year >= 0)
+        AppendNumber(key, year);
+    for (const QStringView field : { *month, *day, time->hour, time->minute, time->second })
+        AppendField(key, field);
+    return QStringView(key.constData(), key.size()).toString();
 }
 
 // Index of the last digit in t that has a date separator and then another digit behind it, or -1.
@@ -321,8 +421,23 @@ bool IsBlank(QChar c) { return c == u' ' || c == u'\r' || c == u'\n'; }
 // Marks whose neighbouring spaces the normalisation removes.
 bool IsSpaceEater(QChar c)
 {
-    static constexpr QStringView marks = u"/:年月日時分秒()（）";
-    return marks.contains(c);
+    switch (c.unicode()) {
+    case u'/':
+    case u':':
+    case u'年':
+    case u'月':
+    case u'日':
+    case u'時':
+    case u'分':
+    case u'秒':
+    case u'(':
+    case u')':
+    case u'（':
+    case u'）':
+        return true;
+    default:
+        return false;
+    }
 }
 
 // The normalised candidate, made from the front only as far as the reader asks. Normalising
@@ -336,48 +451,93 @@ public:
     explicit DateText(QStringView source)
         : m_source(source)
     {
-        m_text.reserve(64);
     }
+    Q_DISABLE_COPY_MOVE(DateText)
 
-    // Makes at least n characters, fewer only when the candidate ends first.
+    // Makes at least n characters, fewer only when the candidate ends first. The state is kept
+    // in locals while the loop runs: this is the reader's innermost loop.
     void reach(qsizetype n)
     {
-        while (m_text.size() < n && m_at < m_source.size())
-            step();
+        const char16_t *const source = m_source.utf16();
+        const qsizetype end = m_source.size();
+        qsizetype at = m_at;
+        if (m_size >= n || at >= end)
+            return;
+        // Each character read makes two at most (a space and itself), and the loop stops as soon
+        // as n are made.
+        const qsizetype most = m_size + 2 * (end - at);
+        reserve(n < most ? n + 1 : most);
+        char16_t *const out = m_data;
+        qsizetype size = m_size;
+        bool inTag = m_inTag;
+        bool blankPending = m_blankPending;
+        while (size < n && at < end) {
+            const char16_t c = source[at++];
+            if (inTag || c == u'<') {
+                // The rest of the tag at once, up to its ">" or the end of the candidate.
+                if (!inTag || c != u'>') {
+                    while (at < end && source[at] != u'>')
+                        ++at;
+                    inTag = at == end;
+                    at += inTag ? 0 : 1;
+                } else {
+                    inTag = false;
+                }
+            } else if (IsBlank(c)) {
+                blankPending = size > 0;
+            } else if (c != u'\b') {
+                if (blankPending && !IsSpaceEater(out[size - 1]) && !IsSpaceEater(c))
+                    out[size++] = u' ';
+                blankPending = false;
+                out[size++] = c;
+            }
+        }
+        m_at = at;
+        m_size = size;
+        m_inTag = inTag;
+        m_blankPending = blankPending;
     }
 
+    // Whether the text has a character at index. The searches ask for one character after
+    // another, so a few more are made at once: making more never changes what a reading gives,
+    // as each looks no further than it needs.
     bool has(qsizetype index)
     {
-        reach(index + 1);
-        return index < m_text.size();
+        if (index < m_size)
+            return true;
+        reach(index + LookAhead);
+        return index < m_size;
     }
 
-    QStringView text() const { return m_text; }
-    QString take() { return std::move(m_text); }
+    QStringView text() const { return QStringView(m_data, m_size); }
+    QString take() const { return text().toString(); }
 
 private:
-    void step()
+    void reserve(qsizetype capacity)
     {
-        const QChar c = m_source[m_at++];
-        if (m_inTag) {
-            m_inTag = c != u'>';
-        } else if (c == u'<') {
-            m_inTag = true;
-        } else if (IsBlank(c)) {
-            m_blankPending = !m_text.isEmpty();
-        } else if (c != u'\b') {
-            if (m_blankPending && !IsSpaceEater(m_text.back()) && !IsSpaceEater(c))
-                m_text += u' ';
-            m_blankPending = false;
-            m_text += c;
-        }
+        if (capacity <= m_capacity)
+            return;
+        m_capacity = std::max(capacity, 2 * m_capacity);
+        auto grown = std::make_unique_for_overwrite<char16_t[]>(std::size_t(m_capacity));
+        std::copy_n(m_data, m_size, grown.get());
+        m_heap = std::move(grown);
+        m_data = m_heap.get();
     }
+
+    // A date is read from the first few dozen characters: those stay on the stack; only the long
+    // scans of a candidate without a date go to the heap.
+    static constexpr qsizetype InlineChars = 256;
+    static constexpr qsizetype LookAhead = 16;
 
     QStringView m_source;
     qsizetype m_at = 0;
     bool m_inTag = false;
     bool m_blankPending = false; // blanks stand between the last character made and the next
-    QString m_text;
+    char16_t m_inline[InlineChars];
+    std::unique_ptr<char16_t[]> m_heap;
+    char16_t *m_data = m_inline;
+    qsizetype m_size = 0;
+    qsizetype m_capacity = InlineChars;
 };
 
 // Index in the normalised text of the first digit of the date, -1 when it holds no date: the
@@ -539,7 +699,7 @@ std::optional<QString> ReadDashedKeyOfText(QStringView text)
     // Only a text that holds such a date pays for reading the older forms.
     if (!key)
         return std::nullopt;
-    if (const std::optional<QString> older = ReadCandidate(text); older && *older != NoKey())
+    if (const std::optional<QString> older = ReadCandidate(text); older && !IsNoKey(*older))
         return std::nullopt;
     return key;
 }
@@ -547,18 +707,17 @@ std::optional<QString> ReadDashedKeyOfText(QStringView text)
 PostDateReader::PostDateReader(const QString &timeKeyWord, qint16 timePosition)
     : m_keyWord(timeKeyWord)
     , m_timePosition(timePosition)
-    , m_matcher(timeKeyWord, Qt::CaseInsensitive)
+    , m_matcher(timeKeyWord)
 {
 }
 
 QString PostDateReader::read(QStringView articleText) const
 {
-    const QString empty = QString::fromLatin1(EmptyDateKey);
     // An empty keyword (possible only in a hand-edited type list) marks nothing: no date is guessed.
     if (m_keyWord.isEmpty() || articleText.isEmpty())
-        return empty;
+        return NoKey();
     QString key = readCandidates(articleText, ReadCandidate, LastPossibleDateStart);
-    if (key == empty)
+    if (IsNoKey(key))
         key = readCandidates(articleText, ReadDashedCandidate, LastPossibleDashedStart);
     return key;
 }
@@ -566,7 +725,7 @@ QString PostDateReader::read(QStringView articleText) const
 QString PostDateReader::readCandidates(
     QStringView articleText, CandidateReader readCandidate, StartBound lastPossibleStart) const
 {
-    const QString empty = QString::fromLatin1(EmptyDateKey);
+    const QString empty = NoKey();
     const qsizetype keyLength = m_keyWord.size();
 
     if (m_timePosition == 0) {
@@ -622,27 +781,12 @@ bool NormalizeDateText(QString &text)
 
 QString WeekdayOfText(const QString &text)
 {
-    for (const WeekdayName &w : Weekdays) {
-        if (text.contains(w.english, Qt::CaseInsensitive) || text.contains(w.kanji))
-            return w.kanji;
-    }
-    return QString();
+    const int number = WeekdayNumberOfText(text);
+    return number == 0 ? QString() : QString(QChar(Weekdays[number - 1].kanji));
 }
 
 QString YearFromWeekday(const QString &month, const QString &day, const QString &weekday)
 {
-    const auto m = DigitsValue(month);
-    const auto d = DigitsValue(day);
-    const int wanted = WeekdayNumber(weekday);
-    // A text that is no weekday fits no year; rather no year than a guessed one.
-    if (!m || !d || wanted == 0)
-        return QString();
-    for (int year = FirstYearByWeekday; year <= LastYearByWeekday; ++year) {
-        const QDate date(year, *m, *d);
-        if (!date.isValid())
-            return QString();
-        if (date.dayOfWeek() == wanted)
-            return QString::number(year);
-    }
-    return QString::number(LastYearByWeekday + 1);
+    const int year = YearOfWeekday(month, day, WeekdayNumber(weekday));
+    return year < 0 ? QString() : QString::number(year);
 }

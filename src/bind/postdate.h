@@ -1,7 +1,8 @@
 #pragma once
 
+#include "foldedsearch.h"
+
 #include <QString>
-#include <QStringMatcher>
 #include <QStringView>
 
 #include <optional>
@@ -29,7 +30,7 @@ private:
 
     QString m_keyWord;
     qint16 m_timePosition;
-    QStringMatcher m_matcher;
+    FoldedMatcher m_matcher;
 };
 bool NormalizeDateText(QString &text);
 // The key of a normalised text that begins with the first digit of its date.

@@ -18,8 +18,8 @@ private slots:
 namespace {
 
 // Units a text is made of: each needle's letters in other cases, look-alikes that fold into
-// ASCII (U+017F, U+212A), the Turkish I's, surrogates in pairs and alone.
-const QString Pool = u"aAbBkKsSiI<>hHrR/ ＡａＢｂΣσςΑαПпРрИи"
+// ASCII (U+017F, U+212A), the Turkish I's, surrogates in pairs and alone, kanji and kana.
+const QString Pool = u"aAbBkKsSiI<>hHrR/ ＡａＢｂΣσςΑαПпРрИи投稿日：　の"
                      u"\u0130\u0131\u017F\u212A\u00DF\u1E9E"
                      u"\U00010400\U00010428\U0001F600"_s
     + QChar(0xD801) + QChar(0xDC00) + QChar(0xDC28);
@@ -29,8 +29,12 @@ QString RandomText(QRandomGenerator &rng, const QString &needle, int length)
     QString text;
     while (text.size() < length) {
         if (rng.bounded(6) == 0) {
-            // The needle itself, each unit in a random case.
-            for (const QChar c : needle)
+            // The needle itself, each unit in a random case, or only its front or back.
+            QStringView part(needle);
+            if (rng.bounded(3) == 0)
+                part = rng.bounded(2) ? part.first(rng.bounded(int(needle.size()) + 1))
+                                      : part.last(rng.bounded(int(needle.size()) + 1));
+            for (const QChar c : part)
                 text += rng.bounded(2) ? c.toUpper() : c.toLower();
         } else {
             text += Pool.at(rng.bounded(int(Pool.size())));
@@ -59,6 +63,10 @@ void TestFoldedSearch::findsWhatQtFinds_data()
     QTest::newRow("outside the BMP") << u"\U00010400a"_s;
     QTest::newRow("outside the BMP, folded") << u"\U00010428"_s;
     QTest::newRow("an emoji") << u"\U0001F600"_s;
+    QTest::newRow("a Japanese keyword") << u"<font size=\"2\">　投稿日："_s;
+    QTest::newRow("kanji behind Greek") << u"Σα投σ"_s;
+    QTest::newRow("kanji in front of letters") << u"日ab"_s;
+    QTest::newRow("caseless ASCII among Greek") << u"ΣΑ<α"_s;
     QTest::newRow("a lone low surrogate") << QString(QChar(0xDC00));
     QTest::newRow("a lone high surrogate") << QString(QChar(0xD801));
     QTest::newRow("the Kelvin sign itself") << u"\u212A"_s;

@@ -241,6 +241,8 @@ void TestPostDate::readPostDateKey_data()
         << u"投稿日：3/4 12:34 本文 2004-11-01 19:30 x"_s << k << 0 << u"0304123400"_s;
     QTest::newRow("slash date in the body behind a dashed one")
         << u"投稿日：2004-11-01 19:30 本文 3/4 12:34 x"_s << k << 0 << u"0304123400"_s;
+    QTest::newRow("dashed, in front of a slash date without a time")
+        << u"投稿日：2004-11-01 19:30 本文 3/4"_s << k << 0 << u"20041101193000"_s;
     QTest::newRow("slash date, time ends the text") << u"投稿日：2004/11/01 19:30"_s << k << 0 << empty;
     QTest::newRow("dashed, no time") << u"投稿日：2004-11-01 本文"_s << k << 0 << empty;
     QTest::newRow("dashed, two-digit year") << u"投稿日：04-11-01 19:30 本文"_s << k << 0 << empty;
@@ -317,6 +319,9 @@ void TestPostDate::weekdayOfText_data()
     QTest::newRow("Saturday") << u"Saturday"_s << u"土"_s;
     QTest::newRow("Sun") << u"sun"_s << u"日"_s;
     QTest::newRow("kanji") << u"（日）"_s << u"日"_s;
+    QTest::newRow("long s, which folds to s") << u"(\u017Fat)"_s << u"土"_s;
+    QTest::newRow("full-width letters") << u"(ＭＯＮ)"_s << QString();
+    QTest::newRow("name cut by a tag") << u"(Mo<b>n)"_s << QString();
     QTest::newRow("Monday tested first") << u"火 Mon"_s << u"月"_s;
     QTest::newRow("kanji Monday first") << u"日月"_s << u"月"_s;
     QTest::newRow("Thursday before Saturday") << u"Sat Thu"_s << u"木"_s;
