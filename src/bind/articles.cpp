@@ -104,6 +104,9 @@ public:
         return it == m_starts.end() || *it + m_length > limit ? -1 : *it;
     }
 
+    // The starts listed and not dropped.
+    std::size_t count() const { return m_starts.size() - m_front; }
+
     void dropBefore(qsizetype position)
     {
         while (m_front < m_starts.size() && m_starts[m_front] < position)
@@ -492,6 +495,17 @@ bool ArticleCutter::prepare()
 void ArticleCutter::walk()
 {
     extendWindow();
+    // A page searched whole in one go says how many parts it can have at most: the lists of a
+    // long output file are made once, not grown (and copied) again and again.
+    if (m_searchedTo == m_page.size()) {
+        std::size_t parts = 1;
+        for (const std::size_t i : m_setBeforeFirst)
+            parts += m_needles[i].count();
+        m_cut.articles.reserve(qsizetype(parts));
+        m_cut.partBytes.reserve(parts);
+        m_partOfRecord.reserve(parts);
+        m_pending.reserve(parts);
+    }
     for (;;) {
         if (!restEmpty() && m_windowEnd - m_windowStart <= TopUpAtOrBelow)
             extendWindow();
@@ -560,9 +574,12 @@ PageCut ArticleCutter::run()
         holdPageBytes();
     keepOrCopyPage();
     // Pages are cut ahead of being applied, and every page's list waits beside every other's:
-    // what their growth left spare would be held until then.
-    m_cut.articles.squeeze();
-    m_cut.partBytes.shrink_to_fit();
+    // what their growth left spare would be held until then. A list made to the page's count
+    // of divisions has little spare, and is not copied for it.
+    if (m_cut.articles.capacity() - m_cut.articles.size() > m_cut.articles.size() / 16)
+        m_cut.articles.squeeze();
+    if (m_cut.partBytes.capacity() - m_cut.partBytes.size() > m_cut.partBytes.size() / 16)
+        m_cut.partBytes.shrink_to_fit();
     m_cut.log = m_log.ResultLog;
     return std::move(m_cut);
 }
