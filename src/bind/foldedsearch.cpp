@@ -125,19 +125,25 @@ qsizetype FoldedMatcher::asciiIndexIn(const char16_t *text, qsizetype size, qsiz
         const __m128i hits
             = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(units, lower), _mm_cmpeq_epi16(units, other)),
                 _mm_cmpeq_epi16(units, wide));
-        int mask = _mm_movemask_epi8(hits);
-        while (mask != 0) {
-            const qsizetype at = i + qsizetype(qCountTrailingZeroBits(quint32(mask))) / 2;
-            if (matchesAt(text, size, at))
-                return at;
-            mask &= ~(3 << (2 * (at - i)));
-        }
+        if (const qsizetype at = firstMatchIn(_mm_movemask_epi8(hits), text, size, i); at >= 0)
+            return at;
         i += 8;
     }
 #endif
     for (; i <= last; ++i) {
         if (isFirst(text[i]) && matchesAt(text, size, i))
             return i;
+    }
+    return -1;
+}
+
+qsizetype FoldedMatcher::firstMatchIn(int mask, const char16_t *text, qsizetype size, qsizetype i) const
+{
+    while (mask != 0) {
+        const qsizetype at = i + qsizetype(qCountTrailingZeroBits(quint32(mask))) / 2;
+        if (matchesAt(text, size, at))
+            return at;
+        mask &= ~(3 << (2 * (at - i)));
     }
     return -1;
 }
@@ -151,13 +157,10 @@ qsizetype FoldedMatcher::anchoredIndexIn(const char16_t *text, qsizetype size, q
     const __m128i anchor = _mm_set1_epi16(short(m_anchor));
     while (i + 8 <= last + 1) {
         const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(anchors + i));
-        int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(units, anchor));
-        while (mask != 0) {
-            const qsizetype at = i + qsizetype(qCountTrailingZeroBits(quint32(mask))) / 2;
-            if (matchesAt(text, size, at))
-                return at;
-            mask &= ~(3 << (2 * (at - i)));
-        }
+        if (const qsizetype at
+            = firstMatchIn(_mm_movemask_epi8(_mm_cmpeq_epi16(units, anchor)), text, size, i);
+            at >= 0)
+            return at;
         i += 8;
     }
 #endif

@@ -24,6 +24,9 @@ public:
 
 private:
     bool matchesAt(const char16_t *text, qsizetype size, qsizetype at) const;
+    // Of the starts from i on whose bits are set in mask (two bits a unit, as a byte mask of
+    // eight units gives them), the first the needle matches at; -1 when none does.
+    qsizetype firstMatchIn(int mask, const char16_t *text, qsizetype size, qsizetype i) const;
     qsizetype asciiIndexIn(const char16_t *text, qsizetype size, qsizetype from) const;
     qsizetype anchoredIndexIn(const char16_t *text, qsizetype size, qsizetype from) const;
 

@@ -262,12 +262,15 @@ private slots:
         QFETCH(TextEncoding, encoding);
         QFETCH(QString, serialMode);
         const TextCodec &codec = CodecFor(encoding);
-        m_board.PageEncoding = StoredPageEncoding(encoding);
-        m_board.SerialMode = serialMode;
-        m_board.SerialArticleSize = 40;
-        m_board.OutputArticleSize = 30;
-        m_board.SerialByteSize = 8;
-        m_board.OutputByteSize = 6;
+        const auto setUp = [&] {
+            m_board.PageEncoding = StoredPageEncoding(encoding);
+            m_board.SerialMode = serialMode;
+            m_board.SerialArticleSize = 40;
+            m_board.OutputArticleSize = 30;
+            m_board.SerialByteSize = 8;
+            m_board.OutputByteSize = 6;
+        };
+        setUp();
         QList<ArticleRecord> texts;
         for (int i = 1; i <= 150; ++i) {
             QString text = Between + u"art%1.本文"_s.arg(i) + u"あｱ"_s.repeated(i % 7);
@@ -292,12 +295,7 @@ private slots:
         const QString log = m_ctx.ResultLog;
 
         init();
-        m_board.PageEncoding = StoredPageEncoding(encoding);
-        m_board.SerialMode = serialMode;
-        m_board.SerialArticleSize = 40;
-        m_board.OutputArticleSize = 30;
-        m_board.SerialByteSize = 8;
-        m_board.OutputByteSize = 6;
+        setUp();
         for (const ArticleRecord &t : std::as_const(texts)) {
             ArticleRecord r(t.DateKey, SharedText());
             r.Bytes = SharedBytes(codec.encode(t.Text.view()));
