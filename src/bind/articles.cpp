@@ -206,9 +206,12 @@ private:
     bool m_seen = false;
     std::vector<PendingArticle> m_pending;
     std::vector<qsizetype> m_partOfRecord; // each record's part, -1 for a placeholder
-    // The first article's text has its division swapped: what its part counts in the page.
-    qsizetype m_firstPart = -1;
-    qint64 m_firstPartPageBytes = 0;
+    // Where the first article stands in the page: its text has its division swapped.
+    struct
+    {
+        qsizetype start = 0;
+        qsizetype end = 0;
+    } m_first;
     qsizetype m_leadEnd = 0; // the lead is the page up to here: its parts come first, one after another
     QString m_tail;
 };
@@ -354,20 +357,15 @@ bool ArticleCutter::takeArticle(qsizetype start, qsizetype end)
             return false;
         const qint64 bytes = m_codec.byteLength(text.view());
         articles.last() = ArticleRecord { std::move(key), std::move(text), bytes };
-        if (m_found == 1 && !m_pageBytes.isEmpty()) {
-            m_firstPart = qsizetype(m_cut.partBytes.size());
-            m_firstPartPageBytes = m_codec.byteLength(m_page.sliced(start, end - start));
-        }
-        m_partOfRecord.back() = qsizetype(m_cut.partBytes.size());
         m_cut.partBytes.push_back(bytes);
     } else {
         m_pending.push_back(
             { articles.size() - 1, qsizetype(m_cut.partBytes.size()), start, end, m_found == 1 });
-        m_partOfRecord.back() = qsizetype(m_cut.partBytes.size());
-        if (m_found == 1)
-            m_firstPart = qsizetype(m_cut.partBytes.size());
         m_cut.partBytes.push_back(0);
     }
+    m_partOfRecord.back() = qsizetype(m_cut.partBytes.size()) - 1;
+    if (m_found == 1)
+        m_first = { start, end };
     m_seen = true;
     return true;
 }
@@ -384,8 +382,6 @@ void ArticleCutter::makePendingArticles()
             SharedText text = articleText(p.start, p.end, p.first);
             QString key = m_dateReader.read(text.view());
             const qint64 bytes = m_codec.byteLength(text.view());
-            if (p.first && !m_pageBytes.isEmpty()) // one article of the page, on one thread
-                m_firstPartPageBytes = m_codec.byteLength(m_page.sliced(p.start, p.end - p.start));
             records[p.record] = ArticleRecord { std::move(key), std::move(text), bytes };
             partBytes[p.part] = bytes;
         }
@@ -399,10 +395,14 @@ void ArticleCutter::holdPageBytes()
 {
     const std::vector<qint64> &partBytes = m_cut.partBytes;
     std::vector<qint64> startOf(partBytes.size());
+    // The first article's part counts its bytes in the page, not those of its text.
+    const qsizetype firstPart = m_found > 0 ? m_partOfRecord.front() : -1;
     qint64 at = 0;
     for (std::size_t k = 0; k < partBytes.size(); ++k) {
         startOf[k] = at;
-        at += qsizetype(k) == m_firstPart ? m_firstPartPageBytes : partBytes[k];
+        at += qsizetype(k) == firstPart
+            ? m_codec.byteLength(m_page.sliced(m_first.start, m_first.end - m_first.start))
+            : partBytes[k];
     }
     // Bytes that do not decode to the page (never from the bind) would misplace every stretch.
     if (at > m_pageBytes.size())

@@ -107,7 +107,7 @@ struct GroupIndex
     QHash<QStringView, Candidates> start;
 };
 
-// Built in place: the lists' keys point into the index's own prefixes.
+// Built in place: the lists' keys point into prefix, which outlives the index.
 void BuildGroupIndex(const QList<ArticleRecord> &articles, const std::vector<qsizetype> &group,
     const QString *prefix, GroupIndex &index)
 {
