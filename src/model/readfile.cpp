@@ -84,21 +84,9 @@ Result<QString> ReadListFile(const QString &path, const QByteArray *fallback)
 IoStatus ReadFileInBatches(const QString &path, qint64 batchBytes, const std::function<void(qint64)> &begin,
     const std::function<void(QByteArrayView)> &take)
 {
-    QFile file;
-    if (IoStatus opened = OpenForReading(path, file); !opened)
-        return opened;
-    const qint64 length = file.size();
-    begin(length);
-    QByteArray batch;
-    for (qint64 done = 0; done < length;) {
-        const qint64 want = std::min(batchBytes, length - done);
-        batch.resize(want);
-        if (file.read(batch.data(), want) != want)
-            return ReadFailure(IoStatus::Code::ShortRead, path);
-        take(batch);
-        done += want;
-    }
-    return IoStatus::success();
+    // The next batch is then read once take is done, into the other of the two buffers.
+    return ReadFileInBatchesAhead(
+        path, batchBytes, begin, [&](QByteArrayView batch, const std::function<void()> &) { take(batch); });
 }
 
 IoStatus ReadFileInBatchesAhead(const QString &path, qint64 batchBytes,
