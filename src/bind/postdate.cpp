@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <iterator>
 #include <limits>
-#include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -450,6 +449,7 @@ class DateText
 public:
     explicit DateText(QStringView source)
         : m_source(source)
+        , m_chars(InlineChars)
     {
     }
     Q_DISABLE_COPY_MOVE(DateText)
@@ -467,7 +467,7 @@ public:
         // as n are made.
         const qsizetype most = m_size + 2 * (end - at);
         reserve(n < most ? n + 1 : most);
-        char16_t *const out = m_data;
+        char16_t *const out = m_chars.data();
         qsizetype size = m_size;
         bool inTag = m_inTag;
         bool blankPending = m_blankPending;
@@ -509,19 +509,15 @@ public:
         return index < m_size;
     }
 
-    QStringView text() const { return QStringView(m_data, m_size); }
+    QStringView text() const { return QStringView(m_chars.constData(), m_size); }
     QString take() const { return text().toString(); }
 
 private:
     void reserve(qsizetype capacity)
     {
-        if (capacity <= m_capacity)
-            return;
-        m_capacity = std::max(capacity, 2 * m_capacity);
-        auto grown = std::make_unique_for_overwrite<char16_t[]>(std::size_t(m_capacity));
-        std::copy_n(m_data, m_size, grown.get());
-        m_heap = std::move(grown);
-        m_data = m_heap.get();
+        // The array's size is the room made: m_size of it is the text.
+        if (capacity > m_chars.size())
+            m_chars.resize(std::max(capacity, 2 * m_chars.size()));
     }
 
     // A date is read from the first few dozen characters: those stay on the stack; only the long
@@ -533,11 +529,8 @@ private:
     qsizetype m_at = 0;
     bool m_inTag = false;
     bool m_blankPending = false; // blanks stand between the last character made and the next
-    char16_t m_inline[InlineChars];
-    std::unique_ptr<char16_t[]> m_heap;
-    char16_t *m_data = m_inline;
+    QVarLengthArray<char16_t, InlineChars> m_chars;
     qsizetype m_size = 0;
-    qsizetype m_capacity = InlineChars;
 };
 
 // Index in the normalised text of the first digit of the date, -1 when it holds no date: the
