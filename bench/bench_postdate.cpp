@@ -7,11 +7,12 @@
 //
 // TYPE is a built-in type's name, or "KEYWORD|POSITION|DIVISION" for another one.
 
+#include <support/bindfixtures.h>
 #include <support/extractarticles.h>
 
 #include <bind/postdate.h>
 #include <model/cp932.h>
-#include <model/listfiles.h>
+#include <model/savefile.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,21 +29,11 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-class NullProgress : public BindProgress
-{
-public:
-    void setRange(int, int) override { }
-    void setValue(int) override { }
-};
-
 std::optional<BbsTypeRecord> TypeNamed(const QString &name)
 {
-    BbsTypeList builtIn;
-    ReadTypeListText(Cp932::Decode(DefaultTypeListFileBytes()), builtIn);
-    for (const BbsTypeRecord &t : builtIn) {
-        if (t.TypeName == name)
-            return t;
-    }
+    const BbsTypeList builtIn = fixtures::BuiltInTypes();
+    if (const std::optional<qsizetype> at = FindBbsType(builtIn, name))
+        return builtIn.at(*at);
     const QStringList fields = name.split(u'|');
     if (fields.size() != 3)
         return std::nullopt;
@@ -99,9 +90,7 @@ int main(int argc, char *argv[])
             if (!file.open(QIODevice::ReadOnly))
                 continue;
             const QByteArray bytes = file.readAll();
-            NullProgress progress;
-            BindContext ctx;
-            ctx.progress = &progress;
+            BindContext ctx; // no progress to show
             BoardBindState state;
             ExtractArticles(ctx, state, Cp932::Decode(bytes), *type, u"0"_s, ArticleSource::InputPage,
                 bytes.size(), 0, 100);
@@ -135,11 +124,7 @@ int main(int argc, char *argv[])
     std::printf("%lld articles  best of %d rounds %9.2f ms  %7.1f ns/article  keys %016llx\n",
         static_cast<long long>(total), rounds, best, best * 1e6 / double(std::max<qsizetype>(1, total)),
         static_cast<unsigned long long>(hash));
-    if (!keysPath.isEmpty()) {
-        QFile out(keysPath);
-        if (!out.open(QIODevice::WriteOnly))
-            return 1;
-        out.write(keys.join(u'\n').toUtf8() + '\n');
-    }
+    if (!keysPath.isEmpty() && !WriteFileAtomically(keysPath, keys.join(u'\n').toUtf8() + '\n'))
+        return 1;
     return 0;
 }

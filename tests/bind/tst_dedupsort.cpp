@@ -1,3 +1,4 @@
+#include "../support/extractarticles.h"
 #include "../support/plaintext.h"
 
 #include <bind/dedupsort.h>
@@ -75,21 +76,6 @@ QList<ArticleRecord> RandomArticles(QRandomGenerator &rng, int n, int keys, bool
         list.append(r);
     }
     return list;
-}
-
-// The records as the bind holds the articles of saved pages: their bytes in codec alone.
-QList<ArticleRecord> HeldAsBytes(const QList<ArticleRecord> &list, const TextCodec &codec)
-{
-    QList<ArticleRecord> held = list;
-    for (ArticleRecord &r : held) {
-        if (r.Text.isEmpty())
-            continue;
-        r.Bytes = SharedBytes(codec.encode(r.Text.view()));
-        r.textChars = r.Text.size();
-        r.textBytes = r.Bytes.size();
-        r.Text = SharedText();
-    }
-    return held;
 }
 
 QList<ArticleRecord> HeldAsText(const QList<ArticleRecord> &list, const TextCodec &codec)

@@ -1,4 +1,5 @@
 #include "../support/defaultboard.h"
+#include "../support/extractarticles.h"
 #include "../support/testfiles.h"
 
 #include <bind/serialnames.h>
@@ -296,13 +297,7 @@ private slots:
 
         init();
         setUp();
-        for (const ArticleRecord &t : std::as_const(texts)) {
-            ArticleRecord r(t.DateKey, SharedText());
-            r.Bytes = SharedBytes(codec.encode(t.Text.view()));
-            r.textBytes = r.Bytes.size();
-            r.textChars = t.Text.size();
-            m_state.MergedArticles.append(r);
-        }
+        m_state.MergedArticles = HeldAsBytes(texts, codec);
         QVERIFY(WriteOutputAndSerials(m_ctx, m_state, m_board, TestType()));
         QCOMPARE(written(), fromTexts);
         QCOMPARE(m_ctx.ResultLog, log);

@@ -23,9 +23,8 @@ private slots:
     void readFileText();
     void readFailures_data();
     void readFailures();
+    void readsInBatches_data();
     void readsInBatches();
-    void readsAhead_data();
-    void readsAhead();
 };
 
 void TestReadFile::readFileText()
@@ -90,16 +89,42 @@ void TestReadFile::readFailures()
     QCOMPARE(bytes.status().message, message);
 }
 
+void TestReadFile::readsInBatches_data()
+{
+    // -1: ReadFileInBatches; otherwise ReadFileInBatchesAhead, its readNext run so many times by
+    // take, on a thread of its own, before it looks.
+    QTest::addColumn<int>("readNextRuns");
+    QTest::newRow("one batch after another") << -1;
+    QTest::newRow("ahead, left to the reader") << 0;
+    QTest::newRow("ahead, run by take") << 1;
+    QTest::newRow("ahead, run twice, the second time idle") << 2;
+}
+
+// The file's length first, then its bytes in batches of the size asked for. Read ahead, the next
+// batch goes into a buffer of its own: the batch take holds stays as it was read, whenever the
+// next one is read.
 void TestReadFile::readsInBatches()
 {
+    QFETCH(int, readNextRuns);
+    const auto read = [&](const QString &path, const std::function<void(qint64)> &begin,
+                          const std::function<void(QByteArrayView)> &take) {
+        if (readNextRuns < 0)
+            return ReadFileInBatches(path, 7, begin, take);
+        return ReadFileInBatchesAhead(
+            path, 7, begin, [&](QByteArrayView batch, const std::function<void()> &readNext) {
+                for (int i = 0; i < readNextRuns; ++i)
+                    std::thread(readNext).join();
+                take(batch);
+            });
+    };
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QByteArray bytes("<title>\x8c\x66\x8e\xa6</title>\r\n\rbody\n\x85\x40 cut\x82");
+    const QByteArray bytes("<title>\x8c\x66\x8e\xa6</title>\r\n\rbody\n\x85\x40 cut\x82 and more");
     QVERIFY(fixtures::WriteBytes(dir.filePath(u"page.htm"_s), bytes));
     qint64 length = -1;
     QList<QByteArray> batches;
-    const IoStatus status = ReadFileInBatches(
-        dir.filePath(u"page.htm"_s), 7, [&](qint64 l) { length = l; },
+    const IoStatus status = read(
+        dir.filePath(u"page.htm"_s), [&](qint64 l) { length = l; },
         [&](QByteArrayView batch) { batches.append(batch.toByteArray()); });
     QVERIFY(status);
     QCOMPARE(length, bytes.size());
@@ -107,46 +132,8 @@ void TestReadFile::readsInBatches()
     QCOMPARE(batches.join(), bytes);
 
     const QString missing = dir.filePath(u"missing.htm"_s);
-    const IoStatus failed = ReadFileInBatches(
-        missing, 7, [](qint64) { QFAIL("begun"); }, [](QByteArrayView) {});
-    QCOMPARE(failed.code, IoStatus::Code::CannotOpen);
-    QCOMPARE(failed.message, ReadFileBytes(missing).status().message);
-}
-
-void TestReadFile::readsAhead_data()
-{
-    QTest::addColumn<int>("readNextRuns"); // by take, on a thread of its own, before it looks
-    QTest::newRow("left to the reader") << 0;
-    QTest::newRow("run by take") << 1;
-    QTest::newRow("run twice, the second time idle") << 2;
-}
-
-// The next batch goes into a buffer of its own: the batch take holds stays as it was read,
-// whenever the next one is read.
-void TestReadFile::readsAhead()
-{
-    QFETCH(int, readNextRuns);
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QByteArray bytes("<title>\x8c\x66\x8e\xa6</title>\r\n\rbody\n\x85\x40 cut\x82 and more");
-    QVERIFY(fixtures::WriteBytes(dir.filePath(u"page.htm"_s), bytes));
-    qint64 length = -1;
-    QList<QByteArray> batches;
-    const IoStatus status = ReadFileInBatchesAhead(
-        dir.filePath(u"page.htm"_s), 7, [&](qint64 l) { length = l; },
-        [&](QByteArrayView batch, const std::function<void()> &readNext) {
-            for (int i = 0; i < readNextRuns; ++i)
-                std::thread(readNext).join();
-            batches.append(batch.toByteArray());
-        });
-    QVERIFY(status);
-    QCOMPARE(length, bytes.size());
-    QCOMPARE(batches.size(), (bytes.size() + 6) / 7);
-    QCOMPARE(batches.join(), bytes);
-
-    const QString missing = dir.filePath(u"missing.htm"_s);
-    const IoStatus failed = ReadFileInBatchesAhead(
-        missing, 7, [](qint64) { QFAIL("begun"); }, [](QByteArrayView, const std::function<void()> &) {});
+    const IoStatus failed = read(
+        missing, [](qint64) { QFAIL("begun"); }, [](QByteArrayView) {});
     QCOMPARE(failed.code, IoStatus::Code::CannotOpen);
     QCOMPARE(failed.message, ReadFileBytes(missing).status().message);
 }

@@ -11,3 +11,17 @@ ExtractOutcome ExtractArticles(BindContext &ctx, BoardBindState &state, const QS
     ApplyPageCut(ctx, state, std::move(cut), source, weightBytes, progressStart, progressEnd);
     return outcome;
 }
+
+QList<ArticleRecord> HeldAsBytes(const QList<ArticleRecord> &list, const TextCodec &codec)
+{
+    QList<ArticleRecord> held = list;
+    for (ArticleRecord &r : held) {
+        if (r.Text.isEmpty())
+            continue;
+        r.Bytes = SharedBytes(codec.encode(r.Text.view()));
+        r.textChars = r.Text.size();
+        r.textBytes = r.Bytes.size();
+        r.Text = SharedText();
+    }
+    return held;
+}

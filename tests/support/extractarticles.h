@@ -11,3 +11,7 @@ ExtractOutcome ExtractArticles(BindContext &ctx, BoardBindState &state, const QS
     const BbsTypeRecord &type, const QString &makeSerial, ArticleSource source, qint64 weightBytes,
     int progressStart, int progressEnd, const TextCodec &codec = CodecFor(TextEncoding::Cp932),
     qsizetype pieceChars = SearchPieceChars, bool withPageBytes = false);
+
+// The records as the bind holds the articles of saved pages: each text's bytes in codec alone,
+// with their counts. Placeholders stay as they are.
+QList<ArticleRecord> HeldAsBytes(const QList<ArticleRecord> &list, const TextCodec &codec);

@@ -71,8 +71,6 @@ bool Normalize(QString &text)
     }
 }
 
-// Characters a to b of s (1-based, clipped at its end), spaces trimmed, a "0" in front of a single
-// one; none when b stands in front of a - 1.
 // Only U+0020 is trimmed: an ideographic space is an ordinary character.
 QString TrimSpaces(QString s)
 {
@@ -83,6 +81,8 @@ QString TrimSpaces(QString s)
     return s;
 }
 
+// Characters a to b of s (1-based, clipped at its end), spaces trimmed, a "0" in front of a single
+// one; none when b stands in front of a - 1.
 std::optional<QString> Field(const QString &s, qsizetype a, qsizetype b)
 {
     if (a < 1 || b < a - 1)
@@ -103,13 +103,15 @@ qsizetype EndOfDigits(const QString &s, qsizetype p)
     return p + 5;
 }
 
+// Monday first, as QDate numbers the days from 1.
+const QStringList KanjiWeekdays = { u"月"_s, u"火"_s, u"水"_s, u"木"_s, u"金"_s, u"土"_s, u"日"_s };
+
 QString Weekday(const QString &text)
 {
     const QStringList english = { u"Mon"_s, u"Tue"_s, u"Wed"_s, u"Thu"_s, u"Fri"_s, u"Sat"_s, u"Sun"_s };
-    const QStringList kanji = { u"月"_s, u"火"_s, u"水"_s, u"木"_s, u"金"_s, u"土"_s, u"日"_s };
     for (qsizetype i = 0; i < english.size(); ++i) {
-        if (text.contains(english[i], Qt::CaseInsensitive) || text.contains(kanji[i]))
-            return kanji[i];
+        if (text.contains(english[i], Qt::CaseInsensitive) || text.contains(KanjiWeekdays[i]))
+            return KanjiWeekdays[i];
     }
     return QString();
 }
@@ -119,9 +121,7 @@ QString Weekday(const QString &text)
 QString YearOfWeekday(const QString &month, const QString &day, const QString &weekday)
 {
     static const QRegularExpression digits(u"\\A[0-9]{1,4}\\z"_s);
-    const int wanted
-        = int(QStringList { u"月"_s, u"火"_s, u"水"_s, u"木"_s, u"金"_s, u"土"_s, u"日"_s }.indexOf(weekday))
-        + 1;
+    const int wanted = int(KanjiWeekdays.indexOf(weekday)) + 1;
     if (!digits.match(month).hasMatch() || !digits.match(day).hasMatch() || wanted == 0)
         return QString();
     for (int year = 1996; year <= 2000; ++year) {
