@@ -117,7 +117,6 @@ void MainWindow::makeControls(QWidget *central)
     m_list->setModel(m_boards);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_list->setAccessibleName(u"登録されている BBS"_s); // the label's caption, without its key
     m_listLabel->setBuddy(m_list);
 
     m_bind = MakeButton(central, "cmdBind", u"結  合 (&B)"_s);
