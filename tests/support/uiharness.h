@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -55,4 +56,15 @@ inline void ClickButton(QWidget *window, const char *name)
 {
     if (auto *button = window->findChild<QPushButton *>(QLatin1String(name)))
         button->click();
+}
+
+// Leaves a window as the user says: "Esc", "close" (its close box) or the named button.
+inline void LeaveWith(QWidget *window, const QString &how)
+{
+    if (how == u"Esc")
+        QTest::keyClick(window, Qt::Key_Escape);
+    else if (how == u"close")
+        window->close();
+    else
+        ClickButton(window, how.toLatin1().constData());
 }

@@ -217,12 +217,7 @@ void TestNewRegistration::cancelGivesUpTheBoard()
     registerTitle(u"Beta/掲示板"_s, [&](QWidget *settings) {
         wasNewMode = m_h->state.NewRegistrationMode;
         Child<QComboBox>(settings, "cboType")->setCurrentIndex(1); // chosen, never stored
-        if (how == u"Esc")
-            QTest::keyClick(settings, Qt::Key_Escape);
-        else if (how == u"close")
-            settings->close();
-        else
-            ClickButton(settings, "cmdCancel");
+        LeaveWith(settings, how);
     });
 
     QVERIFY(wasNewMode);

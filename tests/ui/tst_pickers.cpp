@@ -241,14 +241,7 @@ void TestPickers::widgetPickersAnswerOkAndCancel()
     QFETCH(QString, how);
     QFETCH(bool, answered);
     WidgetPickers pickers(m_prompts);
-    const auto finish = [how](QWidget *dialog) {
-        if (how == u"Esc")
-            QTest::keyClick(dialog, Qt::Key_Escape);
-        else if (how == u"close")
-            dialog->close();
-        else
-            ClickButton(dialog, how.toLatin1().constData());
-    };
+    const auto finish = [how](QWidget *dialog) { LeaveWith(dialog, how); };
     OnModal(u"frmDirName"_s, finish);
     const std::optional<QString> directory = pickers.pickDirectory(nullptr, at(u"logs"_s), QString());
     OnModal(u"frmFileName"_s, finish);

@@ -62,14 +62,8 @@ void CheckTheOfferThenClose(QWidget *typeDialog, UiHarness &h, const QStringList
     seen.newTypeMode = h.state.NewTypeMode;
     ClickAndWait(typeDialog, "cmdCheckWithPages");
     seen.report = h.prompts.lastText();
-    for (const QString &step : closeWith) {
-        if (step == u"Esc")
-            QTest::keyClick(typeDialog, Qt::Key_Escape);
-        else if (step == u"close")
-            typeDialog->close();
-        else
-            ClickButton(typeDialog, step.toLatin1().constData());
-    }
+    for (const QString &step : closeWith)
+        LeaveWith(typeDialog, step);
 }
 
 } // namespace

@@ -32,8 +32,6 @@ DirNameDialog::DirNameDialog(
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    m_lists->directories()->setAccessibleName(u"ディレクトリ"_s);
-    m_lists->drives()->setAccessibleName(u"ドライブ"_s);
     QHBoxLayout *buttons = ButtonRow({ ok, cancel });
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_lists->directories(), 1);

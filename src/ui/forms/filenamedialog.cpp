@@ -107,8 +107,6 @@ FileNameDialog::FileNameDialog(QWidget *opener, Prompts &prompts, const QString 
     m_files->setObjectName(u"filList"_s);
     m_files->setModel(m_fileModel);
     m_files->setAccessibleName(u"ファイル"_s);
-    m_lists->directories()->setAccessibleName(u"ディレクトリ"_s);
-    m_lists->drives()->setAccessibleName(u"ドライブ"_s);
 
     QPushButton *ok = MakeDefaultButton(this, "cmdOK", u"O K"_s);
     QPushButton *cancel = MakeButton(this, "cmdCancel", u"キャンセル"_s);

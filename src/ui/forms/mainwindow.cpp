@@ -117,7 +117,6 @@ void MainWindow::makeControls(QWidget *central)
     m_list->setModel(m_boards);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_list->setAccessibleName(u"登録されている BBS"_s); // the label's caption, without its key
     m_listLabel->setBuddy(m_list);
 
     m_bind = MakeButton(central, "cmdBind", u"結  合 (&B)"_s);
@@ -523,7 +522,7 @@ void MainWindow::bindEnded(const BindCommandResult &result)
     QApplication::restoreOverrideCursor();
     m_cancelBind->hide();
     if (m_bindLog && !m_quitting)
-        showResultLog(*m_bindLog);
+        showResultLog(false, *m_bindLog);
     m_bindLog.reset();
     m_progress->hide();
     m_greyedForBind.giveBack();
@@ -550,21 +549,15 @@ void MainWindow::reportBindOutcome(const BindCommandResult &result)
             this, u"結合操作ログを保存できませんでした。\r\n"_s + result.log.message);
 }
 
-void MainWindow::showResultLog(const QString &text)
+void MainWindow::showResultLog(bool fromMenu, const QString &resultLog)
 {
     ResultLogWindow window(
-        ResultLogWindowText(false, text, m_context.files.programDirectory()), this, m_logWindowSize);
+        ResultLogWindowText(fromMenu, resultLog, m_context.files.programDirectory()), this, m_logWindowSize);
     window.exec();
     m_logWindowSize = window.size();
 }
 
-void MainWindow::showStoredLog()
-{
-    ResultLogWindow window(
-        ResultLogWindowText(true, QString(), m_context.files.programDirectory()), this, m_logWindowSize);
-    window.exec();
-    m_logWindowSize = window.size();
-}
+void MainWindow::showStoredLog() { showResultLog(true, QString()); }
 
 void MainWindow::showManual()
 {

@@ -100,7 +100,8 @@ private:
     void enterEmptyListState();
     void selectionChanged();
     void currentChanged();
-    void showResultLog(const QString &text);
+    // The log window, on the bind's result log or (fromMenu) the stored log, at its last size.
+    void showResultLog(bool fromMenu, const QString &resultLog);
     void cancelBind();
     void reachListOrMenu();
     void bindEnded(const BindCommandResult &result);

@@ -7,7 +7,6 @@
 #include <ui/widgets/prompts.h>
 #include <ui/widgets/typedtext.h>
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>

@@ -61,6 +61,7 @@ FolderLists::FolderLists(QWidget *parent, QList<Volume> volumes)
     m_model->setReadOnly(true);
     m_model->setFilter(QDir::AllDirs | QDir::Drives | QDir::NoDotAndDotDot);
     m_directories->setObjectName(u"dirList"_s);
+    m_directories->setAccessibleName(u"ディレクトリ"_s);
     m_directories->setModel(m_model);
     m_directories->setHeaderHidden(true);
     for (int column = 1; column < m_model->columnCount(); ++column)
