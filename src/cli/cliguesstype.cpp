@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -221,14 +223,11 @@ int ReportTypes(const BoardPages &board, const BbsTypeList &types, const GuessOp
 int ReadRegisteredBoard(
     const BbsList &boards, GuessOptions &options, QString &dir, Result<BoardPages> &listed, QIODevice &err)
 {
-    qsizetype position = 0;
-    for (qsizetype p = boards.count(); p >= 1; --p) {
-        if (boards.at(p).RegisteredName == *options.board)
-            position = p;
-    }
-    if (position == 0)
+    const auto found = std::find_if(
+        boards.begin(), boards.end(), [&](const BbsRecord &b) { return b.RegisteredName == *options.board; });
+    if (found == boards.end())
         return Usage(err, u"no board is registered as \"%1\""_s.arg(*options.board));
-    const BbsRecord &board = boards.at(position);
+    const BbsRecord &board = *found;
     const std::optional<TextEncoding> encoding = PageEncodingOf(board);
     if (!encoding)
         return Failure(err,
