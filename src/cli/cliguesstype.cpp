@@ -123,8 +123,7 @@ QString GuessFailure(const BbsTypeGuess &guess)
     QString text
         = u"no type could be worked out: %1\n(found %2 readable dates, %3 of them in the same place in every post)\n"_s
               .arg(reason, QString::number(guess.dates), QString::number(guess.postDates));
-    // One or two pages may show one post's own markup as if every post had it.
-    if (guess.pages <= 2)
+    if (guess.pages <= FewPagesToTell)
         text += u"%1 page(s) are too few to tell; save one more page of the board and try again\n"_s.arg(
             guess.pages);
     return text;
