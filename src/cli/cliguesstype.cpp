@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -121,8 +123,7 @@ QString GuessFailure(const BbsTypeGuess &guess)
     QString text
         = u"no type could be worked out: %1\n(found %2 readable dates, %3 of them in the same place in every post)\n"_s
               .arg(reason, QString::number(guess.dates), QString::number(guess.postDates));
-    // One or two pages may show one post's own markup as if every post had it.
-    if (guess.pages <= 2)
+    if (guess.pages <= FewPagesToTell)
         text += u"%1 page(s) are too few to tell; save one more page of the board and try again\n"_s.arg(
             guess.pages);
     return text;
@@ -221,14 +222,11 @@ int ReportTypes(const BoardPages &board, const BbsTypeList &types, const GuessOp
 int ReadRegisteredBoard(
     const BbsList &boards, GuessOptions &options, QString &dir, Result<BoardPages> &listed, QIODevice &err)
 {
-    qsizetype position = 0;
-    for (qsizetype p = boards.count(); p >= 1; --p) {
-        if (boards.at(p).RegisteredName == *options.board)
-            position = p;
-    }
-    if (position == 0)
+    const auto found = std::find_if(
+        boards.begin(), boards.end(), [&](const BbsRecord &b) { return b.RegisteredName == *options.board; });
+    if (found == boards.end())
         return Usage(err, u"no board is registered as \"%1\""_s.arg(*options.board));
-    const BbsRecord &board = boards.at(position);
+    const BbsRecord &board = *found;
     const std::optional<TextEncoding> encoding = PageEncodingOf(board);
     if (!encoding)
         return Failure(err,

@@ -310,43 +310,29 @@ std::optional<std::pair<BbsTypeRecord, TypeFit>> TypeFromPlan(const Plan &plan, 
     return std::make_pair(type, FitOfCuts(cuts));
 }
 
-} // namespace
-
-bool typeguess::CutsEachPostDate(
-    const QList<PageCutCheck> &cuts, const std::vector<std::vector<QString>> &keys)
+// The pages' markup, its tag kinds numbered alike on every page.
+std::vector<PageMarkup> ReadMarkup(const QStringList &pageTexts)
 {
-    if (cuts.size() != qsizetype(keys.size()))
-        return false;
-    for (std::size_t p = 0; p < keys.size(); ++p) {
-        const PageCutCheck &cut = cuts.at(qsizetype(p));
-        // As many articles as post dates: one more is a post split or a part taken for one, one
-        // fewer two posts merged.
-        if (!cut.cutWhole || cut.articles.size() != qsizetype(keys[p].size()))
-            return false;
-        for (std::size_t i = 0; i < keys[p].size(); ++i) {
-            if (cut.articles.at(qsizetype(i)).DateKey != keys[p][i])
-                return false;
-        }
-    }
-    return true;
-}
-
-BbsTypeGuess GuessBbsType(const QStringList &pageTexts)
-{
-    BbsTypeGuess guess;
-    guess.pages = pageTexts.size();
     QHash<QString, int> kinds;
     std::vector<PageMarkup> pages;
     pages.reserve(std::size_t(pageTexts.size()));
-    for (const QString &text : pageTexts) {
+    for (const QString &text : pageTexts)
         pages.emplace_back(text, kinds);
-        guess.dates += qsizetype(pages.back().dates().size());
-    }
+    return pages;
+}
+
+// The guess from the pages read once, so that counting the post dates reads them no second time.
+BbsTypeGuess GuessFromMarkup(
+    const QStringList &pageTexts, const std::vector<PageMarkup> &pages, const SortedFronts &sorted)
+{
+    BbsTypeGuess guess;
+    guess.pages = pageTexts.size();
+    for (const PageMarkup &page : pages)
+        guess.dates += qsizetype(page.dates().size());
     if (guess.dates == 0) {
         guess.shortfall = GuessShortfall::NoDates;
         return guess;
     }
-    const SortedFronts sorted = SortFronts(pages);
     const std::vector<PostDates> groups = DateGroups(pages, sorted);
     if (groups.empty()) {
         guess.shortfall = guess.dates <= MinGaps ? GuessShortfall::TooFewPosts : GuessShortfall::NoPostDates;
@@ -390,19 +376,42 @@ BbsTypeGuess GuessBbsType(const QStringList &pageTexts)
     return guess;
 }
 
+} // namespace
+
+bool typeguess::CutsEachPostDate(
+    const QList<PageCutCheck> &cuts, const std::vector<std::vector<QString>> &keys)
+{
+    if (cuts.size() != qsizetype(keys.size()))
+        return false;
+    for (std::size_t p = 0; p < keys.size(); ++p) {
+        const PageCutCheck &cut = cuts.at(qsizetype(p));
+        // As many articles as post dates: one more is a post split or a part taken for one, one
+        // fewer two posts merged.
+        if (!cut.cutWhole || cut.articles.size() != qsizetype(keys[p].size()))
+            return false;
+        for (std::size_t i = 0; i < keys[p].size(); ++i) {
+            if (cut.articles.at(qsizetype(i)).DateKey != keys[p][i])
+                return false;
+        }
+    }
+    return true;
+}
+
+BbsTypeGuess GuessBbsType(const QStringList &pageTexts)
+{
+    const std::vector<PageMarkup> pages = ReadMarkup(pageTexts);
+    return GuessFromMarkup(pageTexts, pages, SortFronts(pages));
+}
+
 qsizetype CountPostDates(const QStringList &pageTexts)
 {
+    const std::vector<PageMarkup> pages = ReadMarkup(pageTexts);
+    const SortedFronts sorted = SortFronts(pages);
     // A type the guess works out has one article for each date printed where posts print theirs,
     // and no such date left out: its dates are the posts'.
-    const BbsTypeGuess guess = GuessBbsType(pageTexts);
+    const BbsTypeGuess guess = GuessFromMarkup(pageTexts, pages, sorted);
     if (guess.type)
         return guess.fit.articles;
-    QHash<QString, int> kinds;
-    std::vector<PageMarkup> pages;
-    pages.reserve(std::size_t(pageTexts.size()));
-    for (const QString &text : pageTexts)
-        pages.emplace_back(text, kinds);
-    const SortedFronts sorted = SortFronts(pages);
     // Else the dates that share some markup in front, outside quoted bodies, in clusters some page
     // holds twice (a header's date stands once a page), or the largest cluster when none is.
     const ScriptDates script = ClustersOf(pages, sorted.fronts, sorted.withPrevious, CountedShare);

@@ -35,6 +35,10 @@ struct BbsTypeGuess
 
 BbsTypeGuess GuessBbsType(const QStringList &pages);
 
+// Pages this few may show one post's own markup as if every post had it: where no type was
+// worked out from them, the user is asked to save another page and try again.
+inline constexpr qsizetype FewPagesToTell = 2;
+
 // The post dates the pages hold, parents' and replies' alike: those of the type the guess works
 // out, else the dates that share markup in front. What a type's articles should number.
 qsizetype CountPostDates(const QStringList &pages);

@@ -44,6 +44,18 @@ void WritePages(const QString &dir, const QString &prefix, const QStringList &pa
         fixtures::WriteCp932(dir + u"/%1%2.html"_s.arg(prefix).arg(i), pages[i]);
 }
 
+// The board-a pages (5 pages, 12 articles), copied into dir in the encoding.
+void CopyBoardA(const QString &dir, TextEncoding encoding = TextEncoding::Cp932)
+{
+    const QDir real(QString::fromUtf8(VARNOKE_REAL_PAGES "/board-a"));
+    for (const QString &name : real.entryList(QDir::Files)) {
+        const QString text = fixtures::ReadCp932(real.filePath(name));
+        QFile out(QDir(dir).filePath(name));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QVERIFY(out.write(encoding == TextEncoding::Utf8 ? text.toUtf8() : Cp932::Encode(text)) > 0);
+    }
+}
+
 } // namespace
 
 class TestCliGuessType : public QObject
@@ -78,9 +90,7 @@ void TestCliGuessType::init()
 
 void TestCliGuessType::namesTheRegisteredTypeThatFits()
 {
-    const QDir real(QString::fromUtf8(VARNOKE_REAL_PAGES "/board-a"));
-    for (const QString &name : real.entryList(QDir::Files))
-        QVERIFY(QFile::copy(real.filePath(name), m_pages->filePath(name)));
+    CopyBoardA(m_pages->path());
     const CliRun run = Run({ u"guess-type"_s, m_pages->path(), u"--home"_s, m_home->path() });
     QCOMPARE(run.status, 0);
     QVERIFY2(
@@ -134,12 +144,7 @@ void TestCliGuessType::titleChoosesThePages()
 // Pages saved in UTF-8 are read as such with --encoding; as Shift_JIS their title matches nothing.
 void TestCliGuessType::encodingReadsThePagesInIt()
 {
-    const QDir real(QString::fromUtf8(VARNOKE_REAL_PAGES "/board-a"));
-    for (const QString &name : real.entryList(QDir::Files)) {
-        QFile out(m_pages->filePath(name));
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        QVERIFY(out.write(fixtures::ReadCp932(real.filePath(name)).toUtf8()) > 0);
-    }
+    CopyBoardA(m_pages->path(), TextEncoding::Utf8);
     const QString title = u"--title=あやしいわーるど＠はるな"_s;
     const CliRun utf8 = Run(
         { u"guess-type"_s, m_pages->path(), title, u"--encoding=UTF-8"_s, u"--home"_s, m_home->path() });
@@ -163,18 +168,6 @@ void TestCliGuessType::typesComeFromTheProgramDirectory()
     const CliRun run = Run({ u"guess-type"_s, m_pages->path(), u"--home"_s, m_home->path() });
     QCOMPARE(run.status, 0);
     QVERIFY2(run.out.contains(u"best fit: 二列の板\n"_s), qPrintable(run.out));
-}
-
-// The board-a pages (5 pages, 12 articles), copied into dir in the encoding.
-void CopyBoardA(const QString &dir, TextEncoding encoding = TextEncoding::Cp932)
-{
-    const QDir real(QString::fromUtf8(VARNOKE_REAL_PAGES "/board-a"));
-    for (const QString &name : real.entryList(QDir::Files)) {
-        const QString text = fixtures::ReadCp932(real.filePath(name));
-        QFile out(QDir(dir).filePath(name));
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        QVERIFY(out.write(encoding == TextEncoding::Utf8 ? text.toUtf8() : Cp932::Encode(text)) > 0);
-    }
 }
 
 const QString BoardATitle = u"あやしいわーるど＠はるな"_s;

@@ -17,15 +17,9 @@ double PixelsToTwips(int pixels, int twipsPerPixel) { return double(pixels) * tw
 
 QPoint PlaceBelowRightOf(QPoint openerTopLeft, QSize dialogSize, const QRect &screen, int twipsPerPixel)
 {
-    int top = openerTopLeft.y() + TwipsToPixels(DialogOffsetDownTwips, twipsPerPixel);
-    int left = openerTopLeft.x() + TwipsToPixels(DialogOffsetRightTwips, twipsPerPixel);
-    const int screenBottom = screen.y() + screen.height();
-    const int screenRight = screen.x() + screen.width();
-    if (top + dialogSize.height() > screenBottom)
-        top = screenBottom - dialogSize.height();
-    if (left + dialogSize.width() > screenRight)
-        left = screenRight - dialogSize.width();
-    return { qMax(left, screen.x()), qMax(top, screen.y()) };
+    const QPoint below(openerTopLeft.x() + TwipsToPixels(DialogOffsetRightTwips, twipsPerPixel),
+        openerTopLeft.y() + TwipsToPixels(DialogOffsetDownTwips, twipsPerPixel));
+    return KeepOnScreen(QRect(below, dialogSize), screen);
 }
 
 QPoint CentreOn(const QRect &opener, QSize box)

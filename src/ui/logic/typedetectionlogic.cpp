@@ -18,9 +18,6 @@ const QString CrLf = u"\r\n"_s;
 
 QString Number(qsizetype n) { return GroupedCount(n); }
 
-// Pages this few may show one post's own markup as if every post had it.
-constexpr qsizetype FewPages = 2;
-
 // What the guess found, for the message that says none could be worked out.
 QString FoundLines(const BbsTypeGuess &guess)
 {
@@ -45,7 +42,7 @@ QString FoundLines(const BbsTypeGuess &guess)
 // With one or two pages the guess holds back rather than propose what a later page breaks.
 QString FewPagesLines(const BbsTypeGuess &guess)
 {
-    if (guess.pages == 0 || guess.pages > FewPages)
+    if (guess.pages == 0 || guess.pages > FewPagesToTell)
         return QString();
     return CrLf + CrLf
         + u"保存されているページが %1 ページだけでは、判定するには少なすぎます。"_s.arg(Number(guess.pages))
